@@ -1,0 +1,221 @@
+#pragma once
+// The embedding interface of the BASIC core: what hosts and script libraries
+// see. Everything behind it is procedural C-style code over plain records.
+#include <cstddef>
+#include <cstdint>
+
+#include "lm_memory.h"
+
+typedef enum lm_data_e {
+    LM_TYPE_NIL = 0,
+    LM_TYPE_UNKNOWN = 1 << 0,
+    LM_TYPE_INTEGER = 1 << 1,
+    LM_TYPE_REAL = 1 << 2,
+    LM_TYPE_NUMBER = LM_TYPE_INTEGER | LM_TYPE_REAL,
+    LM_TYPE_STRING = 1 << 3,
+    LM_TYPE_TYPE = 1 << 4,
+    LM_TYPE_USERTYPE = 1 << 5,
+    LM_TYPE_USERTYPE_REF = 1 << 6,
+    LM_TYPE_ARRAY = 1 << 7,
+    LM_TYPE_LIST = 1 << 8,
+    LM_TYPE_LIST_ITERATOR = 1 << 9,
+    LM_TYPE_DICT = 1 << 10,
+    LM_TYPE_COLLECTION = LM_TYPE_LIST | LM_TYPE_DICT,
+    LM_TYPE_DICT_ITERATOR = 1 << 11,
+    LM_TYPE_ITERATOR = LM_TYPE_LIST_ITERATOR | LM_TYPE_DICT_ITERATOR,
+    LM_TYPE_CLASS = 1 << 12,
+    LM_TYPE_ROUTINE = 1 << 13
+} lm_data_e;
+
+typedef enum lm_error_e {
+    LM_SUCCESS = 0,
+    LM_FUNC_ALREADY_EXISTS,
+    LM_FUNC_NOT_EXISTS,
+    LM_NOT_SUPPORTED,
+    LM_OPEN_FILE_FAILED,
+    LM_SYMBOL_TOO_LONG,
+    LM_INVALID_CHAR,
+    LM_INVALID_MODULE,
+    LM_EMPTY_PROGRAM,
+    LM_PROGRAM_TOO_LONG,
+    LM_SYNTAX_ERROR,
+    LM_OUT_OF_MEMORY,
+    LM_OVERFLOW,
+    LM_UNEXPECTED_TYPE,
+    LM_INVALID_STRING,
+    LM_INTEGER_EXPECTED,
+    LM_NUMBER_EXPECTED,
+    LM_STRING_EXPECTED,
+    LM_VAR_EXPECTED,
+    LM_INDEX_OUT_OF_BOUND,
+    LM_CANNOT_FIND_WITH_INDEX,
+    LM_TOO_MANY_DIMENSIONS,
+    LM_RANK_OUT_OF_BOUND,
+    LM_INVALID_ID_USAGE,
+    LM_DUPLICATE_ID,
+    LM_INCOMPLETE_STRUCTURE,
+    LM_LABEL_NOT_EXISTS,
+    LM_NO_RETURN_POINT,
+    LM_COLON_EXPECTED,
+    LM_COMMA_EXPECTED,
+    LM_COMMA_OR_SEMICOLON_EXPECTED,
+    LM_OPEN_BRACKET_EXPECTED,
+    LM_CLOSE_BRACKET_EXPECTED,
+    LM_NESTED_TOO_MUCH,
+    LM_OPERATION_FAILED,
+    LM_OPERATOR_EXPECTED,
+    LM_ASSIGN_OPERATOR_EXPECTED,
+    LM_THEN_EXPECTED,
+    LM_ELSE_EXPECTED,
+    LM_ENDIF_EXPECTED,
+    LM_TO_EXPECTED,
+    LM_NEXT_EXPECTED,
+    LM_UNTIL_EXPECTED,
+    LM_LOOP_VAR_EXPECTED,
+    LM_JUMP_LABEL_EXPECTED,
+    LM_CALCULATION_ERROR,
+    LM_INVALID_EXPRESSION,
+    LM_DIVIDE_BY_ZERO,
+    LM_WRONG_FUNCTION_REACHED,
+    LM_CANNOT_SUSPEND_HERE,
+    LM_CANNOT_MIX_INSTRUCTIONAL_AND_STRUCTURED,
+    LM_INVALID_ROUTINE,
+    LM_ROUTINE_EXPECTED,
+    LM_DUPLICATE_ROUTINE,
+    LM_INVALID_CLASS,
+    LM_CLASS_EXPECTED,
+    LM_DUPLICATE_CLASS,
+    LM_HASH_AND_COMPARE_MUST_BE_PROVIDED_TOGETHER,
+    LM_INVALID_LAMBDA,
+    LM_EMPTY_COLLECTION,
+    LM_LIST_EXPECTED,
+    LM_INVALID_ITERATOR,
+    LM_ITERABLE_EXPECTED,
+    LM_COLLECTION_EXPECTED,
+    LM_COLLECTION_OR_ITERATOR_EXPECTED,
+    LM_REFERENCED_TYPE_EXPECTED,
+    LM_EXTENDED_ABORT
+} lm_error_e;
+
+// Result codes of native functions, statements and the embedding functions.
+enum {
+    LM_FUNC_OK = 0,
+    LM_FUNC_IGNORE = 1,
+    LM_FUNC_WARNING = 2,
+    LM_FUNC_ERR = 3,
+    LM_FUNC_BYE = 4,
+    LM_FUNC_SUSPEND = 5,
+    LM_FUNC_END = 6,
+    LM_LOOP_BREAK = 101,
+    LM_LOOP_CONTINUE = 102,
+    LM_SUB_RETURN = 103,
+    LM_EXTENDED_ABORT_BASE = 201
+};
+
+struct lm_interpreter_t;
+struct _usertype_ref_t;
+struct _array_t;
+struct _list_t;
+struct _list_it_t;
+struct _dict_t;
+struct _dict_it_t;
+struct _class_t;
+struct _routine_t;
+
+enum { LM_USERTYPE_SIZE = 72 };
+
+typedef union lm_value_u {
+    int integer;
+    float real;
+    char* string;
+    lm_data_e type;
+    unsigned char usertype[LM_USERTYPE_SIZE];
+    _usertype_ref_t* usertype_ref;
+    _array_t* array;
+    _list_t* list;
+    _list_it_t* list_it;
+    _dict_t* dict;
+    _dict_it_t* dict_it;
+    _class_t* instance;
+    _routine_t* routine;
+} lm_value_u;
+
+#pragma pack(push, 1)
+typedef struct lm_value_t {
+    lm_data_e type;
+    lm_value_u value;
+} lm_value_t;
+#pragma pack(pop)
+
+typedef int (*lm_func_t)(lm_interpreter_t* s, void** l);
+typedef void (*lm_error_handler_t)(lm_interpreter_t* s, lm_error_e err, const char* message, const char* file,
+                                   int pos, unsigned short row, unsigned short col, int abort_code);
+typedef int (*lm_debug_stepped_handler_t)(lm_interpreter_t* s, void** l, const char* file, int pos,
+                                          unsigned short row, unsigned short col);
+typedef int (*lm_print_func_t)(const char* format, ...);
+typedef int (*lm_input_func_t)(const char* prompt, char* buffer, int size);
+typedef int (*lm_import_handler_t)(lm_interpreter_t* s, const char* name);
+
+// Process-wide.
+unsigned lm_ver(void);
+const char* lm_ver_string(void);
+int lm_init(void);
+int lm_dispose(void);
+
+// Instance lifecycle.
+int lm_open(lm_interpreter_t** s);
+int lm_close(lm_interpreter_t** s);
+int lm_reset(lm_interpreter_t** s, bool clear_funcs);
+int lm_fork(lm_interpreter_t** out, lm_interpreter_t* src, bool track);
+int lm_join(lm_interpreter_t** s);
+int lm_get_forked_from(lm_interpreter_t* s, lm_interpreter_t** out);
+int lm_get_userdata(lm_interpreter_t* s, void** out);
+int lm_set_userdata(lm_interpreter_t* s, void* p);
+
+int lm_set_error_handler(lm_interpreter_t* s, lm_error_handler_t fn);
+int lm_set_printer(lm_interpreter_t* s, lm_print_func_t fn);
+int lm_set_inputer(lm_interpreter_t* s, lm_input_func_t fn);
+int lm_set_import_handler(lm_interpreter_t* s, lm_import_handler_t fn);
+int lm_debug_set_stepped_handler(lm_interpreter_t* s, lm_debug_stepped_handler_t fn);
+int lm_gets(const char* prompt, char* buf, int n);
+
+// Functions and modules.
+int lm_register_func(lm_interpreter_t* s, const char* name, lm_func_t fn);
+int lm_remove_func(lm_interpreter_t* s, const char* name);
+int lm_remove_reserved_func(lm_interpreter_t* s, const char* name);
+int lm_begin_module(lm_interpreter_t* s, const char* name);
+int lm_end_module(lm_interpreter_t* s);
+
+// Loading and running.
+int lm_load_string(lm_interpreter_t* s, const char* text, bool finish);
+int lm_load_file(lm_interpreter_t* s, const char* path);
+int lm_run(lm_interpreter_t* s, bool clear_parser);
+int lm_suspend(lm_interpreter_t* s, void** l);
+int lm_schedule_suspend(lm_interpreter_t* s, int code);
+
+// The native-function protocol.
+int lm_attempt_open_bracket(lm_interpreter_t* s, void** l);
+int lm_attempt_close_bracket(lm_interpreter_t* s, void** l);
+int lm_attempt_func_begin(lm_interpreter_t* s, void** l);
+int lm_attempt_func_end(lm_interpreter_t* s, void** l);
+int lm_has_arg(lm_interpreter_t* s, void** l);
+int lm_pop_int(lm_interpreter_t* s, void** l, int* out);
+int lm_pop_real(lm_interpreter_t* s, void** l, float* out);
+int lm_pop_string(lm_interpreter_t* s, void** l, char** out);
+int lm_pop_usertype(lm_interpreter_t* s, void** l, void** out);
+int lm_pop_value(lm_interpreter_t* s, void** l, lm_value_t* val);
+int lm_push_int(lm_interpreter_t* s, void** l, int n);
+int lm_push_real(lm_interpreter_t* s, void** l, float f);
+int lm_push_string(lm_interpreter_t* s, void** l, char* text);
+int lm_push_usertype(lm_interpreter_t* s, void** l, void* p);
+int lm_push_value(lm_interpreter_t* s, void** l, lm_value_t val);
+int lm_raise_error(lm_interpreter_t* s, void** l, lm_error_e err, int ret);
+lm_error_e lm_get_last_error(lm_interpreter_t* s, const char** file, int* pos, unsigned short* row,
+                             unsigned short* col);
+const char* lm_get_error_desc(lm_error_e err);
+const char* lm_get_type_string(lm_data_e t);
+
+// Number readers and UTF-8 text helpers shared with the libraries.
+int64_t lm_str_to_long(const char* text, char** end, int base);
+double lm_str_to_double(const char* text, char** end);
+int lm_uu_substr(const char* text, int begin, int count, char** out);

@@ -1,0 +1,270 @@
+// Assignment and declarations: LET (also every statement that starts with a
+// variable or an array), DIM, TYPE, MEM and the run-time side of IMPORT.
+#include <cstring>
+#include <strings.h>
+
+#include "lm_internal.h"
+
+static bool _is_node_func(_ls_node_t* node, lm_func_t fn) { return node && _is_func(_node_object(node), fn); }
+
+static int _expect_assign(lm_interpreter_t* s, _ls_node_t** ast) {
+    if (!_is_node_func(*ast, _core_equal)) return _handle_error_at_node(s, LM_ASSIGN_OPERATOR_EXPECTED, *ast, LM_FUNC_ERR);
+    *ast = (*ast)->next;
+    return LM_FUNC_OK;
+}
+
+static int _eval_value(lm_interpreter_t* s, _ls_node_t** ast, _object_t** val) {
+    *val = _create_object();
+    int result = _calc_expression(s, ast, val);
+    if (result != LM_FUNC_OK) {
+        _destroy_object(*val, nullptr);
+        *val = nullptr;
+    }
+    return result;
+}
+
+// The stored copy owns its string and one holder of a counted payload.
+static void _own_value(_object_t* val) {
+    if (val->type == _KIND_STRING && val->is_ref) {
+        val->data.string = lm_strdup(_string_text(val->data.string));
+        val->is_ref = 0;
+    }
+}
+
+static int _assign_array_cell(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target) {
+    unsigned index = 0;
+    bool whole = false;
+    int result = _get_array_index(s, ast, target, &index, &whole);
+    if (result != LM_FUNC_OK) return result;
+    if (whole) return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, target, LM_FUNC_ERR);
+    *ast = (*ast)->next;
+    if ((result = _expect_assign(s, ast)) != LM_FUNC_OK) return result;
+    _object_t* val = nullptr;
+    if ((result = _eval_value(s, ast, &val)) != LM_FUNC_OK) return result;
+    _array_t* arr = _follow_var(target)->data.array;
+    _object_t* value = _follow_var(val);
+    bool fits = arr->type == _KIND_STRING ? value->type == _KIND_STRING
+                                          : (value->type == _KIND_INTEGER || value->type == _KIND_REAL);
+    if (fits)
+        result = _set_array_elem(s, arr->type, arr->raw, index, &value->data, value->type);
+    else
+        result = _handle_error_on_obj(s, LM_NOT_SUPPORTED, s->source_file, target, LM_FUNC_ERR);
+    _destroy_object(val, nullptr);
+    return result;
+}
+
+static int _assign_list_element(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target, _list_t* coll) {
+    int index = 0;
+    int result = lm_attempt_open_bracket(s, (void**)ast);
+    if (result == LM_FUNC_OK) result = lm_pop_int(s, (void**)ast, &index);
+    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, (void**)ast);
+    if (result == LM_FUNC_OK) result = _expect_assign(s, ast);
+    _object_t* val = nullptr;
+    if (result == LM_FUNC_OK) result = _eval_value(s, ast, &val);
+    if (result != LM_FUNC_OK) return result;
+    _own_value(val);
+    if (_set_list(coll, index, nullptr, &val)) return LM_FUNC_OK;
+    _destroy_object(val, nullptr);
+    return _handle_error_on_obj(s, LM_CANNOT_FIND_WITH_INDEX, s->source_file, target, LM_FUNC_ERR);
+}
+
+static int _assign_dict_entry(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target, _dict_t* coll) {
+    lm_value_t key;
+    memset(&key, 0, sizeof(key));
+    int result = lm_attempt_open_bracket(s, (void**)ast);
+    if (result == LM_FUNC_OK) result = lm_pop_value(s, (void**)ast, &key);
+    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, (void**)ast);
+    if (result == LM_FUNC_OK) result = _expect_assign(s, ast);
+    _object_t* val = nullptr;
+    if (result == LM_FUNC_OK) result = _eval_value(s, ast, &val);
+    if (result != LM_FUNC_OK) {
+        _assign_public_value_purge(&key, true);
+        return result;
+    }
+    _own_value(val);
+    _object_t* okey = nullptr;
+    _create_internal_object_from_public_value(&key, &okey);
+    if (_set_dict(coll, nullptr, nullptr, okey, val)) return LM_FUNC_OK;
+    return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, target, LM_FUNC_ERR);
+}
+
+static _object_t* _resolve_target(lm_interpreter_t* s, _object_t* token) {
+    _var_t* var = token->data.variable;
+    if (var->is_me) return token;
+    _ls_node_t* hit = _search_identifier_in_scope_chain(s, nullptr, var->name, 1, nullptr, nullptr);
+    _object_t* found = hit ? (_object_t*)hit->data : nullptr;
+    return (found && found->type == _KIND_VAR) ? found : token;
+}
+
+static void _store_into_var(_var_t* var, _object_t* val) {
+    _object_t* slot = var->data;
+    if (val->type == _KIND_LIST_ITERATOR || val->type == _KIND_DICT_ITERATOR) {
+        _object_t fresh;
+        memset(&fresh, 0, sizeof(fresh));
+        _assign_with_it(&fresh, val);
+        _dispose_object(slot);
+        *slot = fresh;
+        return;
+    }
+    _own_value(val);
+    _dispose_object(slot);
+    *slot = *val;
+    memset(val, 0, sizeof(_object_t));
+}
+
+static int _assign_variable(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token) {
+    if (token == _OBJ_BOOL_TRUE || token == _OBJ_BOOL_FALSE)
+        return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, token, LM_FUNC_ERR);
+    _object_t* target = _resolve_target(s, token);
+    if (target == _OBJ_BOOL_TRUE || target == _OBJ_BOOL_FALSE ||
+        token->data.variable->data == _OBJ_BOOL_TRUE->data.variable->data ||
+        token->data.variable->data == _OBJ_BOOL_FALSE->data.variable->data)
+        return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, token, LM_FUNC_ERR);
+    *ast = (*ast)->next;
+    int result = _expect_assign(s, ast);
+    _object_t* val = nullptr;
+    if (result == LM_FUNC_OK) result = _eval_value(s, ast, &val);
+    if (result != LM_FUNC_OK) return result;
+    bool second = target != token && token->data.variable->path == 1;
+    _object_t copy;
+    if (second) _copy_borrowed(_follow_var(val), &copy);
+    _store_into_var(target->data.variable, val);
+    if (second) _store_into_var(token->data.variable, &copy);
+    _destroy_object(val, nullptr);
+    return LM_FUNC_OK;
+}
+
+int _core_let(lm_interpreter_t* s, void** l) {
+    _ls_node_t* ast = (_ls_node_t*)*l;
+    if (_is_node_func(ast, _core_let)) {
+        ast = ast->next;
+        if (!ast) return _handle_error_on_obj(s, LM_SYNTAX_ERROR, s->source_file, _node_object((_ls_node_t*)*l), LM_FUNC_ERR);
+    }
+    _object_t* target = _node_object(ast);
+    int result;
+    _object_t* value = target->type == _KIND_VAR ? target->data.variable->data : nullptr;
+    bool indexed = ast->next && _is_func(_node_object(ast->next), _core_open_bracket);
+    if (target->type == _KIND_ARRAY || (value && value->type == _KIND_ARRAY && indexed))
+        result = _assign_array_cell(s, &ast, target);
+    else if (value && value->type == _KIND_LIST && indexed)
+        result = _assign_list_element(s, &ast, target, value->data.list);
+    else if (value && value->type == _KIND_DICT && indexed)
+        result = _assign_dict_entry(s, &ast, target, value->data.dict);
+    else if (target->type == _KIND_VAR)
+        result = _assign_variable(s, &ast, target);
+    else
+        result = _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, target, LM_FUNC_ERR);
+    *l = ast;
+    return result;
+}
+
+static int _dimension_value(_object_t* obj, int* out) {
+    _object_t* value = _follow_var(obj);
+    if (!value || value->type != _KIND_INTEGER) return LM_FUNC_ERR;
+    *out = value->data.integer;
+    return LM_FUNC_OK;
+}
+
+static int _read_dimensions(lm_interpreter_t* s, _ls_node_t** ast, int* dims, int* count) {
+    *count = 0;
+    for (;;) {
+        _object_t* obj = _node_object(*ast);
+        int size = 0;
+        if (!obj || _dimension_value(obj, &size) != LM_FUNC_OK)
+            return _handle_error_on_obj(s, LM_UNEXPECTED_TYPE, s->source_file, obj, LM_FUNC_ERR);
+        if (size < 1) return _handle_error_on_obj(s, LM_INDEX_OUT_OF_BOUND, s->source_file, obj, LM_FUNC_ERR);
+        if (*count == _ARRAY_MAX_DIMENSIONS)
+            return _handle_error_on_obj(s, LM_TOO_MANY_DIMENSIONS, s->source_file, obj, LM_FUNC_ERR);
+        dims[(*count)++] = size;
+        *ast = (*ast)->next;
+        _object_t* next = _node_object(*ast);
+        if (_is_func(next, _core_close_bracket)) return LM_FUNC_OK;
+        if (!_is_separator(next, ',')) return _handle_error_on_obj(s, LM_UNEXPECTED_TYPE, s->source_file, next, LM_FUNC_ERR);
+        *ast = (*ast)->next;
+    }
+}
+
+int _core_dim(lm_interpreter_t* s, void** l) {
+    _ls_node_t* ast = ((_ls_node_t*)*l)->next;
+    _object_t* obj = _node_object(ast);
+    if (!obj || obj->type != _KIND_ARRAY) {
+        *l = ast;
+        return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, obj, LM_FUNC_ERR);
+    }
+    _array_t* arr = obj->data.array;
+    ast = ast->next;
+    if (!_is_node_func(ast, _core_open_bracket)) {
+        *l = ast;
+        return _handle_error_at_node(s, LM_OPEN_BRACKET_EXPECTED, ast, LM_FUNC_ERR);
+    }
+    if (!ast->next) {
+        *l = ast;
+        return _handle_error_at_node(s, LM_INVALID_ID_USAGE, ast, LM_FUNC_ERR);
+    }
+    ast = ast->next;
+    int dims[_ARRAY_MAX_DIMENSIONS] = {0};
+    int count = 0;
+    int result = _read_dimensions(s, &ast, dims, &count);
+    *l = ast;
+    if (result != LM_FUNC_OK) return result;
+    _clear_array(arr);
+    uint64_t cells = 1;
+    for (int i = 0; i < count; ++i) cells *= (uint64_t)dims[i];
+    if (cells > UINT32_MAX) return _handle_error_at_node(s, LM_OUT_OF_MEMORY, ast, LM_FUNC_ERR);
+    arr->dimension_count = (uint8_t)count;
+    memcpy(arr->dimensions, dims, sizeof(dims));
+    arr->count = (unsigned)cells;
+    if (_init_array(arr) != LM_FUNC_OK) {
+        _clear_array(arr);
+        return _handle_error_at_node(s, LM_OUT_OF_MEMORY, ast, LM_FUNC_ERR);
+    }
+    return LM_FUNC_OK;
+}
+
+static const lm_data_e _TYPE_FLAGS[] = {
+    LM_TYPE_NIL, LM_TYPE_UNKNOWN, LM_TYPE_INTEGER, LM_TYPE_REAL, LM_TYPE_NUMBER, LM_TYPE_STRING,
+    LM_TYPE_TYPE, LM_TYPE_USERTYPE, LM_TYPE_USERTYPE_REF, LM_TYPE_ARRAY, LM_TYPE_LIST, LM_TYPE_LIST_ITERATOR,
+    LM_TYPE_DICT, LM_TYPE_DICT_ITERATOR, LM_TYPE_COLLECTION, LM_TYPE_ITERATOR, LM_TYPE_CLASS, LM_TYPE_ROUTINE,
+};
+
+static bool _type_from_name(const char* name, lm_data_e* out) {
+    for (lm_data_e flag : _TYPE_FLAGS) {
+        if (strcasecmp(name, lm_get_type_string(flag)) == 0) {
+            *out = flag;
+            return true;
+        }
+    }
+    return false;
+}
+
+int _core_type(lm_interpreter_t* s, void** l) {
+    lm_value_t arg;
+    memset(&arg, 0, sizeof(arg));
+    int result = lm_attempt_open_bracket(s, l);
+    if (result == LM_FUNC_OK) result = lm_pop_value(s, l, &arg);
+    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, l);
+    if (result != LM_FUNC_OK) {
+        _assign_public_value_purge(&arg, true);
+        return result;
+    }
+    lm_value_t type;
+    memset(&type, 0, sizeof(type));
+    type.type = LM_TYPE_TYPE;
+    if (!(arg.type == LM_TYPE_STRING && arg.value.string && _type_from_name(arg.value.string, &type.value.type)))
+        type.value.type = arg.type;
+    _assign_public_value_purge(&arg, true);
+    return lm_push_value(s, l, type);
+}
+
+int _core_mem(lm_interpreter_t* s, void** l) {
+    int result = lm_attempt_func_begin(s, l);
+    if (result != LM_FUNC_OK) return result;
+    lm_attempt_func_end(s, l);
+    return lm_push_int(s, l, (int)(uint32_t)(uint64_t)lmm_allocated_bytes());
+}
+
+int _core_import(lm_interpreter_t* s, void** l) {
+    int result = lm_attempt_func_begin(s, l);
+    if (result != LM_FUNC_OK) return result;
+    return lm_attempt_func_end(s, l);
+}

@@ -1,0 +1,680 @@
+// Arrays, lists, dictionaries and their iterators: how cells and elements
+// are stored, read, replaced and removed, the lazy integer ranges of lists,
+// the cached position of indexed list access, the lock counter through which
+// a change invalidates iterators, and how each record is released.
+#include <cstdint>
+#include <cstring>
+
+#include "lm_internal.h"
+
+// The position of a dictionary iterator before its first entry; no node can
+// live at this address.
+static _ls_node_t* const _DICT_IT_START = (_ls_node_t*)~(uintptr_t)0;
+
+static bool _is_iterator_kind(_data_e kind) { return kind == _KIND_LIST_ITERATOR || kind == _KIND_DICT_ITERATOR; }
+
+static bool _is_iterator_value(const lm_value_t* val) {
+    return val && (val->type == LM_TYPE_LIST_ITERATOR || val->type == LM_TYPE_DICT_ITERATOR);
+}
+
+// What a store is offered: the value when there is one, else the object.
+static bool _offers_iterator(const lm_value_t* val, const _object_t* obj) {
+    if (val) return _is_iterator_value(val);
+    return obj && _is_iterator_kind(obj->type);
+}
+
+// Routines that are not lambdas belong to the scope that defines them; a
+// collection only shows them.
+static void _borrow_plain_routine(_object_t* obj) {
+    if (obj->type == _KIND_ROUTINE && obj->data.routine->type != _ROUTINE_LAMBDA) obj->is_ref = 1;
+}
+
+static void _free_element(_object_t* obj) {
+    if (_dispose_object(obj)) lm_free(obj);
+}
+
+// The lock counter: 0 no locking iterator, n > 0 n of them and no change
+// since, -n n of them and a change since. Once negative it stays negative
+// until the last locking iterator is gone.
+void _touch_lock(int16_t* lock) {
+    if (*lock > 0) *lock = (int16_t)-*lock;
+}
+
+static void _lock_away_from_zero(int16_t* lock) {
+    if (*lock >= 0)
+        ++*lock;
+    else
+        --*lock;
+}
+
+static void _lock_toward_zero(int16_t* lock) {
+    if (*lock > 0)
+        --*lock;
+    else if (*lock < 0)
+        ++*lock;
+}
+
+// An iterator's copied header tells whether its collection still lives: a
+// freed collection leaves its counters at "no holder".
+static bool _collection_gone(const _ref_t* weak) { return *weak->count <= 1; }
+
+static void _add_weak_holder(_ref_t* ref) {
+    if (++*ref->weak_count == 0 && ref->s) {
+        _set_current_error(ref->s, LM_OVERFLOW, ref->s->source_file);
+        _report_error(ref->s, LM_FUNC_ERR);
+    }
+}
+
+// Lowers the iterator's share of the counters; the last iterator of a freed
+// collection frees the counters the collection left behind.
+static void _drop_weak_holder(_ref_t* weak) {
+    --*weak->weak_count;
+    if (_collection_gone(weak) && *weak->weak_count == 1) {
+        lm_free(weak->count);
+        lm_free(weak->weak_count);
+        weak->count = nullptr;
+        weak->weak_count = nullptr;
+    }
+}
+
+
+static unsigned _cell_size(_data_e kind) {
+    switch (kind) {
+    case _KIND_INTEGER: return sizeof(int);
+    case _KIND_REAL: return sizeof(float);
+    case _KIND_STRING: return sizeof(char*);
+    default: return 0;
+    }
+}
+
+_array_t* _create_array(lm_interpreter_t* s, char* name, _data_e kind) {
+    _array_t* arr = (_array_t*)lm_malloc(sizeof(_array_t));
+    memset(arr, 0, sizeof(_array_t));
+    arr->name = name;
+    arr->type = kind;
+    _create_ref(&arr->ref, _unref_array, _KIND_ARRAY, s);
+    _ref(&arr->ref, arr);  // the creator's hold
+    return arr;
+}
+
+static void _free_cells(_array_t* arr) {
+    if (arr->type == _KIND_STRING && arr->raw) {
+        char** cells = (char**)arr->raw;
+        for (unsigned i = 0; i < arr->count; ++i) lm_free(cells[i]);
+    }
+    lm_free(arr->raw);
+    arr->raw = nullptr;
+}
+
+static void _forget_shape(_array_t* arr) {
+    arr->count = 0;
+    arr->dimension_count = 0;
+    memset(arr->dimensions, 0, sizeof(arr->dimensions));
+}
+
+void _clear_array(_array_t* arr) {
+    _free_cells(arr);
+    _forget_shape(arr);
+}
+
+// The caller has freed earlier cells (the count may already describe the new
+// shape, so they cannot be walked here). A refused array is left as if it had
+// never been dimensioned, so that no later access reaches cells that do not
+// exist.
+int _init_array(_array_t* arr) {
+    arr->raw = nullptr;
+    uint64_t bytes = (uint64_t)arr->count * _cell_size(arr->type);
+    if (bytes > 0x7fffffffu) {
+        _forget_shape(arr);
+        return LM_FUNC_ERR;
+    }
+    if (bytes == 0) return LM_FUNC_OK;
+    arr->raw = lm_malloc((size_t)bytes);
+    if (!arr->raw) {
+        _forget_shape(arr);
+        return LM_FUNC_ERR;
+    }
+    memset(arr->raw, 0, (size_t)bytes);
+    return LM_FUNC_OK;
+}
+
+static int _refuse_cell(lm_interpreter_t* s) {
+    if (s) _handle_error_on_obj(s, LM_STRING_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
+    return LM_FUNC_ERR;
+}
+
+int _set_array_elem(lm_interpreter_t* s, _data_e kind, void* cells, unsigned index, _raw_u* payload,
+                    _data_e value_kind) {
+    switch (kind) {
+    case _KIND_REAL: {
+        float* cell = (float*)cells + index;
+        if (value_kind == _KIND_REAL)
+            *cell = payload->real;
+        else if (value_kind == _KIND_INTEGER)
+            *cell = _int_to_real(payload->integer);
+        else if (value_kind == _KIND_STRING)
+            return _refuse_cell(s);
+        else
+            return LM_FUNC_ERR;
+        return LM_FUNC_OK;
+    }
+    case _KIND_INTEGER: {
+        // Integer cells keep integers, so reading one back gives what was
+        // stored instead of a float's bit pattern.
+        int* cell = (int*)cells + index;
+        if (value_kind == _KIND_INTEGER)
+            *cell = payload->integer;
+        else if (value_kind == _KIND_REAL)
+            *cell = _real_to_int(payload->real);
+        else if (value_kind == _KIND_STRING)
+            return _refuse_cell(s);
+        else
+            return LM_FUNC_ERR;
+        return LM_FUNC_OK;
+    }
+    case _KIND_STRING: {
+        char** cell = (char**)cells + index;
+        if (value_kind == _KIND_STRING) {
+            char* copy = nullptr;
+            if (payload->string) {
+                size_t length = strlen(payload->string);
+                copy = (char*)lm_malloc(length + 1);
+                memcpy(copy, payload->string, length + 1);
+            }
+            lm_free(*cell);
+            *cell = copy;
+            return LM_FUNC_OK;
+        }
+        if (value_kind == _KIND_INTEGER || value_kind == _KIND_REAL) return _refuse_cell(s);
+        return LM_FUNC_ERR;
+    }
+    default: return LM_FUNC_ERR;
+    }
+}
+
+// A string cell is lent to the object: the array keeps owning its text.
+void _get_array_elem(_array_t* arr, unsigned index, _object_t* out) {
+    memset(&out->data, 0, sizeof(out->data));
+    out->is_ref = 0;
+    if (!arr->raw || index >= arr->count) {
+        out->type = _KIND_NIL;
+        return;
+    }
+    switch (arr->type) {
+    case _KIND_REAL:
+        out->type = _KIND_REAL;
+        out->data.real = ((float*)arr->raw)[index];
+        break;
+    case _KIND_INTEGER:
+        out->type = _KIND_INTEGER;
+        out->data.integer = ((int*)arr->raw)[index];
+        break;
+    case _KIND_STRING:
+        out->type = _KIND_STRING;
+        out->data.string = ((char**)arr->raw)[index];
+        out->is_ref = 1;
+        break;
+    default: out->type = _KIND_NIL; break;
+    }
+}
+
+void _unref_array(_ref_t* ref, void* record) {
+    if (*ref->count != 1) return;
+    _array_t* arr = (_array_t*)record;
+    _free_cells(arr);
+    lm_free(arr->name);
+    _ref_counters_cleanup(ref);
+    lm_free(arr);
+}
+
+
+_list_t* _create_list(lm_interpreter_t* s) {
+    _list_t* coll = (_list_t*)lm_malloc(sizeof(_list_t));
+    memset(coll, 0, sizeof(_list_t));
+    _create_ref(&coll->ref, _unref_list, _KIND_LIST, s);
+    coll->list = _ls_create();
+    return coll;
+}
+
+void _unref_list(_ref_t* ref, void* record) {
+    if (*ref->count != 1) return;
+    _list_t* coll = (_list_t*)record;
+    lm_free(coll->range);
+    _ls_foreach(coll->list, _destroy_object);
+    _ls_destroy(coll->list);
+    _ref_counters_cleanup(ref);
+    lm_free(coll);
+}
+
+static void _clear_cache(_list_t* coll) {
+    coll->cached_node = nullptr;
+    coll->cached_index = 0;
+}
+
+// Every change of the elements clears the cached position and tells the
+// locking iterators that the list changed.
+static void _list_changed(_list_t* coll) {
+    _touch_lock(&coll->lock);
+    _clear_cache(coll);
+}
+
+void _fill_ranged(_list_t* coll) {
+    if (!coll || !coll->range) return;
+    int first = *coll->range;
+    int n = coll->count;
+    int64_t step = n > 0 ? 1 : -1;
+    int64_t end = (int64_t)first + n;
+    for (int64_t v = first; v != end; v += step) {
+        _object_t* obj = _create_object();
+        obj->type = _KIND_INTEGER;
+        obj->data.integer = (int)v;
+        _ls_pushback(coll->list, obj);
+    }
+    lm_free(coll->range);
+    coll->range = nullptr;
+    coll->count = n < 0 ? -n : n;
+    _list_changed(coll);
+}
+
+static _ls_node_t* _walk_forward(_ls_node_t* node, int steps) {
+    while (node && steps-- > 0) node = node->next;
+    return node;
+}
+
+static _ls_node_t* _walk_backward(_ls_node_t* head, _ls_node_t* node, int steps) {
+    while (node && node != head && steps-- > 0) node = node->prev;
+    return node == head ? nullptr : node;
+}
+
+// Indexed access starts from whichever of the first node, the cached node
+// and the last node is nearest, so reading a list in order by index costs
+// one step per element.
+_ls_node_t* _node_at_list(_list_t* coll, int index) {
+    if (!coll || !coll->list) return nullptr;
+    _fill_ranged(coll);
+    if (index < 0 || index >= coll->count) return nullptr;
+    _ls_node_t* head = coll->list;
+    int cached = coll->cached_index;
+    _ls_node_t* node;
+    if (!coll->cached_node || index < cached / 2) {
+        node = _walk_forward(head->next, index);
+    } else if (index <= cached + (coll->count - cached) / 2) {
+        while (coll->cached_node && coll->cached_index != index) {
+            if (coll->cached_index < index) {
+                coll->cached_node = coll->cached_node->next;
+                ++coll->cached_index;
+            } else {
+                coll->cached_node = coll->cached_node->prev;
+                --coll->cached_index;
+            }
+        }
+        return coll->cached_node;
+    } else {
+        node = _walk_backward(head, head->prev, coll->count - 1 - index);
+    }
+    coll->cached_node = node;
+    coll->cached_index = node ? index : 0;
+    return node;
+}
+
+int _at_list(_list_t* coll, int index, lm_value_t* out) {
+    _ls_node_t* node = _node_at_list(coll, index);
+    if (!node || !node->data) return 0;
+    if (out) {
+        memset(out, 0, sizeof(lm_value_t));
+        _internal_object_to_public_value((_object_t*)node->data, out);
+    }
+    return 1;
+}
+
+int _push_list(_list_t* coll, lm_value_t* val, _object_t* obj) {
+    if (_offers_iterator(val, obj)) {
+        _try_purge_it(val, obj);
+        return 0;
+    }
+    if (!val && !obj) return 0;
+    _fill_ranged(coll);
+    if (!obj) _create_internal_object_from_public_value(val, &obj);
+    _borrow_plain_routine(obj);
+    _ls_pushback(coll->list, obj);
+    ++coll->count;
+    _list_changed(coll);
+    return 1;
+}
+
+// The new element is made before the old one goes, so a value that borrows
+// the old element's text is still readable while it is copied.
+int _set_list(_list_t* coll, int index, lm_value_t* val, _object_t** obj) {
+    if (_offers_iterator(val, obj ? *obj : nullptr)) {
+        _try_purge_it(val, obj ? *obj : nullptr);
+        return 0;
+    }
+    if (!val && !(obj && *obj)) return 0;
+    _fill_ranged(coll);
+    _ls_node_t* node = _node_at_list(coll, index);
+    if (!node) return 0;
+    _object_t* element;
+    if (val) {
+        _create_internal_object_from_public_value(val, &element);
+        if (obj) *obj = element;
+    } else {
+        element = *obj;
+    }
+    _borrow_plain_routine(element);
+    _object_t* old = (_object_t*)node->data;
+    if (old && old != element) _free_element(old);
+    node->data = element;
+    _list_changed(coll);
+    return 1;
+}
+
+int _remove_at_list(_list_t* coll, int index) {
+    _ls_node_t* node = _node_at_list(coll, index);
+    if (!node || !node->data) return 0;
+    _object_t* element = (_object_t*)node->data;
+    _ls_remove(coll->list, node);
+    _free_element(element);
+    --coll->count;
+    _list_changed(coll);
+    return 1;
+}
+
+
+_dict_t* _create_dict(lm_interpreter_t* s) {
+    _dict_t* coll = (_dict_t*)lm_malloc(sizeof(_dict_t));
+    memset(coll, 0, sizeof(_dict_t));
+    _create_ref(&coll->ref, _unref_dict, _KIND_DICT, s);
+    coll->dict = _ht_create(_HT_BUCKETS, _ht_cmp_object, _ht_hash_object, _destroy_object_with_extra);
+    return coll;
+}
+
+void _unref_dict(_ref_t* ref, void* record) {
+    if (*ref->count != 1) return;
+    _dict_t* coll = (_dict_t*)record;
+    _ht_foreach(coll->dict, _destroy_object_with_extra);
+    _ht_destroy(coll->dict);
+    _ref_counters_cleanup(ref);
+    lm_free(coll);
+}
+
+// Replacing an entry replaces its key object too and moves the entry to the
+// end of its bucket, since the old entry is removed before the new one goes
+// in.
+int _set_dict(_dict_t* coll, lm_value_t* key, lm_value_t* val, _object_t* okey, _object_t* oval) {
+    bool key_is_it = _offers_iterator(key, okey);
+    bool val_is_it = _offers_iterator(val, oval);
+    if (key_is_it || val_is_it) {
+        if (key_is_it) _try_purge_it(key, okey);
+        if (val_is_it) _try_purge_it(val, oval);
+        return 0;
+    }
+    if ((!key && !okey) || (!val && !oval)) return 0;
+    if (!okey) _create_internal_object_from_public_value(key, &okey);
+    if (!oval) _create_internal_object_from_public_value(val, &oval);
+    if (_ht_find(coll->dict, okey)) _ht_remove(coll->dict, okey, _ls_cmp_extra_object);
+    _borrow_plain_routine(okey);
+    _borrow_plain_routine(oval);
+    _ht_set_or_insert(coll->dict, okey, oval);
+    _touch_lock(&coll->lock);
+    return 1;
+}
+
+// The temporary key takes over the key value's holder and releases it when
+// it is freed.
+int _find_dict(_dict_t* coll, lm_value_t* key, lm_value_t* out) {
+    if (!key || _is_iterator_value(key)) return 0;
+    _object_t* okey = nullptr;
+    _create_internal_object_from_public_value(key, &okey);
+    _ls_node_t* entry = _ht_find(coll->dict, okey);
+    _object_t* found = entry ? (_object_t*)entry->data : nullptr;
+    int result = found ? 1 : 0;
+    if (out) {
+        memset(out, 0, sizeof(lm_value_t));
+        if (found) {
+            _internal_object_to_public_value(found, out);
+        } else {
+            out->type = LM_TYPE_UNKNOWN;
+            out->value.integer = 0;
+        }
+        result = 1;
+    }
+    _free_element(okey);
+    return result;
+}
+
+int _remove_dict(_dict_t* coll, lm_value_t* key) {
+    if (!key) return 0;
+    _object_t* okey = nullptr;
+    _create_internal_object_from_public_value(key, &okey);
+    if (_is_iterator_kind(okey->type)) {
+        _try_purge_it(key, nullptr);
+        lm_free(okey);
+        return 0;
+    }
+    int result = 0;
+    _ls_node_t* entry = _ht_find(coll->dict, okey);
+    if (entry && entry->data) {
+        _ht_remove(coll->dict, okey, _ls_cmp_extra_object);
+        _touch_lock(&coll->lock);
+        result = 1;
+    }
+    _free_element(okey);
+    return result;
+}
+
+// Iterators. An iterator copies its collection's header and so shares its
+// counters; only a locking one holds the collection and a unit of its lock.
+
+// A range iterator stands one step before the first value at the start and
+// one step past the last at the end; at the edges of the integers those
+// positions wrap, so the position is measured as a distance from the first
+// value.
+static int _range_direction(const _list_t* coll) { return coll->count > 0 ? 1 : -1; }
+
+static int _range_step(int value, int step) { return (int)((uint32_t)value + (uint32_t)step); }
+
+static bool _range_before_end(const _list_t* coll, int value) {
+    uint32_t first = (uint32_t)*coll->range;
+    uint32_t distance = coll->count > 0 ? (uint32_t)value - first : first - (uint32_t)value;
+    int64_t extent = coll->count > 0 ? (int64_t)coll->count : -(int64_t)coll->count;
+    return (int64_t)(int32_t)distance < extent;
+}
+
+_list_it_t* _create_list_it(_list_t* coll, bool locking) {
+    if (!coll) return nullptr;
+    _list_it_t* it = (_list_it_t*)lm_malloc(sizeof(_list_it_t));
+    memset(it, 0, sizeof(_list_it_t));
+    it->weak_ref = coll->ref;
+    it->list = coll;
+    it->locking = locking ? 1 : 0;
+    if (coll->range)
+        it->curr.ranging = _range_step(*coll->range, -_range_direction(coll));
+    else
+        it->curr.node = coll->list;
+    if (locking) {
+        _ref(&coll->ref, coll);
+        _lock_away_from_zero(&coll->lock);
+    }
+    _add_weak_holder(&coll->ref);
+    return it;
+}
+
+_dict_it_t* _create_dict_it(_dict_t* coll, bool locking) {
+    if (!coll) return nullptr;
+    _dict_it_t* it = (_dict_it_t*)lm_malloc(sizeof(_dict_it_t));
+    memset(it, 0, sizeof(_dict_it_t));
+    it->weak_ref = coll->ref;
+    it->dict = coll;
+    it->locking = locking ? 1 : 0;
+    it->curr_bucket = 0;
+    it->curr_node = _DICT_IT_START;
+    if (locking) {
+        _ref(&coll->ref, coll);
+        _lock_away_from_zero(&coll->lock);
+    }
+    _add_weak_holder(&coll->ref);
+    return it;
+}
+
+// A changed list keeps its iterators where they are; the caller sees the
+// negative lock and reports the iterator invalid.
+_list_it_t* _move_list_it_next(_list_it_t* it) {
+    if (!it || !it->list || _collection_gone(&it->weak_ref)) return nullptr;
+    _list_t* coll = it->list;
+    if (!coll->list) return nullptr;
+    if (coll->lock < 0) return it;
+    if (!coll->range) {
+        if (!it->curr.node) return nullptr;
+        if (coll->lock == 0) return it;
+        it->curr.node = it->curr.node->next;
+        return it->curr.node ? it : nullptr;
+    }
+    if (coll->lock != 0) it->curr.ranging = _range_step(it->curr.ranging, _range_direction(coll));
+    return _range_before_end(coll, it->curr.ranging) ? it : nullptr;
+}
+
+// A changed dictionary may have freed the entry the iterator stands on, so
+// the iterator is not moved off it; the caller sees the negative lock.
+_dict_it_t* _move_dict_it_next(_dict_it_t* it) {
+    if (!it || !it->dict || _collection_gone(&it->weak_ref)) return nullptr;
+    _ht_node_t* table = it->dict->dict;
+    if (!table || !it->curr_node || it->dict->lock == 0) return nullptr;
+    if (it->dict->lock < 0) return it;
+    if (it->curr_node != _DICT_IT_START) {
+        _ls_node_t* next = it->curr_node->next;
+        if (next) {
+            it->curr_node = next;
+            return next->extra ? it : nullptr;
+        }
+        ++it->curr_bucket;
+    }
+    for (unsigned b = it->curr_bucket; table->array && b < table->array_size; ++b) {
+        _ls_node_t* bucket = table->array[b];
+        if (bucket && bucket->next) {
+            it->curr_bucket = b;
+            it->curr_node = bucket->next;
+            return it;
+        }
+    }
+    it->curr_bucket = table->array_size;
+    it->curr_node = nullptr;
+    return nullptr;
+}
+
+int _destroy_list_it(_list_it_t* it) {
+    if (!it) return 1;
+    bool gone = _collection_gone(&it->weak_ref);
+    _drop_weak_holder(&it->weak_ref);
+    if (!gone && it->locking) {
+        _lock_toward_zero(&it->list->lock);
+        _unref(&it->list->ref, it->list);
+    }
+    lm_free(it);
+    return 1;
+}
+
+int _destroy_dict_it(_dict_it_t* it) {
+    if (!it) return 1;
+    bool gone = _collection_gone(&it->weak_ref);
+    _drop_weak_holder(&it->weak_ref);
+    if (!gone && it->locking) {
+        _lock_toward_zero(&it->dict->lock);
+        _unref(&it->dict->ref, it->dict);
+    }
+    lm_free(it);
+    return 1;
+}
+
+static _ref_t* _iterator_collection(_object_t* obj, void** record) {
+    if (obj->type == _KIND_LIST_ITERATOR) {
+        *record = obj->data.list_it->list;
+        return &obj->data.list_it->list->ref;
+    }
+    *record = obj->data.dict_it->dict;
+    return &obj->data.dict_it->dict->ref;
+}
+
+static int16_t* _iterator_lock(_object_t* obj) {
+    if (obj->type == _KIND_LIST_ITERATOR) return &obj->data.list_it->list->lock;
+    return &obj->data.dict_it->dict->lock;
+}
+
+static uint8_t* _iterator_locking(_object_t* obj) {
+    if (obj->type == _KIND_LIST_ITERATOR) return &obj->data.list_it->locking;
+    return &obj->data.dict_it->locking;
+}
+
+static const _ref_t* _iterator_weak_ref(_object_t* obj) {
+    if (obj->type == _KIND_LIST_ITERATOR) return &obj->data.list_it->weak_ref;
+    return &obj->data.dict_it->weak_ref;
+}
+
+// A variable never shares a locking iterator with another: it gets its own
+// at the start of the same collection. A non-locking iterator (fresh from
+// ITERATOR) moves into the variable and starts locking there; the source
+// object gives it up so that only the variable destroys it.
+int _assign_with_it(_object_t* tgt, _object_t* src) {
+    if (!src || !_is_iterator_kind(src->type)) return 0;
+    if (*_iterator_locking(src)) {
+        if (tgt == src) return 1;
+        _data_e kind = src->type;
+        memset(&tgt->data, 0, sizeof(tgt->data));
+        tgt->type = kind;
+        if (kind == _KIND_LIST_ITERATOR)
+            tgt->data.list_it = _create_list_it(src->data.list_it->list, true);
+        else
+            tgt->data.dict_it = _create_dict_it(src->data.dict_it->dict, true);
+        return 1;
+    }
+    // A collection that is already gone can no longer be held; the iterator
+    // stays non-locking and every move reports it at the end.
+    if (!_collection_gone(_iterator_weak_ref(src))) {
+        void* record = nullptr;
+        _ref_t* ref = _iterator_collection(src, &record);
+        _ref(ref, record);
+        _lock_away_from_zero(_iterator_lock(src));
+        *_iterator_locking(src) = 1;
+    }
+    if (tgt != src) {
+        tgt->type = src->type;
+        tgt->data = src->data;
+        src->type = _KIND_NIL;
+        memset(&src->data, 0, sizeof(src->data));
+    }
+    return 1;
+}
+
+static void _forget_iterator(lm_value_t* val, _object_t* obj, void* it) {
+    if (val && _is_iterator_value(val) && (void*)val->value.list_it == it) memset(val, 0, sizeof(lm_value_t));
+    if (obj && _is_iterator_kind(obj->type) && (void*)obj->data.list_it == it) {
+        obj->type = _KIND_NIL;
+        memset(&obj->data, 0, sizeof(obj->data));
+    }
+}
+
+// Iterators are not counted, so one that nothing locks is destroyed where it
+// is refused; whoever offered it is left showing NIL instead of a freed
+// iterator.
+int _try_purge_it(lm_value_t* val, _object_t* obj) {
+    _data_e kind;
+    void* it;
+    if (_is_iterator_value(val)) {
+        kind = val->type == LM_TYPE_LIST_ITERATOR ? _KIND_LIST_ITERATOR : _KIND_DICT_ITERATOR;
+        it = val->value.list_it;
+    } else if (obj && _is_iterator_kind(obj->type)) {
+        kind = obj->type;
+        it = obj->data.list_it;
+    } else {
+        return 0;
+    }
+    if (!it) return 1;
+    if (kind == _KIND_LIST_ITERATOR) {
+        if (((_list_it_t*)it)->locking) return 1;
+        _destroy_list_it((_list_it_t*)it);
+    } else {
+        if (((_dict_it_t*)it)->locking) return 1;
+        _destroy_dict_it((_dict_it_t*)it);
+    }
+    _forget_iterator(val, obj, it);
+    return 1;
+}

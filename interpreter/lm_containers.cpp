@@ -1,0 +1,308 @@
+#include "lm_containers.h"
+
+#include <cstring>
+
+#include "lm_memory.h"
+
+// The head's data field is the node count, so every link change that adds or
+// drops a node goes through these two and the count never drifts.
+static void _ls_set_count(_ls_node_t* head, unsigned n) { head->data = (void*)(uintptr_t)n; }
+
+unsigned _ls_count(_ls_node_t* head) { return head ? (unsigned)(uintptr_t)head->data : 0; }
+
+_ls_node_t* _ls_create_node(void* data) {
+    _ls_node_t* node = (_ls_node_t*)lm_malloc(sizeof(_ls_node_t));
+    if (!node) return nullptr;
+    node->data = data;
+    node->prev = nullptr;
+    node->next = nullptr;
+    node->extra = nullptr;
+    return node;
+}
+
+_ls_node_t* _ls_create(void) { return _ls_create_node(nullptr); }
+
+bool _ls_empty(_ls_node_t* head) { return _ls_count(head) == 0; }
+
+_ls_node_t* _ls_front(_ls_node_t* head) { return head ? head->next : nullptr; }
+
+_ls_node_t* _ls_back(_ls_node_t* head) { return head ? head->prev : nullptr; }
+
+_ls_node_t* _ls_at(_ls_node_t* head, unsigned index) {
+    _ls_node_t* node = _ls_front(head);
+    while (node && index--) node = node->next;
+    return node;
+}
+
+// The new node's prev is the old last node, or the head itself when the list
+// was empty, so the first node always points back to the head.
+_ls_node_t* _ls_pushback(_ls_node_t* head, void* data) {
+    if (!head) return nullptr;
+    _ls_node_t* node = _ls_create_node(data);
+    if (!node) return nullptr;
+    _ls_node_t* last = head->prev ? head->prev : head;
+    node->prev = last;
+    last->next = node;
+    head->prev = node;
+    _ls_set_count(head, _ls_count(head) + 1);
+    return node;
+}
+
+// A null node means "before nothing", which is the end of the list.
+_ls_node_t* _ls_insert_before(_ls_node_t* head, _ls_node_t* node, void* data) {
+    if (!head) return nullptr;
+    if (!node) return _ls_pushback(head, data);
+    _ls_node_t* fresh = _ls_create_node(data);
+    if (!fresh) return nullptr;
+    fresh->prev = node->prev;
+    fresh->next = node;
+    node->prev->next = fresh;
+    node->prev = fresh;
+    _ls_set_count(head, _ls_count(head) + 1);
+    return fresh;
+}
+
+// The predecessor is the head for the first node, so joining the neighbours
+// also updates the head's first link; the head's last link only moves when
+// the node was last, and becomes null when nothing precedes it.
+void _ls_unlink(_ls_node_t* head, _ls_node_t* node) {
+    node->prev->next = node->next;
+    if (node->next)
+        node->next->prev = node->prev;
+    else
+        head->prev = node->prev == head ? nullptr : node->prev;
+    node->prev = nullptr;
+    node->next = nullptr;
+    _ls_set_count(head, _ls_count(head) - 1);
+}
+
+void* _ls_remove(_ls_node_t* head, _ls_node_t* node) {
+    void* data = node->data;
+    _ls_unlink(head, node);
+    lm_free(node);
+    return data;
+}
+
+void* _ls_popback(_ls_node_t* head) {
+    _ls_node_t* last = _ls_back(head);
+    return last ? _ls_remove(head, last) : nullptr;
+}
+
+// Without a comparator a node matches when its data is the very pointer
+// sought, which is what plain lists of owned records need.
+static bool _ls_matches(_ls_node_t* node, void* info, _ls_compare cmp) {
+    return cmp ? cmp(node, info) == 0 : node->data == info;
+}
+
+_ls_node_t* _ls_find(_ls_node_t* head, void* info, _ls_compare cmp) {
+    for (_ls_node_t* node = _ls_front(head); node; node = node->next)
+        if (_ls_matches(node, info, cmp)) return node;
+    return nullptr;
+}
+
+// Removes only the first match; op, when given, releases what the node
+// carried before the node itself is freed.
+int _ls_try_remove(_ls_node_t* head, void* info, _ls_compare cmp, _ls_operation op) {
+    _ls_node_t* node = _ls_find(head, info, cmp);
+    if (!node) return 0;
+    if (op) op(node->data, node->extra);
+    _ls_remove(head, node);
+    return 1;
+}
+
+// No result stops the walk. The next link is read after op runs, so nodes
+// that op appends are visited too; a -1 node is unlinked with the head's
+// count and last link kept exact.
+unsigned _ls_foreach(_ls_node_t* head, _ls_operation op) {
+    unsigned visited = 0;
+    _ls_node_t* node = _ls_front(head);
+    while (node) {
+        int result = op(node->data, node->extra);
+        _ls_node_t* next = node->next;
+        if (result == -1) _ls_remove(head, node);
+        ++visited;
+        node = next;
+    }
+    return visited;
+}
+
+static void _ls_free_nodes(_ls_node_t* head) {
+    _ls_node_t* node = head->next;
+    while (node) {
+        _ls_node_t* next = node->next;
+        lm_free(node);
+        node = next;
+    }
+}
+
+// The head survives a clear, so whoever holds the list keeps a valid, empty
+// list.
+void _ls_clear(_ls_node_t* head) {
+    if (!head) return;
+    _ls_free_nodes(head);
+    head->prev = nullptr;
+    head->next = nullptr;
+    _ls_set_count(head, 0);
+}
+
+void _ls_destroy(_ls_node_t* head) {
+    if (!head) return;
+    _ls_free_nodes(head);
+    lm_free(head);
+}
+
+int _ls_cmp_extra(void* node, void* info) { return ((_ls_node_t*)node)->extra == info ? 0 : 1; }
+
+int _ls_cmp_extra_string(void* node, void* info) {
+    return strcmp((const char*)((_ls_node_t*)node)->extra, (const char*)info);
+}
+
+int _ls_free_extra(void* data, void* extra) {
+    (void)data;
+    lm_free(extra);
+    return -1;
+}
+
+int _destroy_memory(void* data, void* extra) {
+    (void)extra;
+    lm_free(data);
+    return 0;
+}
+
+int _do_nothing_on_object(void* data, void* extra) {
+    (void)data;
+    (void)extra;
+    return 0;
+}
+
+// A table without buckets could hold nothing, so zero is refused.
+_ht_node_t* _ht_create(unsigned size, _ht_compare cmp, _ht_hash hash, _ls_operation free_extra) {
+    if (!size) return nullptr;
+    _ht_node_t* ht = (_ht_node_t*)lm_malloc(sizeof(_ht_node_t));
+    if (!ht) return nullptr;
+    ht->free_extra = free_extra;
+    ht->compare = cmp;
+    ht->hash = hash;
+    ht->array_size = size;
+    ht->count = 0;
+    ht->array = nullptr;
+    return ht;
+}
+
+unsigned _ht_count(_ht_node_t* ht) { return ht ? ht->count : 0; }
+
+static _ls_node_t* _ht_bucket(_ht_node_t* ht, void* key) {
+    return ht->array ? ht->array[ht->hash(ht, key)] : nullptr;
+}
+
+_ls_node_t* _ht_find(_ht_node_t* ht, void* key) {
+    _ls_node_t* bucket = _ht_bucket(ht, key);
+    for (_ls_node_t* node = _ls_front(bucket); node; node = node->next)
+        if (ht->compare(node->extra, key) == 0) return node;
+    return nullptr;
+}
+
+// The bucket array and each bucket head cost nothing until a key lands there.
+static _ls_node_t* _ht_bucket_for_insert(_ht_node_t* ht, unsigned index) {
+    if (!ht->array) {
+        ht->array = (_ls_node_t**)lm_malloc(sizeof(_ls_node_t*) * ht->array_size);
+        if (!ht->array) return nullptr;
+        memset(ht->array, 0, sizeof(_ls_node_t*) * ht->array_size);
+    }
+    if (!ht->array[index]) ht->array[index] = _ls_create();
+    return ht->array[index];
+}
+
+int _ht_insert(_ht_node_t* ht, void* key, void* value) {
+    _ls_node_t* bucket = _ht_bucket_for_insert(ht, ht->hash(ht, key));
+    _ls_node_t* entry = bucket ? _ls_pushback(bucket, value) : nullptr;
+    if (!entry) return 0;
+    entry->extra = key;
+    ++ht->count;
+    return 1;
+}
+
+// An equal key keeps the entry's stored key; the old value is not released,
+// so callers that replace owned values remove the entry first.
+int _ht_set_or_insert(_ht_node_t* ht, void* key, void* value) {
+    _ls_node_t* entry = _ht_find(ht, key);
+    if (!entry) return _ht_insert(ht, key, value);
+    entry->data = value;
+    return 1;
+}
+
+// The default comparator accepts only the very key pointer stored, not an
+// equal key.
+int _ht_remove(_ht_node_t* ht, void* key, _ls_compare cmp) {
+    _ls_node_t* bucket = _ht_bucket(ht, key);
+    _ls_node_t* entry = _ls_find(bucket, key, cmp ? cmp : _ls_cmp_extra);
+    if (!entry) return 0;
+    _ls_unlink(bucket, entry);
+    if (ht->free_extra) ht->free_extra(entry->data, entry->extra);
+    lm_free(entry);
+    --ht->count;
+    return 1;
+}
+
+// Buckets in index order, entries in insertion order. Entries that op drops
+// also leave the table's count, so it always equals the entries held.
+unsigned _ht_foreach(_ht_node_t* ht, _ls_operation op) {
+    if (!ht || !ht->array) return 0;
+    unsigned visited = 0;
+    for (unsigned i = 0; i < ht->array_size; ++i) {
+        if (!ht->array[i]) continue;
+        unsigned before = _ls_count(ht->array[i]);
+        visited += _ls_foreach(ht->array[i], op);
+        ht->count -= before - _ls_count(ht->array[i]);
+    }
+    return visited;
+}
+
+// Bucket heads stay allocated, so refilling a cleared table reuses them.
+void _ht_clear(_ht_node_t* ht) {
+    if (!ht || !ht->array) return;
+    for (unsigned i = 0; i < ht->array_size; ++i) _ls_clear(ht->array[i]);
+    ht->count = 0;
+}
+
+void _ht_destroy(_ht_node_t* ht) {
+    if (!ht) return;
+    if (ht->array) {
+        if (ht->free_extra) _ht_foreach(ht, ht->free_extra);
+        for (unsigned i = 0; i < ht->array_size; ++i) _ls_destroy(ht->array[i]);
+        lm_free(ht->array);
+    }
+    lm_free(ht);
+}
+
+// Bytes are taken as signed, so text beyond ASCII lowers the running value;
+// the arithmetic wraps at 32 bits.
+unsigned _ht_hash_string(_ht_node_t* ht, void* key) {
+    if (ht->array_size == 1) return 0;
+    uint32_t h = 0;
+    for (const signed char* c = (const signed char*)key; *c; ++c) h = h * 5 + (uint32_t)(int32_t)*c;
+    return h % ht->array_size;
+}
+
+unsigned _ht_hash_ref(_ht_node_t* ht, void* key) {
+    if (ht->array_size == 1) return 0;
+    return (unsigned)((uint64_t)(uintptr_t)key % ht->array_size);
+}
+
+unsigned _ht_hash_intptr(_ht_node_t* ht, void* key) { return _ht_hash_ref(ht, key); }
+
+int _ht_cmp_string(void* stored, void* sought) { return strcmp((const char*)stored, (const char*)sought); }
+
+// Only the sign of the wrapped difference orders the pointers; this is an
+// equality test with a tie-break, not a total order.
+int _ht_cmp_ref(void* stored, void* sought) {
+    int64_t diff = (int64_t)((uint64_t)(uintptr_t)stored - (uint64_t)(uintptr_t)sought);
+    if (diff < 0) return -1;
+    return diff == 0 ? 0 : 1;
+}
+
+int _ht_cmp_intptr(void* stored, void* sought) {
+    int64_t a = (int64_t)(intptr_t)stored;
+    int64_t b = (int64_t)(intptr_t)sought;
+    return a < b ? -1 : (a > b ? 1 : 0);
+}

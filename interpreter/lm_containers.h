@@ -1,0 +1,86 @@
+#pragma once
+// The two containers that hold everything the core owns: a doubly linked list
+// with a head node, and a chained hash table whose buckets are such lists.
+// Both carry untyped pointers; hashing, comparing and releasing are passed
+// in. Every node, head, bucket array and table comes from lm_malloc, so it
+// counts in lmm_allocated_bytes().
+#include <cstdint>
+
+// A list is its head node. In the head, data is the node count (an unsigned
+// integer), prev the last node and next the first, both null when empty.
+// In every other node, prev of the first node is the head and next of the
+// last is null. extra is the key in a table bucket and null in plain lists.
+typedef struct _ls_node_t {
+    void* data;
+    struct _ls_node_t* prev;
+    struct _ls_node_t* next;
+    void* extra;
+} _ls_node_t;
+
+// Called with a node's data and extra; -1 asks the caller to drop the node.
+typedef int (*_ls_operation)(void* data, void* extra);
+// Called with a node and the thing sought; 0 accepts the node.
+typedef int (*_ls_compare)(void* node, void* info);
+
+struct _ht_node_t;
+typedef unsigned (*_ht_hash)(struct _ht_node_t* ht, void* key);
+// Three-way comparison of a stored key with a key sought; 0 means equal.
+typedef int (*_ht_compare)(void* stored, void* sought);
+
+// An entry is a bucket node whose extra is the key and data the value. The
+// bucket array stays null until the first insertion; within a bucket the
+// entries keep their insertion order.
+typedef struct _ht_node_t {
+    _ls_operation free_extra;
+    _ht_compare compare;
+    _ht_hash hash;
+    uint32_t array_size;
+    uint32_t count;
+    _ls_node_t** array;
+} _ht_node_t;
+
+// Lists. The elements belong to whoever put them there: no list function
+// frees a node's data or extra except through an operation it is given.
+_ls_node_t* _ls_create_node(void* data);
+_ls_node_t* _ls_create(void);
+unsigned _ls_count(_ls_node_t* head);
+bool _ls_empty(_ls_node_t* head);
+_ls_node_t* _ls_front(_ls_node_t* head);
+_ls_node_t* _ls_back(_ls_node_t* head);
+_ls_node_t* _ls_at(_ls_node_t* head, unsigned index);
+_ls_node_t* _ls_pushback(_ls_node_t* head, void* data);
+_ls_node_t* _ls_insert_before(_ls_node_t* head, _ls_node_t* node, void* data);
+void _ls_unlink(_ls_node_t* head, _ls_node_t* node);
+void* _ls_remove(_ls_node_t* head, _ls_node_t* node);
+void* _ls_popback(_ls_node_t* head);
+_ls_node_t* _ls_find(_ls_node_t* head, void* info, _ls_compare cmp);
+int _ls_try_remove(_ls_node_t* head, void* info, _ls_compare cmp, _ls_operation op);
+unsigned _ls_foreach(_ls_node_t* head, _ls_operation op);
+void _ls_clear(_ls_node_t* head);
+void _ls_destroy(_ls_node_t* head);
+
+int _ls_cmp_extra(void* node, void* info);
+int _ls_cmp_extra_string(void* node, void* info);
+
+// Generic node operations.
+int _ls_free_extra(void* data, void* extra);
+int _destroy_memory(void* data, void* extra);
+int _do_nothing_on_object(void* data, void* extra);
+
+// Hash tables.
+_ht_node_t* _ht_create(unsigned size, _ht_compare cmp, _ht_hash hash, _ls_operation free_extra);
+unsigned _ht_count(_ht_node_t* ht);
+_ls_node_t* _ht_find(_ht_node_t* ht, void* key);
+int _ht_set_or_insert(_ht_node_t* ht, void* key, void* value);
+int _ht_insert(_ht_node_t* ht, void* key, void* value);
+int _ht_remove(_ht_node_t* ht, void* key, _ls_compare cmp);
+unsigned _ht_foreach(_ht_node_t* ht, _ls_operation op);
+void _ht_clear(_ht_node_t* ht);
+void _ht_destroy(_ht_node_t* ht);
+
+unsigned _ht_hash_string(_ht_node_t* ht, void* key);
+unsigned _ht_hash_ref(_ht_node_t* ht, void* key);
+unsigned _ht_hash_intptr(_ht_node_t* ht, void* key);
+int _ht_cmp_string(void* stored, void* sought);
+int _ht_cmp_ref(void* stored, void* sought);
+int _ht_cmp_intptr(void* stored, void* sought);

@@ -1,0 +1,305 @@
+#pragma once
+// Records of the BASIC core shared by its modules. Nothing outside
+// interpreter/ includes this header; hosts and libraries use lm_api.h.
+#include <cstdint>
+
+#include "lm_api.h"
+#include "lm_containers.h"
+
+typedef enum _data_e {
+    _KIND_NIL = 0,
+    _KIND_UNKNOWN,
+    _KIND_INTEGER,
+    _KIND_REAL,
+    _KIND_STRING,
+    _KIND_TYPE,
+    _KIND_USERTYPE,
+    _KIND_USERTYPE_REF,
+    _KIND_FUNC,
+    _KIND_VAR,
+    _KIND_ARRAY,
+    _KIND_LIST,
+    _KIND_LIST_ITERATOR,
+    _KIND_DICT,
+    _KIND_DICT_ITERATOR,
+    _KIND_LABEL,
+    _KIND_CLASS,
+    _KIND_ROUTINE,
+    _KIND_OUTER_SCOPE,
+    _KIND_SEPARATOR,
+    _KIND_IMPORT_BEGIN,
+    _KIND_IMPORT_END,
+    _KIND_EOL
+} _data_e;
+
+struct _object_t;
+struct _running_context_t;
+typedef unsigned (*_ref_count_t);
+typedef void (*_unref_func_t)(struct _ref_t* header, void* record);
+
+// Starts every counted record. A count of 1 means no holder; the counters are
+// separate blocks so iterators can outlive their collection.
+typedef struct _ref_t {
+    unsigned* count;
+    unsigned* weak_count;
+    _unref_func_t on_unref;
+    _data_e type;
+    lm_interpreter_t* s;
+} _ref_t;
+
+typedef void (*lm_dtor_func_t)(lm_interpreter_t* s, void* data);
+typedef void* (*lm_clone_func_t)(lm_interpreter_t* s, void* data);
+typedef unsigned (*lm_hash_func_t)(lm_interpreter_t* s, void* data);
+typedef int (*lm_cmp_func_t)(lm_interpreter_t* s, void* a, void* b);
+typedef int (*lm_fmt_func_t)(lm_interpreter_t* s, void* data, char* buffer, unsigned size);
+typedef bool (*lm_alive_value_checker_t)(lm_interpreter_t* s, void* data, lm_value_t value);
+typedef int (*lm_meta_operator_t)(lm_interpreter_t* s, void** l, lm_value_t* left, lm_value_t* right,
+                                  lm_value_t* result);
+typedef int (*lm_meta_func_t)(lm_interpreter_t* s, void** l, lm_value_t* value, const char* name);
+
+typedef struct _usertype_ref_t {
+    _ref_t ref;
+    void* usertype;
+    lm_dtor_func_t dtor;
+    lm_clone_func_t clone;
+    lm_hash_func_t hash;
+    lm_cmp_func_t cmp;
+    lm_fmt_func_t fmt;
+    lm_alive_value_checker_t alive_checker;
+    lm_meta_operator_t* calc_operators;
+    lm_meta_func_t coll_func;
+    lm_meta_func_t generic_func;
+} _usertype_ref_t;
+
+enum { _ARRAY_MAX_DIMENSIONS = 4 };
+
+typedef struct _array_t {
+    _ref_t ref;
+    char* name;
+    _data_e type;
+    void* raw;
+    unsigned count;
+    uint8_t dimension_count;
+    int dimensions[_ARRAY_MAX_DIMENSIONS];
+} _array_t;
+
+typedef struct _list_t {
+    _ref_t ref;
+    int16_t lock;
+    _ls_node_t* list;
+    _ls_node_t* cached_node;
+    int cached_index;
+    int count;
+    int* range;
+} _list_t;
+
+typedef struct _dict_t {
+    _ref_t ref;
+    int16_t lock;
+    _ht_node_t* dict;
+} _dict_t;
+
+typedef struct _list_it_t {
+    _ref_t weak_ref;
+    _list_t* list;
+    uint8_t locking;
+    union {
+        _ls_node_t* node;
+        int ranging;
+    } curr;
+} _list_it_t;
+
+typedef struct _dict_it_t {
+    _ref_t weak_ref;
+    _dict_t* dict;
+    uint8_t locking;
+    unsigned curr_bucket;
+    _ls_node_t* curr_node;
+} _dict_it_t;
+
+typedef struct _func_t {
+    char* name;
+    lm_func_t pointer;
+} _func_t;
+
+typedef struct _var_t {
+    char* name;
+    struct _object_t* data;
+    uint8_t path;
+    uint8_t is_me;
+} _var_t;
+
+typedef struct _label_t {
+    char* name;
+    _ls_node_t* node;
+} _label_t;
+
+// Routines and classes carry what loading needs; calls, lambdas and
+// instances fill in the rest of their life.
+typedef enum _routine_kind_e { _ROUTINE_SCRIPT = 1, _ROUTINE_LAMBDA = 2, _ROUTINE_NATIVE = 3 } _routine_kind_e;
+
+typedef struct _class_t {
+    _ref_t ref;
+    char* name;
+    _ls_node_t* meta_list;
+    struct _running_context_t* scope;
+} _class_t;
+
+typedef struct _routine_t {
+    _ref_t ref;
+    char* name;
+    _class_t* instance;
+    _routine_kind_e type;
+    struct _running_context_t* scope;
+    _ls_node_t* entry;
+    _ls_node_t* parameters;
+} _routine_t;
+
+typedef struct _import_info_t {
+    char* source_file;
+} _import_info_t;
+
+typedef union _raw_u {
+    int integer;
+    float real;
+    char* string;
+    lm_data_e type;
+    unsigned char usertype[LM_USERTYPE_SIZE];
+    _usertype_ref_t* usertype_ref;
+    _func_t* func;
+    _var_t* variable;
+    _array_t* array;
+    _list_t* list;
+    _list_it_t* list_it;
+    _dict_t* dict;
+    _dict_it_t* dict_it;
+    _label_t* label;
+    _class_t* instance;
+    _routine_t* routine;
+    char separator;
+    _import_info_t* import_info;
+    unsigned char raw[LM_USERTYPE_SIZE];
+} _raw_u;
+
+typedef struct _object_t {
+    _data_e type;
+    _raw_u data;
+    uint8_t is_ref;
+    uint8_t is_const;
+    int source_pos;
+    unsigned short source_row;
+    unsigned short source_col;
+} _object_t;
+
+enum { _SCOPE_NORMAL = 0, _SCOPE_ROOT = 1, _SCOPE_REF = 2 };
+
+typedef struct _running_context_t {
+    struct _running_context_t* prev;
+    unsigned meta;
+    _ht_node_t* var_dict;
+    struct _running_context_t* ref;
+    _var_t* next_loop_var;
+    lm_value_t intermediate_value;
+    int calc_depth;
+    _ls_node_t* refered_lambdas;
+} _running_context_t;
+
+enum { _SYMBOL_BUFFER_SIZE = 1024, _MAX_SYMBOL_LENGTH = _SYMBOL_BUFFER_SIZE - 1 };
+
+enum { _PARSE_CODE = 0, _PARSE_STRING = 1, _PARSE_LINE_COMMENT = 2, _PARSE_BLOCK_COMMENT = 3 };
+
+typedef struct _parsing_context_t {
+    _ls_node_t* imported;
+    unsigned char last_char;
+    char symbol[_SYMBOL_BUFFER_SIZE];
+    int symbol_length;
+    int dot_count;
+    _object_t* last_object;
+    int comment_match;
+    int state;
+    int operator_mode;
+    int class_state;
+    unsigned short routine_nesting;
+    int parameter_state;
+    int position;
+    unsigned short row;
+    unsigned short col;
+} _parsing_context_t;
+
+typedef struct _gc_t {
+    _ht_node_t* table;
+    _ht_node_t* recursive_table;
+    _ht_node_t* collected_table;
+    _ht_node_t* valid_table;
+    int collecting;
+    uint8_t disabled;
+} _gc_t;
+
+typedef bool (*lm_alive_checker_t)(lm_interpreter_t* s, void* data, lm_value_t value);
+
+struct lm_interpreter_t {
+    lm_interpreter_t* forked_from;
+    _running_context_t* forked_context;
+    _ls_node_t* all_forked;
+    bool valid;
+    void* userdata;
+    _ls_node_t* program;
+    _gc_t gc;
+    _ls_node_t* edge_destroy_objects;
+    _ls_node_t* temporary_objects;
+    _ht_node_t* reserved_funcs;
+    _ht_node_t* registered_funcs;
+    _ht_node_t* module_funcs;
+    char* current_module;
+    _ls_node_t* using_modules;
+    const char* source_file;
+    _parsing_context_t* parsing_context;
+    _running_context_t* running_context;
+    int run_count;
+    bool has_run;
+    _ls_node_t* var_args;
+    _object_t* pending_argument;
+    uint8_t jump_kinds;
+    _class_t* current_class;
+    bool in_call;
+    _routine_t* last_routine;
+    _ls_node_t* sub_stack;
+    _ls_node_t* suspend_point;
+    int schedule_suspend;
+    int arg_nesting;
+    _ls_node_t* skip_line_marker;
+    // How many return points were pending when the marker was set: the
+    // marker fires only when a RETURN brings the stack back to that depth.
+    unsigned skip_line_depth;
+    _ls_node_t* neg_counters;
+    _ls_node_t* call_trace;
+    _ls_node_t* arg_scopes;
+    bool error_handled;
+    lm_error_e last_error;
+    const char* last_error_file;
+    int last_error_pos;
+    unsigned short last_error_row;
+    unsigned short last_error_col;
+    lm_alive_checker_t alive_checker;
+    lm_debug_stepped_handler_t stepped_handler;
+    lm_error_handler_t error_handler;
+    lm_print_func_t printer;
+    lm_input_func_t inputer;
+    lm_import_handler_t import_handler;
+    // Depth of nested expression evaluations, bounded so that deeply nested
+    // brackets or prefix operators fail with an error instead of exhausting
+    // the native stack.
+    int eval_depth;
+};
+
+enum { _JUMP_INSTRUCTIONAL = 1, _JUMP_STRUCTURED = 2 };
+enum { _HT_BUCKETS = 193 };
+enum { _MAX_EVAL_DEPTH = 512 };
+
+// What the evaluator hands an infix operator: its cursor argument points at a
+// pointer to this record, and the operator fills the result object.
+typedef struct _operands_t {
+    _object_t* left;
+    _object_t* right;
+    _object_t* result;
+} _operands_t;

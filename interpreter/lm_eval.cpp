@@ -1,0 +1,592 @@
+// The expression evaluator: operator precedence over two stacks, with calls,
+// subscripts and prefix operators evaluated inline as operands.
+#include <cstring>
+
+#include "lm_internal.h"
+
+static const lm_func_t _PRECEDE_ORDER[] = {
+    _core_add, _core_min, _core_mul, _core_div, _core_mod, _core_pow, _core_open_bracket,
+    _core_close_bracket, _core_dummy_assign, _core_greater, _core_less, _core_greater_equal,
+    _core_less_equal, _core_equal, _core_not_equal, _core_and, _core_or, _core_not, _core_neg, _core_is,
+};
+
+enum { _PRECEDE_COUNT = sizeof(_PRECEDE_ORDER) / sizeof(_PRECEDE_ORDER[0]) };
+
+// Row: the operator on top of the stack; column: the incoming one.
+static const char* const _PRECEDE_TABLE[_PRECEDE_COUNT] = {
+    ">><<<<<>>>>>>>>>>>>>", ">><<<<<>>>>>>>>>>>>>", ">>>>><<>>>>>>>>>>>>>", ">>>>><<>>>>>>>>>>>>>",
+    ">><<><<>>>>>>>>>>>>>", ">>>>>><>>>>>>>>>>>>>", "<<<<<<<=E<<<<<<<<<<<", ">>>>>>E>>>>>>>>>>>>>",
+    "<<<<<<<E=<<<<<<<<<<<", "<<<<<<<>>EEEEEE>>>>>", "<<<<<<<>>EEEEEE>>>>>", "<<<<<<<>>EEEEEE>>>>>",
+    "<<<<<<<>>EEEEEE>>>>>", "<<<<<<<>>EEEEEE>>>>>", "<<<<<<<>>EEEEEE>>>>>", "<<<<<<<>><<<<<<>><>>",
+    "<<<<<<<>><<<<<<>><>>", "<<<<<<<>><<<<<<>>>>>", "<<<<<<<>><<<<<<<<<=<", "<<<<<<<>><<<<<<>><>>",
+};
+
+static int _precede_index(lm_func_t fn) {
+    for (int i = 0; i < _PRECEDE_COUNT; ++i)
+        if (_PRECEDE_ORDER[i] == fn) return i;
+    return -1;
+}
+
+bool _is_operator(lm_func_t op) {
+    return op && op != _core_not && op != _core_neg && _precede_index(op) >= 0;
+}
+
+bool _is_flow(lm_func_t op) {
+    static const lm_func_t flows[] = {
+        _core_then, _core_if, _core_elseif, _core_else, _core_endif, _core_for, _core_to, _core_step, _core_next,
+        _core_while, _core_wend, _core_do, _core_until, _core_exit, _core_goto, _core_gosub, _core_return, _core_end,
+    };
+    for (lm_func_t fn : flows)
+        if (fn == op) return true;
+    return false;
+}
+
+bool _is_func(_object_t* obj, lm_func_t fn) { return obj && obj->type == _KIND_FUNC && obj->data.func->pointer == fn; }
+
+bool _is_separator(_object_t* obj, char c) { return obj && obj->type == _KIND_SEPARATOR && obj->data.separator == c; }
+
+bool _is_eol(_object_t* obj) { return obj && obj->type == _KIND_EOL; }
+
+static bool _ends_expression(lm_func_t fn) {
+    return fn == _core_elseif || fn == _core_then || fn == _core_else || fn == _core_endif || fn == _core_to ||
+           fn == _core_step;
+}
+
+bool _is_expression_terminal(lm_interpreter_t* s, _object_t* obj) {
+    (void)s;
+    if (!obj || obj->type == _KIND_SEPARATOR || obj->type == _KIND_EOL) return true;
+    return obj->type == _KIND_FUNC && _ends_expression(obj->data.func->pointer);
+}
+
+static bool _next_is_open_bracket(_ls_node_t* node) {
+    return node && node->next && _is_func(_node_object(node->next), _core_open_bracket);
+}
+
+typedef struct _eval_t {
+    lm_interpreter_t* s;
+    _ls_node_t* optr;
+    _ls_node_t* opnd;
+    _ls_node_t* garbage;
+} _eval_t;
+
+// A temporary made by this evaluation; it holds one holder of a counted
+// payload, and shows strings it did not create without owning them.
+static _object_t* _new_temp(_eval_t* ev) {
+    _object_t* obj = _create_object();
+    _ls_pushback(ev->garbage, obj);
+    return obj;
+}
+
+static void _ref_counted(_object_t* obj) {
+    switch (obj->type) {
+    case _KIND_USERTYPE_REF: _ref(&obj->data.usertype_ref->ref, obj->data.usertype_ref); break;
+    case _KIND_LIST: _ref(&obj->data.list->ref, obj->data.list); break;
+    case _KIND_DICT: _ref(&obj->data.dict->ref, obj->data.dict); break;
+    case _KIND_ARRAY:
+        if (!obj->is_ref) _ref(&obj->data.array->ref, obj->data.array);
+        break;
+    case _KIND_CLASS:
+        if (!obj->is_ref) _ref(&obj->data.instance->ref, obj->data.instance);
+        break;
+    case _KIND_ROUTINE:
+        if (!obj->is_ref && obj->data.routine->type == _ROUTINE_LAMBDA)
+            _ref(&obj->data.routine->ref, obj->data.routine);
+        break;
+    default: break;
+    }
+}
+
+// Copies a value that something else owns: strings and routines are
+// borrowed, iterators stay with their owner, counted records gain a holder.
+void _copy_borrowed(_object_t* src, _object_t* tgt) {
+    memset(tgt, 0, sizeof(_object_t));
+    tgt->type = src->type;
+    tgt->data = src->data;
+    switch (src->type) {
+    case _KIND_STRING:
+    case _KIND_ROUTINE:
+    case _KIND_LIST_ITERATOR:
+    case _KIND_DICT_ITERATOR: tgt->is_ref = 1; break;
+    case _KIND_ARRAY:
+    case _KIND_CLASS:
+        tgt->is_ref = src->is_ref;
+        _ref_counted(tgt);
+        break;
+    default: _ref_counted(tgt); break;
+    }
+}
+
+// Takes a native function's result out of the scope's slot; its holder of a
+// counted payload moves into the temporary.
+static _object_t* _take_intermediate_value(_eval_t* ev) {
+    _running_context_t* scope = ev->s->running_context;
+    _object_t* obj = _new_temp(ev);
+    _public_value_to_internal_object(&scope->intermediate_value, obj);
+    if (obj->type == _KIND_STRING || obj->type == _KIND_LIST_ITERATOR || obj->type == _KIND_DICT_ITERATOR ||
+        (obj->type == _KIND_ROUTINE && obj->data.routine->type != _ROUTINE_LAMBDA))
+        obj->is_ref = 1;
+    memset(&scope->intermediate_value, 0, sizeof(lm_value_t));
+    return obj;
+}
+
+static int _calc_failed(lm_interpreter_t* s, int result, _object_t* at) {
+    if (result == LM_FUNC_OK || result == LM_FUNC_WARNING) result = LM_FUNC_ERR;
+    if (s->last_error == LM_SUCCESS && result == LM_FUNC_ERR)
+        _handle_error_on_obj(s, LM_CALCULATION_ERROR, s->source_file, at, LM_FUNC_ERR);
+    return result;
+}
+
+static int _call_native(_eval_t* ev, _ls_node_t** ast, lm_func_t fn, const char* name) {
+    lm_interpreter_t* s = ev->s;
+    _running_context_t* scope = s->running_context;
+    int depth = scope->calc_depth;
+    scope->calc_depth = -1;
+    _ls_pushback(s->call_trace, (void*)name);
+    int result = fn(s, (void**)ast);
+    _ls_popback(s->call_trace);
+    s->running_context->calc_depth = depth;
+    return result;
+}
+
+int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned* index, bool* whole_array) {
+    _ls_node_t* ast = *l;
+    if (!c) c = _node_object(ast);
+    _object_t* held = _follow_var(c);
+    if (!held || held->type != _KIND_ARRAY) return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, c, LM_FUNC_ERR);
+    _array_t* arr = held->data.array;
+    _ls_node_t* bracket = ast ? ast->next : nullptr;
+    if (!bracket) return _handle_error_on_obj(s, LM_OPEN_BRACKET_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
+    if (whole_array && _is_func(_node_object(bracket), _core_equal)) {
+        *whole_array = true;
+        return LM_FUNC_OK;
+    }
+    if (!_is_func(_node_object(bracket), _core_open_bracket))
+        return _handle_error_at_node(s, LM_OPEN_BRACKET_EXPECTED, bracket, LM_FUNC_ERR);
+    ast = bracket->next;
+    if (!ast) return _handle_error_at_node(s, LM_INVALID_ID_USAGE, bracket, LM_FUNC_ERR);
+    uint64_t linear = 0, stride = 1;
+    int dimension = 0;
+    _running_context_t* scope = s->running_context;
+    int depth = scope->calc_depth;
+    scope->calc_depth = -1;
+    int result = LM_FUNC_OK;
+    while (ast && !_is_func(_node_object(ast), _core_close_bracket)) {
+        _object_t* sub = _create_object();
+        result = _calc_expression(s, &ast, &sub);
+        _object_t* value = _follow_var(sub);
+        if (result == LM_FUNC_OK && value->type != _KIND_INTEGER)
+            result = _handle_error_at_node(s, LM_UNEXPECTED_TYPE, ast, LM_FUNC_ERR);
+        else if (result == LM_FUNC_OK && value->data.integer < 0)
+            result = _handle_error_at_node(s, LM_INDEX_OUT_OF_BOUND, ast, LM_FUNC_ERR);
+        else if (result == LM_FUNC_OK && dimension >= arr->dimension_count)
+            result = _handle_error_at_node(s, LM_TOO_MANY_DIMENSIONS, ast, LM_FUNC_ERR);
+        else if (result == LM_FUNC_OK && value->data.integer >= arr->dimensions[dimension])
+            result = _handle_error_at_node(s, LM_INDEX_OUT_OF_BOUND, ast, LM_FUNC_ERR);
+        if (result == LM_FUNC_OK) {
+            linear += (uint64_t)value->data.integer * stride;
+            stride *= (uint64_t)arr->dimensions[dimension];
+            ++dimension;
+        }
+        _destroy_object(sub, nullptr);
+        if (result != LM_FUNC_OK) break;
+        if (_is_separator(_node_object(ast), ',')) ast = ast->next;
+    }
+    s->running_context->calc_depth = depth;
+    *l = ast;
+    if (result != LM_FUNC_OK) return result;
+    if (!ast) return _handle_error_on_obj(s, LM_CLOSE_BRACKET_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
+    if (!arr->raw) return _handle_error_at_node(s, LM_RANK_OUT_OF_BOUND, ast, LM_FUNC_ERR);
+    *index = (unsigned)linear;
+    return LM_FUNC_OK;
+}
+
+static int _index_array(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t** out) {
+    unsigned index = 0;
+    int result = _get_array_index(ev->s, ast, c, &index, nullptr);
+    if (result != LM_FUNC_OK) return result;
+    _object_t* element = _new_temp(ev);
+    _get_array_elem(_follow_var(c)->data.array, index, element);
+    *out = element;
+    return LM_FUNC_OK;  // *ast stands on the close bracket
+}
+
+static int _index_list(_eval_t* ev, _ls_node_t** ast, _list_t* coll, _object_t** out) {
+    lm_interpreter_t* s = ev->s;
+    _ls_node_t* node = *ast;
+    int index = 0;
+    int result = lm_attempt_open_bracket(s, (void**)&node);
+    if (result == LM_FUNC_OK) result = lm_pop_int(s, (void**)&node, &index);
+    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, (void**)&node);
+    if (result != LM_FUNC_OK) {
+        *ast = node;
+        return result;
+    }
+    _ls_node_t* element = _node_at_list(coll, index);
+    if (!element || !element->data) {
+        *ast = node;
+        return _handle_error_on_obj(s, LM_CANNOT_FIND_WITH_INDEX, s->source_file, _node_object(*ast), LM_FUNC_ERR);
+    }
+    *out = _new_temp(ev);
+    _copy_borrowed((_object_t*)element->data, *out);
+    *ast = node ? node->prev : nullptr;
+    return LM_FUNC_OK;
+}
+
+static int _index_dict(_eval_t* ev, _ls_node_t** ast, _dict_t* coll, _object_t** out) {
+    lm_interpreter_t* s = ev->s;
+    _ls_node_t* node = *ast;
+    lm_value_t key;
+    memset(&key, 0, sizeof(key));
+    int result = lm_attempt_open_bracket(s, (void**)&node);
+    if (result == LM_FUNC_OK) result = lm_pop_value(s, (void**)&node, &key);
+    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, (void**)&node);
+    if (result == LM_FUNC_OK && (key.type == LM_TYPE_LIST_ITERATOR || key.type == LM_TYPE_DICT_ITERATOR))
+        result = _handle_error_on_obj(s, LM_CANNOT_FIND_WITH_INDEX, s->source_file, _node_object(*ast), LM_FUNC_ERR);
+    if (result != LM_FUNC_OK) {
+        _assign_public_value_purge(&key, true);
+        *ast = node;
+        return result;
+    }
+    lm_value_t found;
+    memset(&found, 0, sizeof(found));
+    _find_dict(coll, &key, &found);  // takes over the key's holder
+    _object_t shown;
+    memset(&shown, 0, sizeof(shown));
+    _public_value_to_internal_object(&found, &shown);
+    *out = _new_temp(ev);
+    _copy_borrowed(&shown, *out);
+    *ast = node ? node->prev : nullptr;
+    return LM_FUNC_OK;
+}
+
+// A variable token: its name is resolved again at run time, and a following
+// bracket indexes what it holds.
+static int _eval_variable(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t** out) {
+    lm_interpreter_t* s = ev->s;
+    _var_t* var = c->data.variable;
+    _object_t* resolved = c;
+    if (!(var->data && var->data->type == _KIND_ARRAY)) {
+        _ls_node_t* hit = _search_identifier_in_scope_chain(s, nullptr, var->name, var->path ? 1 : 0, nullptr, nullptr);
+        if (hit && ((_object_t*)hit->data)->type == _KIND_VAR) resolved = (_object_t*)hit->data;
+    }
+    _object_t* value = _follow_var(resolved);
+    *out = resolved;
+    if (!_next_is_open_bracket(*ast)) return LM_FUNC_OK;
+    switch (value->type) {
+    case _KIND_ARRAY: return _index_array(ev, ast, resolved, out);
+    case _KIND_LIST: return _index_list(ev, ast, value->data.list, out);
+    case _KIND_DICT: return _index_dict(ev, ast, value->data.dict, out);
+    case _KIND_ROUTINE: return _eval_routine_call(s, ast, value->data.routine);
+    default: return _handle_error_at_node(s, LM_INVALID_ID_USAGE, *ast, LM_FUNC_ERR);
+    }
+}
+
+static void _push_operator(_eval_t* ev, _object_t* op) { _ls_pushback(ev->optr, op); }
+
+static _object_t* _top_operator(_eval_t* ev) { return _node_object(_ls_back(ev->optr)); }
+
+static int _reduce(_eval_t* ev, _object_t* at) {
+    lm_interpreter_t* s = ev->s;
+    _object_t* op = (_object_t*)_ls_popback(ev->optr);
+    _object_t* right = (_object_t*)_ls_popback(ev->opnd);
+    _object_t* left = (_object_t*)_ls_popback(ev->opnd);
+    if (!left || !right || !op) return _handle_error_on_obj(s, LM_OPERATION_FAILED, s->source_file, at, LM_FUNC_ERR);
+    _object_t* result = _create_object();
+    _operands_t operands = {left, right, result};
+    _operands_t* record = &operands;
+    int code = op->data.func->pointer(s, (void**)&record);
+    if (code == LM_FUNC_OK || code == LM_FUNC_WARNING) {
+        _ls_pushback(ev->opnd, result);
+        _ls_pushback(ev->garbage, result);
+        return LM_FUNC_OK;
+    }
+    _destroy_object(result, nullptr);
+    if (s->last_error == LM_SUCCESS) _handle_error_on_obj(s, LM_OPERATION_FAILED, nullptr, op, LM_FUNC_ERR);
+    return code;
+}
+
+static bool _is_value_kind(_object_t* obj) {
+    switch (obj->type) {
+    case _KIND_FUNC:
+    case _KIND_LABEL:
+    case _KIND_SEPARATOR:
+    case _KIND_IMPORT_BEGIN:
+    case _KIND_IMPORT_END:
+    case _KIND_EOL: return false;
+    default: return true;
+    }
+}
+
+static bool _in_garbage(_eval_t* ev, _object_t* obj) {
+    for (_ls_node_t* node = ev->garbage->next; node; node = node->next)
+        if (node->data == obj) return true;
+    return false;
+}
+
+// Moves the final value into the caller's object: a variable's value is
+// shown, a string the evaluation made is owned by the caller.
+static void _deliver(_eval_t* ev, _object_t* final_value, _object_t* val) {
+    lm_interpreter_t* s = ev->s;
+    _dispose_object(val);
+    if (!_in_garbage(ev, final_value)) {
+        _copy_borrowed(_follow_var(final_value), val);
+        return;
+    }
+    _try_clear_intermediate_value(final_value, s->running_context);
+    _ls_try_remove(ev->garbage, final_value, nullptr, nullptr);
+    memcpy(val, final_value, sizeof(_object_t));
+    if (val->type == _KIND_STRING && val->is_ref) {
+        val->data.string = lm_strdup(_string_text(val->data.string));
+        val->is_ref = 0;
+    }
+    lm_free(final_value);
+}
+
+static void _cleanup(_eval_t* ev) {
+    lm_interpreter_t* s = ev->s;
+    while (_object_t* obj = (_object_t*)_ls_popback(ev->garbage)) {
+        _try_clear_intermediate_value(obj, s->running_context);
+        _destroy_object(obj, nullptr);
+    }
+    _ls_destroy(ev->garbage);
+    _ls_destroy(ev->optr);
+    _ls_destroy(ev->opnd);
+}
+
+typedef struct _scan_t {
+    _object_t* c;
+    _ls_node_t* ast;
+    int brackets;
+    bool operand_pushed;
+    bool reexamine;
+} _scan_t;
+
+static void _take_next(_scan_t* scan) {
+    if (!scan->ast) {
+        scan->c = _exp_assign;
+        return;
+    }
+    scan->c = _node_object(scan->ast);
+    scan->ast = scan->ast->next;
+}
+
+static void _end_here(_scan_t* scan, _ls_node_t* at) {
+    scan->c = _exp_assign;
+    scan->ast = at;
+}
+
+// A plain operand: two operands in a row, or a call right after one, are
+// errors; the operand limit of NOT and unary minus ends the expression.
+static int _push_operand(_eval_t* ev, _scan_t* scan, _object_t* operand) {
+    lm_interpreter_t* s = ev->s;
+    if (scan->operand_pushed)
+        return _handle_error_at_node(s, LM_OPERATOR_EXPECTED, scan->ast, LM_FUNC_ERR);
+    _ls_pushback(ev->opnd, operand);
+    scan->operand_pushed = true;
+    _running_context_t* scope = s->running_context;
+    if (scope->calc_depth != -1 && --scope->calc_depth == 0) {
+        _end_here(scan, scan->ast);
+        return LM_FUNC_OK;
+    }
+    _object_t* next = _node_object(scan->ast);
+    if (next && next->type == _KIND_FUNC && !_is_operator(next->data.func->pointer) &&
+        !_is_flow(next->data.func->pointer)) {
+        _ls_clear(ev->opnd);
+        return _handle_error_on_obj(s, LM_COLON_EXPECTED, s->source_file, next, LM_FUNC_ERR);
+    }
+    _take_next(scan);
+    return LM_FUNC_OK;
+}
+
+static int _step_operator(_eval_t* ev, _scan_t* scan, lm_func_t fn) {
+    lm_interpreter_t* s = ev->s;
+    char relation = _PRECEDE_TABLE[_precede_index(_top_operator(ev)->data.func->pointer)][_precede_index(fn)];
+    switch (relation) {
+    case '<':
+        _push_operator(ev, scan->c);
+        scan->operand_pushed = false;
+        _take_next(scan);
+        return LM_FUNC_OK;
+    case '=':
+        _ls_popback(ev->optr);
+        _take_next(scan);
+        return LM_FUNC_OK;
+    case '>': {
+        int result = _reduce(ev, scan->c);
+        scan->reexamine = fn == _core_close_bracket;
+        return result;
+    }
+    default: return _handle_error_on_obj(s, LM_OPERATION_FAILED, s->source_file, scan->c, LM_FUNC_ERR);
+    }
+}
+
+static int _step_prefix(_eval_t* ev, _scan_t* scan, lm_func_t fn) {
+    lm_interpreter_t* s = ev->s;
+    _ls_node_t* at = scan->ast ? scan->ast->prev : _ls_back(s->program);
+    _ls_pushback(s->call_trace, (void*)scan->c->data.func->name);
+    int result = fn(s, (void**)&at);
+    _ls_popback(s->call_trace);
+    if (result != LM_FUNC_OK) return _calc_failed(s, result, scan->c);
+    scan->ast = at;
+    return _push_operand(ev, scan, _take_intermediate_value(ev)) ;
+}
+
+static int _step_call(_eval_t* ev, _scan_t* scan, lm_func_t fn) {
+    lm_interpreter_t* s = ev->s;
+    _object_t* token = scan->c;
+    _ls_node_t* at = scan->ast ? scan->ast->prev : _ls_back(s->program);
+    int result = _call_native(ev, &at, fn, token->data.func->name);
+    if (result != LM_FUNC_OK) {
+        scan->ast = at;
+        return _calc_failed(s, result, token);
+    }
+    scan->ast = at;
+    _object_t* value = _take_intermediate_value(ev);
+    if (scan->ast && _is_func(_node_object(scan->ast), _core_open_bracket)) {
+        if (_follow_var(value)->type != _KIND_ARRAY) return _handle_error_at_node(s, LM_SYNTAX_ERROR, scan->ast, LM_FUNC_ERR);
+        _ls_node_t* from = scan->ast->prev;
+        result = _index_array(ev, &from, value, &value);
+        if (result != LM_FUNC_OK) return result;
+        scan->ast = from ? from->next : nullptr;
+    }
+    return _push_operand(ev, scan, value);
+}
+
+static int _step_function(_eval_t* ev, _scan_t* scan) {
+    lm_func_t fn = scan->c->data.func->pointer;
+    if (!scan->reexamine) {
+        if (fn == _core_open_bracket) ++scan->brackets;
+        if (fn == _core_close_bracket && --scan->brackets < 0) {
+            _end_here(scan, scan->ast ? scan->ast->prev : _ls_back(ev->s->program));
+            return LM_FUNC_OK;
+        }
+    }
+    scan->reexamine = false;
+    if (_is_operator(fn)) return _step_operator(ev, scan, fn);
+    if (_ends_expression(fn)) return LM_FUNC_IGNORE;
+    if (fn == _core_not || fn == _core_neg) return _step_prefix(ev, scan, fn);
+    return _step_call(ev, scan, fn);
+}
+
+static int _step_indexed(_eval_t* ev, _scan_t* scan, int (*read)(_eval_t*, _ls_node_t**, _object_t*, _object_t**)) {
+    _ls_node_t* at = scan->ast ? scan->ast->prev : nullptr;
+    _object_t* operand = nullptr;
+    int result = read(ev, &at, scan->c, &operand);
+    if (result != LM_FUNC_OK) {
+        scan->ast = at;
+        return result;
+    }
+    scan->ast = (operand == scan->c || !at) ? scan->ast : at->next;
+    return _push_operand(ev, scan, operand);
+}
+
+static int _read_array_token(_eval_t* ev, _ls_node_t** at, _object_t* c, _object_t** out) {
+    if (!_next_is_open_bracket(*at)) {
+        *out = c;
+        return LM_FUNC_OK;
+    }
+    return _index_array(ev, at, c, out);
+}
+
+static int _step(_eval_t* ev, _scan_t* scan) {
+    _object_t* c = scan->c;
+    switch (c->type) {
+    case _KIND_FUNC: return _step_function(ev, scan);
+    case _KIND_SEPARATOR:
+    case _KIND_EOL: return LM_FUNC_IGNORE;
+    case _KIND_ARRAY: return _step_indexed(ev, scan, _read_array_token);
+    case _KIND_VAR: return _step_indexed(ev, scan, _eval_variable);
+    case _KIND_ROUTINE: {
+        _ls_node_t* at = scan->ast ? scan->ast->prev : nullptr;
+        return _eval_routine_call(ev->s, &at, c->data.routine);
+    }
+    default: return _push_operand(ev, scan, c);
+    }
+}
+
+static bool _string_shortcut(_ls_node_t* ast) {
+    _object_t* first = _node_object(ast);
+    if (first->type != _KIND_STRING) return false;
+    _object_t* next = _node_object(ast->next);
+    if (!next || next->type != _KIND_FUNC) return true;
+    lm_func_t fn = next->data.func->pointer;
+    return !(fn == _core_add || fn == _core_equal || fn == _core_not_equal || fn == _core_and || fn == _core_or ||
+             fn == _core_is || fn == _core_less || fn == _core_greater || fn == _core_less_equal ||
+             fn == _core_greater_equal);
+}
+
+static int _finish(_eval_t* ev, _scan_t* scan, _ls_node_t* start, _object_t* val) {
+    lm_interpreter_t* s = ev->s;
+    _object_t* final_value = (_object_t*)_ls_popback(ev->opnd);
+    if (!final_value || !_is_value_kind(final_value))
+        return _handle_error_at_node(s, LM_UNEXPECTED_TYPE, scan->ast, LM_FUNC_ERR);
+    _object_t* first = _node_object(start);
+    if (start->next == scan->ast && first == final_value &&
+        (first->type == _KIND_NIL || first->type == _KIND_INTEGER || first->type == _KIND_REAL))
+        first->is_const = 1;
+    _deliver(ev, final_value, val);
+    return LM_FUNC_OK;
+}
+
+static int _evaluate(_eval_t* ev, _ls_node_t** l, _object_t* val) {
+    lm_interpreter_t* s = ev->s;
+    _ls_node_t* start = *l;
+    _scan_t scan = {nullptr, start, 0, false, false};
+    _push_operator(ev, _exp_assign);
+    _take_next(&scan);
+    int result = LM_FUNC_OK;
+    while (!(scan.c == _exp_assign && _top_operator(ev) == _exp_assign)) {
+        if (scan.c == _exp_assign) {
+            result = _is_func(_top_operator(ev), _core_open_bracket)
+                         ? _handle_error_on_obj(s, LM_CLOSE_BRACKET_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR)
+                         : _reduce(ev, scan.c);
+        } else {
+            result = _step(ev, &scan);
+            if (result == LM_FUNC_IGNORE) {
+                _end_here(&scan, scan.ast ? scan.ast->prev : _ls_back(s->program));
+                result = scan.brackets > 0 ? _handle_error_at_node(s, LM_CLOSE_BRACKET_EXPECTED, scan.ast, LM_FUNC_ERR)
+                                           : LM_FUNC_OK;
+            }
+        }
+        if (result != LM_FUNC_OK) break;
+    }
+    if (result == LM_FUNC_OK) result = _finish(ev, &scan, start, val);
+    *l = scan.ast;
+    return result;
+}
+
+int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
+    _ls_node_t* ast = *l;
+    if (!ast) return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, nullptr, LM_FUNC_ERR);
+    _object_t* first = _node_object(ast);
+    if (first->is_const) {
+        _dispose_object(*val);
+        (*val)->type = first->type;
+        (*val)->data = first->data;
+        *l = ast->next;
+        return LM_FUNC_OK;
+    }
+    if (_string_shortcut(ast)) {
+        _dispose_object(*val);
+        (*val)->type = _KIND_STRING;
+        (*val)->data.string = first->data.string;
+        (*val)->is_ref = 1;
+        *l = ast->next;
+        return LM_FUNC_OK;
+    }
+    if (s->eval_depth >= _MAX_EVAL_DEPTH)
+        return _handle_error_on_obj(s, LM_NESTED_TOO_MUCH, s->source_file, first, LM_FUNC_ERR);
+    ++s->eval_depth;
+    uint8_t gc_disabled = s->gc.disabled;
+    s->gc.disabled = 1;
+    int* counter = (int*)lm_malloc(sizeof(int));
+    *counter = 0;
+    _ls_pushback(s->neg_counters, counter);
+    _eval_t ev = {s, _ls_create(), _ls_create(), _ls_create()};
+    int result = _evaluate(&ev, l, *val);
+    _cleanup(&ev);
+    lm_free(_ls_popback(s->neg_counters));
+    s->gc.disabled = gc_disabled;
+    --s->eval_depth;
+    return result;
+}

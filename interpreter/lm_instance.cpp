@@ -1,0 +1,619 @@
+// The interpreter instance: process-wide start and end, the function tables,
+// the host's callbacks, error recording and reporting, and the run loop.
+#include <cstdio>
+#include <cstring>
+
+#include "lm_internal.h"
+
+_object_t* _exp_assign = nullptr;
+_object_t* _OBJ_BOOL_TRUE = nullptr;
+_object_t* _OBJ_BOOL_FALSE = nullptr;
+
+typedef struct _func_row_t {
+    const char* name;
+    lm_func_t pointer;
+} _func_row_t;
+
+// The unnamed row is the unary minus, which the parser makes directly.
+static const _func_row_t _core_libs[] = {
+    {"#", _core_dummy_assign}, {"+", _core_add}, {"-", _core_min}, {"*", _core_mul}, {"/", _core_div},
+    {"MOD", _core_mod}, {"^", _core_pow}, {"(", _core_open_bracket}, {")", _core_close_bracket},
+    {nullptr, _core_neg}, {"=", _core_equal}, {"<", _core_less}, {">", _core_greater},
+    {"<=", _core_less_equal}, {">=", _core_greater_equal}, {"<>", _core_not_equal}, {"AND", _core_and},
+    {"OR", _core_or}, {"NOT", _core_not}, {"IS", _core_is}, {"LET", _core_let}, {"DIM", _core_dim},
+    {"IF", _core_if}, {"THEN", _core_then}, {"ELSEIF", _core_elseif}, {"ELSE", _core_else},
+    {"ENDIF", _core_endif}, {"FOR", _core_for}, {"IN", _core_in}, {"TO", _core_to}, {"STEP", _core_step},
+    {"NEXT", _core_next}, {"WHILE", _core_while}, {"WEND", _core_wend}, {"DO", _core_do},
+    {"UNTIL", _core_until}, {"EXIT", _core_exit}, {"GOTO", _core_goto}, {"GOSUB", _core_gosub},
+    {"RETURN", _core_return}, {"CALL", _core_call}, {"DEF", _core_def}, {"ENDDEF", _core_enddef},
+    {"...", _core_args}, {"CLASS", _core_class}, {"ENDCLASS", _core_endclass}, {"NEW", _core_new},
+    {"VAR", _core_var}, {"REFLECT", _core_reflect}, {"LAMBDA", _core_lambda}, {"~", _core_lambda},
+    {"MEM", _core_mem}, {"TYPE", _core_type}, {"IMPORT", _core_import}, {"END", _core_end},
+};
+
+static const _func_row_t _std_libs[] = {
+    {"PRINT", _std_print},
+    {"INPUT", _std_input},
+};
+
+static_assert(sizeof(_core_libs) / sizeof(_core_libs[0]) == 55, "the core table has 55 rows");
+
+template <size_t N> static void _register_rows(lm_interpreter_t* s, const _func_row_t (&rows)[N]) {
+    for (const _func_row_t& row : rows) {
+        if (!row.name) continue;
+        char* key = _generate_func_name(s, row.name, false);
+        _ht_set_or_insert(s->reserved_funcs, key, (void*)row.pointer);
+    }
+}
+
+template <size_t N> static void _remove_rows(lm_interpreter_t* s, const _func_row_t (&rows)[N]) {
+    for (const _func_row_t& row : rows)
+        if (row.name) lm_remove_reserved_func(s, row.name);
+}
+
+unsigned lm_ver(void) { return 0x01020000; }
+
+const char* lm_ver_string(void) { return "1.2"; }
+
+static _object_t* _create_bool_var(const char* name, int value) {
+    _object_t* obj = nullptr;
+    _var_t* var = _create_var(&obj, name, 0);
+    var->data->type = _KIND_INTEGER;
+    var->data->data.integer = value;
+    return obj;
+}
+
+int lm_init(void) {
+    if (_exp_assign) return LM_FUNC_ERR;
+    _exp_assign = _create_object();
+    _exp_assign->type = _KIND_FUNC;
+    _exp_assign->data.func = (_func_t*)lm_malloc(sizeof(_func_t));
+    _exp_assign->data.func->name = lm_strdup("#");
+    _exp_assign->data.func->pointer = _core_dummy_assign;
+    if (!_OBJ_BOOL_TRUE) _OBJ_BOOL_TRUE = _create_bool_var("TRUE", 1);
+    if (!_OBJ_BOOL_FALSE) _OBJ_BOOL_FALSE = _create_bool_var("FALSE", 0);
+    return LM_FUNC_OK;
+}
+
+// The shared objects refuse ordinary destruction, so they are taken apart here.
+static void _free_shared_var(_object_t** obj) {
+    _var_t* var = (*obj)->data.variable;
+    lm_free(var->name);
+    lm_free(var->data);
+    lm_free(var);
+    lm_free(*obj);
+    *obj = nullptr;
+}
+
+int lm_dispose(void) {
+    if (!_exp_assign) return LM_FUNC_ERR;
+    lm_free(_exp_assign->data.func->name);
+    lm_free(_exp_assign->data.func);
+    lm_free(_exp_assign);
+    _exp_assign = nullptr;
+    _free_shared_var(&_OBJ_BOOL_TRUE);
+    _free_shared_var(&_OBJ_BOOL_FALSE);
+    return LM_FUNC_OK;
+}
+
+static void _put_bools(_running_context_t* scope) {
+    _ht_set_or_insert(scope->var_dict, _OBJ_BOOL_TRUE->data.variable->name, _OBJ_BOOL_TRUE);
+    _ht_set_or_insert(scope->var_dict, _OBJ_BOOL_FALSE->data.variable->name, _OBJ_BOOL_FALSE);
+}
+
+static void _create_gc_tables(_gc_t* gc) {
+    gc->table = _ht_create(_HT_BUCKETS, _ht_cmp_ref, _ht_hash_ref, _do_nothing_on_object);
+    gc->recursive_table = _ht_create(_HT_BUCKETS, _ht_cmp_ref, _ht_hash_ref, _do_nothing_on_object);
+    gc->collected_table = _ht_create(_HT_BUCKETS, _ht_cmp_ref, _ht_hash_ref, _do_nothing_on_object);
+    gc->valid_table = nullptr;
+}
+
+static void _destroy_gc_tables(_gc_t* gc) {
+    _ht_destroy(gc->table);
+    _ht_destroy(gc->recursive_table);
+    _ht_destroy(gc->collected_table);
+    memset(gc, 0, sizeof(_gc_t));
+}
+
+static void _create_run_lists(lm_interpreter_t* s) {
+    s->edge_destroy_objects = _ls_create();
+    s->temporary_objects = _ls_create();
+    s->sub_stack = _ls_create();
+    s->neg_counters = _ls_create();
+    s->call_trace = _ls_create();
+    s->arg_scopes = _ls_create();
+}
+
+int lm_open(lm_interpreter_t** s) {
+    if (!s) return LM_FUNC_ERR;
+    lm_interpreter_t* in = (lm_interpreter_t*)lm_malloc(sizeof(lm_interpreter_t));
+    memset(in, 0, sizeof(lm_interpreter_t));
+    in->valid = true;
+    in->reserved_funcs = _ht_create(_HT_BUCKETS, _ht_cmp_string, _ht_hash_string, _ls_free_extra);
+    in->registered_funcs = _ht_create(_HT_BUCKETS, _ht_cmp_string, _ht_hash_string, _ls_free_extra);
+    in->module_funcs = _ht_create(_HT_BUCKETS, _ht_cmp_string, _ht_hash_string, _ht_destroy_module_func_list);
+    in->using_modules = _ls_create();
+    in->parsing_context = _reset_parsing_context(nullptr);
+    _create_gc_tables(&in->gc);
+    in->running_context = _create_running_context(true);
+    in->running_context->meta = _SCOPE_ROOT;
+    _create_run_lists(in);
+    in->program = _ls_create();
+    _register_rows(in, _core_libs);
+    _register_rows(in, _std_libs);
+    _put_bools(in->running_context);
+    *s = in;
+    return LM_FUNC_OK;
+}
+
+static void _destroy_program(lm_interpreter_t* s) {
+    while (_object_t* obj = (_object_t*)_ls_popback(s->program)) {
+        _try_clear_intermediate_value(obj, s->running_context);
+        if (_dispose_object(obj)) lm_free(obj);
+    }
+}
+
+static void _destroy_run_lists(lm_interpreter_t* s) {
+    _ls_destroy(s->sub_stack);
+    _ls_destroy(s->neg_counters);
+    _ls_destroy(s->call_trace);
+    _ls_destroy(s->arg_scopes);
+    s->sub_stack = s->neg_counters = s->call_trace = s->arg_scopes = nullptr;
+}
+
+static void _destroy_deferred_lists(lm_interpreter_t* s) {
+    _destroy_edge_objects(s);
+    _destroy_temporary_objects(s);
+    _ls_destroy(s->edge_destroy_objects);
+    _ls_destroy(s->temporary_objects);
+    s->edge_destroy_objects = s->temporary_objects = nullptr;
+}
+
+static int _free_using_module(void* data, void* extra) {
+    (void)extra;
+    lm_free(data);
+    return -1;
+}
+
+int lm_close(lm_interpreter_t** s) {
+    if (!s || !*s) return LM_FUNC_ERR;
+    if ((*s)->forked_from) return lm_join(s);
+    lm_interpreter_t* in = *s;
+    in->valid = false;
+    _remove_rows(in, _std_libs);
+    _remove_rows(in, _core_libs);
+    _destroy_program(in);
+    _ls_destroy(in->program);
+    _destroy_run_lists(in);
+    _tidy_scope_chain(in);
+    _dispose_scope_chain(in);
+    in->gc.disabled = 0;
+    _gc_collect_garbage(in, -1);
+    _destroy_gc_tables(&in->gc);
+    if (in->all_forked) _ls_destroy(in->all_forked);
+    _destroy_deferred_lists(in);
+    _destroy_parsing_context(in);
+    _ht_destroy(in->module_funcs);
+    lm_free(in->current_module);
+    _ls_foreach(in->using_modules, _free_using_module);
+    _ls_destroy(in->using_modules);
+    _ht_destroy(in->registered_funcs);
+    _ht_destroy(in->reserved_funcs);
+    lm_free(in);
+    *s = nullptr;
+    return LM_FUNC_OK;
+}
+
+static void _clear_funcs(lm_interpreter_t* s) {
+    _ht_foreach(s->module_funcs, _ht_destroy_module_func_list);
+    _ht_clear(s->module_funcs);
+    _ls_foreach(s->using_modules, _free_using_module);
+    _ls_clear(s->using_modules);
+    _ht_foreach(s->registered_funcs, _ls_free_extra);
+    _ht_clear(s->registered_funcs);
+}
+
+int lm_reset(lm_interpreter_t** s, bool clear_funcs) {
+    if (!s || !*s) return LM_FUNC_ERR;
+    lm_interpreter_t* in = *s;
+    in->valid = false;
+    in->run_count = 0;
+    in->has_run = false;
+    in->jump_kinds = 0;
+    in->current_class = nullptr;
+    in->in_call = false;
+    in->last_routine = nullptr;
+    in->suspend_point = nullptr;
+    in->arg_nesting = 0;
+    in->error_handled = false;
+    in->last_error = LM_SUCCESS;
+    in->last_error_file = nullptr;
+    in->running_context->next_loop_var = nullptr;
+    _assign_public_value(&in->running_context->intermediate_value, nullptr);
+    _destroy_program(in);
+    _ls_clear(in->sub_stack);
+    _ls_clear(in->call_trace);
+    _ls_clear(in->arg_scopes);
+    _tidy_scope_chain(in);
+    for (_running_context_t* scope = in->running_context; scope; scope = scope->prev) _clear_scope_table(scope);
+    if (in->all_forked) _ls_clear(in->all_forked);
+    _reset_parsing_context(in->parsing_context);
+    if (clear_funcs) _clear_funcs(in);
+    _put_bools(in->running_context);
+    in->valid = true;
+    return LM_FUNC_OK;
+}
+
+int lm_fork(lm_interpreter_t** out, lm_interpreter_t* src, bool track) {
+    if (!out || !src) return LM_FUNC_ERR;
+    lm_interpreter_t* fork = (lm_interpreter_t*)lm_malloc(sizeof(lm_interpreter_t));
+    memcpy(fork, src, sizeof(lm_interpreter_t));
+    _create_run_lists(fork);
+    _running_context_t* outermost = src->running_context;
+    while (outermost->prev) outermost = outermost->prev;
+    fork->forked_context = _create_running_context(true);
+    fork->forked_context->meta = _SCOPE_ROOT;
+    fork->forked_context->prev = outermost;
+    fork->running_context = fork->forked_context;
+    fork->var_args = nullptr;
+    fork->all_forked = nullptr;
+    fork->forked_from = src;
+    if (track) {
+        if (!src->all_forked) src->all_forked = _ls_create();
+        _ls_pushback(src->all_forked, fork);
+    }
+    *out = fork;
+    return LM_FUNC_OK;
+}
+
+static int _cmp_pointer(void* node, void* info) { return ((_ls_node_t*)node)->data == info ? 0 : 1; }
+
+int lm_join(lm_interpreter_t** s) {
+    if (!s || !*s || !(*s)->forked_from) return LM_FUNC_ERR;
+    lm_interpreter_t* fork = *s;
+    fork->valid = false;
+    _destroy_run_lists(fork);
+    while (fork->running_context && fork->running_context != fork->forked_context) _pop_scope(fork, false);
+    fork->forked_context->prev = nullptr;
+    fork->running_context = fork->forked_context;
+    _dispose_scope_chain(fork);
+    _destroy_deferred_lists(fork);
+    lm_interpreter_t* root = _root_interpreter(fork);
+    if (root->all_forked) _ls_try_remove(root->all_forked, fork, _cmp_pointer, nullptr);
+    lm_free(fork);
+    *s = nullptr;
+    return LM_FUNC_OK;
+}
+
+int lm_get_forked_from(lm_interpreter_t* s, lm_interpreter_t** out) {
+    if (!s || !out || !s->forked_from) return LM_FUNC_ERR;
+    *out = s->forked_from;
+    return LM_FUNC_OK;
+}
+
+int lm_get_userdata(lm_interpreter_t* s, void** out) {
+    if (!s || !out) return LM_FUNC_ERR;
+    *out = s->userdata;
+    return LM_FUNC_OK;
+}
+
+int lm_set_userdata(lm_interpreter_t* s, void* p) {
+    if (!s) return LM_FUNC_ERR;
+    s->userdata = p;
+    return LM_FUNC_OK;
+}
+
+#define LM_SETTER(NAME, FIELD, TYPE)      \
+    int NAME(lm_interpreter_t* s, TYPE fn) { \
+        if (!s) return LM_FUNC_ERR;       \
+        s->FIELD = fn;                    \
+        return LM_FUNC_OK;                \
+    }
+LM_SETTER(lm_set_error_handler, error_handler, lm_error_handler_t)
+LM_SETTER(lm_set_printer, printer, lm_print_func_t)
+LM_SETTER(lm_set_inputer, inputer, lm_input_func_t)
+LM_SETTER(lm_set_import_handler, import_handler, lm_import_handler_t)
+LM_SETTER(lm_debug_set_stepped_handler, stepped_handler, lm_debug_stepped_handler_t)
+#undef LM_SETTER
+
+// Errors: the first one of a load or run is kept; the handler hears it once.
+void _set_current_error(lm_interpreter_t* s, lm_error_e err, const char* file) {
+    if (s->last_error != LM_SUCCESS) return;
+    s->last_error = err;
+    s->last_error_file = file;
+}
+
+void _set_error_pos(lm_interpreter_t* s, int pos, unsigned short row, unsigned short col) {
+    s->last_error_pos = pos;
+    s->last_error_row = row;
+    s->last_error_col = col;
+}
+
+int _handle_error_on_obj(lm_interpreter_t* s, lm_error_e err, const char* file, _object_t* obj, int ret) {
+    if (s->last_error != LM_SUCCESS) return ret == LM_FUNC_WARNING ? LM_FUNC_ERR : ret;
+    _set_current_error(s, err, file);
+    if (obj)
+        _set_error_pos(s, obj->source_pos, obj->source_row, obj->source_col);
+    else
+        _set_error_pos(s, 0, 0, 0);
+    return ret == LM_FUNC_WARNING ? LM_FUNC_ERR : ret;
+}
+
+int _handle_error_at_node(lm_interpreter_t* s, lm_error_e err, _ls_node_t* node, int ret) {
+    return _handle_error_on_obj(s, err, s->source_file, _node_object(node), ret);
+}
+
+void _report_error(lm_interpreter_t* s, int abort_code) {
+    if (!s->error_handler || s->error_handled) return;
+    s->error_handled = true;
+    int pos = s->last_error_pos;
+    unsigned short row = s->last_error_row;
+    unsigned short col = s->last_error_col;
+    if (s->parsing_context && s->run_count == 0) {
+        pos = s->parsing_context->position;
+        row = s->parsing_context->row;
+        col = s->parsing_context->col;
+    }
+    s->error_handler(s, s->last_error, lm_get_error_desc(s->last_error), s->last_error_file, pos, row, col,
+                     abort_code);
+}
+
+// Function tables.
+char* _generate_func_name(lm_interpreter_t* s, const char* name, bool with_module) {
+    size_t module_length = (with_module && s->current_module) ? strlen(s->current_module) + 1 : 0;
+    size_t length = module_length + strlen(name);
+    char* key = (char*)lm_malloc(length + 1);
+    if (module_length) {
+        memcpy(key, s->current_module, module_length - 1);
+        key[module_length - 1] = '.';
+    }
+    memcpy(key + module_length, name, strlen(name) + 1);
+    for (char* p = key; *p; ++p)
+        if (*p >= 'a' && *p <= 'z') *p = (char)(*p - 'a' + 'A');
+    return key;
+}
+
+typedef struct _module_func_t {
+    char* module;
+    lm_func_t func;
+} _module_func_t;
+
+int _ls_destroy_module_func(void* data, void* extra) {
+    (void)extra;
+    _module_func_t* mod = (_module_func_t*)data;
+    lm_free(mod->module);
+    lm_free(mod);
+    return -1;
+}
+
+int _ht_destroy_module_func_list(void* data, void* extra) {
+    _ls_node_t* list = (_ls_node_t*)data;
+    _ls_foreach(list, _ls_destroy_module_func);
+    _ls_destroy(list);
+    lm_free(extra);
+    return -1;
+}
+
+static _module_func_t* _find_module_record(_ls_node_t* list, const char* module) {
+    for (_ls_node_t* node = list->next; node; node = node->next) {
+        _module_func_t* mod = (_module_func_t*)node->data;
+        if (strcmp(mod->module, module) == 0) return mod;
+    }
+    return nullptr;
+}
+
+static int _register_module_func(lm_interpreter_t* s, const char* name, lm_func_t fn) {
+    char* key = _generate_func_name(s, name, false);
+    _ls_node_t* entry = _ht_find(s->module_funcs, key);
+    _ls_node_t* list;
+    int added = 0;
+    if (entry) {
+        list = (_ls_node_t*)entry->data;
+        lm_free(key);
+    } else {
+        list = _ls_create();
+        _ht_set_or_insert(s->module_funcs, key, list);
+        added = 1;
+    }
+    if (_find_module_record(list, s->current_module)) {
+        _set_current_error(s, LM_FUNC_ALREADY_EXISTS, nullptr);
+        return added;
+    }
+    _module_func_t* mod = (_module_func_t*)lm_malloc(sizeof(_module_func_t));
+    mod->module = lm_strdup(s->current_module);
+    mod->func = fn;
+    _ls_pushback(list, mod);
+    return added;
+}
+
+int lm_register_func(lm_interpreter_t* s, const char* name, lm_func_t fn) {
+    if (!s || !name || !fn) return 0;
+    char* key = _generate_func_name(s, name, true);
+    if (_ht_find(s->registered_funcs, key)) {
+        lm_free(key);
+        _set_current_error(s, LM_FUNC_ALREADY_EXISTS, nullptr);
+        return 0;
+    }
+    _ht_set_or_insert(s->registered_funcs, key, (void*)fn);
+    int added = 1;
+    if (s->current_module) added += _register_module_func(s, name, fn);
+    return added;
+}
+
+static int _remove_func_from(lm_interpreter_t* s, _ht_node_t* table, const char* name) {
+    if (!s || !name) return 0;
+    char* key = _generate_func_name(s, name, true);
+    _ls_node_t* entry = _ht_find(table, key);
+    int removed = 0;
+    if (entry) {
+        _ht_remove(table, entry->extra, nullptr);
+        removed = 1;
+    } else {
+        _set_current_error(s, LM_FUNC_NOT_EXISTS, nullptr);
+    }
+    lm_free(key);
+    if (!s->current_module) return removed;
+    char* plain = _generate_func_name(s, name, false);
+    _ls_node_t* mods = _ht_find(s->module_funcs, plain);
+    lm_free(plain);
+    if (mods) {
+        _module_func_t* mod = _find_module_record((_ls_node_t*)mods->data, s->current_module);
+        if (mod) _ls_try_remove((_ls_node_t*)mods->data, mod, _cmp_pointer, _ls_destroy_module_func);
+    }
+    return removed;
+}
+
+int lm_remove_func(lm_interpreter_t* s, const char* name) {
+    return s ? _remove_func_from(s, s->registered_funcs, name) : 0;
+}
+
+int lm_remove_reserved_func(lm_interpreter_t* s, const char* name) {
+    return s ? _remove_func_from(s, s->reserved_funcs, name) : 0;
+}
+
+static int _module_error(lm_interpreter_t* s) {
+    if (s->last_error != LM_SUCCESS) return LM_FUNC_OK;
+    _set_current_error(s, LM_INVALID_MODULE, s->source_file);
+    _set_error_pos(s, 0, 0, 0);
+    return LM_FUNC_ERR;
+}
+
+int lm_begin_module(lm_interpreter_t* s, const char* name) {
+    if (!s || !name) return LM_FUNC_ERR;
+    if (s->current_module) return _module_error(s);
+    s->current_module = lm_strdup(name);
+    return LM_FUNC_OK;
+}
+
+int lm_end_module(lm_interpreter_t* s) {
+    if (!s) return LM_FUNC_ERR;
+    if (!s->current_module) return _module_error(s);
+    lm_free(s->current_module);
+    s->current_module = nullptr;
+    return LM_FUNC_OK;
+}
+
+static bool _is_using_module(lm_interpreter_t* s, const char* module) {
+    for (_ls_node_t* node = s->using_modules->next; node; node = node->next)
+        if (strcmp((const char*)node->data, module) == 0) return true;
+    return false;
+}
+
+lm_func_t _find_func(lm_interpreter_t* s, const char* name, bool* via_module) {
+    char* key = _generate_func_name(s, name, false);
+    _ls_node_t* found = _ht_find(s->reserved_funcs, key);
+    if (!found) found = _ht_find(s->registered_funcs, key);
+    lm_func_t fn = found ? (lm_func_t)found->data : nullptr;
+    if (!found) {
+        _ls_node_t* mods = _ht_find(s->module_funcs, key);
+        if (mods) {
+            if (via_module) *via_module = true;
+            for (_ls_node_t* node = ((_ls_node_t*)mods->data)->next; node && !fn; node = node->next) {
+                _module_func_t* mod = (_module_func_t*)node->data;
+                if (_is_using_module(s, mod->module)) fn = mod->func;
+            }
+        }
+    }
+    lm_free(key);
+    return fn;
+}
+
+// Loading and running.
+int lm_load_string(lm_interpreter_t* s, const char* text, bool finish) {
+    if (!s || !text) return LM_FUNC_ERR;
+    s->run_count = 0;
+    if (!s->parsing_context) s->parsing_context = _reset_parsing_context(nullptr);
+    return _load_text(s, text, finish);
+}
+
+int lm_load_file(lm_interpreter_t* s, const char* path) {
+    if (!s || !path) return LM_FUNC_ERR;
+    s->parsing_context = _reset_parsing_context(s->parsing_context);
+    char* text = _load_file(s, path, nullptr, false);
+    if (!text) {
+        _set_current_error(s, LM_OPEN_FILE_FAILED, nullptr);
+        return LM_FUNC_ERR;
+    }
+    int result = lm_load_string(s, text, true);
+    lm_free(text);
+    return result;
+}
+
+static int _run_statements(lm_interpreter_t* s, _ls_node_t* ast) {
+    int result = LM_FUNC_OK;
+    while (ast) {
+        _ls_node_t* before = ast;
+        result = _execute_statement(s, &ast, true);
+        if (ast == before) {
+            _handle_error_at_node(s, LM_INVALID_EXPRESSION, ast, LM_FUNC_ERR);
+            _report_error(s, result);
+            return result;
+        }
+        if (result != LM_FUNC_OK && result != LM_SUB_RETURN) break;
+    }
+    return result;
+}
+
+static _ls_node_t* _run_start(lm_interpreter_t* s) {
+    if (s->suspend_point) {
+        _ls_node_t* next = s->suspend_point->next;
+        s->suspend_point = nullptr;
+        return next;
+    }
+    s->in_call = false;
+    s->source_file = nullptr;
+    s->current_class = nullptr;
+    s->last_routine = nullptr;
+    _ls_clear(s->arg_scopes);
+    while (s->running_context->prev) s->running_context = s->running_context->prev;
+    return s->program->next;
+}
+
+int lm_run(lm_interpreter_t* s, bool clear_parser) {
+    if (!s) return LM_FUNC_ERR;
+    ++s->run_count;
+    _parsing_context_t* context = s->parsing_context;
+    int result = LM_FUNC_OK;
+    if (context && (context->routine_nesting || context->class_state)) {
+        context->routine_nesting = 0;
+        context->class_state = 0;
+        _set_current_error(s, LM_INCOMPLETE_STRUCTURE, s->source_file);
+        _report_error(s, LM_FUNC_ERR);
+        _tidy_scope_chain(s);
+        result = LM_FUNC_ERR;
+    } else {
+        if (clear_parser) _destroy_parsing_context(s);
+        s->error_handled = false;
+        bool resumed = s->suspend_point != nullptr;
+        _ls_node_t* ast = _run_start(s);
+        if (!ast && !resumed) {
+            _set_current_error(s, LM_EMPTY_PROGRAM, nullptr);
+            _set_error_pos(s, 0, 0, 0);
+            _report_error(s, LM_FUNC_ERR);
+            result = LM_FUNC_ERR;
+        } else {
+            result = _run_statements(s, ast);
+            if (result != LM_FUNC_SUSPEND) {
+                if (result >= LM_EXTENDED_ABORT_BASE) s->last_error = LM_EXTENDED_ABORT;
+                _report_error(s, result);
+            }
+        }
+    }
+    if (!s->suspend_point) s->source_file = nullptr;
+    if (clear_parser && s->parsing_context) _destroy_parsing_context(s);
+    _destroy_edge_objects(s);
+    s->has_run = true;
+    return result;
+}
+
+int lm_suspend(lm_interpreter_t* s, void** l) {
+    if (!s || !l || !*l) return LM_FUNC_ERR;
+    s->suspend_point = (_ls_node_t*)*l;
+    return LM_FUNC_OK;
+}
+
+int lm_schedule_suspend(lm_interpreter_t* s, int code) {
+    if (!s) return LM_FUNC_ERR;
+    s->schedule_suspend = code ? code : LM_FUNC_SUSPEND;
+    return LM_FUNC_OK;
+}

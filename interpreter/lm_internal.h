@@ -1,0 +1,203 @@
+#pragma once
+// Internal functions of the BASIC core, grouped by the module that defines
+// them. Errors are recorded and returned as codes, never thrown.
+#include "lm_core.h"
+
+// lm_object.cpp: objects, values, reference counting.
+_object_t* _create_object(void);
+int _destroy_object(void* data, void* extra);
+int _dispose_object(_object_t* obj);
+int _destroy_object_with_extra(void* data, void* extra);
+bool _is_shared_object(const _object_t* obj);
+lm_data_e _internal_type_to_public_type(_data_e kind);
+int _public_value_to_internal_object(lm_value_t* value, _object_t* obj);
+int _internal_object_to_public_value(_object_t* obj, lm_value_t* value);
+int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj);
+void _assign_public_value(lm_value_t* target, lm_value_t* source);
+void _assign_public_value_purge(lm_value_t* target, bool purge);
+void _swap_public_value(lm_value_t* a, lm_value_t* b);
+void _create_ref(_ref_t* ref, _unref_func_t on_unref, _data_e kind, lm_interpreter_t* s);
+unsigned _ref(_ref_t* ref, void* record);
+int _unref(_ref_t* ref, void* record);
+void _ref_counters_cleanup(_ref_t* ref);
+void _unref_usertype_ref(_ref_t* ref, void* record);
+int _clone_object(lm_interpreter_t* s, _object_t* obj, _object_t* tgt, bool keep_routines, bool deep);
+unsigned _ht_hash_object(_ht_node_t* ht, void* key);
+int _ht_cmp_object(void* a, void* b);
+int _ls_cmp_extra_object(void* node, void* info);
+void _mark_edge_destroy_string(_ls_node_t* list, char* text);
+void _destroy_edge_objects(lm_interpreter_t* s);
+void _destroy_temporary_objects(lm_interpreter_t* s);
+bool _try_clear_intermediate_value(_object_t* obj, _running_context_t* scope);
+void _clear_intermediate_value_everywhere(lm_interpreter_t* s, void* record);
+void _ref_value_payload(lm_interpreter_t* s, lm_value_t* value);
+lm_interpreter_t* _root_interpreter(lm_interpreter_t* s);
+_object_t* _follow_var(_object_t* obj);
+bool _is_string_operand(_object_t* obj);
+bool _is_number(_object_t* obj);
+const char* _string_text(const char* text);
+int _real_to_int(double d);
+float _int_to_real(int i);
+
+// lm_collections.cpp: arrays, lists, dictionaries and their iterators.
+_array_t* _create_array(lm_interpreter_t* s, char* name, _data_e kind);
+int _init_array(_array_t* arr);
+void _clear_array(_array_t* arr);
+int _set_array_elem(lm_interpreter_t* s, _data_e kind, void* cells, unsigned index, _raw_u* payload,
+                    _data_e value_kind);
+void _get_array_elem(_array_t* arr, unsigned index, _object_t* out);
+void _unref_array(_ref_t* ref, void* record);
+_list_t* _create_list(lm_interpreter_t* s);
+void _unref_list(_ref_t* ref, void* record);
+int _push_list(_list_t* coll, lm_value_t* val, _object_t* obj);
+int _set_list(_list_t* coll, int index, lm_value_t* val, _object_t** obj);
+int _at_list(_list_t* coll, int index, lm_value_t* out);
+_ls_node_t* _node_at_list(_list_t* coll, int index);
+int _remove_at_list(_list_t* coll, int index);
+void _fill_ranged(_list_t* coll);
+void _touch_lock(int16_t* lock);
+_dict_t* _create_dict(lm_interpreter_t* s);
+void _unref_dict(_ref_t* ref, void* record);
+int _set_dict(_dict_t* coll, lm_value_t* key, lm_value_t* val, _object_t* okey, _object_t* oval);
+int _find_dict(_dict_t* coll, lm_value_t* key, lm_value_t* out);
+int _remove_dict(_dict_t* coll, lm_value_t* key);
+_list_it_t* _create_list_it(_list_t* coll, bool locking);
+_dict_it_t* _create_dict_it(_dict_t* coll, bool locking);
+_list_it_t* _move_list_it_next(_list_it_t* it);
+_dict_it_t* _move_dict_it_next(_dict_it_t* it);
+int _destroy_list_it(_list_it_t* it);
+int _destroy_dict_it(_dict_it_t* it);
+int _assign_with_it(_object_t* tgt, _object_t* src);
+int _try_purge_it(lm_value_t* val, _object_t* obj);
+
+// lm_scope.cpp: scopes and name lookup.
+_running_context_t* _create_running_context(bool with_table);
+_var_t* _create_var(_object_t** obj, const char* name, unsigned length);
+_running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p);
+_running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy);
+_ls_node_t* _search_identifier_in_scope_chain(lm_interpreter_t* s, _running_context_t* scope, const char* name,
+                                              int path_mode, _ht_node_t** table_out,
+                                              _running_context_t** scope_out);
+_running_context_t* _get_root_scope(_running_context_t* scope);
+void _destroy_scope(_running_context_t* scope);
+void _tidy_scope_chain(lm_interpreter_t* s);
+int _dispose_scope_chain(lm_interpreter_t* s);
+void _clear_scope_table(_running_context_t* scope);
+int _core_var(lm_interpreter_t* s, void** l);
+int _lose_object(void* data, void* extra);
+
+// lm_instance.cpp: instances, function tables, error recording.
+void _set_current_error(lm_interpreter_t* s, lm_error_e err, const char* file);
+void _set_error_pos(lm_interpreter_t* s, int pos, unsigned short row, unsigned short col);
+int _handle_error_on_obj(lm_interpreter_t* s, lm_error_e err, const char* file, _object_t* obj, int ret);
+int _handle_error_at_node(lm_interpreter_t* s, lm_error_e err, _ls_node_t* node, int ret);
+void _report_error(lm_interpreter_t* s, int abort_code);
+lm_func_t _find_func(lm_interpreter_t* s, const char* name, bool* via_module);
+char* _generate_func_name(lm_interpreter_t* s, const char* name, bool with_module);
+int _ht_destroy_module_func_list(void* data, void* extra);
+int _ls_destroy_module_func(void* data, void* extra);
+extern _object_t* _exp_assign;
+extern _object_t* _OBJ_BOOL_TRUE;
+extern _object_t* _OBJ_BOOL_FALSE;
+
+// lm_lexer.cpp: loading text into the program list.
+_parsing_context_t* _reset_parsing_context(_parsing_context_t* context);
+void _destroy_parsing_context(lm_interpreter_t* s);
+int _load_text(lm_interpreter_t* s, const char* text, bool finish);
+char* _load_file(lm_interpreter_t* s, const char* path, const char* prefix, bool record);
+
+// lm_protocol.cpp: argument scopes and deferred strings.
+bool _in_bracket_scope(lm_interpreter_t* s);
+
+// lm_eval.cpp: the expression evaluator.
+int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val);
+int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned* index, bool* whole_array);
+bool _is_operator(lm_func_t op);
+bool _is_flow(lm_func_t op);
+bool _is_expression_terminal(lm_interpreter_t* s, _object_t* obj);
+bool _is_func(_object_t* obj, lm_func_t fn);
+bool _is_separator(_object_t* obj, char c);
+bool _is_eol(_object_t* obj);
+_object_t* _node_object(_ls_node_t* node);
+void _copy_borrowed(_object_t* src, _object_t* tgt);
+
+// lm_statements.cpp: statement dispatch and control flow.
+int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next);
+int _skip_to(lm_interpreter_t* s, _ls_node_t** l, lm_func_t fn, _data_e kind);
+int _skip_struct(lm_interpreter_t* s, _ls_node_t** l, lm_func_t open_fn, lm_func_t block_fn, lm_func_t close_fn);
+bool _condition_is_true(lm_interpreter_t* s, _object_t* val);
+int _compare_numbers(_object_t* a, _object_t* b);
+
+// Operator, statement and keyword handlers (rows of the core table).
+int _core_dummy_assign(lm_interpreter_t* s, void** l);
+int _core_add(lm_interpreter_t* s, void** l);
+int _core_min(lm_interpreter_t* s, void** l);
+int _core_mul(lm_interpreter_t* s, void** l);
+int _core_div(lm_interpreter_t* s, void** l);
+int _core_mod(lm_interpreter_t* s, void** l);
+int _core_pow(lm_interpreter_t* s, void** l);
+int _core_open_bracket(lm_interpreter_t* s, void** l);
+int _core_close_bracket(lm_interpreter_t* s, void** l);
+int _core_neg(lm_interpreter_t* s, void** l);
+int _core_equal(lm_interpreter_t* s, void** l);
+int _core_less(lm_interpreter_t* s, void** l);
+int _core_greater(lm_interpreter_t* s, void** l);
+int _core_less_equal(lm_interpreter_t* s, void** l);
+int _core_greater_equal(lm_interpreter_t* s, void** l);
+int _core_not_equal(lm_interpreter_t* s, void** l);
+int _core_and(lm_interpreter_t* s, void** l);
+int _core_or(lm_interpreter_t* s, void** l);
+int _core_not(lm_interpreter_t* s, void** l);
+int _core_is(lm_interpreter_t* s, void** l);
+int _core_let(lm_interpreter_t* s, void** l);
+int _core_dim(lm_interpreter_t* s, void** l);
+int _core_if(lm_interpreter_t* s, void** l);
+int _core_then(lm_interpreter_t* s, void** l);
+int _core_elseif(lm_interpreter_t* s, void** l);
+int _core_else(lm_interpreter_t* s, void** l);
+int _core_endif(lm_interpreter_t* s, void** l);
+int _core_for(lm_interpreter_t* s, void** l);
+int _core_in(lm_interpreter_t* s, void** l);
+int _core_to(lm_interpreter_t* s, void** l);
+int _core_step(lm_interpreter_t* s, void** l);
+int _core_next(lm_interpreter_t* s, void** l);
+int _core_while(lm_interpreter_t* s, void** l);
+int _core_wend(lm_interpreter_t* s, void** l);
+int _core_do(lm_interpreter_t* s, void** l);
+int _core_until(lm_interpreter_t* s, void** l);
+int _core_exit(lm_interpreter_t* s, void** l);
+int _core_goto(lm_interpreter_t* s, void** l);
+int _core_gosub(lm_interpreter_t* s, void** l);
+int _core_return(lm_interpreter_t* s, void** l);
+int _core_call(lm_interpreter_t* s, void** l);
+int _core_def(lm_interpreter_t* s, void** l);
+int _core_enddef(lm_interpreter_t* s, void** l);
+int _core_args(lm_interpreter_t* s, void** l);
+int _core_class(lm_interpreter_t* s, void** l);
+int _core_endclass(lm_interpreter_t* s, void** l);
+int _core_new(lm_interpreter_t* s, void** l);
+int _core_reflect(lm_interpreter_t* s, void** l);
+int _core_lambda(lm_interpreter_t* s, void** l);
+int _core_mem(lm_interpreter_t* s, void** l);
+int _core_type(lm_interpreter_t* s, void** l);
+int _core_import(lm_interpreter_t* s, void** l);
+int _core_end(lm_interpreter_t* s, void** l);
+
+// lm_routines.cpp: routines, lambdas and classes as far as loading needs them.
+_routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* owner);
+void _destroy_routine(_routine_t* routine);
+int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
+
+// lm_print.cpp: the two functions that talk to the outside world.
+int _std_print(lm_interpreter_t* s, void** l);
+int _std_input(lm_interpreter_t* s, void** l);
+
+// lm_gc.cpp: the collector's bookkeeping (the collection itself comes with
+// the cycle collector).
+void _gc_add(_ref_t* ref, void* record, _gc_t* gc);
+void _gc_remove(_ref_t* ref, void* record, _gc_t* gc);
+void _gc_collect_garbage(lm_interpreter_t* s, int depth);
+
+// Wrapper hooks: without a wrapper the core behaves as if none were installed.
+int lmp_on_cond(lm_interpreter_t* s, lm_value_t* value, int* result);
+bool lmp_gc_now(lm_interpreter_t* s);

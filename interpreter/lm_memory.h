@@ -1,0 +1,17 @@
+#pragma once
+// Every allocation of the interpreter core goes through lm_malloc / lm_free so
+// that lmm_allocated_bytes() always equals the bytes the core holds.
+#include <cstddef>
+#include <cstdint>
+
+typedef void* (*lm_allocator_t)(size_t);
+typedef void (*lm_free_func_t)(void*);
+
+int lm_set_memory_manager(lm_allocator_t allocate, lm_free_func_t release);
+void* lm_malloc(size_t n);
+void* lm_realloc(void* p, size_t n);
+void lm_free(void* p);
+void* lm_memdup(const void* p, unsigned n);
+char* lm_strdup(const char* text);
+unsigned lm_block_size(const void* p);
+int64_t lmm_allocated_bytes(void);

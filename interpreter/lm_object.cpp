@@ -1,0 +1,572 @@
+// Objects and values of the core: conversion between the public value and
+// the internal object, release rules, reference counting, cloning, and the
+// hashing and ordering of objects used as dictionary keys.
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "lm_internal.h"
+
+bool _is_shared_object(const _object_t* obj) {
+    return obj && (obj == _exp_assign || obj == _OBJ_BOOL_TRUE || obj == _OBJ_BOOL_FALSE);
+}
+
+_object_t* _create_object(void) {
+    _object_t* obj = (_object_t*)lm_malloc(sizeof(_object_t));
+    memset(obj, 0, sizeof(_object_t));
+    return obj;
+}
+
+static void _clear_object(_object_t* obj) { memset(obj, 0, sizeof(_object_t)); }
+
+static void _release_var(_object_t* obj) {
+    _var_t* var = obj->data.variable;
+    lm_free(var->name);
+    if (var->is_me)
+        lm_free(var->data);  // the instance owns what ME shows; only the wrapper block is ours
+    else if (var->data)
+        _destroy_object(var->data, nullptr);
+    lm_free(var);
+}
+
+static void _release_routine(_object_t* obj) {
+    _routine_t* routine = obj->data.routine;
+    if (routine->type == _ROUTINE_LAMBDA)
+        _unref(&routine->ref, routine);
+    else
+        _destroy_routine(routine);
+}
+
+// Releases what the object owns, following the kind's ownership rule.
+static void _release_contents(_object_t* obj) {
+    switch (obj->type) {
+    case _KIND_STRING: if (!obj->is_ref) lm_free(obj->data.string); break;
+    case _KIND_USERTYPE_REF: _unref(&obj->data.usertype_ref->ref, obj->data.usertype_ref); break;
+    case _KIND_FUNC:
+        lm_free(obj->data.func->name);
+        lm_free(obj->data.func);
+        break;
+    case _KIND_VAR: if (!obj->is_ref) _release_var(obj); break;
+    case _KIND_ARRAY: if (!obj->is_ref) _unref(&obj->data.array->ref, obj->data.array); break;
+    case _KIND_LIST: _unref(&obj->data.list->ref, obj->data.list); break;
+    case _KIND_DICT: _unref(&obj->data.dict->ref, obj->data.dict); break;
+    case _KIND_LIST_ITERATOR: _destroy_list_it(obj->data.list_it); break;
+    case _KIND_DICT_ITERATOR: _destroy_dict_it(obj->data.dict_it); break;
+    case _KIND_LABEL:
+        if (!obj->is_ref) {
+            lm_free(obj->data.label->name);
+            lm_free(obj->data.label);
+        }
+        break;
+    case _KIND_CLASS: if (!obj->is_ref) _unref(&obj->data.instance->ref, obj->data.instance); break;
+    case _KIND_ROUTINE: if (!obj->is_ref) _release_routine(obj); break;
+    case _KIND_IMPORT_BEGIN:
+    case _KIND_IMPORT_END:
+        if (!obj->is_ref) {
+            lm_free(obj->data.import_info->source_file);
+            lm_free(obj->data.import_info);
+        }
+        break;
+    default: break;
+    }
+}
+
+int _destroy_object(void* data, void* extra) {
+    (void)extra;
+    _object_t* obj = (_object_t*)data;
+    if (!obj || _is_shared_object(obj)) return -1;
+    _release_contents(obj);
+    lm_free(obj);
+    return -1;
+}
+
+int _dispose_object(_object_t* obj) {
+    if (!obj || _is_shared_object(obj)) return 0;
+    _release_contents(obj);
+    _clear_object(obj);
+    return 1;
+}
+
+int _destroy_object_with_extra(void* data, void* extra) {
+    _destroy_object(data, nullptr);
+    _object_t* key = (_object_t*)extra;
+    if (key && _dispose_object(key)) lm_free(key);
+    return -1;
+}
+
+lm_data_e _internal_type_to_public_type(_data_e kind) {
+    switch (kind) {
+    case _KIND_NIL: return LM_TYPE_NIL;
+    case _KIND_INTEGER: return LM_TYPE_INTEGER;
+    case _KIND_REAL: return LM_TYPE_REAL;
+    case _KIND_STRING: return LM_TYPE_STRING;
+    case _KIND_TYPE: return LM_TYPE_TYPE;
+    case _KIND_USERTYPE: return LM_TYPE_USERTYPE;
+    case _KIND_USERTYPE_REF: return LM_TYPE_USERTYPE_REF;
+    case _KIND_ARRAY: return LM_TYPE_ARRAY;
+    case _KIND_LIST: return LM_TYPE_LIST;
+    case _KIND_LIST_ITERATOR: return LM_TYPE_LIST_ITERATOR;
+    case _KIND_DICT: return LM_TYPE_DICT;
+    case _KIND_DICT_ITERATOR: return LM_TYPE_DICT_ITERATOR;
+    case _KIND_CLASS: return LM_TYPE_CLASS;
+    case _KIND_ROUTINE: return LM_TYPE_ROUTINE;
+    default: return LM_TYPE_UNKNOWN;
+    }
+}
+
+// Drops the holder an object has of a counted record before it is
+// overwritten; strings and plain values are overwritten without release.
+static void _release_held_record(_object_t* obj) {
+    switch (obj->type) {
+    case _KIND_USERTYPE_REF:
+    case _KIND_LIST:
+    case _KIND_DICT: _release_contents(obj); break;
+    case _KIND_ARRAY:
+    case _KIND_CLASS:
+    case _KIND_ROUTINE:
+        if (!obj->is_ref) _release_contents(obj);
+        break;
+    default: break;
+    }
+}
+
+int _public_value_to_internal_object(lm_value_t* value, _object_t* obj) {
+    _data_e kind;
+    switch (value->type) {
+    case LM_TYPE_NIL: kind = _KIND_NIL; break;
+    case LM_TYPE_UNKNOWN: kind = _KIND_UNKNOWN; break;
+    case LM_TYPE_INTEGER: kind = _KIND_INTEGER; break;
+    case LM_TYPE_REAL: kind = _KIND_REAL; break;
+    case LM_TYPE_STRING: kind = _KIND_STRING; break;
+    case LM_TYPE_TYPE: kind = _KIND_TYPE; break;
+    case LM_TYPE_USERTYPE: kind = _KIND_USERTYPE; break;
+    case LM_TYPE_USERTYPE_REF: kind = _KIND_USERTYPE_REF; break;
+    case LM_TYPE_ARRAY: kind = _KIND_ARRAY; break;
+    case LM_TYPE_LIST: kind = _KIND_LIST; break;
+    case LM_TYPE_LIST_ITERATOR: kind = _KIND_LIST_ITERATOR; break;
+    case LM_TYPE_DICT: kind = _KIND_DICT; break;
+    case LM_TYPE_DICT_ITERATOR: kind = _KIND_DICT_ITERATOR; break;
+    case LM_TYPE_CLASS: kind = _KIND_CLASS; break;
+    case LM_TYPE_ROUTINE: kind = _KIND_ROUTINE; break;
+    default: return LM_FUNC_ERR;
+    }
+    _release_held_record(obj);
+    obj->type = kind;
+    memset(&obj->data, 0, sizeof(obj->data));
+    switch (kind) {
+    case _KIND_NIL:
+    case _KIND_UNKNOWN: break;
+    case _KIND_INTEGER:
+    case _KIND_REAL:
+    case _KIND_TYPE: memcpy(&obj->data, &value->value, 4); break;
+    case _KIND_USERTYPE: memcpy(obj->data.usertype, value->value.usertype, LM_USERTYPE_SIZE); break;
+    case _KIND_STRING:
+        obj->data.string = value->value.string;
+        obj->is_ref = 1;
+        break;
+    case _KIND_ARRAY:
+        obj->data.array = value->value.array;
+        obj->is_ref = 0;
+        break;
+    default: memcpy(&obj->data, &value->value, sizeof(void*)); break;
+    }
+    return LM_FUNC_OK;
+}
+
+_object_t* _follow_var(_object_t* obj) {
+    while (obj && obj->type == _KIND_VAR && obj->data.variable->data) obj = obj->data.variable->data;
+    return obj;
+}
+
+int _internal_object_to_public_value(_object_t* obj, lm_value_t* value) {
+    while (obj->type == _KIND_VAR) {
+        obj = obj->data.variable->data;
+        if (!obj) return LM_FUNC_OK;
+    }
+    switch (obj->type) {
+    case _KIND_NIL: memset(value, 0, sizeof(lm_value_t)); break;
+    case _KIND_UNKNOWN:
+        value->type = LM_TYPE_UNKNOWN;
+        value->value.integer = 0;
+        break;
+    case _KIND_INTEGER:
+    case _KIND_REAL:
+    case _KIND_TYPE:
+        value->type = _internal_type_to_public_type(obj->type);
+        memcpy(&value->value, &obj->data, 4);
+        break;
+    case _KIND_USERTYPE:
+        value->type = LM_TYPE_USERTYPE;
+        memcpy(value->value.usertype, obj->data.usertype, LM_USERTYPE_SIZE);
+        break;
+    case _KIND_STRING:
+    case _KIND_USERTYPE_REF:
+    case _KIND_ARRAY:
+    case _KIND_LIST:
+    case _KIND_LIST_ITERATOR:
+    case _KIND_DICT:
+    case _KIND_DICT_ITERATOR:
+    case _KIND_CLASS:
+    case _KIND_ROUTINE:
+        value->type = _internal_type_to_public_type(obj->type);
+        memcpy(&value->value, &obj->data, sizeof(void*));
+        break;
+    default: return LM_FUNC_ERR;
+    }
+    return LM_FUNC_OK;
+}
+
+int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj) {
+    _object_t* result = _create_object();
+    _public_value_to_internal_object(value, result);
+    if (result->type == _KIND_STRING) {
+        const char* text = result->data.string;
+        result->data.string = text ? (char*)lm_memdup(text, (unsigned)strlen(text) + 1) : nullptr;
+        result->is_ref = 0;
+    }
+    *obj = result;
+    return LM_FUNC_OK;
+}
+
+void _assign_public_value(lm_value_t* target, lm_value_t* source) {
+    _object_t scratch;
+    memset(&scratch, 0, sizeof(scratch));
+    if (_public_value_to_internal_object(target, &scratch) == LM_FUNC_OK) {
+        bool lambda = scratch.type == _KIND_ROUTINE && scratch.data.routine->type == _ROUTINE_LAMBDA;
+        switch (scratch.type) {
+        case _KIND_USERTYPE_REF:
+        case _KIND_LIST:
+        case _KIND_DICT:
+        case _KIND_ARRAY:
+        case _KIND_CLASS: _release_contents(&scratch); break;
+        case _KIND_ROUTINE:
+            if (lambda) _unref(&scratch.data.routine->ref, scratch.data.routine);
+            break;
+        default: break;
+        }
+    }
+    if (source) {
+        memcpy(target, source, sizeof(lm_value_t));
+        memset(source, 0, sizeof(lm_value_t));
+    } else {
+        memset(target, 0, sizeof(lm_value_t));
+    }
+}
+
+void _assign_public_value_purge(lm_value_t* target, bool purge) {
+    if (purge && _try_purge_it(target, nullptr)) {
+        memset(target, 0, sizeof(lm_value_t));
+        return;
+    }
+    _assign_public_value(target, nullptr);
+}
+
+void _swap_public_value(lm_value_t* a, lm_value_t* b) {
+    lm_value_t tmp;
+    memcpy(&tmp, a, sizeof(tmp));
+    memcpy(a, b, sizeof(tmp));
+    memcpy(b, &tmp, sizeof(tmp));
+}
+
+lm_interpreter_t* _root_interpreter(lm_interpreter_t* s) {
+    while (s && s->forked_from) s = s->forked_from;
+    return s;
+}
+
+void _create_ref(_ref_t* ref, _unref_func_t on_unref, _data_e kind, lm_interpreter_t* s) {
+    ref->count = (unsigned*)lm_malloc(sizeof(unsigned));
+    *ref->count = 1;
+    ref->weak_count = (unsigned*)lm_malloc(sizeof(unsigned));
+    *ref->weak_count = 1;
+    ref->on_unref = on_unref;
+    ref->type = kind;
+    ref->s = _root_interpreter(s);
+}
+
+unsigned _ref(_ref_t* ref, void* record) {
+    (void)record;
+    unsigned count = ++*ref->count;
+    if (count == 0 && ref->s) {
+        _set_current_error(ref->s, LM_OVERFLOW, ref->s->source_file);
+        _report_error(ref->s, LM_FUNC_ERR);
+    }
+    return count;
+}
+
+void _ref_counters_cleanup(_ref_t* ref) {
+    if (ref->count && ref->weak_count && *ref->weak_count == 1) {
+        lm_free(ref->count);
+        lm_free(ref->weak_count);
+        ref->count = nullptr;
+        ref->weak_count = nullptr;
+    }
+    ref->on_unref = nullptr;
+}
+
+static bool _value_refers_to(const lm_value_t* value, const void* record) {
+    switch (value->type) {
+    case LM_TYPE_USERTYPE_REF:
+    case LM_TYPE_ARRAY:
+    case LM_TYPE_LIST:
+    case LM_TYPE_DICT:
+    case LM_TYPE_CLASS: return value->value.array == record;
+    default: return false;
+    }
+}
+
+static void _clear_chain_values(_running_context_t* scope, void* record) {
+    for (; scope; scope = scope->prev)
+        if (_value_refers_to(&scope->intermediate_value, record))
+            memset(&scope->intermediate_value, 0, sizeof(lm_value_t));
+}
+
+// No scope may keep a pointer to a record that is about to be freed.
+void _clear_intermediate_value_everywhere(lm_interpreter_t* s, void* record) {
+    lm_interpreter_t* root = _root_interpreter(s);
+    if (root->running_context && _value_refers_to(&root->running_context->intermediate_value, record))
+        memset(&root->running_context->intermediate_value, 0, sizeof(lm_value_t));
+    if (!root->all_forked) return;
+    for (_ls_node_t* node = root->all_forked->next; node; node = node->next)
+        _clear_chain_values(((lm_interpreter_t*)node->data)->running_context, record);
+}
+
+int _unref(_ref_t* ref, void* record) {
+    unsigned old = *ref->count;
+    *ref->count = old - 1;
+    lm_interpreter_t* s = ref->s;
+    bool released = *ref->count == 1;
+    if (s) {
+        _gc_add(ref, record, &s->gc);
+        if (released) _clear_intermediate_value_everywhere(s, record);
+    }
+    if (ref->on_unref) ref->on_unref(ref, record);
+    return released ? 1 : 0;
+}
+
+void _unref_usertype_ref(_ref_t* ref, void* record) {
+    if (*ref->count != 1) return;
+    _usertype_ref_t* ur = (_usertype_ref_t*)record;
+    if (ur->dtor) ur->dtor(ref->s, ur->usertype);
+    lm_free(ur->calc_operators);
+    _ref_counters_cleanup(ref);
+    lm_free(ur);
+}
+
+static void _clone_usertype_ref(_usertype_ref_t* src, _object_t* tgt) {
+    void* data = src->clone ? src->clone(src->ref.s, src->usertype) : nullptr;
+    if (!data) {
+        tgt->type = _KIND_NIL;
+        return;
+    }
+    _usertype_ref_t* ur = (_usertype_ref_t*)lm_malloc(sizeof(_usertype_ref_t));
+    memcpy(ur, src, sizeof(_usertype_ref_t));
+    ur->usertype = data;
+    if (src->calc_operators)
+        ur->calc_operators = (lm_meta_operator_t*)lm_memdup(src->calc_operators, lm_block_size(src->calc_operators));
+    _create_ref(&ur->ref, _unref_usertype_ref, _KIND_USERTYPE_REF, src->ref.s);
+    _ref(&ur->ref, ur);
+    tgt->data.usertype_ref = ur;
+}
+
+static void _clone_array_deep(lm_interpreter_t* s, _array_t* src, _object_t* tgt) {
+    _array_t* arr = _create_array(s, lm_strdup(src->name), src->type);
+    arr->count = src->count;
+    arr->dimension_count = src->dimension_count;
+    memcpy(arr->dimensions, src->dimensions, sizeof(arr->dimensions));
+    _init_array(arr);
+    for (unsigned i = 0; arr->raw && i < arr->count; ++i) {
+        if (src->type == _KIND_REAL) {
+            ((float*)arr->raw)[i] = ((float*)src->raw)[i];
+        } else if (src->type == _KIND_STRING) {
+            const char* text = ((char**)src->raw)[i];
+            ((char**)arr->raw)[i] = lm_strdup(text);
+        }
+    }
+    tgt->data.array = arr;  // the creator's hold becomes the target's
+}
+
+static void _clone_list_deep(lm_interpreter_t* s, _list_t* src, _object_t* tgt) {
+    _fill_ranged(src);
+    _list_t* coll = _create_list(s);
+    _ref(&coll->ref, coll);
+    for (_ls_node_t* node = src->list->next; node; node = node->next) {
+        _object_t* element = _create_object();
+        _clone_object(s, (_object_t*)node->data, element, false, false);
+        _push_list(coll, nullptr, element);
+    }
+    tgt->data.list = coll;
+}
+
+static int _clone_dict_entry(void* data, void* extra);
+static _dict_t* _cloning_dict;
+
+static int _clone_dict_entry(void* data, void* extra) {
+    _object_t* key = _create_object();
+    _object_t* value = _create_object();
+    _clone_object(_cloning_dict->ref.s, (_object_t*)extra, key, false, false);
+    _clone_object(_cloning_dict->ref.s, (_object_t*)data, value, false, false);
+    _set_dict(_cloning_dict, nullptr, nullptr, key, value);
+    return 0;
+}
+
+static void _clone_dict_deep(lm_interpreter_t* s, _dict_t* src, _object_t* tgt) {
+    _dict_t* coll = _create_dict(s);
+    _ref(&coll->ref, coll);
+    _dict_t* outer = _cloning_dict;
+    _cloning_dict = coll;
+    _ht_foreach(src->dict, _clone_dict_entry);
+    _cloning_dict = outer;
+    tgt->data.dict = coll;
+}
+
+static void _clone_shared_record(_object_t* obj, _object_t* tgt) {
+    tgt->data = obj->data;
+    _ref_t* ref = nullptr;
+    switch (obj->type) {
+    case _KIND_ARRAY: ref = &obj->data.array->ref; break;
+    case _KIND_LIST: ref = &obj->data.list->ref; break;
+    case _KIND_DICT: ref = &obj->data.dict->ref; break;
+    case _KIND_CLASS: ref = &obj->data.instance->ref; break;
+    default: break;
+    }
+    if (ref) _ref(ref, tgt->data.array);
+}
+
+int _clone_object(lm_interpreter_t* s, _object_t* obj, _object_t* tgt, bool keep_routines, bool deep) {
+    memset(tgt, 0, sizeof(_object_t));
+    if (_is_shared_object(obj)) return 0;
+    if (obj->type == _KIND_VAR) return _clone_object(s, obj->data.variable->data, tgt, keep_routines, deep);
+    tgt->type = obj->type;
+    switch (obj->type) {
+    case _KIND_STRING: tgt->data.string = lm_strdup(obj->data.string); break;
+    case _KIND_USERTYPE_REF: _clone_usertype_ref(obj->data.usertype_ref, tgt); break;
+    case _KIND_ARRAY:
+        if (deep) _clone_array_deep(s, obj->data.array, tgt);
+        else _clone_shared_record(obj, tgt);
+        break;
+    case _KIND_LIST:
+        if (deep) _clone_list_deep(s, obj->data.list, tgt);
+        else _clone_shared_record(obj, tgt);
+        break;
+    case _KIND_DICT:
+        if (deep) _clone_dict_deep(s, obj->data.dict, tgt);
+        else _clone_shared_record(obj, tgt);
+        break;
+    case _KIND_LIST_ITERATOR:
+        tgt->data.list_it = _create_list_it(obj->data.list_it->list, true);
+        break;
+    case _KIND_DICT_ITERATOR:
+        tgt->data.dict_it = _create_dict_it(obj->data.dict_it->dict, true);
+        break;
+    case _KIND_CLASS: _clone_shared_record(obj, tgt); break;
+    case _KIND_ROUTINE:
+        tgt->data.routine = obj->data.routine;
+        tgt->is_ref = (keep_routines || obj->data.routine->type != _ROUTINE_LAMBDA) ? 1 : 0;
+        break;
+    case _KIND_FUNC:
+    case _KIND_LABEL:
+    case _KIND_IMPORT_BEGIN:
+    case _KIND_IMPORT_END: break;
+    default: tgt->data = obj->data; break;
+    }
+    return 1;
+}
+
+unsigned _ht_hash_object(_ht_node_t* ht, void* key) {
+    unsigned n = ht->array_size;
+    if (n <= 1) return 0;
+    _object_t* obj = (_object_t*)key;
+    if (obj->type == _KIND_USERTYPE_REF && obj->data.usertype_ref->hash) {
+        _usertype_ref_t* ur = obj->data.usertype_ref;
+        return (ur->hash(ur->ref.s, ur->usertype) + 35u) % n;
+    }
+    if (obj->type == _KIND_STRING) {
+        unsigned h = 0;
+        for (const char* p = _string_text(obj->data.string); *p; ++p) h = h * 5u + (unsigned)(int)(signed char)*p;
+        return ((h % n) + 20u) % n;
+    }
+    unsigned h = (unsigned)obj->type;
+    for (int i = 0; i < LM_USERTYPE_SIZE; ++i) h = h * 5u + obj->data.raw[i];
+    return h % n;
+}
+
+static int _cmp_raw_bytes(const _object_t* a, const _object_t* b) {
+    for (int i = LM_USERTYPE_SIZE - 1; i >= 0; --i) {
+        if (a->data.raw[i] != b->data.raw[i]) return a->data.raw[i] < b->data.raw[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+int _ht_cmp_object(void* left, void* right) {
+    _object_t* a = (_object_t*)left;
+    _object_t* b = (_object_t*)right;
+    if (a->type != b->type) return a->type < b->type ? -1 : 1;
+    if (a->type == _KIND_USERTYPE_REF) {
+        _usertype_ref_t* ua = a->data.usertype_ref;
+        _usertype_ref_t* ub = b->data.usertype_ref;
+        if (ua->cmp) return ua->cmp(ua->ref.s, ua->usertype, ub->usertype);
+        if (ub->cmp) return ub->cmp(ua->ref.s, ua->usertype, ub->usertype);
+    }
+    if (a->type == _KIND_STRING) return strcmp(_string_text(a->data.string), _string_text(b->data.string));
+    return _cmp_raw_bytes(a, b);
+}
+
+int _ls_cmp_extra_object(void* node, void* info) {
+    return _ht_cmp_object(((_ls_node_t*)node)->extra, info);
+}
+
+void _mark_edge_destroy_string(_ls_node_t* list, char* text) {
+    _object_t* obj = _create_object();
+    obj->type = _KIND_STRING;
+    obj->data.string = text;
+    _ls_pushback(list, obj);
+}
+
+static bool _value_equals_object(const lm_value_t* value, _object_t* obj) {
+    lm_value_t converted;
+    memset(&converted, 0, sizeof(converted));
+    if (_internal_object_to_public_value(obj, &converted) != LM_FUNC_OK) return false;
+    if (converted.type != value->type) return false;
+    switch (value->type) {
+    case LM_TYPE_NIL: return true;
+    case LM_TYPE_INTEGER:
+    case LM_TYPE_REAL:
+    case LM_TYPE_TYPE: return memcmp(&converted.value, &value->value, 4) == 0;
+    case LM_TYPE_USERTYPE:
+    case LM_TYPE_UNKNOWN: return memcmp(&converted.value, &value->value, LM_USERTYPE_SIZE) == 0;
+    default: return memcmp(&converted.value, &value->value, sizeof(void*)) == 0;
+    }
+}
+
+bool _try_clear_intermediate_value(_object_t* obj, _running_context_t* scope) {
+    if (!scope || !_value_equals_object(&scope->intermediate_value, obj)) return false;
+    memset(&scope->intermediate_value, 0, sizeof(lm_value_t));
+    return true;
+}
+
+static void _flush_deferred(lm_interpreter_t* s, _ls_node_t* list) {
+    while (_object_t* obj = (_object_t*)_ls_popback(list)) {
+        _try_clear_intermediate_value(obj, s->running_context);
+        if (_dispose_object(obj)) lm_free(obj);
+    }
+}
+
+void _destroy_edge_objects(lm_interpreter_t* s) { _flush_deferred(s, s->edge_destroy_objects); }
+
+void _destroy_temporary_objects(lm_interpreter_t* s) { _flush_deferred(s, s->temporary_objects); }
+
+const char* _string_text(const char* text) { return text ? text : "(EMPTY)"; }
+
+bool _is_string_operand(_object_t* obj) { return obj && _follow_var(obj)->type == _KIND_STRING; }
+
+bool _is_number(_object_t* obj) {
+    obj = _follow_var(obj);
+    return obj && (obj->type == _KIND_INTEGER || obj->type == _KIND_REAL);
+}
+
+int _real_to_int(double d) {
+    if (std::isnan(d) || d < (double)INT_MIN || d >= 2147483648.0) return INT_MIN;
+    return (int)d;
+}
+
+float _int_to_real(int i) { return (float)i; }

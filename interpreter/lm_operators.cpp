@@ -1,0 +1,382 @@
+// The operators of the dialect. Infix handlers receive the evaluator's
+// operand record and fill its result object with a plain value (integer, real
+// or string); NOT and unary minus read their own operand from the program; the
+// bracket and sentinel handlers only guard against being run as statements.
+// Every integer computation that could leave the 32-bit range is done in 64
+// bits or unsigned, so no operand pair is undefined behaviour or a trap.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "lm_internal.h"
+
+typedef enum _arith_e { _ARITH_ADD, _ARITH_SUB, _ARITH_MUL, _ARITH_DIV } _arith_e;
+
+typedef enum _cmp_e { _CMP_EQ, _CMP_NE, _CMP_LT, _CMP_GT, _CMP_LE, _CMP_GE } _cmp_e;
+
+static _operands_t* _operands_of(void** l) { return l ? (_operands_t*)*l : nullptr; }
+
+// A fault met while another is pending is not recorded, and the operator
+// lets evaluation go on.
+static int _operator_error(lm_interpreter_t* s, lm_error_e err, _object_t* at, int ret) {
+    if (s->last_error != LM_SUCCESS) return LM_FUNC_OK;
+    return _handle_error_on_obj(s, err, s->source_file, at, ret);
+}
+
+static bool _is_int_operand(_object_t* obj) {
+    obj = _follow_var(obj);
+    return obj && obj->type == _KIND_INTEGER;
+}
+
+// Whatever is not an integer is read as the 32-bit real its first four data
+// bytes spell: a real as itself, a nil as 0.
+static float _real_view(_object_t* obj) {
+    obj = _follow_var(obj);
+    if (!obj) return 0.0f;
+    if (obj->type == _KIND_INTEGER) return _int_to_real(obj->data.integer);
+    float f;
+    memcpy(&f, obj->data.raw, sizeof f);
+    return f;
+}
+
+// MOD's view of an operand: integers as they are, everything else truncated
+// toward zero with the range-checked conversion.
+static int _int_view(_object_t* obj) {
+    if (_is_int_operand(obj)) return _follow_var(obj)->data.integer;
+    return _real_to_int(_real_view(obj));
+}
+
+static void _set_int(_object_t* r, int i) {
+    r->type = _KIND_INTEGER;
+    r->data.integer = i;
+}
+
+static void _set_real(_object_t* r, float f) {
+    r->type = _KIND_REAL;
+    r->data.real = f;
+}
+
+// A whole real within the 32-bit range is an integer.
+static void _set_normalised(_object_t* r, float f) {
+    int i = _real_to_int(f);
+    if (!std::isnan(f) && _int_to_real(i) == f)
+        _set_int(r, i);
+    else
+        _set_real(r, f);
+}
+
+static int _wrap_to_int(int64_t v) { return (int)(uint32_t)(uint64_t)v; }
+
+// Division by zero: NaN for 0 / 0, +infinity for anything else over zero; the
+// error is recorded and evaluation goes on with that value.
+static bool _divisor_is_zero(_object_t* right) {
+    if (_is_int_operand(right)) return _follow_var(right)->data.integer == 0;
+    return _real_view(right) == 0.0f;
+}
+
+static int _divide_by_zero(lm_interpreter_t* s, _operands_t* ops) {
+    bool zero_left = _is_int_operand(ops->left) ? _follow_var(ops->left)->data.integer == 0
+                                                : _real_view(ops->left) == 0.0f;
+    _set_real(ops->result, zero_left ? NAN : INFINITY);
+    _operator_error(s, LM_DIVIDE_BY_ZERO, ops->left, LM_FUNC_OK);
+    return LM_FUNC_OK;
+}
+
+static float _apply_real(_arith_e op, float a, float b) {
+    switch (op) {
+    case _ARITH_ADD: return a + b;
+    case _ARITH_SUB: return a - b;
+    case _ARITH_MUL: return a * b;
+    case _ARITH_DIV: break;
+    }
+    return a / b;
+}
+
+// Two integers give the exact integer only when its 32-bit real form matches
+// the computation done on the operands' 32-bit real forms; otherwise, and for
+// every other pair, the real result stands, normalised.
+static int _arithmetic(lm_interpreter_t* s, void** l, _arith_e op) {
+    _operands_t* ops = _operands_of(l);
+    if (!ops || !ops->left || !ops->right || !ops->result)
+        return _operator_error(s, LM_OPERATION_FAILED, ops ? ops->left : nullptr, LM_FUNC_ERR);
+    if (op == _ARITH_DIV && _divisor_is_zero(ops->right)) return _divide_by_zero(s, ops);
+    float real = _apply_real(op, _real_view(ops->left), _real_view(ops->right));
+    if (_is_int_operand(ops->left) && _is_int_operand(ops->right)) {
+        int64_t a = _follow_var(ops->left)->data.integer;
+        int64_t b = _follow_var(ops->right)->data.integer;
+        int64_t exact = 0;
+        switch (op) {
+        case _ARITH_ADD: exact = a + b; break;
+        case _ARITH_SUB: exact = a - b; break;
+        case _ARITH_MUL: exact = a * b; break;
+        case _ARITH_DIV: exact = a / b; break;
+        }
+        int wrapped = _wrap_to_int(exact);
+        if (_int_to_real(wrapped) == real) {
+            _set_int(ops->result, wrapped);
+            return LM_FUNC_OK;
+        }
+    }
+    _set_normalised(ops->result, real);
+    return LM_FUNC_OK;
+}
+
+static int _join_strings(_operands_t* ops) {
+    const char* a = _string_text(_follow_var(ops->left)->data.string);
+    const char* b = _string_text(_follow_var(ops->right)->data.string);
+    size_t la = strlen(a);
+    size_t lb = strlen(b);
+    char* text = (char*)lm_malloc(la + lb + 1);
+    memcpy(text, a, la);
+    memcpy(text + la, b, lb + 1);
+    if (ops->result->type == _KIND_STRING && !ops->result->is_ref) lm_free(ops->result->data.string);
+    ops->result->type = _KIND_STRING;
+    ops->result->data.string = text;
+    ops->result->is_ref = 0;
+    return LM_FUNC_OK;
+}
+
+int _core_add(lm_interpreter_t* s, void** l) {
+    _operands_t* ops = _operands_of(l);
+    if (ops && ops->left && ops->right && ops->result) {
+        bool ls = _is_string_operand(ops->left);
+        bool rs = _is_string_operand(ops->right);
+        if (ls && rs) return _join_strings(ops);
+        if (ls || rs) return _operator_error(s, LM_STRING_EXPECTED, ops->left, LM_FUNC_ERR);
+    }
+    return _arithmetic(s, l, _ARITH_ADD);
+}
+
+int _core_min(lm_interpreter_t* s, void** l) { return _arithmetic(s, l, _ARITH_SUB); }
+
+int _core_mul(lm_interpreter_t* s, void** l) { return _arithmetic(s, l, _ARITH_MUL); }
+
+int _core_div(lm_interpreter_t* s, void** l) { return _arithmetic(s, l, _ARITH_DIV); }
+
+int _core_mod(lm_interpreter_t* s, void** l) {
+    _operands_t* ops = _operands_of(l);
+    if (!ops || !ops->left || !ops->right || !ops->result)
+        return _operator_error(s, LM_OPERATION_FAILED, ops ? ops->left : nullptr, LM_FUNC_ERR);
+    int64_t b = _int_view(ops->right);
+    if (b == 0) return _divide_by_zero(s, ops);
+    int64_t a = _int_view(ops->left);
+    _set_int(ops->result, _wrap_to_int(a % b));
+    return LM_FUNC_OK;
+}
+
+int _core_pow(lm_interpreter_t* s, void** l) {
+    _operands_t* ops = _operands_of(l);
+    if (!ops || !ops->left || !ops->right || !ops->result)
+        return _operator_error(s, LM_OPERATION_FAILED, ops ? ops->left : nullptr, LM_FUNC_ERR);
+    double p = pow((double)_real_view(ops->left), (double)_real_view(ops->right));
+    _set_normalised(ops->result, (float)p);
+    return LM_FUNC_OK;
+}
+
+template <typename T> static int _holds(_cmp_e op, T a, T b) {
+    switch (op) {
+    case _CMP_EQ: return a == b;
+    case _CMP_NE: return a != b;
+    case _CMP_LT: return a < b;
+    case _CMP_GT: return a > b;
+    case _CMP_LE: return a <= b;
+    case _CMP_GE: break;
+    }
+    return a >= b;
+}
+
+// Same-kind values that are neither strings nor numbers order by their data
+// bytes read as one unsigned number whose last byte is the most significant.
+static int _cmp_data_bytes(const _object_t* a, const _object_t* b) {
+    for (int i = LM_USERTYPE_SIZE - 1; i >= 0; --i) {
+        if (a->data.raw[i] != b->data.raw[i]) return a->data.raw[i] < b->data.raw[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+// A string met by a non-string counts as the greater side; only = and <>
+// against nil take that answer without complaint.
+static int _compare(lm_interpreter_t* s, void** l, _cmp_e op) {
+    _operands_t* ops = _operands_of(l);
+    if (!ops || !ops->left || !ops->right || !ops->result)
+        return _operator_error(s, LM_OPERATION_FAILED, ops ? ops->left : nullptr, LM_FUNC_ERR);
+    _object_t* a = _follow_var(ops->left);
+    _object_t* b = _follow_var(ops->right);
+    bool as = a->type == _KIND_STRING;
+    bool bs = b->type == _KIND_STRING;
+    int truth;
+    if (as && bs) {
+        truth = _holds(op, strcmp(_string_text(a->data.string), _string_text(b->data.string)), 0);
+    } else if (as || bs) {
+        truth = _holds(op, as ? 1 : -1, 0);
+        _object_t* other = as ? b : a;
+        if (!((op == _CMP_EQ || op == _CMP_NE) && other->type == _KIND_NIL))
+            _operator_error(s, LM_STRING_EXPECTED, ops->left, LM_FUNC_OK);
+    } else if (_is_number(a) && _is_number(b)) {
+        if (a->type == _KIND_INTEGER && b->type == _KIND_INTEGER && op == _CMP_NE)
+            truth = _holds(op, a->data.integer, b->data.integer);
+        else
+            truth = _holds(op, _real_view(a), _real_view(b));
+    } else if (a->type != b->type) {
+        truth = _holds(op, (int)a->type, (int)b->type);
+    } else {
+        truth = _holds(op, _cmp_data_bytes(a, b), 0);
+    }
+    _set_int(ops->result, truth);
+    return LM_FUNC_OK;
+}
+
+int _core_equal(lm_interpreter_t* s, void** l) { return _compare(s, l, _CMP_EQ); }
+
+int _core_not_equal(lm_interpreter_t* s, void** l) { return _compare(s, l, _CMP_NE); }
+
+int _core_less(lm_interpreter_t* s, void** l) { return _compare(s, l, _CMP_LT); }
+
+int _core_greater(lm_interpreter_t* s, void** l) { return _compare(s, l, _CMP_GT); }
+
+int _core_less_equal(lm_interpreter_t* s, void** l) { return _compare(s, l, _CMP_LE); }
+
+int _core_greater_equal(lm_interpreter_t* s, void** l) { return _compare(s, l, _CMP_GE); }
+
+// Truth of an operand of AND and OR: an integer, or the real view of anything
+// else, that is not zero (NaN is true). Both sides are already evaluated.
+static bool _is_true_operand(_object_t* obj) {
+    if (_is_int_operand(obj)) return _follow_var(obj)->data.integer != 0;
+    return _real_view(obj) != 0.0f;
+}
+
+static int _logic(lm_interpreter_t* s, void** l, bool both) {
+    _operands_t* ops = _operands_of(l);
+    if (!ops || !ops->left || !ops->right || !ops->result)
+        return _operator_error(s, LM_OPERATION_FAILED, ops ? ops->left : nullptr, LM_FUNC_ERR);
+    bool a = _is_true_operand(ops->left);
+    bool b = _is_true_operand(ops->right);
+    _set_int(ops->result, both ? (a && b) : (a || b));
+    return LM_FUNC_OK;
+}
+
+int _core_and(lm_interpreter_t* s, void** l) { return _logic(s, l, true); }
+
+int _core_or(lm_interpreter_t* s, void** l) { return _logic(s, l, false); }
+
+static bool _class_is_or_derives(_class_t* instance, _class_t* cls) { return instance == cls; }
+
+int _core_is(lm_interpreter_t* s, void** l) {
+    _operands_t* ops = _operands_of(l);
+    if (!ops || !ops->left || !ops->right || !ops->result)
+        return _operator_error(s, LM_SYNTAX_ERROR, ops ? ops->left : nullptr, LM_FUNC_ERR);
+    _object_t* a = _follow_var(ops->left);
+    _object_t* b = _follow_var(ops->right);
+    if (b->type == _KIND_TYPE) {
+        unsigned mask = (unsigned)b->data.type;
+        unsigned bit = (unsigned)_internal_type_to_public_type(a->type);
+        _set_int(ops->result, (mask & bit) != 0);
+        return LM_FUNC_OK;
+    }
+    if (a->type == _KIND_CLASS && b->type == _KIND_CLASS) {
+        _set_int(ops->result, _class_is_or_derives(a->data.instance, b->data.instance));
+        return LM_FUNC_OK;
+    }
+    return _operator_error(s, LM_CLASS_EXPECTED, ops->left, LM_FUNC_ERR);
+}
+
+static _object_t* _cursor_object(void** l) { return l ? _node_object((_ls_node_t*)*l) : nullptr; }
+
+// The top counter of the innermost evaluation, which NOT's and unary minus's
+// enclosing expression owns.
+static int* _top_neg_counter(lm_interpreter_t* s) {
+    _ls_node_t* top = s->neg_counters ? _ls_back(s->neg_counters) : nullptr;
+    return top ? (int*)top->data : nullptr;
+}
+
+// Reads the one operand of NOT or unary minus: a whole bracketed expression
+// when a bracket follows (unlimited inside, so - -(1 + 2) still reads the sum),
+// else exactly one operand under an operand limit of 1. The scope's operand
+// limit is back at its old value on every path.
+static int _pop_prefix_operand(lm_interpreter_t* s, void** l, lm_value_t* val, bool negating) {
+    _ls_node_t** ast = (_ls_node_t**)l;
+    _running_context_t* scope = s->running_context;
+    int saved_limit = scope->calc_depth;
+    int* counter = negating ? _top_neg_counter(s) : nullptr;
+    if (counter) ++*counter;
+    _ls_node_t* next = *ast ? (*ast)->next : nullptr;
+    int result;
+    if (next && _is_func(_node_object(next), _core_open_bracket)) {
+        scope->calc_depth = -1;
+        result = lm_attempt_open_bracket(s, l);
+        if (result == LM_FUNC_OK) result = lm_pop_value(s, l, val);
+        if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, l);
+    } else {
+        scope->calc_depth = 1;
+        result = lm_attempt_func_begin(s, l);
+        if (result == LM_FUNC_OK) {
+            result = lm_pop_value(s, l, val);
+            int closed = lm_attempt_func_end(s, l);
+            if (result == LM_FUNC_OK) result = closed;
+        }
+    }
+    if (counter) --*counter;
+    scope->calc_depth = saved_limit;
+    return result;
+}
+
+int _core_not(lm_interpreter_t* s, void** l) {
+    lm_value_t arg;
+    memset(&arg, 0, sizeof arg);
+    int result = _pop_prefix_operand(s, l, &arg, false);
+    if (result != LM_FUNC_OK) {
+        _assign_public_value(&arg, nullptr);
+        return result;
+    }
+    if (arg.type == LM_TYPE_USERTYPE) {
+        int truth = 1;
+        lmp_on_cond(s, &arg, &truth);
+        _assign_public_value(&arg, nullptr);
+        arg.type = LM_TYPE_INTEGER;
+        arg.value.integer = truth;
+    }
+    int negated = 0;
+    switch (arg.type) {
+    case LM_TYPE_INTEGER: negated = arg.value.integer == 0; break;
+    case LM_TYPE_REAL: negated = arg.value.real == 0.0f; break;
+    case LM_TYPE_NIL: negated = 1; break;
+    default: break;
+    }
+    _assign_public_value(&arg, nullptr);
+    return lm_push_int(s, l, negated);
+}
+
+// Anything that is not a number is left as it was, with error 16 recorded;
+// the pushed value takes its own holder, so the popped one is released.
+int _core_neg(lm_interpreter_t* s, void** l) {
+    _object_t* token = _cursor_object(l);
+    lm_value_t arg;
+    memset(&arg, 0, sizeof arg);
+    int result = _pop_prefix_operand(s, l, &arg, true);
+    if (result != LM_FUNC_OK) {
+        _assign_public_value(&arg, nullptr);
+        return result;
+    }
+    switch (arg.type) {
+    case LM_TYPE_INTEGER: arg.value.integer = (int)(0u - (unsigned)arg.value.integer); break;
+    case LM_TYPE_REAL: arg.value.real = -arg.value.real; break;
+    default: _handle_error_on_obj(s, LM_NUMBER_EXPECTED, s->source_file, token, LM_FUNC_OK); break;
+    }
+    result = lm_push_value(s, l, arg);
+    _assign_public_value(&arg, nullptr);
+    return result;
+}
+
+// Brackets and the evaluator's sentinel are only ever operators; reaching
+// one as a statement is a fault named after the handler.
+static int _wrong_function_reached(lm_interpreter_t* s, void** l, const char* name) {
+    return _handle_error_on_obj(s, LM_WRONG_FUNCTION_REACHED, name, _cursor_object(l), LM_FUNC_ERR);
+}
+
+int _core_open_bracket(lm_interpreter_t* s, void** l) { return _wrong_function_reached(s, l, "_core_open_bracket"); }
+
+int _core_close_bracket(lm_interpreter_t* s, void** l) {
+    return _wrong_function_reached(s, l, "_core_close_bracket");
+}
+
+int _core_dummy_assign(lm_interpreter_t* s, void** l) { return _wrong_function_reached(s, l, "_core_dummy_assign"); }

@@ -1,0 +1,258 @@
+// Scopes: the chain of name tables from the innermost scope out to the
+// root, name lookup along it, and what happens when a scope is left.
+#include <cstring>
+
+#include "lm_internal.h"
+
+_running_context_t* _create_running_context(bool with_table) {
+    _running_context_t* scope = (_running_context_t*)lm_malloc(sizeof(_running_context_t));
+    memset(scope, 0, sizeof(_running_context_t));
+    scope->calc_depth = -1;
+    if (with_table) scope->var_dict = _ht_create(_HT_BUCKETS, _ht_cmp_string, _ht_hash_string, nullptr);
+    return scope;
+}
+
+_var_t* _create_var(_object_t** obj, const char* name, unsigned length) {
+    _var_t* var = (_var_t*)lm_malloc(sizeof(_var_t));
+    memset(var, 0, sizeof(_var_t));
+    if (!length) length = (unsigned)strlen(name);
+    var->name = (char*)lm_malloc(length + 1);
+    memcpy(var->name, name, length);
+    var->name[length] = '\0';
+    var->data = _create_object();
+    _object_t* wrapper = *obj;
+    if (wrapper) {
+        _dispose_object(wrapper);
+    } else {
+        wrapper = _create_object();
+    }
+    wrapper->type = _KIND_VAR;
+    wrapper->data.variable = var;
+    wrapper->is_ref = 0;
+    *obj = wrapper;
+    return var;
+}
+
+// The chain never holds the same scope twice: a scope that is already on it
+// is entered through a reference scope standing for it.
+_running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p) {
+    if (!p) return s->running_context;
+    if (!s->running_context) {
+        p->prev = nullptr;
+        s->running_context = p;
+        return p;
+    }
+    for (_running_context_t* c = s->running_context; c; c = c->prev) {
+        if (c == p || c->ref == p) {
+            _running_context_t* r = _create_running_context(false);
+            r->meta = _SCOPE_REF;
+            r->ref = p->meta == _SCOPE_REF ? p->ref : p;
+            r->prev = s->running_context;
+            s->running_context = r;
+            return r;
+        }
+    }
+    p->prev = s->running_context;
+    s->running_context = p;
+    return p;
+}
+
+// Releases what a local holds when its scope is left: references lose a
+// holder, while numbers and strings keep their values for the next call.
+static void _lose_value(_object_t* obj, _running_context_t* scope) {
+    switch (obj->type) {
+    case _KIND_VAR:
+        if (obj->data.variable->data) _lose_value(obj->data.variable->data, scope);
+        return;
+    case _KIND_USERTYPE_REF:
+    case _KIND_LIST:
+    case _KIND_DICT: _dispose_object(obj); return;
+    case _KIND_ARRAY:
+    case _KIND_CLASS:
+    case _KIND_ROUTINE:
+        if (!obj->is_ref) _dispose_object(obj);
+        else memset(obj, 0, sizeof(_object_t));
+        return;
+    case _KIND_LIST_ITERATOR:
+    case _KIND_DICT_ITERATOR: {
+        bool locked = obj->type == _KIND_LIST_ITERATOR ? obj->data.list_it->locking : obj->data.dict_it->locking;
+        bool returned = scope->intermediate_value.type == _internal_type_to_public_type(obj->type) &&
+                        scope->intermediate_value.value.list_it == obj->data.list_it;
+        if ((obj->is_ref && locked) || returned) return;
+        _dispose_object(obj);
+        return;
+    }
+    default: return;
+    }
+}
+
+static _running_context_t* _losing_scope;
+
+int _lose_object(void* data, void* extra) {
+    (void)extra;
+    _object_t* obj = (_object_t*)data;
+    if (!_is_shared_object(obj)) _lose_value(obj, _losing_scope);
+    return 0;
+}
+
+static void _out_of_scope(lm_interpreter_t* s, _running_context_t* scope, bool lose) {
+    (void)s;
+    if (scope->refered_lambdas) {
+        _ls_destroy(scope->refered_lambdas);
+        scope->refered_lambdas = nullptr;
+    }
+    if (lose && scope->var_dict) {
+        _running_context_t* outer = _losing_scope;
+        _losing_scope = scope;
+        _ht_foreach(scope->var_dict, _lose_object);
+        _losing_scope = outer;
+    }
+}
+
+_running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy) {
+    _running_context_t* scope = s->running_context;
+    if (!scope) return nullptr;
+    s->running_context = scope->prev;
+    scope->prev = nullptr;
+    if (scope->meta == _SCOPE_REF)
+        _destroy_scope(scope);
+    else if (tidy)
+        _out_of_scope(s, scope, true);
+    return s->running_context;
+}
+
+static _ls_node_t* _find_in_scope(_running_context_t* scope, const char* name, _ht_node_t** table_out,
+                                  _running_context_t** scope_out) {
+    if (scope->var_dict) {
+        _ls_node_t* hit = _ht_find(scope->var_dict, (void*)name);
+        if (hit) {
+            if (table_out) *table_out = scope->var_dict;
+            if (scope_out) *scope_out = scope;
+            return hit;
+        }
+    }
+    if (scope->meta == _SCOPE_REF && scope->var_dict && scope->ref && scope->ref->var_dict) {
+        _ls_node_t* hit = _ht_find(scope->ref->var_dict, (void*)name);
+        if (hit) {
+            if (table_out) *table_out = scope->ref->var_dict;
+            if (scope_out) *scope_out = scope->ref;
+            return hit;
+        }
+    }
+    return nullptr;
+}
+
+static _ls_node_t* _search_plain(lm_interpreter_t* s, _running_context_t* scope, const char* name,
+                                 _ht_node_t** table_out, _running_context_t** scope_out) {
+    for (_running_context_t* c = scope ? scope : s->running_context; c; c = c->prev) {
+        _ls_node_t* hit = _find_in_scope(c, name, table_out, scope_out);
+        if (hit) return hit;
+    }
+    return nullptr;
+}
+
+// A dotted path: the first piece is an ordinary name; a variable holding a
+// user-type reference ends the walk, since the rest belongs to that type.
+static _ls_node_t* _search_identifier_accessor(lm_interpreter_t* s, _running_context_t* scope, const char* path,
+                                               _ht_node_t** table_out, _running_context_t** scope_out) {
+    const char* dot = strchr(path, '.');
+    size_t length = dot ? (size_t)(dot - path) : strlen(path);
+    if (length >= _SYMBOL_BUFFER_SIZE) return nullptr;
+    char piece[_SYMBOL_BUFFER_SIZE];
+    memcpy(piece, path, length);
+    piece[length] = '\0';
+    _ls_node_t* hit = _search_plain(s, scope, piece, table_out, scope_out);
+    if (!hit || !dot) return hit;
+    _object_t* obj = (_object_t*)hit->data;
+    if (obj->type == _KIND_VAR && obj->data.variable->data &&
+        obj->data.variable->data->type == _KIND_USERTYPE_REF)
+        return hit;
+    return nullptr;
+}
+
+_ls_node_t* _search_identifier_in_scope_chain(lm_interpreter_t* s, _running_context_t* scope, const char* name,
+                                              int path_mode, _ht_node_t** table_out,
+                                              _running_context_t** scope_out) {
+    if (path_mode && strchr(name, '.')) {
+        _ls_node_t* hit = _search_identifier_accessor(s, scope, name, table_out, scope_out);
+        if (hit) return hit;
+    }
+    return _search_plain(s, scope, name, table_out, scope_out);
+}
+
+_running_context_t* _get_root_scope(_running_context_t* scope) {
+    while (scope && scope->prev) scope = scope->prev;
+    return scope;
+}
+
+void _destroy_scope(_running_context_t* scope) {
+    if (scope->var_dict) {
+        _ht_foreach(scope->var_dict, _destroy_object);
+        _ht_destroy(scope->var_dict);
+    }
+    if (scope->refered_lambdas) _ls_destroy(scope->refered_lambdas);
+    lm_free(scope);
+}
+
+void _tidy_scope_chain(lm_interpreter_t* s) {
+    _parsing_context_t* context = s->parsing_context;
+    if (!context) {
+        while (s->running_context && s->running_context->prev) _pop_scope(s, false);
+        return;
+    }
+    while (context->routine_nesting && s->running_context && s->running_context->prev) {
+        --context->routine_nesting;
+        _pop_scope(s, false);
+    }
+    while (context->class_state) {
+        if (context->routine_nesting) {
+            _set_current_error(s, LM_INVALID_ROUTINE, s->source_file);
+            _report_error(s, LM_FUNC_ERR);
+        }
+        context->class_state = 0;
+        s->current_class = nullptr;
+        _pop_scope(s, false);
+    }
+}
+
+static int _dispose_table_object(void* data, void* extra) {
+    (void)extra;
+    _object_t* obj = (_object_t*)data;
+    if (_dispose_object(obj)) lm_free(obj);
+    return 0;
+}
+
+void _clear_scope_table(_running_context_t* scope) {
+    if (scope->var_dict) {
+        _ht_foreach(scope->var_dict, _dispose_table_object);
+        _ht_clear(scope->var_dict);
+    }
+    if (scope->refered_lambdas) _ls_clear(scope->refered_lambdas);
+}
+
+int _dispose_scope_chain(lm_interpreter_t* s) {
+    int freed = 0;
+    _running_context_t* scope = s->running_context;
+    while (scope) {
+        _running_context_t* outer = scope->prev;
+        if (scope->var_dict) {
+            _ht_foreach(scope->var_dict, _dispose_table_object);
+            _ht_destroy(scope->var_dict);
+        }
+        if (scope->refered_lambdas) _ls_destroy(scope->refered_lambdas);
+        lm_free(scope);
+        ++freed;
+        scope = outer;
+    }
+    s->running_context = nullptr;
+    return freed;
+}
+
+// VAR declares a class field at load time; at run time it only steps aside
+// so that the assignment after it runs as it would alone.
+int _core_var(lm_interpreter_t* s, void** l) {
+    _ls_node_t* ast = (_ls_node_t*)*l;
+    if (!s->current_class) _handle_error_at_node(s, LM_CLASS_EXPECTED, ast, LM_FUNC_OK);
+    *l = ast->next;
+    return LM_FUNC_IGNORE;
+}

@@ -1,0 +1,748 @@
+// Statement dispatch and control flow: IF, FOR, FOR ... IN, WHILE, DO,
+// EXIT, GOTO, GOSUB, RETURN and END over the flat token list.
+#include <cstring>
+
+#include "lm_internal.h"
+
+static bool _is_binary_operator(lm_func_t fn) {
+    return fn == _core_add || fn == _core_min || fn == _core_mul || fn == _core_div || fn == _core_mod ||
+           fn == _core_pow || fn == _core_equal || fn == _core_less || fn == _core_greater ||
+           fn == _core_less_equal || fn == _core_greater_equal || fn == _core_not_equal || fn == _core_and ||
+           fn == _core_or || fn == _core_is;
+}
+
+static bool _is_node_func(_ls_node_t* node, lm_func_t fn) { return node && _is_func(_node_object(node), fn); }
+
+static bool _starts_statement(_ls_node_t* node) {
+    _object_t* prev = node->prev ? _node_object(node->prev) : nullptr;
+    return !prev || _is_eol(prev) || _is_separator(prev, ':');
+}
+
+static _ls_node_t* _to_line_end(_ls_node_t* ast) {
+    while (ast && !_is_eol(_node_object(ast))) ast = ast->next;
+    return ast;
+}
+
+// Leaves the cursor on the ':' or line end that closes the current
+// statement, for the dispatcher to step over.
+static _ls_node_t* _to_statement_end(_ls_node_t* ast) {
+    while (ast && !_is_eol(_node_object(ast)) && !_is_separator(_node_object(ast), ':')) ast = ast->next;
+    return ast;
+}
+
+int _skip_to(lm_interpreter_t* s, _ls_node_t** l, lm_func_t fn, _data_e kind) {
+    _ls_node_t* ast = *l;
+    _ls_node_t* last = ast;
+    while (ast) {
+        _object_t* obj = _node_object(ast);
+        if ((fn && _is_func(obj, fn)) || (!fn && obj->type == kind) || (fn && obj->type == kind && kind != _KIND_FUNC)) {
+            *l = ast;
+            return LM_FUNC_OK;
+        }
+        last = ast;
+        ast = ast->next;
+    }
+    return _handle_error_at_node(s, LM_SYNTAX_ERROR, last, LM_FUNC_ERR);
+}
+
+static bool _line_opens_block(_ls_node_t* ast) {
+    _ls_node_t* end = _to_line_end(ast);
+    _ls_node_t* before = end ? end->prev : nullptr;
+    return before && _is_node_func(before, _core_then);
+}
+
+int _skip_struct(lm_interpreter_t* s, _ls_node_t** l, lm_func_t open_fn, lm_func_t block_fn, lm_func_t close_fn) {
+    _ls_node_t* ast = (*l)->next;
+    _ls_node_t* last = *l;
+    int depth = 1;
+    for (; ast; last = ast, ast = ast->next) {
+        _object_t* obj = _node_object(ast);
+        if (_is_func(obj, open_fn) && (!block_fn || _line_opens_block(ast))) ++depth;
+        if (_is_func(obj, close_fn) && _starts_statement(ast) && --depth == 0) {
+            *l = ast;
+            return LM_FUNC_OK;
+        }
+    }
+    return _handle_error_at_node(s, LM_INCOMPLETE_STRUCTURE, last, LM_FUNC_ERR);
+}
+
+bool _condition_is_true(lm_interpreter_t* s, _object_t* val) {
+    _object_t* value = _follow_var(val);
+    if (value->type == _KIND_USERTYPE) {
+        lm_value_t pub;
+        memset(&pub, 0, sizeof(pub));
+        _internal_object_to_public_value(value, &pub);
+        int truth = 1;
+        lmp_on_cond(s, &pub, &truth);
+        return truth != 0;
+    }
+    uint32_t bits;
+    memcpy(&bits, &value->data, sizeof(bits));
+    return bits != 0;
+}
+
+static double _number_value(_object_t* obj) {
+    obj = _follow_var(obj);
+    return obj->type == _KIND_INTEGER ? (double)obj->data.integer : (double)obj->data.real;
+}
+
+// Mixed pairs compare exactly, so a loop up to the largest integer ends.
+int _compare_numbers(_object_t* a, _object_t* b) {
+    double x = _number_value(a), y = _number_value(b);
+    return x > y ? 1 : (x < y ? -1 : 0);
+}
+
+static void _check_line_marker(lm_interpreter_t* s, _ls_node_t** ast, int result) {
+    if (!s->skip_line_marker || result != LM_SUB_RETURN || _ls_count(s->sub_stack) != s->skip_line_depth) return;
+    s->skip_line_marker = nullptr;
+    if (*ast && !_is_eol(_node_object(*ast))) *ast = _to_line_end(*ast);
+}
+
+static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
+    for (;;) {
+        _object_t* obj = _node_object(*l);
+        switch (obj->type) {
+        case _KIND_INTEGER:
+        case _KIND_REAL:
+        case _KIND_STRING:
+        case _KIND_CLASS: return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, obj, LM_FUNC_ERR);
+        case _KIND_FUNC: {
+            lm_func_t fn = obj->data.func->pointer;
+            if (_is_binary_operator(fn))
+                return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, obj, LM_FUNC_ERR);
+            if (_is_flow(fn)) return fn(s, (void**)l);
+            _ls_pushback(s->call_trace, obj->data.func->name);
+            int result = fn(s, (void**)l);
+            _ls_popback(s->call_trace);
+            if (result == LM_FUNC_IGNORE && *l) continue;
+            return result;
+        }
+        case _KIND_VAR: {
+            _object_t* value = obj->data.variable->data;
+            if (value && value->type == _KIND_ROUTINE && (*l)->next &&
+                _is_func(_node_object((*l)->next), _core_open_bracket))
+                return _eval_routine_call(s, l, value->data.routine);
+            return _core_let(s, (void**)l);
+        }
+        case _KIND_ARRAY: return _core_let(s, (void**)l);
+        case _KIND_ROUTINE: return _eval_routine_call(s, l, obj->data.routine);
+        case _KIND_IMPORT_BEGIN:
+        case _KIND_IMPORT_END: s->source_file = obj->data.import_info->source_file; return LM_FUNC_OK;
+        default: return LM_FUNC_OK;
+        }
+    }
+}
+
+// Steps over what closes a finished statement; a function that follows a
+// statement directly (a second PRINT) stays for the next dispatch.
+static bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_next, int result) {
+    _ls_node_t* ast = *l;
+    if (!ast) return true;
+    _object_t* obj = _node_object(ast);
+    switch (obj->type) {
+    case _KIND_EOL:
+        if (force_next || result != LM_SUB_RETURN) *l = ast->next;
+        return true;
+    case _KIND_SEPARATOR:
+        *l = ast->next;
+        return obj->data.separator != ':';
+    case _KIND_VAR: _handle_error_on_obj(s, LM_COLON_EXPECTED, s->source_file, obj, LM_FUNC_ERR); return true;
+    case _KIND_FUNC: {
+        lm_func_t fn = obj->data.func->pointer;
+        if (_is_operator(fn) || _is_flow(fn)) *l = ast->next;
+        return true;
+    }
+    default: *l = ast->next; return true;
+    }
+}
+
+static void _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int* result) {
+    if (!s->stepped_handler) return;
+    _ls_node_t* at = ast ? ast : _ls_back(s->program);
+    _object_t* obj = _node_object(at);
+    void* cursor = at;
+    int stepped = obj ? s->stepped_handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col)
+                      : s->stepped_handler(s, &cursor, s->source_file, -1, 0, 0);
+    if (*result == LM_FUNC_OK) *result = stepped;
+}
+
+int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
+    _ls_node_t* ast = *l;
+    int result = _dispatch(s, &ast);
+    if (s->schedule_suspend) {
+        result = s->schedule_suspend;
+        if (result == LM_FUNC_SUSPEND && ast) s->suspend_point = ast;
+        s->schedule_suspend = 0;
+    }
+    bool jumped_to_start = ast == s->program;
+    if (jumped_to_start) {
+        ast = s->program->next;
+    } else if (result == LM_FUNC_OK || result == LM_FUNC_SUSPEND || result == LM_SUB_RETURN) {
+        if (_step_statement_end(s, &ast, force_next, result)) _check_line_marker(s, &ast, result);
+    }
+    _destroy_temporary_objects(s);
+    *l = ast;
+    if (!jumped_to_start) _call_stepped_handler(s, ast, &result);
+    return result;
+}
+
+// The dispatcher has stepped over whatever closed the branch statement; a
+// line end is given back so that the caller's step lands on the next line.
+static int _branch_end(_ls_node_t** ast, _ls_node_t* program) {
+    _ls_node_t* prev = *ast ? (*ast)->prev : _ls_back(program);
+    if (prev && prev != program && _is_eol(_node_object(prev))) {
+        *ast = prev;
+        return 1;
+    }
+    if (prev && prev != program && _is_separator(_node_object(prev), ':')) return 0;
+    return 2;
+}
+
+static int _run_one_line(lm_interpreter_t* s, _ls_node_t** l) {
+    _ls_node_t* ast = *l;
+    for (;;) {
+        if (!ast) break;
+        _object_t* obj = _node_object(ast);
+        if (_is_eol(obj)) break;
+        if (_is_func(obj, _core_else) || _is_func(obj, _core_endif)) {
+            ast = _to_line_end(ast);
+            break;
+        }
+        int result = _execute_statement(s, &ast, false);
+        if (result != LM_FUNC_OK) {
+            if (result == LM_SUB_RETURN && ast) ast = ast->prev;
+            *l = ast;
+            return result;
+        }
+        int end = _branch_end(&ast, s->program);
+        if (end == 1) break;
+        if (end == 2) {
+            s->skip_line_marker = nullptr;
+            ast = _to_line_end(ast);
+            break;
+        }
+    }
+    *l = ast;
+    return LM_FUNC_OK;
+}
+
+static bool _at_block_keyword(_ls_node_t* ast) {
+    return _is_node_func(ast, _core_elseif) || _is_node_func(ast, _core_else) || _is_node_func(ast, _core_endif);
+}
+
+static int _finish_block(lm_interpreter_t* s, _ls_node_t** l, int result) {
+    if (result == LM_SUB_RETURN) {
+        if (*l) *l = (*l)->prev;
+        return result;
+    }
+    if (*l && !_is_node_func(*l, _core_endif)) {
+        int skipped = _skip_struct(s, l, _core_if, _core_then, _core_endif);
+        if (skipped != LM_FUNC_OK) return skipped;
+    }
+    return result;
+}
+
+static int _run_block(lm_interpreter_t* s, _ls_node_t** l) {
+    _ls_node_t* ast = *l;
+    int result = LM_FUNC_OK;
+    while (ast && !_at_block_keyword(ast)) {
+        result = _execute_statement(s, &ast, false);
+        if (result != LM_FUNC_OK) break;
+    }
+    if (!ast && result == LM_FUNC_OK) {
+        *l = ast;
+        return _handle_error_on_obj(s, LM_ENDIF_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
+    }
+    *l = ast;
+    return _finish_block(s, l, result);
+}
+
+// Finds the ELSEIF, ELSE or ENDIF of this IF, stepping over nested IFs.
+static int _scan_false_block(lm_interpreter_t* s, _ls_node_t** l) {
+    _ls_node_t* ast = *l;
+    int level = 0;
+    for (; ast; ast = ast->next) {
+        _object_t* obj = _node_object(ast);
+        if (_is_func(obj, _core_if)) {
+            if (!_line_opens_block(ast)) {
+                ast = _to_line_end(ast);
+                if (!ast) break;
+                continue;
+            }
+            if (++level > 32) return _handle_error_on_obj(s, LM_NESTED_TOO_MUCH, s->source_file, obj, LM_FUNC_ERR);
+        } else if (level == 0 && _at_block_keyword(ast)) {
+            *l = ast;
+            return LM_FUNC_OK;
+        } else if (_is_func(obj, _core_endif)) {
+            --level;
+        }
+    }
+    return _handle_error_on_obj(s, LM_SYNTAX_ERROR, s->source_file, nullptr, LM_FUNC_ERR);
+}
+
+static int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
+    _object_t* val = _create_object();
+    int result = _calc_expression(s, ast, &val);
+    if (result == LM_FUNC_OK) *truth = _condition_is_true(s, val);
+    _destroy_object(val, nullptr);
+    return result;
+}
+
+static int _expect_then(lm_interpreter_t* s, _ls_node_t** ast) {
+    if (_is_node_func(*ast, _core_then)) {
+        *ast = (*ast)->next;
+        return LM_FUNC_OK;
+    }
+    if (*ast && _is_node_func((*ast)->prev, _core_then)) return LM_FUNC_OK;
+    return _handle_error_at_node(s, LM_THEN_EXPECTED, *ast, LM_FUNC_ERR);
+}
+
+static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
+    if (truth) {
+        if (s->jump_kinds == 0 || (s->jump_kinds & _JUMP_INSTRUCTIONAL)) {
+            s->skip_line_marker = *ast;
+            s->skip_line_depth = _ls_count(s->sub_stack);
+        }
+        int result = _run_one_line(s, ast);
+        if (s->skip_line_marker && _ls_count(s->sub_stack) == s->skip_line_depth) s->skip_line_marker = nullptr;
+        return result;
+    }
+    while (*ast && !_is_eol(_node_object(*ast)) && !_is_node_func(*ast, _core_else)) *ast = (*ast)->next;
+    if (!*ast || _is_eol(_node_object(*ast))) return LM_FUNC_OK;
+    *ast = (*ast)->next;
+    _ls_node_t* rest = *ast;
+    while (rest && _is_eol(_node_object(rest))) rest = rest->next;
+    if (!rest) return _handle_error_on_obj(s, LM_ENDIF_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
+    return _run_one_line(s, ast);
+}
+
+static int _if_block(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
+    for (;;) {
+        if (truth) return _run_block(s, ast);
+        int result = _scan_false_block(s, ast);
+        if (result != LM_FUNC_OK) return result;
+        if (_is_node_func(*ast, _core_endif)) return LM_FUNC_OK;
+        if (_is_node_func(*ast, _core_else)) {
+            *ast = (*ast)->next;
+            return _run_block(s, ast);
+        }
+        *ast = (*ast)->next;
+        result = _eval_condition(s, ast, &truth);
+        if (result == LM_FUNC_OK) result = _expect_then(s, ast);
+        if (result != LM_FUNC_OK) return result;
+    }
+}
+
+int _core_if(lm_interpreter_t* s, void** l) {
+    _ls_node_t* ast = ((_ls_node_t*)*l)->next;
+    bool truth = false;
+    int result = _eval_condition(s, &ast, &truth);
+    if (result == LM_FUNC_OK) result = _expect_then(s, &ast);
+    if (result != LM_FUNC_OK) {
+        *l = ast;
+        return result;
+    }
+    bool block = !ast || _is_eol(_node_object(ast));
+    result = block ? _if_block(s, &ast, truth) : _if_one_line(s, &ast, truth);
+    *l = ast;
+    return result;
+}
+
+static int _wrong_function(lm_interpreter_t* s, void** l, const char* name) {
+    return _handle_error_on_obj(s, LM_WRONG_FUNCTION_REACHED, name, _node_object((_ls_node_t*)*l), LM_FUNC_ERR);
+}
+
+int _core_then(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_core_then"); }
+int _core_elseif(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_core_elseif"); }
+int _core_else(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_core_else"); }
+int _core_endif(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_core_endif"); }
+int _core_in(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_core_in"); }
+int _core_to(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_core_to"); }
+int _core_step(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_core_step"); }
+int _core_wend(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_core_wend"); }
+int _core_until(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_core_until"); }
+
+// Skips the rest of a loop body after EXIT or a NEXT of an outer loop.
+static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn, lm_func_t close_fn, int result) {
+    _ls_node_t* at = *ast ? *ast : _ls_back(s->program);
+    int skipped = _skip_struct(s, &at, open_fn, nullptr, close_fn);
+    if (skipped != LM_FUNC_OK) return skipped;
+    at = at->next;
+    if (at && _node_object(at)->type == _KIND_VAR) at = at->next;
+    *ast = _to_statement_end(at);
+    return result;
+}
+
+static int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var) {
+    _ls_node_t* ast = *l;
+    for (;;) {
+        if (!ast) return _handle_error_on_obj(s, LM_NEXT_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
+        if (_is_node_func(ast, _core_next)) {
+            *l = ast;
+            return LM_FUNC_OK;
+        }
+        int result = _execute_statement(s, &ast, false);
+        if (result == LM_LOOP_CONTINUE) {
+            _var_t* named = s->running_context->next_loop_var;
+            s->running_context->next_loop_var = nullptr;
+            if (!named || named == var) {
+                *l = ast;
+                return LM_FUNC_OK;
+            }
+            s->running_context->next_loop_var = named;
+            result = _leave_loop(s, &ast, _core_for, _core_next, LM_LOOP_CONTINUE);
+            *l = ast;
+            return result;
+        }
+        if (result == LM_LOOP_BREAK) {
+            result = _leave_loop(s, &ast, _core_for, _core_next, LM_LOOP_BREAK);
+            *l = ast;
+            return result;
+        }
+        if (result != LM_FUNC_OK) {
+            *l = ast;
+            return result;
+        }
+    }
+}
+
+static int _skip_for_body(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* from) {
+    _ls_node_t* at = from ? from->prev : _ls_back(s->program);
+    int skipped = _skip_struct(s, &at, _core_for, nullptr, _core_next);
+    if (skipped != LM_FUNC_OK) return skipped;
+    at = at->next;
+    if (at && _node_object(at)->type == _KIND_VAR) at = at->next;
+    *ast = _to_statement_end(at);
+    return LM_FUNC_OK;
+}
+
+// var = var + step under the number model: an integer sum that overflows
+// becomes the real sum; a whole real sum becomes an integer again.
+static void _step_loop_var(_object_t* value, _object_t* step) {
+    _object_t* inc = _follow_var(step);
+    if (value->type == _KIND_INTEGER && inc->type == _KIND_INTEGER) {
+        int64_t sum = (int64_t)value->data.integer + inc->data.integer;
+        if (sum >= INT32_MIN && sum <= INT32_MAX) {
+            value->data.integer = (int)sum;
+        } else {
+            value->type = _KIND_REAL;
+            value->data.real = (float)sum;
+        }
+        return;
+    }
+    float sum = (float)_number_value(value) + (float)_number_value(inc);
+    int whole = _real_to_int(sum);
+    if (sum == sum && (float)whole == sum) {
+        value->type = _KIND_INTEGER;
+        value->data.integer = whole;
+    } else {
+        value->type = _KIND_REAL;
+        value->data.real = sum;
+    }
+}
+
+typedef struct _for_bounds_t {
+    _object_t* end;
+    _object_t* step;
+} _for_bounds_t;
+
+static int _eval_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _for_bounds_t* bounds) {
+    int result = _calc_expression(s, ast, &bounds->end);
+    if (result != LM_FUNC_OK) return result;
+    if (_is_node_func(*ast, _core_step)) {
+        *ast = (*ast)->next;
+        if (!*ast) return _handle_error_on_obj(s, LM_SYNTAX_ERROR, s->source_file, nullptr, LM_FUNC_ERR);
+        return _calc_expression(s, ast, &bounds->step);
+    }
+    _dispose_object(bounds->step);
+    bounds->step->type = _KIND_INTEGER;
+    bounds->step->data.integer = 1;
+    return LM_FUNC_OK;
+}
+
+static bool _for_finished(_object_t* value, _for_bounds_t* bounds) {
+    _object_t* step = _follow_var(bounds->step);
+    if (!_is_number(value) || !_is_number(bounds->end) || !_is_number(step)) return true;
+    double direction = _number_value(step);
+    if (direction > 0) return _compare_numbers(value, bounds->end) > 0;
+    if (direction < 0) return _compare_numbers(value, bounds->end) < 0;
+    return false;
+}
+
+static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node) {
+    _var_t* var = _node_object(var_node)->data.variable;
+    _ls_node_t* ast = var_node;
+    int result = _core_let(s, (void**)&ast);
+    if (result != LM_FUNC_OK) {
+        *l = ast;
+        return result;
+    }
+    if (!_is_node_func(ast, _core_to)) {
+        *l = ast;
+        return _handle_error_at_node(s, LM_TO_EXPECTED, ast, LM_FUNC_ERR);
+    }
+    _ls_node_t* to_node = ast->next;
+    if (!to_node) return _handle_error_on_obj(s, LM_SYNTAX_ERROR, s->source_file, nullptr, LM_FUNC_ERR);
+    _for_bounds_t bounds = {_create_object(), _create_object()};
+    for (;;) {
+        ast = to_node;
+        result = _eval_for_bounds(s, &ast, &bounds);
+        if (result != LM_FUNC_OK) break;
+        _object_t* value = _follow_var(var->data);
+        if (_for_finished(value, &bounds)) {
+            result = _skip_for_body(s, &ast, ast);
+            break;
+        }
+        if (!ast) break;
+        result = _common_keep_looping(s, &ast, var);
+        if (result == LM_LOOP_BREAK) result = LM_FUNC_OK;
+        if (result != LM_FUNC_OK || !_is_node_func(ast, _core_next)) break;
+        _step_loop_var(_follow_var(var->data), bounds.step);
+    }
+    _destroy_object(bounds.end, nullptr);
+    _destroy_object(bounds.step, nullptr);
+    *l = ast;
+    return result;
+}
+
+typedef struct _ranged_t {
+    _list_it_t* list_it;
+    _dict_it_t* dict_it;
+} _ranged_t;
+
+static bool _start_iteration(_object_t* coll, _ranged_t* it) {
+    _object_t* value = _follow_var(coll);
+    if (value->type == _KIND_LIST) it->list_it = _create_list_it(value->data.list, true);
+    else if (value->type == _KIND_DICT) it->dict_it = _create_dict_it(value->data.dict, true);
+    return it->list_it || it->dict_it;
+}
+
+// Moves to the next element and shows it in the loop variable; a change to
+// the collection under the loop is reported instead.
+static int _iterate(lm_interpreter_t* s, _ranged_t* it, _var_t* var, _object_t* at, bool* more) {
+    int16_t lock;
+    _object_t shown;
+    memset(&shown, 0, sizeof(shown));
+    if (it->list_it) {
+        *more = _move_list_it_next(it->list_it) != nullptr;
+        lock = it->list_it->list->lock;
+        if (*more && it->list_it->list->range) {
+            shown.type = _KIND_INTEGER;
+            shown.data.integer = it->list_it->curr.ranging;
+        } else if (*more) {
+            shown = *(_object_t*)it->list_it->curr.node->data;
+        }
+    } else {
+        *more = _move_dict_it_next(it->dict_it) != nullptr;
+        lock = it->dict_it->dict->lock;
+        if (*more) shown = *(_object_t*)it->dict_it->curr_node->extra;
+    }
+    if (lock < 1) return _handle_error_on_obj(s, LM_INVALID_ITERATOR, s->source_file, at, LM_FUNC_ERR);
+    if (!*more) return LM_FUNC_OK;
+    _dispose_object(var->data);
+    _copy_borrowed(&shown, var->data);
+    return LM_FUNC_OK;
+}
+
+static void _end_iteration(_ranged_t* it) {
+    if (it->list_it) _destroy_list_it(it->list_it);
+    if (it->dict_it) _destroy_dict_it(it->dict_it);
+}
+
+// FOR ... IN: the loop variable's own value is set aside for the loop and
+// comes back afterwards.
+static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node) {
+    _var_t* var = _node_object(var_node)->data.variable;
+    _ls_node_t* ast = var_node->next->next;
+    if (!ast) return _handle_error_at_node(s, LM_SYNTAX_ERROR, var_node->next, LM_FUNC_ERR);
+    _object_t* coll = _create_object();
+    _object_t* at = _node_object(ast);
+    int result = _calc_expression(s, &ast, &coll);
+    _ranged_t it = {nullptr, nullptr};
+    if (result == LM_FUNC_OK && !_start_iteration(coll, &it))
+        result = _handle_error_on_obj(s, LM_ITERABLE_EXPECTED, s->source_file, at, LM_FUNC_ERR);
+    _object_t* saved = var->data;
+    var->data = _create_object();
+    _ls_node_t* body = ast;
+    while (result == LM_FUNC_OK) {
+        bool more = false;
+        result = _iterate(s, &it, var, at, &more);
+        if (result != LM_FUNC_OK) break;
+        if (!more) {
+            result = _skip_for_body(s, &ast, body);
+            break;
+        }
+        ast = body;
+        result = _common_keep_looping(s, &ast, var);
+        if (result == LM_LOOP_BREAK) {
+            result = LM_FUNC_OK;
+            break;
+        }
+        if (result != LM_FUNC_OK || !_is_node_func(ast, _core_next)) break;
+    }
+    _end_iteration(&it);
+    _destroy_object(var->data, nullptr);
+    var->data = saved;
+    _destroy_object(coll, nullptr);
+    *l = ast;
+    return result;
+}
+
+int _core_for(lm_interpreter_t* s, void** l) {
+    _ls_node_t* ast = ((_ls_node_t*)*l)->next;
+    _object_t* obj = _node_object(ast);
+    if (!obj || obj->type != _KIND_VAR) {
+        *l = ast;
+        return _handle_error_on_obj(s, LM_LOOP_VAR_EXPECTED, s->source_file, obj, LM_FUNC_ERR);
+    }
+    if (_is_node_func(ast->next, _core_in)) return _ranged_for(s, (_ls_node_t**)l, ast);
+    return _counted_for(s, (_ls_node_t**)l, ast);
+}
+
+int _core_next(lm_interpreter_t* s, void** l) {
+    _ls_node_t* ast = (_ls_node_t*)*l;
+    _object_t* named = _node_object(ast->next);
+    if (named && named->type == _KIND_VAR) s->running_context->next_loop_var = named->data.variable;
+    *l = ast->next;
+    return LM_LOOP_CONTINUE;
+}
+
+int _core_exit(lm_interpreter_t* s, void** l) {
+    (void)s;
+    *l = ((_ls_node_t*)*l)->next;
+    return LM_LOOP_BREAK;
+}
+
+// Runs a loop body until the cursor reaches the closing keyword.
+static int _run_loop_body(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t close_fn, lm_error_e missing) {
+    while (!_is_node_func(*ast, close_fn)) {
+        if (!*ast) return _handle_error_on_obj(s, missing, s->source_file, nullptr, LM_FUNC_ERR);
+        int result = _execute_statement(s, ast, false);
+        if (result == LM_SUB_RETURN && !s->last_routine) continue;
+        if (result == LM_SUB_RETURN) {
+            if (*ast) *ast = (*ast)->prev;
+            if (*ast) *ast = (*ast)->prev;
+            return result;
+        }
+        if (result != LM_FUNC_OK) return result;
+    }
+    return LM_FUNC_OK;
+}
+
+static int _skip_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn, lm_func_t close_fn) {
+    int skipped = _skip_struct(s, ast, open_fn, nullptr, close_fn);
+    if (skipped != LM_FUNC_OK) return skipped;
+    *ast = _to_statement_end((*ast)->next);
+    return LM_FUNC_OK;
+}
+
+int _core_while(lm_interpreter_t* s, void** l) {
+    _ls_node_t* head = (_ls_node_t*)*l;
+    _ls_node_t* ast = head;
+    for (;;) {
+        ast = head->next;
+        bool truth = false;
+        int result = _eval_condition(s, &ast, &truth);
+        if (result != LM_FUNC_OK) break;
+        if (!truth) {
+            ast = head;
+            result = _skip_loop(s, &ast, _core_while, _core_wend);
+            *l = ast;
+            return result;
+        }
+        if (!ast) break;
+        result = _run_loop_body(s, &ast, _core_wend, LM_SYNTAX_ERROR);
+        if (result == LM_LOOP_BREAK) {
+            result = _skip_loop(s, &ast, _core_while, _core_wend);
+            *l = ast;
+            return result == LM_FUNC_OK ? LM_FUNC_OK : LM_LOOP_BREAK;
+        }
+        if (result != LM_FUNC_OK) {
+            *l = ast;
+            return result;
+        }
+    }
+    *l = ast;
+    return s->last_error ? LM_FUNC_ERR : LM_FUNC_OK;
+}
+
+int _core_do(lm_interpreter_t* s, void** l) {
+    _ls_node_t* head = (_ls_node_t*)*l;
+    _ls_node_t* body = head->next;
+    if (!body || !_is_eol(_node_object(body))) {
+        *l = body;
+        return _handle_error_at_node(s, LM_SYNTAX_ERROR, body ? body : head, LM_FUNC_ERR);
+    }
+    for (;;) {
+        _ls_node_t* ast = body->next;
+        int result = _run_loop_body(s, &ast, _core_until, LM_UNTIL_EXPECTED);
+        if (result == LM_LOOP_BREAK) {
+            ast = ast ? ast : head;
+            result = _skip_loop(s, &ast, _core_do, _core_until);
+            *l = ast;
+            return result == LM_FUNC_OK ? LM_FUNC_OK : LM_LOOP_BREAK;
+        }
+        if (result != LM_FUNC_OK) {
+            *l = ast;
+            return result;
+        }
+        ast = ast->next;
+        bool truth = false;
+        result = _eval_condition(s, &ast, &truth);
+        if (result != LM_FUNC_OK || truth) {
+            *l = result == LM_FUNC_OK ? _to_statement_end(ast) : ast;
+            return result;
+        }
+    }
+}
+
+static int _jump(lm_interpreter_t* s, _ls_node_t** l) {
+    _ls_node_t* ast = (_ls_node_t*)*l;
+    _ls_node_t* target = ast->next;
+    _object_t* obj = _node_object(target);
+    if (s->jump_kinds & _JUMP_STRUCTURED)
+        return _handle_error_on_obj(s, LM_CANNOT_MIX_INSTRUCTIONAL_AND_STRUCTURED, s->source_file, obj, LM_FUNC_ERR);
+    s->jump_kinds |= _JUMP_INSTRUCTIONAL;
+    if (!obj || obj->type != _KIND_LABEL) {
+        *l = target;
+        return _handle_error_on_obj(s, LM_JUMP_LABEL_EXPECTED, s->source_file, obj ? obj : _node_object(ast), LM_FUNC_ERR);
+    }
+    _label_t* label = obj->data.label;
+    if (!label->node) {
+        _ls_node_t* hit = _ht_find(s->running_context->var_dict, label->name);
+        _object_t* def = hit ? (_object_t*)hit->data : nullptr;
+        if (!def || def->type != _KIND_LABEL || !def->data.label->node) {
+            *l = target;
+            return _handle_error_on_obj(s, LM_LABEL_NOT_EXISTS, s->source_file, obj, LM_FUNC_ERR);
+        }
+        label->node = def->data.label->node;
+    }
+    *l = label->node->prev;
+    return LM_FUNC_OK;
+}
+
+int _core_goto(lm_interpreter_t* s, void** l) { return _jump(s, (_ls_node_t**)l); }
+
+int _core_gosub(lm_interpreter_t* s, void** l) {
+    _ls_node_t* ast = (_ls_node_t*)*l;
+    int result = _jump(s, (_ls_node_t**)l);
+    if (result == LM_FUNC_OK) _ls_pushback(s->sub_stack, ast);
+    return result;
+}
+
+int _core_return(lm_interpreter_t* s, void** l) {
+    _ls_node_t* ast = (_ls_node_t*)*l;
+    if (_ls_empty(s->sub_stack)) {
+        *l = ast->next;
+        return _handle_error_on_obj(s, LM_NO_RETURN_POINT, s->source_file, _node_object(ast), LM_FUNC_ERR);
+    }
+    *l = _ls_popback(s->sub_stack);
+    return LM_SUB_RETURN;
+}
+
+int _core_end(lm_interpreter_t* s, void** l) {
+    int result = lm_attempt_func_begin(s, l);
+    if (result != LM_FUNC_OK) return result;
+    lm_attempt_func_end(s, l);
+    return LM_FUNC_END;
+}

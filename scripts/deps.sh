@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs. This list is the only
+# place they are named; when all of them are present it returns at once
+# without touching the network.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    cmake g++ make ninja-build pkg-config python3
+    clang libclang-rt-14-dev
+    # libraries the subsystems link
+    libsdl2-dev libsdl2-gfx-dev rapidjson-dev libsqlite3-dev zlib1g-dev
+    libminizip-dev libcurl4-openssl-dev libgtk-3-dev uuid-dev
+    libmd4c-dev libmd4c-html0-dev libstb-dev libimgui-dev libepoxy-dev
+    liblodepng-dev libmd-dev
+    # unit tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # tests that look from the outside
+    xvfb xauth libgl1-mesa-dri libegl-mesa0 xdotool imagemagick
+    sqlite3 zip unzip sox
+)
+
+# One dpkg-query for the whole list keeps the all-present case fast; a
+# package dpkg has never heard of is simply absent from its answer.
+declare -A installed=()
+while read -r name status; do
+    [[ "$status" == "install ok installed" ]] && installed["${name%%:*}"]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
+
+missing=()
+for pkg in "${packages[@]}"; do
+    [[ -n "${installed[$pkg]:-}" ]] || missing+=("$pkg")
+done
+
+if (( ${#missing[@]} == 0 )); then
+    exit 0
+fi
+
+echo "deps.sh: installing ${missing[*]}"
+sudo=()
+if (( EUID != 0 )); then
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update
+"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

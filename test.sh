@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# ./test.sh  installs what is missing, builds Release (the host benchmarks
+# use), builds AddressSanitizer + UBSan and runs every ctest test there, then
+# builds the libFuzzer targets with clang and runs each for a few seconds.
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")"
+
+scripts/deps.sh </dev/null
+scripts/build.sh release
+scripts/build.sh asan
+
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+# --no-tests=error: a tree whose tests dropped out must not pass.
+ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$(nproc)" </dev/null
+
+scripts/build.sh fuzz
+scripts/fuzz.sh </dev/null

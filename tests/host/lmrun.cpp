@@ -1,0 +1,83 @@
+// The headless host: loads one program, runs it, and reports an error the
+// way the player does. Scripts print to standard output unchanged.
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "lm_api.h"
+
+namespace {
+
+bool error_reported = false;
+
+int print_to_stdout(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int written = vprintf(format, args);
+    va_end(args);
+    return written;
+}
+
+const char* place_label(lm_error_e err) {
+    if (err == LM_WRONG_FUNCTION_REACHED) return "in Func";
+    if (err == LM_OPEN_FILE_FAILED) return "with File";
+    return "in File";
+}
+
+void report_error(lm_interpreter_t* s, lm_error_e err, const char* message, const char* file, int pos,
+                  unsigned short row, unsigned short col, int abort_code) {
+    (void)s;
+    (void)pos;
+    if (err == LM_SUCCESS) return;
+    error_reported = true;
+    if (err == LM_EXTENDED_ABORT) abort_code -= LM_EXTENDED_ABORT_BASE;
+    printf("Error:\n    Ln %d, Col %d", row ? row : 1, col ? col : 1);
+    if (file) printf(" %s: %s", place_label(err), file);
+    printf("\n    Code %d, Abort Code %d\n    Message: %s.\n", (int)err, abort_code, message);
+}
+
+bool readable(const char* path) {
+    FILE* file = fopen(path, "rb");
+    if (!file) return false;
+    fclose(file);
+    return true;
+}
+
+int run_file(const char* path) {
+    lm_interpreter_t* s = nullptr;
+    lm_open(&s);
+    lm_set_error_handler(s, report_error);
+    lm_set_printer(s, print_to_stdout);
+    if (lm_load_file(s, path) == LM_FUNC_OK) lm_run(s, true);
+    lm_close(&s);
+    return error_reported ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setlocale(LC_ALL, "C");
+    if (argc != 2) {
+        fprintf(stderr, "Usage: lmrun FILE.bas.\n");
+        return 2;
+    }
+    if (!readable(argv[1])) {
+        fprintf(stderr, "Cannot read: %s.\n", argv[1]);
+        return 2;
+    }
+    int64_t before = lmm_allocated_bytes();
+    lm_init();
+    int status = run_file(argv[1]);
+    lm_dispose();
+    fflush(stdout);
+    int64_t leaked = lmm_allocated_bytes() - before;
+    // The golden runner asks for this check: any byte the core still holds
+    // after a run is a leak.
+    if (leaked != 0 && getenv("LMRUN_CHECK_LEAKS")) {
+        fprintf(stderr, "lmrun: %lld bytes still allocated after the run.\n", (long long)leaked);
+        return 3;
+    }
+    return status;
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""Runs every golden script through lmrun and compares its standard output
+with the .out file beside it; a .in file, when present, feeds INPUT."""
+import difflib
+import os
+import re
+import subprocess
+import sys
+
+FIBER_LINE = re.compile(r"^(Created main fiber|.*fiber): 0x[0-9a-fA-F]+.*\n?", re.M)
+
+
+def run_case(lmrun, script):
+    base = script[:-4]
+    stdin_path = base + ".in"
+    stdin = open(stdin_path, "rb").read() if os.path.exists(stdin_path) else b""
+    env = dict(os.environ, LMRUN_CHECK_LEAKS="1")
+    proc = subprocess.run([lmrun, os.path.basename(script)], input=stdin, capture_output=True,
+                          cwd=os.path.dirname(script), env=env, timeout=60)
+    actual = FIBER_LINE.sub("", proc.stdout.decode("utf-8", "replace"))
+    expected = open(base + ".out", encoding="utf-8").read()
+    problems = []
+    if actual != expected:
+        diff = difflib.unified_diff(expected.splitlines(True), actual.splitlines(True), "expected", "actual")
+        problems.append("".join(diff))
+    if proc.returncode == 3 or proc.returncode < 0 or proc.stderr.strip() and proc.returncode not in (0, 1):
+        problems.append("exit status %d, stderr:\n%s" % (proc.returncode, proc.stderr.decode("utf-8", "replace")))
+    if proc.returncode == 0 and "Error:\n" in expected:
+        problems.append("the script reported an error but lmrun exited 0")
+    return problems
+
+
+def main():
+    lmrun, root = sys.argv[1], sys.argv[2]
+    scripts = sorted(os.path.join(d, f) for d, _, files in os.walk(root) for f in files if f.endswith(".bas"))
+    failed = 0
+    for script in scripts:
+        problems = run_case(lmrun, script)
+        if problems:
+            failed += 1
+            print("FAIL %s\n%s" % (os.path.relpath(script, root), "\n".join(problems)))
+    print("%d passed, %d failed" % (len(scripts) - failed, failed))
+    return 1 if failed or not scripts else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
