@@ -109,7 +109,7 @@ void _copy_borrowed(_object_t* src, _object_t* tgt) {
     case _KIND_DICT_ITERATOR: tgt->is_ref = 1; break;
     case _KIND_ARRAY:
     case _KIND_CLASS:
-        tgt->is_ref = src->is_ref;
+        tgt->is_ref = 0;
         _ref_counted(tgt);
         break;
     default: _ref_counted(tgt); break;
@@ -122,7 +122,13 @@ static _object_t* _take_intermediate_value(_eval_t* ev) {
     _running_context_t* scope = ev->s->running_context;
     _object_t* obj = _new_temp(ev);
     _public_value_to_internal_object(&scope->intermediate_value, obj);
-    if (obj->type == _KIND_STRING || obj->type == _KIND_LIST_ITERATOR || obj->type == _KIND_DICT_ITERATOR ||
+    // A pushed string lives on a list that the next pop or statement end
+    // empties, while this operand may outlast both: it takes its own copy.
+    if (obj->type == _KIND_STRING) {
+        obj->data.string = lm_strdup(_string_text(obj->data.string));
+        obj->is_ref = 0;
+    }
+    if (obj->type == _KIND_LIST_ITERATOR || obj->type == _KIND_DICT_ITERATOR ||
         (obj->type == _KIND_ROUTINE && obj->data.routine->type != _ROUTINE_LAMBDA))
         obj->is_ref = 1;
     memset(&scope->intermediate_value, 0, sizeof(lm_value_t));

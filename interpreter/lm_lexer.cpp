@@ -146,21 +146,29 @@ static int _cut_routine(lm_interpreter_t* s, const char* sym, _object_t** out) {
         --context->routine_nesting;
         return _error_here(s, LM_INVALID_ROUTINE);
     }
-    _object_t* known = _find_known(s, sym, false);
-    if ((known && known->type == _KIND_VAR) || context->routine_nesting > 1) return _error_here(s, LM_INVALID_ROUTINE);
+    char* name = lm_strdup(sym);
+    if (!_is_word_char((unsigned char)name[0])) name[0] = 27;  // such a routine can never be found by name
+    _object_t* known = _find_known(s, name, false);
+    if ((known && known->type == _KIND_VAR) || context->routine_nesting > 1) {
+        lm_free(name);
+        return _error_here(s, LM_INVALID_ROUTINE);
+    }
     if (known && known->type == _KIND_ROUTINE) {
+        lm_free(name);
         if (is_def) _push_scope_by_routine(s, known->data.routine->scope);
         *out = _reference_to(known);
         return LM_FUNC_OK;
     }
-    char* name = lm_strdup(sym);
-    if (!_is_word_char((unsigned char)name[0])) name[0] = 27;  // such a routine can never be found by name
     _routine_t* routine = _create_routine(s, name, s->current_class);
     lm_free(name);
     _object_t* owner = _create_object();
     owner->type = _KIND_ROUTINE;
     owner->data.routine = routine;
     _running_context_t* home = _get_root_scope(s->running_context);
+    if (_ht_find(home->var_dict, routine->name)) {
+        _destroy_object(owner, nullptr);
+        return _error_here(s, LM_DUPLICATE_ROUTINE);
+    }
     _store_in_scope(home, routine->name, owner);
     if (is_def) _push_scope_by_routine(s, routine->scope);
     *out = _reference_to(owner);
@@ -198,14 +206,17 @@ static int _cut_label(lm_interpreter_t* s, const char* sym, bool ended_by_colon,
 static int _cut_variable(lm_interpreter_t* s, const char* sym, _object_t** out) {
     _parsing_context_t* context = s->parsing_context;
     bool declare = _prev_is_func(s, _core_var);
-    if (!declare) {
-        _object_t* known = _find_known(s, sym, context->parameter_state == 2);
+    // A VAR of a name the current scope already holds names that variable
+    // again, so the table never loses an entry.
+    _object_t* known = _find_known(s, sym, declare || context->parameter_state == 2);
+    if (!declare || (known && known->type == _KIND_VAR)) {
         if (known && (known->type == _KIND_VAR || known->type == _KIND_ROUTINE || known->type == _KIND_CLASS)) {
             *out = _reference_to(known);
             return LM_FUNC_OK;
         }
     }
     if (strcmp(sym, "ME") == 0) return _error_here(s, LM_INVALID_ID_USAGE);
+    if (_ht_find(_declaring_scope(s)->var_dict, (void*)sym)) return _error_here(s, LM_DUPLICATE_ID);
     _object_t* owner = nullptr;
     _var_t* var = _create_var(&owner, sym, 0);
     size_t length = strlen(sym);
@@ -310,7 +321,8 @@ static int _classify_symbol(lm_interpreter_t* s, const char* sym, int length, bo
     if (int result = _close_definition(s)) return result;
     int result = _cut_array(s, sym, out);
     if (result != LM_FUNC_IGNORE) return result;
-    if ((_prev_is_func(s, _core_def) || _prev_is_func(s, _core_call)) && strcmp(sym, "(") != 0)
+    bool one_char_separator = length == 1 && strchr("(\n:;,", sym[0]);
+    if ((_prev_is_func(s, _core_def) || _prev_is_func(s, _core_call)) && !one_char_separator)
         return _cut_routine(s, sym, out);
     if (strcmp(sym, "-") == 0 && _neg_allowed_after(_prev_object(s))) {
         *out = _make_func_object("-", _core_neg);

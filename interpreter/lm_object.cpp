@@ -50,8 +50,8 @@ static void _release_contents(_object_t* obj) {
     case _KIND_ARRAY: if (!obj->is_ref) _unref(&obj->data.array->ref, obj->data.array); break;
     case _KIND_LIST: _unref(&obj->data.list->ref, obj->data.list); break;
     case _KIND_DICT: _unref(&obj->data.dict->ref, obj->data.dict); break;
-    case _KIND_LIST_ITERATOR: _destroy_list_it(obj->data.list_it); break;
-    case _KIND_DICT_ITERATOR: _destroy_dict_it(obj->data.dict_it); break;
+    case _KIND_LIST_ITERATOR: if (!obj->is_ref) _destroy_list_it(obj->data.list_it); break;
+    case _KIND_DICT_ITERATOR: if (!obj->is_ref) _destroy_dict_it(obj->data.dict_it); break;
     case _KIND_LABEL:
         if (!obj->is_ref) {
             lm_free(obj->data.label->name);

@@ -73,11 +73,13 @@ static bool _starts_value(_object_t* obj) {
 
 // Every item, a member path included, is the whole expression it starts, so
 // PRINT p.x + 1 prints the sum. The value object is the caller's and is
-// released here with whatever it holds.
+// released here with whatever it holds, except a borrowed iterator, which
+// stays with the variable that owns it.
 static int _print_item(lm_interpreter_t* s, _ls_node_t** ast) {
     _object_t* val = _create_object();
     int result = _calc_expression(s, ast, &val);
     if (result == LM_FUNC_OK) _print_value(s, val);
+    if ((val->type == _KIND_LIST_ITERATOR || val->type == _KIND_DICT_ITERATOR) && val->is_ref) val->type = _KIND_NIL;
     _destroy_object(val, nullptr);
     return result;
 }

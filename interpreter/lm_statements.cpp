@@ -166,6 +166,14 @@ static void _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int* res
     if (*result == LM_FUNC_OK) *result = stepped;
 }
 
+// Each pass of a loop counts as a step at its keyword, so a host can stop
+// even a loop whose body is empty.
+static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) {
+    int result = LM_FUNC_OK;
+    _call_stepped_handler(s, keyword, &result);
+    return result;
+}
+
 int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
     _ls_node_t* ast = *l;
     int result = _dispatch(s, &ast);
@@ -247,6 +255,10 @@ static int _run_block(lm_interpreter_t* s, _ls_node_t** l) {
     int result = LM_FUNC_OK;
     while (ast && !_at_block_keyword(ast)) {
         result = _execute_statement(s, &ast, false);
+        if (result == LM_SUB_RETURN && !s->last_routine) {
+            result = LM_FUNC_OK;
+            continue;  // a GOSUB's RETURN goes on with the branch
+        }
         if (result != LM_FUNC_OK) break;
     }
     if (!ast && result == LM_FUNC_OK) {
@@ -399,6 +411,7 @@ static int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var
             *l = ast;
             return result;
         }
+        if (result == LM_SUB_RETURN && !s->last_routine) continue;
         if (result != LM_FUNC_OK) {
             *l = ast;
             return result;
@@ -486,6 +499,7 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     _for_bounds_t bounds = {_create_object(), _create_object()};
     for (;;) {
         ast = to_node;
+        if ((result = _step_loop(s, var_node)) != LM_FUNC_OK) break;
         result = _eval_for_bounds(s, &ast, &bounds);
         if (result != LM_FUNC_OK) break;
         _object_t* value = _follow_var(var->data);
@@ -495,8 +509,11 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
         }
         if (!ast) break;
         result = _common_keep_looping(s, &ast, var);
-        if (result == LM_LOOP_BREAK) result = LM_FUNC_OK;
-        if (result != LM_FUNC_OK || !_is_node_func(ast, _core_next)) break;
+        if (result == LM_LOOP_BREAK) {
+            result = LM_FUNC_OK;
+            break;
+        }
+        if (result != LM_FUNC_OK) break;
         _step_loop_var(_follow_var(var->data), bounds.step);
     }
     _destroy_object(bounds.end, nullptr);
@@ -564,7 +581,7 @@ static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node
     _object_t* saved = var->data;
     var->data = _create_object();
     _ls_node_t* body = ast;
-    while (result == LM_FUNC_OK) {
+    while (result == LM_FUNC_OK && (result = _step_loop(s, var_node)) == LM_FUNC_OK) {
         bool more = false;
         result = _iterate(s, &it, var, at, &more);
         if (result != LM_FUNC_OK) break;
@@ -578,7 +595,7 @@ static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node
             result = LM_FUNC_OK;
             break;
         }
-        if (result != LM_FUNC_OK || !_is_node_func(ast, _core_next)) break;
+        if (result != LM_FUNC_OK) break;
     }
     _end_iteration(&it);
     _destroy_object(var->data, nullptr);
@@ -642,7 +659,12 @@ int _core_while(lm_interpreter_t* s, void** l) {
     for (;;) {
         ast = head->next;
         bool truth = false;
-        int result = _eval_condition(s, &ast, &truth);
+        int result = _step_loop(s, head);
+        if (result == LM_FUNC_OK) result = _eval_condition(s, &ast, &truth);
+        if (result != LM_FUNC_OK && !s->last_error) {
+            *l = ast;
+            return result;
+        }
         if (result != LM_FUNC_OK) break;
         if (!truth) {
             ast = head;
@@ -675,7 +697,12 @@ int _core_do(lm_interpreter_t* s, void** l) {
     }
     for (;;) {
         _ls_node_t* ast = body->next;
-        int result = _run_loop_body(s, &ast, _core_until, LM_UNTIL_EXPECTED);
+        int result = _step_loop(s, head);
+        if (result != LM_FUNC_OK) {
+            *l = ast;
+            return result;
+        }
+        result = _run_loop_body(s, &ast, _core_until, LM_UNTIL_EXPECTED);
         if (result == LM_LOOP_BREAK) {
             ast = ast ? ast : head;
             result = _skip_loop(s, &ast, _core_do, _core_until);

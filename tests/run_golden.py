@@ -31,7 +31,7 @@ def run_case(lmrun, script):
 
 
 def main():
-    lmrun, root = sys.argv[1], sys.argv[2]
+    lmrun, root = os.path.abspath(sys.argv[1]), sys.argv[2]
     scripts = sorted(os.path.join(d, f) for d, _, files in os.walk(root) for f in files if f.endswith(".bas"))
     failed = 0
     for script in scripts:

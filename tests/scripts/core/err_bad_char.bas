@@ -1,0 +1,3 @@
+PRINT "never runs";
+x = 1
+@x = 2

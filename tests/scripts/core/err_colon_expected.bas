@@ -1,0 +1,3 @@
+x = 1 : PRINT x;
+x = 2 PRINT x
+PRINT "never";

@@ -1,0 +1,5 @@
+PRINT "one";
+
+PRINT "two";
+5
+PRINT "never";

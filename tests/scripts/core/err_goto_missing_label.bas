@@ -1,0 +1,3 @@
+PRINT "start";
+GOTO nowhere
+PRINT "never";

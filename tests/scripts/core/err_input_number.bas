@@ -1,0 +1,3 @@
+n = 0
+INPUT n
+PRINT "never";

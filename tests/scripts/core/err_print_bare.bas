@@ -1,0 +1,4 @@
+PRINT "items", " then";
+PRINT "no break",
+PRINT
+PRINT "never";

@@ -1,0 +1,3 @@
+PRINT "start";
+msg$ = "this string is never closed
+PRINT msg$;

@@ -1,0 +1,3 @@
+PRINT "start";
+WHILE 0
+  PRINT "body";
