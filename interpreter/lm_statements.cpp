@@ -194,6 +194,12 @@ int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
     return result;
 }
 
+// A RETURN whose return point was pushed inside the block (by a GOSUB there)
+// lets the block go on; one that returns past the block leaves it.
+static bool _returned_inside(lm_interpreter_t* s, int result, unsigned depth) {
+    return result == LM_SUB_RETURN && _ls_count(s->sub_stack) >= depth;
+}
+
 // The dispatcher has stepped over whatever closed the branch statement; a
 // line end is given back so that the caller's step lands on the next line.
 static int _branch_end(_ls_node_t** ast, _ls_node_t* program) {
@@ -253,11 +259,12 @@ static int _finish_block(lm_interpreter_t* s, _ls_node_t** l, int result) {
 static int _run_block(lm_interpreter_t* s, _ls_node_t** l) {
     _ls_node_t* ast = *l;
     int result = LM_FUNC_OK;
+    unsigned depth = _ls_count(s->sub_stack);
     while (ast && !_at_block_keyword(ast)) {
         result = _execute_statement(s, &ast, false);
-        if (result == LM_SUB_RETURN && !s->last_routine) {
+        if (_returned_inside(s, result, depth)) {
             result = LM_FUNC_OK;
-            continue;  // a GOSUB's RETURN goes on with the branch
+            continue;
         }
         if (result != LM_FUNC_OK) break;
     }
@@ -387,6 +394,7 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
 
 static int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var) {
     _ls_node_t* ast = *l;
+    unsigned depth = _ls_count(s->sub_stack);
     for (;;) {
         if (!ast) return _handle_error_on_obj(s, LM_NEXT_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
         if (_is_node_func(ast, _core_next)) {
@@ -411,7 +419,8 @@ static int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var
             *l = ast;
             return result;
         }
-        if (result == LM_SUB_RETURN && !s->last_routine) continue;
+        if (_returned_inside(s, result, depth)) continue;
+        if (result == LM_SUB_RETURN && ast) ast = ast->prev;
         if (result != LM_FUNC_OK) {
             *l = ast;
             return result;
@@ -632,12 +641,12 @@ int _core_exit(lm_interpreter_t* s, void** l) {
 
 // Runs a loop body until the cursor reaches the closing keyword.
 static int _run_loop_body(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t close_fn, lm_error_e missing) {
+    unsigned depth = _ls_count(s->sub_stack);
     while (!_is_node_func(*ast, close_fn)) {
         if (!*ast) return _handle_error_on_obj(s, missing, s->source_file, nullptr, LM_FUNC_ERR);
         int result = _execute_statement(s, ast, false);
-        if (result == LM_SUB_RETURN && !s->last_routine) continue;
+        if (_returned_inside(s, result, depth)) continue;
         if (result == LM_SUB_RETURN) {
-            if (*ast) *ast = (*ast)->prev;
             if (*ast) *ast = (*ast)->prev;
             return result;
         }
