@@ -221,70 +221,51 @@ int lm_pop_value(lm_interpreter_t* s, void** l, lm_value_t* val) {
     return result;
 }
 
+// Pops one argument that must have one of the given types; anything else is
+// released and, when err is given, reported.
+static int _pop_expected(lm_interpreter_t* s, void** l, lm_value_t* arg, int types, lm_error_e err) {
+    if (!s || !l) return LM_FUNC_ERR;
+    int result = lm_pop_value(s, l, arg);
+    if (result != LM_FUNC_OK) return result;
+    if (arg->type & types) return LM_FUNC_OK;
+    _assign_public_value_purge(arg, true);
+    return err ? _handle_error_at_node(s, err, (_ls_node_t*)*l, LM_FUNC_ERR) : LM_FUNC_ERR;
+}
+
 int lm_pop_int(lm_interpreter_t* s, void** l, int* out) {
     if (!out) return LM_FUNC_ERR;
     *out = 0;
-    if (!s || !l) return LM_FUNC_ERR;
     lm_value_t arg;
-    int result = lm_pop_value(s, l, &arg);
-    if (result != LM_FUNC_OK) return result;
-    if (arg.type == LM_TYPE_INTEGER) {
-        *out = arg.value.integer;
-    } else if (arg.type == LM_TYPE_REAL) {
-        *out = _real_to_int(arg.value.real);
-    } else {
-        _assign_public_value_purge(&arg, true);
-        return _handle_error_at_node(s, LM_NUMBER_EXPECTED, (_ls_node_t*)*l, LM_FUNC_ERR);
-    }
-    return LM_FUNC_OK;
+    int result = _pop_expected(s, l, &arg, LM_TYPE_NUMBER, LM_NUMBER_EXPECTED);
+    if (result == LM_FUNC_OK) *out = arg.type == LM_TYPE_INTEGER ? arg.value.integer : _real_to_int(arg.value.real);
+    return result;
 }
 
 int lm_pop_real(lm_interpreter_t* s, void** l, float* out) {
     if (!out) return LM_FUNC_ERR;
     *out = 0;
-    if (!s || !l) return LM_FUNC_ERR;
     lm_value_t arg;
-    int result = lm_pop_value(s, l, &arg);
-    if (result != LM_FUNC_OK) return result;
-    if (arg.type == LM_TYPE_INTEGER) {
-        *out = (float)arg.value.integer;
-    } else if (arg.type == LM_TYPE_REAL) {
-        *out = arg.value.real;
-    } else {
-        _assign_public_value_purge(&arg, true);
-        return _handle_error_at_node(s, LM_NUMBER_EXPECTED, (_ls_node_t*)*l, LM_FUNC_ERR);
-    }
-    return LM_FUNC_OK;
+    int result = _pop_expected(s, l, &arg, LM_TYPE_NUMBER, LM_NUMBER_EXPECTED);
+    if (result == LM_FUNC_OK) *out = arg.type == LM_TYPE_INTEGER ? (float)arg.value.integer : arg.value.real;
+    return result;
 }
 
 int lm_pop_string(lm_interpreter_t* s, void** l, char** out) {
     if (!out) return LM_FUNC_ERR;
     *out = nullptr;
-    if (!s || !l) return LM_FUNC_ERR;
     lm_value_t arg;
-    int result = lm_pop_value(s, l, &arg);
-    if (result != LM_FUNC_OK) return result;
-    if (arg.type != LM_TYPE_STRING) {
-        _assign_public_value_purge(&arg, true);
-        return _handle_error_at_node(s, LM_STRING_EXPECTED, (_ls_node_t*)*l, LM_FUNC_ERR);
-    }
-    *out = arg.value.string;
-    return LM_FUNC_OK;
+    int result = _pop_expected(s, l, &arg, LM_TYPE_STRING, LM_STRING_EXPECTED);
+    if (result == LM_FUNC_OK) *out = arg.value.string;
+    return result;
 }
 
 int lm_pop_usertype(lm_interpreter_t* s, void** l, void** out) {
     if (!out) return LM_FUNC_ERR;
     *out = nullptr;
-    if (!s || !l) return LM_FUNC_ERR;
     lm_value_t arg;
-    int result = lm_pop_value(s, l, &arg);
-    if (result != LM_FUNC_OK) return result;
-    if (arg.type != LM_TYPE_USERTYPE) {
-        _assign_public_value_purge(&arg, true);
-        return LM_FUNC_ERR;
-    }
-    memcpy(out, arg.value.usertype, sizeof(void*));
-    return LM_FUNC_OK;
+    int result = _pop_expected(s, l, &arg, LM_TYPE_USERTYPE, LM_SUCCESS);
+    if (result == LM_FUNC_OK) memcpy(out, arg.value.usertype, sizeof(void*));
+    return result;
 }
 
 // The scope's slot takes one holder of a counted payload; a collection may

@@ -712,7 +712,7 @@ TEST_F(Collections, IteratorsAreRefusedAsElementsKeysAndValues) {
         offered = list_it_value(locking);
         EXPECT_EQ(c.offer(coll, dict, &offered), 0);
         EXPECT_EQ(coll->lock, 1) << "a locking iterator survives and nothing changed";
-        EXPECT_EQ(offered.value.list_it, locking);
+        EXPECT_EQ(static_cast<_list_it_t*>(offered.value.list_it), locking);  // a copy: the packed member may be misaligned
         _destroy_list_it(locking);
     }
     EXPECT_EQ(ints_of(coll), (std::vector<int>{1}));
@@ -742,7 +742,7 @@ TEST_F(Collections, PurgeDestroysOnlyIteratorsNothingLocks) {
     _list_it_t* locking = _create_list_it(coll, true);
     lm_value_t held = list_it_value(locking);
     EXPECT_EQ(_try_purge_it(&held, nullptr), 1);
-    EXPECT_EQ(held.value.list_it, locking);
+    EXPECT_EQ(static_cast<_list_it_t*>(held.value.list_it), locking);
     EXPECT_EQ(coll->lock, 1);
     _destroy_list_it(locking);
     drop(coll);
