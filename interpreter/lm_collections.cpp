@@ -626,15 +626,16 @@ int _assign_with_it(_object_t* tgt, _object_t* src) {
             tgt->data.dict_it = _create_dict_it(src->data.dict_it->dict, true);
         return 1;
     }
-    // A collection that is already gone can no longer be held; the iterator
-    // stays non-locking and every move reports it at the end.
+    // A collection that is already gone can no longer be held, but the
+    // iterator still becomes the variable's own, so no purge destroys it;
+    // every move then reports the end.
     if (!_collection_gone(_iterator_weak_ref(src))) {
         void* record = nullptr;
         _ref_t* ref = _iterator_collection(src, &record);
         _ref(ref, record);
         _lock_away_from_zero(_iterator_lock(src));
-        *_iterator_locking(src) = 1;
     }
+    *_iterator_locking(src) = 1;
     if (tgt != src) {
         tgt->type = src->type;
         tgt->data = src->data;

@@ -128,8 +128,11 @@ static _object_t* _take_intermediate_value(_eval_t* ev) {
         obj->data.string = lm_strdup(_string_text(obj->data.string));
         obj->is_ref = 0;
     }
-    if (obj->type == _KIND_LIST_ITERATOR || obj->type == _KIND_DICT_ITERATOR ||
-        (obj->type == _KIND_ROUTINE && obj->data.routine->type != _ROUTINE_LAMBDA))
+    // A fresh iterator belongs to the operand now; one that a variable keeps
+    // is locking and stays the variable's.
+    bool kept_iterator = (obj->type == _KIND_LIST_ITERATOR && obj->data.list_it->locking) ||
+                         (obj->type == _KIND_DICT_ITERATOR && obj->data.dict_it->locking);
+    if (kept_iterator || (obj->type == _KIND_ROUTINE && obj->data.routine->type != _ROUTINE_LAMBDA))
         obj->is_ref = 1;
     memset(&scope->intermediate_value, 0, sizeof(lm_value_t));
     return obj;

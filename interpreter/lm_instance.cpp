@@ -9,11 +9,6 @@ _object_t* _exp_assign = nullptr;
 _object_t* _OBJ_BOOL_TRUE = nullptr;
 _object_t* _OBJ_BOOL_FALSE = nullptr;
 
-typedef struct _func_row_t {
-    const char* name;
-    lm_func_t pointer;
-} _func_row_t;
-
 // The unnamed row is the unary minus, which the parser makes directly.
 static const _func_row_t _core_libs[] = {
     {"#", _core_dummy_assign}, {"+", _core_add}, {"-", _core_min}, {"*", _core_mul}, {"/", _core_div},
@@ -31,25 +26,22 @@ static const _func_row_t _core_libs[] = {
     {"MEM", _core_mem}, {"TYPE", _core_type}, {"IMPORT", _core_import}, {"END", _core_end},
 };
 
-static const _func_row_t _std_libs[] = {
-    {"PRINT", _std_print},
-    {"INPUT", _std_input},
-};
-
 static_assert(sizeof(_core_libs) / sizeof(_core_libs[0]) == 55, "the core table has 55 rows");
 
-template <size_t N> static void _register_rows(lm_interpreter_t* s, const _func_row_t (&rows)[N]) {
-    for (const _func_row_t& row : rows) {
-        if (!row.name) continue;
-        char* key = _generate_func_name(s, row.name, false);
-        _ht_set_or_insert(s->reserved_funcs, key, (void*)row.pointer);
+static void _register_rows(lm_interpreter_t* s, const _func_row_t* rows, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (!rows[i].name) continue;
+        char* key = _generate_func_name(s, rows[i].name, false);
+        _ht_set_or_insert(s->reserved_funcs, key, (void*)rows[i].pointer);
     }
 }
 
-template <size_t N> static void _remove_rows(lm_interpreter_t* s, const _func_row_t (&rows)[N]) {
-    for (const _func_row_t& row : rows)
-        if (row.name) lm_remove_reserved_func(s, row.name);
+static void _remove_rows(lm_interpreter_t* s, const _func_row_t* rows, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (rows[i].name) lm_remove_reserved_func(s, rows[i].name);
 }
+
+static const size_t _core_libs_count = sizeof(_core_libs) / sizeof(_core_libs[0]);
 
 unsigned lm_ver(void) { return 0x01020000; }
 
@@ -139,8 +131,9 @@ int lm_open(lm_interpreter_t** s) {
     in->running_context->meta = _SCOPE_ROOT;
     _create_run_lists(in);
     in->program = _ls_create();
-    _register_rows(in, _core_libs);
-    _register_rows(in, _std_libs);
+    _register_rows(in, _core_libs, _core_libs_count);
+    _register_rows(in, _std_libs, _std_libs_count);
+    _register_rows(in, _coll_libs, _coll_libs_count);
     _put_bools(in->running_context);
     *s = in;
     return LM_FUNC_OK;
@@ -180,10 +173,13 @@ int lm_close(lm_interpreter_t** s) {
     if ((*s)->forked_from) return lm_join(s);
     lm_interpreter_t* in = *s;
     in->valid = false;
-    _remove_rows(in, _std_libs);
-    _remove_rows(in, _core_libs);
+    _remove_rows(in, _coll_libs, _coll_libs_count);
+    _remove_rows(in, _std_libs, _std_libs_count);
+    _remove_rows(in, _core_libs, _core_libs_count);
     _destroy_program(in);
     _ls_destroy(in->program);
+    // A function used as the last statement may have left a counted result.
+    _assign_public_value(&in->running_context->intermediate_value, nullptr);
     _destroy_run_lists(in);
     _tidy_scope_chain(in);
     _dispose_scope_chain(in);

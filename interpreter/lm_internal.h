@@ -3,6 +3,18 @@
 // them. Errors are recorded and returned as codes, never thrown.
 #include "lm_core.h"
 
+// A row of a built-in function table: name and native function.
+typedef struct _func_row_t {
+    const char* name;
+    lm_func_t pointer;
+} _func_row_t;
+
+// lm_std.cpp and lm_coll.cpp: the standard and collection libraries.
+extern const _func_row_t _std_libs[];
+extern const size_t _std_libs_count;
+extern const _func_row_t _coll_libs[];
+extern const size_t _coll_libs_count;
+
 // lm_object.cpp: objects, values, reference counting.
 _object_t* _create_object(void);
 int _destroy_object(void* data, void* extra);

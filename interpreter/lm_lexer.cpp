@@ -744,7 +744,8 @@ int lm_uu_substr(const char* text, int begin, int count, char** out) {
     if (!text || !out || begin < 0 || count < 1) return -1;
     const unsigned char* p = (const unsigned char*)text;
     const unsigned char* start = nullptr;
-    for (int index = 0; index < begin + count; ++index) {
+    int64_t end = (int64_t)begin + count;
+    for (int64_t index = 0; index < end; ++index) {
         if (index == begin) start = p;
         if (*p == '\0') return -1;
         int width = *p < 0x80 ? 1 : _char_width(p);

@@ -115,6 +115,8 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
             int result = fn(s, (void**)l);
             _ls_popback(s->call_trace);
             if (result == LM_FUNC_IGNORE && *l) continue;
+            // A function used as a statement has nobody to take its result.
+            _assign_public_value_purge(&s->running_context->intermediate_value, true);
             return result;
         }
         case _KIND_VAR: {
@@ -552,6 +554,7 @@ static int _iterate(lm_interpreter_t* s, _ranged_t* it, _var_t* var, _object_t* 
     if (it->list_it) {
         *more = _move_list_it_next(it->list_it) != nullptr;
         lock = it->list_it->list->lock;
+        if (lock < 1) return _handle_error_on_obj(s, LM_INVALID_ITERATOR, s->source_file, at, LM_FUNC_ERR);
         if (*more && it->list_it->list->range) {
             shown.type = _KIND_INTEGER;
             shown.data.integer = it->list_it->curr.ranging;
@@ -561,6 +564,7 @@ static int _iterate(lm_interpreter_t* s, _ranged_t* it, _var_t* var, _object_t* 
     } else {
         *more = _move_dict_it_next(it->dict_it) != nullptr;
         lock = it->dict_it->dict->lock;
+        if (lock < 1) return _handle_error_on_obj(s, LM_INVALID_ITERATOR, s->source_file, at, LM_FUNC_ERR);
         if (*more) shown = *(_object_t*)it->dict_it->curr_node->extra;
     }
     if (lock < 1) return _handle_error_on_obj(s, LM_INVALID_ITERATOR, s->source_file, at, LM_FUNC_ERR);

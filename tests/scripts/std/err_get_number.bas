@@ -1,0 +1,2 @@
+x = GET(5, 1)
+PRINT "not reached";

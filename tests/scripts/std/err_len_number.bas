@@ -1,0 +1,3 @@
+PRINT LEN("12");
+PRINT LEN(12);
+PRINT "not reached";

@@ -1,0 +1,2 @@
+x = SET("x", 1, 2)
+PRINT "not reached";
