@@ -77,34 +77,12 @@ static void _list_changed(_list_t* coll) {
     coll->cached_index = 0;
 }
 
-static int _list_size(const _list_t* coll) { return coll->count < 0 ? -coll->count : coll->count; }
 
-// Materialises a lazy range before anything reads its nodes. A fill that
-// cannot allocate leaves the range as it was and fails with "Out of memory",
-// so no element operation ever meets a half-filled list.
+// Materialises a lazy range before anything reads its nodes; a range that
+// cannot be filled stays as it was, so no element operation meets a
+// half-filled list.
 static int _fill(lm_interpreter_t* s, void** l, _list_t* coll) {
-    if (!coll->range) return LM_FUNC_OK;
-    int64_t first = *coll->range;
-    int64_t n = coll->count;
-    int64_t step = n > 0 ? 1 : -1;
-    for (int64_t v = first; v != first + n; v += step) {
-        _object_t* obj = (_object_t*)lm_malloc(sizeof(_object_t));
-        if (obj) {
-            memset(obj, 0, sizeof(_object_t));
-            obj->type = _KIND_INTEGER;
-            obj->data.integer = (int)v;
-        }
-        if (!obj || !_ls_pushback(coll->list, obj)) {
-            lm_free(obj);
-            _ls_foreach(coll->list, _destroy_object);
-            return _fail(s, l, LM_OUT_OF_MEMORY);
-        }
-    }
-    lm_free(coll->range);
-    coll->range = nullptr;
-    coll->count = _list_size(coll);
-    _list_changed(coll);
-    return LM_FUNC_OK;
+    return _fill_ranged(coll) ? LM_FUNC_OK : _fail(s, l, LM_OUT_OF_MEMORY);
 }
 
 // A collection being searched or sorted is held as a locking iterator would

@@ -258,22 +258,39 @@ static void _list_changed(_list_t* coll) {
     _clear_cache(coll);
 }
 
-void _fill_ranged(_list_t* coll) {
-    if (!coll || !coll->range) return;
-    int first = *coll->range;
-    int n = coll->count;
+// A range is materialised only up to a size that memory can hold; beyond it,
+// or when an allocation fails, the list keeps its range and the caller
+// refuses the operation, with "Out of memory" recorded.
+static const int64_t _MAX_FILLED_RANGE = 1 << 24;
+
+bool _fill_ranged(_list_t* coll) {
+    if (!coll || !coll->range) return true;
+    int64_t first = *coll->range;
+    int64_t n = coll->count;
     int64_t step = n > 0 ? 1 : -1;
-    int64_t end = (int64_t)first + n;
-    for (int64_t v = first; v != end; v += step) {
-        _object_t* obj = _create_object();
-        obj->type = _KIND_INTEGER;
-        obj->data.integer = (int)v;
-        _ls_pushback(coll->list, obj);
+    bool fits = (n < 0 ? -n : n) <= _MAX_FILLED_RANGE;
+    for (int64_t v = first; fits && v != first + n; v += step) {
+        _object_t* obj = (_object_t*)lm_malloc(sizeof(_object_t));
+        if (obj) {
+            memset(obj, 0, sizeof(_object_t));
+            obj->type = _KIND_INTEGER;
+            obj->data.integer = (int)v;
+        }
+        if (!obj || !_ls_pushback(coll->list, obj)) {
+            lm_free(obj);
+            fits = false;
+        }
+    }
+    if (!fits) {
+        _ls_foreach(coll->list, _destroy_object);
+        if (coll->ref.s) _handle_error_on_obj(coll->ref.s, LM_OUT_OF_MEMORY, coll->ref.s->source_file, nullptr, LM_FUNC_ERR);
+        return false;
     }
     lm_free(coll->range);
     coll->range = nullptr;
-    coll->count = n < 0 ? -n : n;
+    coll->count = (int)(n < 0 ? -n : n);
     _list_changed(coll);
+    return true;
 }
 
 static _ls_node_t* _walk_forward(_ls_node_t* node, int steps) {
@@ -290,8 +307,7 @@ static _ls_node_t* _walk_backward(_ls_node_t* head, _ls_node_t* node, int steps)
 // and the last node is nearest, so reading a list in order by index costs
 // one step per element.
 _ls_node_t* _node_at_list(_list_t* coll, int index) {
-    if (!coll || !coll->list) return nullptr;
-    _fill_ranged(coll);
+    if (!coll || !coll->list || !_fill_ranged(coll)) return nullptr;
     if (index < 0 || index >= coll->count) return nullptr;
     _ls_node_t* head = coll->list;
     int cached = coll->cached_index;
@@ -333,7 +349,7 @@ int _push_list(_list_t* coll, lm_value_t* val, _object_t* obj) {
         return 0;
     }
     if (!val && !obj) return 0;
-    _fill_ranged(coll);
+    if (!_fill_ranged(coll)) return 0;
     if (!obj) _create_internal_object_from_public_value(val, &obj);
     _borrow_plain_routine(obj);
     _ls_pushback(coll->list, obj);
@@ -350,7 +366,7 @@ int _set_list(_list_t* coll, int index, lm_value_t* val, _object_t** obj) {
         return 0;
     }
     if (!val && !(obj && *obj)) return 0;
-    _fill_ranged(coll);
+    if (!_fill_ranged(coll)) return 0;
     _ls_node_t* node = _node_at_list(coll, index);
     if (!node) return 0;
     _object_t* element;

@@ -386,7 +386,10 @@ static void _clone_array_deep(lm_interpreter_t* s, _array_t* src, _object_t* tgt
 }
 
 static void _clone_list_deep(lm_interpreter_t* s, _list_t* src, _object_t* tgt) {
-    _fill_ranged(src);
+    if (!_fill_ranged(src)) {
+        tgt->type = _KIND_NIL;
+        return;
+    }
     _list_t* coll = _create_list(s);
     _ref(&coll->ref, coll);
     for (_ls_node_t* node = src->list->next; node; node = node->next) {

@@ -191,6 +191,9 @@ int lm_pop_value(lm_interpreter_t* s, void** l, lm_value_t* val) {
         if (l) *l = nullptr;
         return LM_FUNC_ERR;
     }
+    // Cleared first so that a pop at the program's end yields NIL, never
+    // whatever the caller's variable held.
+    memset(val, 0, sizeof(lm_value_t));
     if (s->pending_argument) {
         _object_t* pending = s->pending_argument;
         s->pending_argument = nullptr;
