@@ -290,6 +290,8 @@ struct lm_interpreter_t {
     // brackets or prefix operators fail with an error instead of exhausting
     // the native stack.
     int eval_depth;
+    // Nested routine calls now running, bounded like eval_depth.
+    unsigned routine_depth;
 };
 
 enum { _JUMP_INSTRUCTIONAL = 1, _JUMP_STRUCTURED = 2 };

@@ -52,12 +52,6 @@ static bool _ends_expression(lm_func_t fn) {
            fn == _core_step;
 }
 
-bool _is_expression_terminal(lm_interpreter_t* s, _object_t* obj) {
-    (void)s;
-    if (!obj || obj->type == _KIND_SEPARATOR || obj->type == _KIND_EOL) return true;
-    return obj->type == _KIND_FUNC && _ends_expression(obj->data.func->pointer);
-}
-
 static bool _next_is_open_bracket(_ls_node_t* node) {
     return node && node->next && _is_func(_node_object(node->next), _core_open_bracket);
 }
@@ -285,7 +279,14 @@ static int _eval_variable(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t
     case _KIND_ARRAY: return _index_array(ev, ast, resolved, out);
     case _KIND_LIST: return _index_list(ev, ast, value->data.list, out);
     case _KIND_DICT: return _index_dict(ev, ast, value->data.dict, out);
-    case _KIND_ROUTINE: return _eval_routine_call(s, ast, value->data.routine);
+    case _KIND_ROUTINE: {
+        int result = _eval_routine_call(s, ast, value->data.routine);
+        if (result != LM_FUNC_OK) return _calc_failed(s, result, c);
+        // Left on the call's close bracket, as indexing leaves it.
+        *ast = *ast ? (*ast)->prev : _ls_back(s->program);
+        *out = _take_intermediate_value(ev);
+        return LM_FUNC_OK;
+    }
     default: return _handle_error_at_node(s, LM_INVALID_ID_USAGE, *ast, LM_FUNC_ERR);
     }
 }
@@ -506,8 +507,11 @@ static int _step(_eval_t* ev, _scan_t* scan) {
     case _KIND_ARRAY: return _step_indexed(ev, scan, _read_array_token);
     case _KIND_VAR: return _step_indexed(ev, scan, _eval_variable);
     case _KIND_ROUTINE: {
-        _ls_node_t* at = scan->ast ? scan->ast->prev : nullptr;
-        return _eval_routine_call(ev->s, &at, c->data.routine);
+        _ls_node_t* at = scan->ast ? scan->ast->prev : _ls_back(ev->s->program);
+        int result = _eval_routine_call(ev->s, &at, c->data.routine);
+        scan->ast = at;
+        if (result != LM_FUNC_OK) return _calc_failed(ev->s, result, c);
+        return _push_operand(ev, scan, _take_intermediate_value(ev));
     }
     default: return _push_operand(ev, scan, c);
     }

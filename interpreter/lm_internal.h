@@ -42,7 +42,6 @@ void _destroy_edge_objects(lm_interpreter_t* s);
 void _destroy_temporary_objects(lm_interpreter_t* s);
 bool _try_clear_intermediate_value(_object_t* obj, _running_context_t* scope);
 void _clear_intermediate_value_everywhere(lm_interpreter_t* s, void* record);
-void _ref_value_payload(lm_interpreter_t* s, lm_value_t* value);
 lm_interpreter_t* _root_interpreter(lm_interpreter_t* s);
 _object_t* _follow_var(_object_t* obj);
 bool _is_string_operand(_object_t* obj);
@@ -126,7 +125,6 @@ int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val);
 int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned* index, bool* whole_array);
 bool _is_operator(lm_func_t op);
 bool _is_flow(lm_func_t op);
-bool _is_expression_terminal(lm_interpreter_t* s, _object_t* obj);
 bool _is_func(_object_t* obj, lm_func_t fn);
 bool _is_separator(_object_t* obj, char c);
 bool _is_eol(_object_t* obj);
@@ -199,6 +197,7 @@ int _core_end(lm_interpreter_t* s, void** l);
 _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* owner);
 void _destroy_routine(_routine_t* routine);
 int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
+int _eval_routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
 
 // lm_print.cpp: the two functions that talk to the outside world.
 int _std_print(lm_interpreter_t* s, void** l);

@@ -1,9 +1,13 @@
-// Routines, lambdas and classes as far as loading needs them: a DEF makes a
-// routine record with its own scope. Calling them, CLASS bodies, NEW,
-// REFLECT and LAMBDA report "Not supported" until the language grows them.
+// Routines: DEF records a routine's parameters and where its body starts,
+// calls bind arguments into the routine's scope and run the body until
+// RETURN or ENDDEF. Classes and lambdas still report "Not supported".
 #include <cstring>
 
 #include "lm_internal.h"
+
+// Marks the variadic tail of a parameter list; it is never looked up.
+static char _var_args_name[] = "...";
+static _var_t _VAR_ARGS = {_var_args_name, nullptr, 0, 0};
 
 _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* owner) {
     _routine_t* routine = (_routine_t*)lm_malloc(sizeof(_routine_t));
@@ -19,6 +23,7 @@ _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* own
 void _destroy_routine(_routine_t* routine) {
     lm_free(routine->name);
     if (routine->scope) _destroy_scope(routine->scope);
+    if (routine->parameters) _ls_destroy(routine->parameters);
     lm_free(routine);
 }
 
@@ -26,15 +31,422 @@ static int _not_supported(lm_interpreter_t* s, void** l) {
     return _handle_error_on_obj(s, LM_NOT_SUPPORTED, s->source_file, _node_object((_ls_node_t*)*l), LM_FUNC_ERR);
 }
 
-int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine) {
-    (void)routine;
-    return _not_supported(s, (void**)l);
+static void _free_var_args(_ls_node_t* list) {
+    if (!list) return;
+    _ls_foreach(list, _destroy_object);
+    _ls_destroy(list);
 }
 
-int _core_call(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }
-int _core_def(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }
-int _core_enddef(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }
-int _core_args(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }
+// Takes the first value off a variadic list; the object's own holder of a
+// counted payload passes to the value.
+static bool _shift_var_arg(_ls_node_t* list, lm_value_t* out) {
+    memset(out, 0, sizeof(lm_value_t));
+    _ls_node_t* first = list ? _ls_front(list) : nullptr;
+    if (!first) return false;
+    _object_t* obj = (_object_t*)_ls_remove(list, first);
+    _internal_object_to_public_value(obj, out);
+    if (out->type == LM_TYPE_STRING) {
+        out->value.string = lm_strdup(_string_text(out->value.string));
+        if (!obj->is_ref) lm_free(obj->data.string);
+    }
+    lm_free(obj);
+    return true;
+}
+
+// Arguments are evaluated in the caller's scopes before the routine's scope
+// is entered; a string taken here is the parameter's own copy.
+typedef struct _bound_args_t {
+    lm_value_t* values;
+    unsigned count;
+    _ls_node_t* extra;
+} _bound_args_t;
+
+static void _drop_value(lm_value_t* value) {
+    if (value->type == LM_TYPE_STRING) {
+        lm_free(value->value.string);
+        memset(value, 0, sizeof(lm_value_t));
+        return;
+    }
+    _assign_public_value(value, nullptr);
+}
+
+static void _drop_bound(_bound_args_t* bound) {
+    for (unsigned i = 0; i < bound->count; ++i) _drop_value(&bound->values[i]);
+    lm_free(bound->values);
+    _free_var_args(bound->extra);
+    memset(bound, 0, sizeof(*bound));
+}
+
+static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_object(ast), _core_args); }
+
+static int _pop_one(lm_interpreter_t* s, _ls_node_t** ast, lm_value_t* out, bool* from_outer, bool* got) {
+    memset(out, 0, sizeof(lm_value_t));
+    *from_outer = _at_var_args_token(*ast);
+    *got = true;
+    // "..." hands on the caller's own extra arguments; without any it is an
+    // empty list, so nothing is bound from it.
+    if (*from_outer) {
+        *got = _shift_var_arg(s->var_args, out);
+        return LM_FUNC_OK;
+    }
+    _object_t* at = _node_object(*ast);
+    int result = lm_pop_value(s, (void**)ast, out);
+    if (result != LM_FUNC_OK) return result;
+    if (*ast && _is_separator(_node_object(*ast), ',')) *ast = (*ast)->next;
+    if (out->type == LM_TYPE_LIST_ITERATOR || out->type == LM_TYPE_DICT_ITERATOR) {
+        lm_value_t it = *out;
+        memset(out, 0, sizeof(lm_value_t));
+        _try_purge_it(&it, nullptr);
+        return _handle_error_on_obj(s, LM_INVALID_ITERATOR, s->source_file, at, LM_FUNC_ERR);
+    }
+    if (out->type == LM_TYPE_STRING) out->value.string = lm_strdup(_string_text(out->value.string));
+    return LM_FUNC_OK;
+}
+
+static bool _outer_used_up(lm_interpreter_t* s, bool from_outer) {
+    return from_outer && (!s->var_args || _ls_empty(s->var_args));
+}
+
+static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _bound_args_t* bound) {
+    unsigned named = 0;
+    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p; p = p->next)
+        if ((_var_t*)p->data != &_VAR_ARGS) ++named;
+    if (named) {
+        bound->values = (lm_value_t*)lm_malloc(sizeof(lm_value_t) * named);
+        memset(bound->values, 0, sizeof(lm_value_t) * named);
+    }
+    bool variadic = r->parameters && _ls_back(r->parameters) != r->parameters &&
+                    (_var_t*)_ls_back(r->parameters)->data == &_VAR_ARGS;
+    int result = LM_FUNC_OK;
+    bool stop = false;
+    while (!stop && bound->count < named && lm_has_arg(s, (void**)ast)) {
+        bool from_outer = false, got = false;
+        result = _pop_one(s, ast, &bound->values[bound->count], &from_outer, &got);
+        if (result != LM_FUNC_OK) return result;
+        if (!got) break;
+        ++bound->count;
+        stop = _outer_used_up(s, from_outer);
+    }
+    if (variadic && !stop) {
+        bound->extra = _ls_create();
+        while (!stop && lm_has_arg(s, (void**)ast)) {
+            lm_value_t value;
+            bool from_outer = false, got = false;
+            result = _pop_one(s, ast, &value, &from_outer, &got);
+            if (result != LM_FUNC_OK) return result;
+            if (!got) break;
+            _object_t* obj = _create_object();
+            _public_value_to_internal_object(&value, obj);
+            if (obj->type == _KIND_STRING) obj->is_ref = 0;
+            if (obj->type == _KIND_ROUTINE && obj->data.routine->type != _ROUTINE_LAMBDA) obj->is_ref = 1;
+            _ls_pushback(bound->extra, obj);
+            stop = _outer_used_up(s, from_outer);
+        }
+    }
+    if (_at_var_args_token(*ast)) *ast = (*ast)->next;
+    return LM_FUNC_OK;
+}
+
+// The variable that holds a parameter in this activation: a recursive
+// activation has its own copies in its reference scope's table.
+static _var_t* _parameter_var(_running_context_t* scope, _var_t* param) {
+    if (scope->meta == _SCOPE_REF) {
+        _ls_node_t* hit = scope->var_dict ? _ht_find(scope->var_dict, param->name) : nullptr;
+        return hit ? ((_object_t*)hit->data)->data.variable : nullptr;
+    }
+    return param;
+}
+
+static void _give_own_parameters(_running_context_t* scope, _routine_t* r) {
+    if (scope->meta != _SCOPE_REF || !r->parameters || _ls_empty(r->parameters)) return;
+    scope->var_dict = _ht_create(_HT_BUCKETS, _ht_cmp_string, _ht_hash_string, nullptr);
+    for (_ls_node_t* p = r->parameters->next; p; p = p->next) {
+        _var_t* param = (_var_t*)p->data;
+        if (param == &_VAR_ARGS) break;
+        _object_t* owner = nullptr;
+        _var_t* copy = _create_var(&owner, param->name, 0);
+        _ht_set_or_insert(scope->var_dict, copy->name, owner);
+    }
+}
+
+static void _bind_parameters(_running_context_t* scope, _routine_t* r, _bound_args_t* bound) {
+    unsigned index = 0;
+    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p && index < bound->count; p = p->next) {
+        _var_t* param = (_var_t*)p->data;
+        if (param == &_VAR_ARGS) break;
+        _var_t* var = _parameter_var(scope, param);
+        lm_value_t* value = &bound->values[index++];
+        if (!var) {
+            _drop_value(value);
+            continue;
+        }
+        if (var->data->type == _KIND_STRING && var->data->is_ref) var->data->data.string = nullptr;
+        _dispose_object(var->data);
+        _public_value_to_internal_object(value, var->data);
+        var->data->is_ref = 0;
+        if (var->data->type == _KIND_ROUTINE && var->data->data.routine->type != _ROUTINE_LAMBDA) var->data->is_ref = 1;
+        memset(value, 0, sizeof(lm_value_t));
+    }
+}
+
+// After the body the parameters go back to nil; an owned string is only
+// freed when the statement ends, since the result may still point into it.
+static void _reset_parameters(lm_interpreter_t* s, _running_context_t* scope, _routine_t* r) {
+    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p; p = p->next) {
+        _var_t* param = (_var_t*)p->data;
+        if (param == &_VAR_ARGS) break;
+        _var_t* var = _parameter_var(scope, param);
+        if (!var || !var->data) continue;
+        _object_t* obj = var->data;
+        if (obj->type == _KIND_STRING) {
+            if (!obj->is_ref && obj->data.string) _mark_edge_destroy_string(s->temporary_objects, obj->data.string);
+            obj->data.string = nullptr;
+            obj->is_ref = 0;
+        }
+        _dispose_object(obj);
+    }
+}
+
+// Deep enough for real recursion, shallow enough that the native stack of
+// the evaluator and statement handlers under it never runs out.
+enum { _MAX_ROUTINE_DEPTH = 1000 };
+
+static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
+    _ls_node_t* ast = r->entry;
+    _ls_node_t* before = return_point;
+    while (ast) {
+        before = ast;
+        int result = _execute_statement(s, &ast, false);
+        if (result == LM_SUB_RETURN) return LM_FUNC_OK;
+        if (result == LM_FUNC_SUSPEND) {
+            // There is no call to come back into, so the run cannot resume
+            // at a point inside the body.
+            s->suspend_point = nullptr;
+            _handle_error_at_node(s, LM_CANNOT_SUSPEND_HERE, before, LM_FUNC_SUSPEND);
+            _report_error(s, LM_FUNC_SUSPEND);
+            return LM_FUNC_SUSPEND;
+        }
+        if (result != LM_FUNC_OK) {
+            if (result >= LM_EXTENDED_ABORT_BASE && s->last_error == LM_SUCCESS)
+                _set_current_error(s, LM_EXTENDED_ABORT, s->source_file);
+            return result;
+        }
+        if (ast == before) return _handle_error_at_node(s, LM_INVALID_EXPRESSION, ast, LM_FUNC_ERR);
+    }
+    return LM_FUNC_OK;
+}
+
+static int _call_scripted(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r);
+
+// *l is the routine's token; on return it is the token right after the
+// call's close bracket, whichever way the body returned.
+int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    _ls_node_t* at = *l;
+    if (!r || r->type != _ROUTINE_SCRIPT || !r->entry)
+        return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
+    if (s->routine_depth >= _MAX_ROUTINE_DEPTH) {
+        _handle_error_at_node(s, LM_EXTENDED_ABORT, at, LM_FUNC_ERR);
+        return LM_EXTENDED_ABORT_BASE + 1;
+    }
+    _running_context_t* caller = s->running_context;
+    int calc_depth = caller->calc_depth;
+    caller->calc_depth = -1;
+    // The body's expressions nest afresh: the depth of routine calls bounds
+    // the native stack across calls.
+    int eval_depth = s->eval_depth;
+    s->eval_depth = 0;
+    int result = _call_scripted(s, l, r);
+    s->eval_depth = eval_depth;
+    caller->calc_depth = calc_depth;
+    return result;
+}
+
+static int _call_scripted(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    _ls_node_t* ast = *l;
+    int result = lm_attempt_open_bracket(s, (void**)&ast);
+    if (result != LM_FUNC_OK) {
+        *l = ast;
+        return result;
+    }
+    _bound_args_t bound = {nullptr, 0, nullptr};
+    result = _collect_args(s, &ast, r, &bound);
+    int closed = lm_attempt_close_bracket(s, (void**)&ast);
+    if (result == LM_FUNC_OK) result = closed;
+    if (result != LM_FUNC_OK) {
+        _drop_bound(&bound);
+        *l = ast;
+        return result;
+    }
+    _ls_node_t* return_point = ast;
+    _routine_t* saved_routine = s->last_routine;
+    _ls_node_t* saved_args = s->var_args;
+    s->last_routine = r;
+    s->var_args = bound.extra;
+    bound.extra = nullptr;
+    _ls_pushback(s->call_trace, r->name);
+    ++s->routine_depth;
+    _ls_pushback(s->sub_stack, return_point);
+    unsigned depth = _ls_count(s->sub_stack);
+    _running_context_t* scope = _push_scope_by_routine(s, r->scope);
+    _give_own_parameters(scope, r);
+    _bind_parameters(scope, r, &bound);
+    _drop_bound(&bound);
+    result = _run_body(s, r, return_point);
+    // An early end leaves the return point pending.
+    while (_ls_count(s->sub_stack) >= depth) _ls_popback(s->sub_stack);
+    lm_value_t value;
+    memset(&value, 0, sizeof(value));
+    _reset_parameters(s, scope, r);
+    if (scope->meta == _SCOPE_REF) {
+        _swap_public_value(&value, &scope->intermediate_value);
+        while (s->running_context && s->running_context != scope) _pop_scope(s, false);
+        _pop_scope(s, true);
+    } else {
+        while (s->running_context && s->running_context != scope) _pop_scope(s, false);
+        _pop_scope(s, true);
+        _swap_public_value(&value, &scope->intermediate_value);
+    }
+    if (result == LM_FUNC_OK) _assign_public_value(&s->running_context->intermediate_value, &value);
+    else _assign_public_value_purge(&value, true);
+    --s->routine_depth;
+    _ls_popback(s->call_trace);
+    _free_var_args(s->var_args);
+    s->var_args = saved_args;
+    s->last_routine = saved_routine;
+    *l = return_point;
+    return result;
+}
+
+// A parameterless routine whose last statement is a call of itself starts
+// its body again in place: no scope, no return point, no native stack.
+static bool _is_tail_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
+    if (s->last_routine != r || !r->entry || (r->parameters && !_ls_empty(r->parameters))) return false;
+    _ls_node_t* open = at->next;
+    if (!open || !_is_func(_node_object(open), _core_open_bracket)) return false;
+    _ls_node_t* close = open->next;
+    if (!close || !_is_func(_node_object(close), _core_close_bracket)) return false;
+    _ls_node_t* end = close->next;
+    if (!end || !(_is_eol(_node_object(end)) || _is_separator(_node_object(end), ':'))) return false;
+    _ls_node_t* next = end->next;
+    while (next && _is_eol(_node_object(next))) next = next->next;
+    return next && _is_func(_node_object(next), _core_enddef);
+}
+
+// The call is the whole statement: only here may it be a tail call.
+int _eval_routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    if (r && r->type == _ROUTINE_SCRIPT && _is_tail_call(s, *l, r)) {
+        *l = r->entry;
+        return LM_FUNC_OK;
+    }
+    return _eval_routine_call(s, l, r);
+}
+
+// CALL name(args) runs the routine as a statement; CALL(name) yields the
+// routine itself as a value.
+int _core_call(lm_interpreter_t* s, void** l) {
+    _ls_node_t* ast = (_ls_node_t*)*l;
+    _ls_node_t* next = ast->next;
+    _object_t* obj = _node_object(next);
+    if (obj && _is_func(obj, _core_open_bracket)) {
+        _ls_node_t* at = ast;
+        int result = lm_attempt_open_bracket(s, (void**)&at);
+        if (result != LM_FUNC_OK) return result;
+        _object_t* target = _follow_var(_node_object(at));
+        if (!target || target->type != _KIND_ROUTINE) {
+            *l = at;
+            return _handle_error_at_node(s, LM_ROUTINE_EXPECTED, at, LM_FUNC_ERR);
+        }
+        at = at->next;
+        result = lm_attempt_close_bracket(s, (void**)&at);
+        *l = at;
+        if (result != LM_FUNC_OK) return result;
+        lm_value_t value;
+        memset(&value, 0, sizeof(value));
+        value.type = LM_TYPE_ROUTINE;
+        value.value.routine = target->data.routine;
+        return lm_push_value(s, l, value);
+    }
+    _object_t* value = _follow_var(obj);
+    if (!value || value->type != _KIND_ROUTINE) {
+        *l = next;
+        return _handle_error_at_node(s, LM_ROUTINE_EXPECTED, next, LM_FUNC_ERR);
+    }
+    s->in_call = true;
+    int result = _eval_routine_statement(s, &next, value->data.routine);
+    s->in_call = false;
+    *l = next;
+    return result;
+}
+
+int _core_def(lm_interpreter_t* s, void** l) {
+    _ls_node_t* ast = (_ls_node_t*)*l;
+    if (s->jump_kinds & ~_JUMP_STRUCTURED)
+        return _handle_error_at_node(s, LM_CANNOT_MIX_INSTRUCTIONAL_AND_STRUCTURED, ast, LM_FUNC_ERR);
+    s->jump_kinds |= _JUMP_STRUCTURED;
+    _ls_node_t* at = ast->next;
+    if (!s->has_run) {
+        _object_t* obj = _node_object(at);
+        if (!obj || obj->type != _KIND_ROUTINE)
+            return _handle_error_at_node(s, LM_ROUTINE_EXPECTED, at ? at : ast, LM_FUNC_ERR);
+        _routine_t* r = obj->data.routine;
+        if (r->entry) return _handle_error_at_node(s, LM_DUPLICATE_ROUTINE, at, LM_FUNC_ERR);
+        at = at->next;
+        if (!at || !_is_func(_node_object(at), _core_open_bracket))
+            return _handle_error_at_node(s, LM_OPEN_BRACKET_EXPECTED, at ? at : ast, LM_FUNC_ERR);
+        for (at = at->next; at && !_is_func(_node_object(at), _core_close_bracket); at = at->next) {
+            _object_t* token = _node_object(at);
+            if (!r->parameters) r->parameters = _ls_create();
+            if (_is_func(token, _core_args)) {
+                _ls_pushback(r->parameters, &_VAR_ARGS);
+                at = at->next;
+                break;
+            }
+            if (token->type != _KIND_VAR) continue;
+            _ls_node_t* hit = _ht_find(r->scope->var_dict, token->data.variable->name);
+            _object_t* held = hit ? (_object_t*)hit->data : nullptr;
+            _ls_pushback(r->parameters, held && held->type == _KIND_VAR ? held->data.variable : token->data.variable);
+        }
+        if (!at) return _handle_error_at_node(s, LM_CLOSE_BRACKET_EXPECTED, ast, LM_FUNC_ERR);
+        r->entry = at->next;
+    }
+    int result = _skip_to(s, &at, _core_enddef, _KIND_FUNC);
+    if (result != LM_FUNC_OK) return result;
+    *l = at->next;
+    return LM_FUNC_OK;
+}
+
+int _core_enddef(lm_interpreter_t* s, void** l) {
+    _ls_node_t* ast = (_ls_node_t*)*l;
+    _ls_node_t* point = _ls_empty(s->sub_stack) ? nullptr : (_ls_node_t*)_ls_popback(s->sub_stack);
+    if (point) {
+        *l = point;
+        return LM_SUB_RETURN;
+    }
+    if (s->last_error != LM_SUCCESS) return LM_SUB_RETURN;
+    return _handle_error_at_node(s, LM_NO_RETURN_POINT, ast, LM_FUNC_ERR);
+}
+
+// "..." in a routine body yields the next extra argument, then UNKNOWN.
+int _core_args(lm_interpreter_t* s, void** l) {
+    _ls_node_t* ast = (_ls_node_t*)*l;
+    *l = ast->next;
+    lm_value_t value;
+    if (!_shift_var_arg(s->var_args, &value)) {
+        value.type = LM_TYPE_UNKNOWN;
+        return lm_push_value(s, l, value);
+    }
+    if (value.type == LM_TYPE_STRING) {
+        char* text = value.value.string;
+        _mark_edge_destroy_string(s->temporary_objects, text);
+        int result = lm_push_value(s, l, value);
+        return result;
+    }
+    int result = lm_push_value(s, l, value);
+    // The pushed value gained its own holder; the list's holder goes.
+    _assign_public_value(&value, nullptr);
+    return result;
+}
+
 int _core_class(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }
 int _core_endclass(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }
 int _core_new(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }

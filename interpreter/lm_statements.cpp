@@ -98,6 +98,13 @@ static void _check_line_marker(lm_interpreter_t* s, _ls_node_t** ast, int result
     if (*ast && !_is_eol(_node_object(*ast))) *ast = _to_line_end(*ast);
 }
 
+// A routine called as a statement has nobody to take its result either.
+static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    int result = _eval_routine_statement(s, l, r);
+    _assign_public_value_purge(&s->running_context->intermediate_value, true);
+    return result;
+}
+
 static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
     for (;;) {
         _object_t* obj = _node_object(*l);
@@ -123,11 +130,11 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
             _object_t* value = obj->data.variable->data;
             if (value && value->type == _KIND_ROUTINE && (*l)->next &&
                 _is_func(_node_object((*l)->next), _core_open_bracket))
-                return _eval_routine_call(s, l, value->data.routine);
+                return _routine_statement(s, l, value->data.routine);
             return _core_let(s, (void**)l);
         }
         case _KIND_ARRAY: return _core_let(s, (void**)l);
-        case _KIND_ROUTINE: return _eval_routine_call(s, l, obj->data.routine);
+        case _KIND_ROUTINE: return _routine_statement(s, l, obj->data.routine);
         case _KIND_IMPORT_BEGIN:
         case _KIND_IMPORT_END: s->source_file = obj->data.import_info->source_file; return LM_FUNC_OK;
         default: return LM_FUNC_OK;
@@ -770,8 +777,26 @@ int _core_gosub(lm_interpreter_t* s, void** l) {
     return result;
 }
 
+// Inside a routine, RETURN value leaves the value in the routine's scope for
+// the call to hand to its caller.
+static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
+    _ls_node_t* at = ast->next;
+    if (!s->last_routine || !s->running_context->prev || !lm_has_arg(s, (void**)&at) ||
+        _is_node_func(at, _core_else) || _is_node_func(at, _core_elseif) || _is_node_func(at, _core_endif))
+        return LM_FUNC_OK;
+    lm_value_t value;
+    int result = lm_pop_value(s, (void**)&at, &value);
+    if (result != LM_FUNC_OK) return result;
+    result = lm_push_value(s, (void**)&at, value);
+    // The slot took its own holder; the popped one is given back.
+    _assign_public_value(&value, nullptr);
+    return result;
+}
+
 int _core_return(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
+    int valued = _return_value(s, ast);
+    if (valued != LM_FUNC_OK) return valued;
     if (_ls_empty(s->sub_stack)) {
         *l = ast->next;
         return _handle_error_on_obj(s, LM_NO_RETURN_POINT, s->source_file, _node_object(ast), LM_FUNC_ERR);

@@ -556,6 +556,28 @@ TEST_F(Embedding, ScheduledSuspendResumesAtTheNextStatement) {
     EXPECT_TRUE(reports.empty());
 }
 
+// A routine has no way to be resumed halfway, and an extended abort from a
+// host function inside it still reaches the host as one.
+TEST_F(Embedding, RoutinesRefuseSuspensionAndPassAbortsOn) {
+    ASSERT_EQ(lm_register_func(s, "PAUSE", host_pause), 1);
+    ASSERT_EQ(lm_register_func(s, "STOP", host_abort), 1);
+    ASSERT_EQ(load("DEF f()\n  PAUSE()\n  PRINT \"after\";\nENDDEF\nf()\nPRINT \"end\";\n"), 0);
+    EXPECT_EQ(lm_run(s, false), 5);
+    EXPECT_EQ(printed, "");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].code, LM_CANNOT_SUSPEND_HERE);
+    EXPECT_EQ(reports[0].message, "Cannot suspend in a routine");
+    EXPECT_EQ(reports[0].row, 2);
+
+    ASSERT_EQ(lm_reset(&s, false), 0);
+    reports.clear();
+    ASSERT_EQ(load("DEF g(n)\n  IF n = 0 THEN STOP()\n  RETURN g(n - 1)\nENDDEF\nPRINT g(3);\n"), 0);
+    EXPECT_EQ(lm_run(s, false), LM_EXTENDED_ABORT_BASE);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].code, LM_EXTENDED_ABORT);
+    EXPECT_EQ(reports[0].abort_code, LM_EXTENDED_ABORT_BASE);
+}
+
 TEST_F(Embedding, ForksJoinOrCloseBackIntoTheirSource) {
     ASSERT_EQ(load_and_run("x = 1\n"), 0);
     lm_interpreter_t* none = nullptr;
