@@ -290,6 +290,10 @@ struct lm_interpreter_t {
     // brackets or prefix operators fail with an error instead of exhausting
     // the native stack.
     int eval_depth;
+    // Where the native stack stood when the outermost run began, and how
+    // much of it nested evaluations and calls may use.
+    char* stack_base;
+    size_t stack_budget;
     // Nested routine calls now running, bounded like eval_depth.
     unsigned routine_depth;
 };

@@ -587,7 +587,7 @@ int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
         *l = ast->next;
         return LM_FUNC_OK;
     }
-    if (s->eval_depth >= _MAX_EVAL_DEPTH)
+    if (s->eval_depth >= _MAX_EVAL_DEPTH || _native_stack_low(s))
         return _handle_error_on_obj(s, LM_NESTED_TOO_MUCH, s->source_file, first, LM_FUNC_ERR);
     ++s->eval_depth;
     uint8_t gc_disabled = s->gc.disabled;

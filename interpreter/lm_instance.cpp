@@ -1,5 +1,7 @@
 // The interpreter instance: process-wide start and end, the function tables,
 // the host's callbacks, error recording and reporting, and the run loop.
+#include <pthread.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -565,8 +567,39 @@ static _ls_node_t* _run_start(lm_interpreter_t* s) {
     return s->program->next;
 }
 
+// Three quarters of the thread's stack (at most 64 MiB) are left to nested
+// evaluations and calls, measured from where the outermost run began.
+static int _run_program(lm_interpreter_t* s, bool clear_parser);
+
+static size_t _stack_budget(void) {
+    size_t size = 8u << 20;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        pthread_attr_getstacksize(&attr, &size);
+        pthread_attr_destroy(&attr);
+    }
+    size = size / 4 * 3;
+    return size < (64u << 20) ? size : (64u << 20);
+}
+
+bool _native_stack_low(lm_interpreter_t* s) {
+    char* here = (char*)__builtin_frame_address(0);
+    return s->stack_base && here < s->stack_base && (size_t)(s->stack_base - here) > s->stack_budget;
+}
+
 int lm_run(lm_interpreter_t* s, bool clear_parser) {
     if (!s) return LM_FUNC_ERR;
+    bool outermost = s->stack_base == nullptr;
+    if (outermost) {
+        s->stack_base = (char*)__builtin_frame_address(0);
+        s->stack_budget = _stack_budget();
+    }
+    int result = _run_program(s, clear_parser);
+    if (outermost) s->stack_base = nullptr;
+    return result;
+}
+
+static int _run_program(lm_interpreter_t* s, bool clear_parser) {
     ++s->run_count;
     _parsing_context_t* context = s->parsing_context;
     int result = LM_FUNC_OK;

@@ -244,7 +244,7 @@ int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     _ls_node_t* at = *l;
     if (!r || r->type != _ROUTINE_SCRIPT || !r->entry)
         return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
-    if (s->routine_depth >= _MAX_ROUTINE_DEPTH) {
+    if (s->routine_depth >= _MAX_ROUTINE_DEPTH || _native_stack_low(s)) {
         _handle_error_at_node(s, LM_EXTENDED_ABORT, at, LM_FUNC_ERR);
         return LM_EXTENDED_ABORT_BASE + 1;
     }
