@@ -163,6 +163,7 @@ static void _give_own_parameters(_running_context_t* scope, _routine_t* r) {
     for (_ls_node_t* p = r->parameters->next; p; p = p->next) {
         _var_t* param = (_var_t*)p->data;
         if (param == &_VAR_ARGS) break;
+        if (_ht_find(scope->var_dict, param->name)) continue;  // a name listed twice is one parameter
         _object_t* owner = nullptr;
         _var_t* copy = _create_var(&owner, param->name, 0);
         _ht_set_or_insert(scope->var_dict, copy->name, owner);
