@@ -115,8 +115,8 @@ static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _
         bound->values = (lm_value_t*)lm_malloc(sizeof(lm_value_t) * named);
         memset(bound->values, 0, sizeof(lm_value_t) * named);
     }
-    bool variadic = r->parameters && _ls_back(r->parameters) != r->parameters &&
-                    (_var_t*)_ls_back(r->parameters)->data == &_VAR_ARGS;
+    _ls_node_t* last = r->parameters ? _ls_back(r->parameters) : nullptr;
+    bool variadic = last && (_var_t*)last->data == &_VAR_ARGS;
     int result = LM_FUNC_OK;
     bool stop = false;
     while (!stop && bound->count < named && lm_has_arg(s, (void**)ast)) {
