@@ -379,9 +379,7 @@ static int _std_left(lm_interpreter_t* s, void** l) {
 }
 
 // The start counts characters from 0 but is checked against the byte
-// length. lm_uu_substr adds start and count, so a count that would overflow
-// is cut to one that no text can satisfy either: the walk still fails at the
-// same byte, with the same answer.
+// length.
 static int _std_mid(lm_interpreter_t* s, void** l) {
     char* text = nullptr;
     int start = 0, count = 0;
@@ -394,7 +392,6 @@ static int _std_mid(lm_interpreter_t* s, void** l) {
         char* part = nullptr;
         int length = -1;
         if (count > 0 && start >= 0 && (size_t)start < strlen(text)) {
-            if (count > INT_MAX - start) count = INT_MAX - start;
             length = lm_uu_substr(text, start, count, &part);
         }
         result = _std_push_part(s, l, length, part);
