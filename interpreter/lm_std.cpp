@@ -3,7 +3,6 @@
 // together with PRINT and INPUT (lm_print.cpp). Every function reads its
 // arguments between brackets (RND may go without), pushes at most one result
 // and releases every value it popped on every path.
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
