@@ -361,13 +361,21 @@ static int _std_push_part(lm_interpreter_t* s, void** l, int length, char* part)
     return _std_raise(s, l, length == 0 ? LM_INVALID_STRING : LM_INDEX_OUT_OF_BOUND);
 }
 
+// LEFT, MID and RIGHT read a text and one or two counts between brackets;
+// the text is copied before the counts are popped, since a later pop may
+// free a popped text.
+static int _std_pop_text_and_counts(lm_interpreter_t* s, void** l, char** text, int* counts, int n) {
+    int result = lm_attempt_open_bracket(s, l);
+    if (result == LM_FUNC_OK) result = _std_pop_text_copy(s, l, text);
+    for (int i = 0; i < n && result == LM_FUNC_OK; ++i) result = lm_pop_int(s, l, &counts[i]);
+    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, l);
+    return result;
+}
+
 static int _std_left(lm_interpreter_t* s, void** l) {
     char* text = nullptr;
     int count = 0;
-    int result = lm_attempt_open_bracket(s, l);
-    if (result == LM_FUNC_OK) result = _std_pop_text_copy(s, l, &text);
-    if (result == LM_FUNC_OK) result = lm_pop_int(s, l, &count);
-    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, l);
+    int result = _std_pop_text_and_counts(s, l, &text, &count, 1);
     if (result == LM_FUNC_OK) {
         char* part = nullptr;
         int length = count > 0 ? lm_uu_substr(text, 0, count, &part) : -1;
@@ -381,12 +389,9 @@ static int _std_left(lm_interpreter_t* s, void** l) {
 // length.
 static int _std_mid(lm_interpreter_t* s, void** l) {
     char* text = nullptr;
-    int start = 0, count = 0;
-    int result = lm_attempt_open_bracket(s, l);
-    if (result == LM_FUNC_OK) result = _std_pop_text_copy(s, l, &text);
-    if (result == LM_FUNC_OK) result = lm_pop_int(s, l, &start);
-    if (result == LM_FUNC_OK) result = lm_pop_int(s, l, &count);
-    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, l);
+    int counts[2] = {0, 0};
+    int result = _std_pop_text_and_counts(s, l, &text, counts, 2);
+    int start = counts[0], count = counts[1];
     if (result == LM_FUNC_OK) {
         char* part = nullptr;
         int length = -1;
@@ -403,10 +408,7 @@ static int _std_mid(lm_interpreter_t* s, void** l) {
 static int _std_right(lm_interpreter_t* s, void** l) {
     char* text = nullptr;
     int count = 0;
-    int result = lm_attempt_open_bracket(s, l);
-    if (result == LM_FUNC_OK) result = _std_pop_text_copy(s, l, &text);
-    if (result == LM_FUNC_OK) result = lm_pop_int(s, l, &count);
-    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, l);
+    int result = _std_pop_text_and_counts(s, l, &text, &count, 1);
     if (result == LM_FUNC_OK) {
         char* part = nullptr;
         int length = count > 0 ? lm_uu_substr(text, _std_text_length(text) - count, count, &part) : -1;
