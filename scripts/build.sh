@@ -8,7 +8,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc)
+jobs=${ORVANE_JOBS:-$(nproc)}
 
 case "${1:-}" in
     release)
