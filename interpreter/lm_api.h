@@ -155,6 +155,11 @@ typedef int (*lm_debug_stepped_handler_t)(lm_interpreter_t* s, void** l, const c
 typedef int (*lm_print_func_t)(const char* format, ...);
 typedef int (*lm_input_func_t)(const char* prompt, char* buffer, int size);
 typedef int (*lm_import_handler_t)(lm_interpreter_t* s, const char* name);
+// The collector's marker, and the host's checkers that call it for every
+// value the host keeps outside the interpreter's scopes.
+typedef void (*lm_gc_marker_t)(lm_interpreter_t* s, void* table, lm_value_t value);
+typedef void (*lm_alive_checker_t)(lm_interpreter_t* s, void* table, lm_gc_marker_t marker);
+typedef void (*lm_alive_value_checker_t)(lm_interpreter_t* s, void* table, lm_value_t value, lm_gc_marker_t marker);
 
 // Process-wide.
 unsigned lm_ver(void);
@@ -214,6 +219,16 @@ lm_error_e lm_get_last_error(lm_interpreter_t* s, const char** file, int* pos, u
                              unsigned short* col);
 const char* lm_get_error_desc(lm_error_e err);
 const char* lm_get_type_string(lm_data_e t);
+
+// The collector.
+int lm_gc(lm_interpreter_t* s, int* collected);
+bool lm_get_gc_enabled(lm_interpreter_t* s);
+int lm_set_gc_enabled(lm_interpreter_t* s, bool on);
+int lm_set_alive_checker(lm_interpreter_t* s, lm_alive_checker_t checker);
+// The collector's state given to its hooks, or null for the interpreter's own.
+bool lmm_just_to_be_collected(lm_interpreter_t* s, void* tables, const lm_value_t* value);
+bool lmm_just_has_been_collected(lm_interpreter_t* s, void* tables, const lm_value_t* value);
+void lmm_force_gc_ref(lm_interpreter_t* s, lm_value_t value);
 
 // Number readers and UTF-8 text helpers shared with the libraries.
 int64_t lm_str_to_long(const char* text, char** end, int base);

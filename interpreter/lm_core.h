@@ -52,7 +52,6 @@ typedef void* (*lm_clone_func_t)(lm_interpreter_t* s, void* data);
 typedef unsigned (*lm_hash_func_t)(lm_interpreter_t* s, void* data);
 typedef int (*lm_cmp_func_t)(lm_interpreter_t* s, void* a, void* b);
 typedef int (*lm_fmt_func_t)(lm_interpreter_t* s, void* data, char* buffer, unsigned size);
-typedef bool (*lm_alive_value_checker_t)(lm_interpreter_t* s, void* data, lm_value_t value);
 typedef int (*lm_meta_operator_t)(lm_interpreter_t* s, void** l, lm_value_t* left, lm_value_t* right,
                                   lm_value_t* result);
 typedef int (*lm_meta_func_t)(lm_interpreter_t* s, void** l, lm_value_t* value, const char* name);
@@ -233,9 +232,15 @@ typedef struct _gc_t {
     _ht_node_t* valid_table;
     int collecting;
     uint8_t disabled;
+    // Values that statements hold outside every scope, marked as roots:
+    // objects set aside by FOR ... IN, the variadic lists of the calls below
+    // the current one, and the records statement-level functions popped.
+    _ls_node_t* roots;
+    _ls_node_t* saved_var_args;
+    _ref_t** popped;
+    unsigned popped_count;
+    unsigned popped_capacity;
 } _gc_t;
-
-typedef bool (*lm_alive_checker_t)(lm_interpreter_t* s, void* data, lm_value_t value);
 
 struct lm_interpreter_t {
     lm_interpreter_t* forked_from;

@@ -13,3 +13,18 @@ bool lmp_gc_now(lm_interpreter_t* s) {
     (void)s;
     return true;
 }
+
+void lmp_on_prepare_gc(lm_interpreter_t* s, void* table) {
+    (void)s;
+    (void)table;
+}
+
+void lmp_on_prev_gc(lm_interpreter_t* s, void* table) {
+    (void)s;
+    (void)table;
+}
+
+void lmp_on_post_gc(lm_interpreter_t* s, void* table) {
+    (void)s;
+    (void)table;
+}

@@ -100,12 +100,17 @@ static void _create_gc_tables(_gc_t* gc) {
     gc->recursive_table = _ht_create(_HT_BUCKETS, _ht_cmp_ref, _ht_hash_ref, _do_nothing_on_object);
     gc->collected_table = _ht_create(_HT_BUCKETS, _ht_cmp_ref, _ht_hash_ref, _do_nothing_on_object);
     gc->valid_table = nullptr;
+    gc->roots = _ls_create();
+    gc->saved_var_args = _ls_create();
 }
 
 static void _destroy_gc_tables(_gc_t* gc) {
     _ht_destroy(gc->table);
     _ht_destroy(gc->recursive_table);
     _ht_destroy(gc->collected_table);
+    _ls_destroy(gc->roots);
+    _ls_destroy(gc->saved_var_args);
+    lm_free(gc->popped);
     memset(gc, 0, sizeof(_gc_t));
 }
 

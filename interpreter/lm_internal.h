@@ -207,9 +207,22 @@ int _std_input(lm_interpreter_t* s, void** l);
 // lm_gc.cpp: the collector's bookkeeping (the collection itself comes with
 // the cycle collector).
 void _gc_add(_ref_t* ref, void* record, _gc_t* gc);
-void _gc_remove(_ref_t* ref, void* record, _gc_t* gc);
-void _gc_collect_garbage(lm_interpreter_t* s, int depth);
+void _gc_note_released(_ref_t* ref, _gc_t* gc);
+int _gc_add_reachable(void* data, void* extra, void* reachable);
+void _gc_alive_marker(lm_interpreter_t* s, void* table, lm_value_t value);
+void _gc_collect_garbage(lm_interpreter_t* s, int mode);
+void _gc_hold_root(lm_interpreter_t* s, _object_t* obj);
+void _gc_release_root(lm_interpreter_t* s, _object_t* obj);
+void _gc_hold_var_args(lm_interpreter_t* s, _ls_node_t* args);
+void _gc_release_var_args(lm_interpreter_t* s, _ls_node_t* args);
+void _gc_hold_popped(lm_interpreter_t* s, lm_value_t* value);
+unsigned _gc_popped_mark(lm_interpreter_t* s);
+void _gc_release_popped(lm_interpreter_t* s, unsigned mark);
+void _mark_dangling_intermediate_value(lm_interpreter_t* s, _running_context_t* scope);
 
 // Wrapper hooks: without a wrapper the core behaves as if none were installed.
 int lmp_on_cond(lm_interpreter_t* s, lm_value_t* value, int* result);
 bool lmp_gc_now(lm_interpreter_t* s);
+void lmp_on_prepare_gc(lm_interpreter_t* s, void* table);
+void lmp_on_prev_gc(lm_interpreter_t* s, void* table);
+void lmp_on_post_gc(lm_interpreter_t* s, void* table);

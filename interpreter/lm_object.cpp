@@ -337,7 +337,10 @@ int _unref(_ref_t* ref, void* record) {
     bool released = *ref->count == 1;
     if (s) {
         _gc_add(ref, record, &s->gc);
-        if (released) _clear_intermediate_value_everywhere(s, record);
+        if (released) {
+            _gc_note_released(ref, &s->gc);
+            _clear_intermediate_value_everywhere(s, record);
+        }
     }
     if (ref->on_unref) ref->on_unref(ref, record);
     return released ? 1 : 0;

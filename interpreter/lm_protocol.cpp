@@ -197,7 +197,9 @@ int lm_pop_value(lm_interpreter_t* s, void** l, lm_value_t* val) {
     if (s->pending_argument) {
         _object_t* pending = s->pending_argument;
         s->pending_argument = nullptr;
-        return _hand_out(pending, val);
+        int handed = _hand_out(pending, val);
+        if (handed == LM_FUNC_OK) _gc_hold_popped(s, val);
+        return handed;
     }
     _ls_node_t* ast = (_ls_node_t*)*l;
     if (!ast) return LM_FUNC_OK;
@@ -221,6 +223,7 @@ int lm_pop_value(lm_interpreter_t* s, void** l, lm_value_t* val) {
     // The evaluated object holds one holder of a counted payload; it passes
     // to the caller with the value, so the shell is freed without release.
     lm_free(obj);
+    if (result == LM_FUNC_OK) _gc_hold_popped(s, val);
     return result;
 }
 

@@ -281,6 +281,7 @@ static int _call_scripted(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     _ls_node_t* return_point = ast;
     _routine_t* saved_routine = s->last_routine;
     _ls_node_t* saved_args = s->var_args;
+    _gc_hold_var_args(s, saved_args);
     s->last_routine = r;
     s->var_args = bound.extra;
     bound.extra = nullptr;
@@ -313,6 +314,7 @@ static int _call_scripted(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     _ls_popback(s->call_trace);
     _free_var_args(s->var_args);
     s->var_args = saved_args;
+    _gc_release_var_args(s, saved_args);
     s->last_routine = saved_routine;
     *l = return_point;
     return result;

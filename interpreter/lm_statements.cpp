@@ -101,7 +101,7 @@ static void _check_line_marker(lm_interpreter_t* s, _ls_node_t** ast, int result
 // A routine called as a statement has nobody to take its result either.
 static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     int result = _eval_routine_statement(s, l, r);
-    _assign_public_value_purge(&s->running_context->intermediate_value, true);
+    _mark_dangling_intermediate_value(s, s->running_context);
     return result;
 }
 
@@ -123,7 +123,7 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
             _ls_popback(s->call_trace);
             if (result == LM_FUNC_IGNORE && *l) continue;
             // A function used as a statement has nobody to take its result.
-            _assign_public_value_purge(&s->running_context->intermediate_value, true);
+            _mark_dangling_intermediate_value(s, s->running_context);
             return result;
         }
         case _KIND_VAR: {
@@ -185,7 +185,9 @@ static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) {
 
 int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
     _ls_node_t* ast = *l;
+    unsigned popped = _gc_popped_mark(s);
     int result = _dispatch(s, &ast);
+    _gc_release_popped(s, popped);
     if (s->schedule_suspend) {
         result = s->schedule_suspend;
         if (result == LM_FUNC_SUSPEND && ast) s->suspend_point = ast;
@@ -603,6 +605,8 @@ static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node
         result = _handle_error_on_obj(s, LM_ITERABLE_EXPECTED, s->source_file, at, LM_FUNC_ERR);
     _object_t* saved = var->data;
     var->data = _create_object();
+    _gc_hold_root(s, coll);
+    _gc_hold_root(s, saved);
     _ls_node_t* body = ast;
     while (result == LM_FUNC_OK && (result = _step_loop(s, var_node)) == LM_FUNC_OK) {
         bool more = false;
@@ -621,6 +625,8 @@ static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node
         if (result != LM_FUNC_OK) break;
     }
     _end_iteration(&it);
+    _gc_release_root(s, saved);
+    _gc_release_root(s, coll);
     _destroy_object(var->data, nullptr);
     var->data = saved;
     _destroy_object(coll, nullptr);
