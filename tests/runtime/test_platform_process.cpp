@@ -101,8 +101,9 @@ TEST(PlatformThreads, NamesKeepFifteenBytes) {
     };
     for (const auto& [given, kept] : cases) {
         char name[32] = "";
+        const char* const wanted = given;
         std::thread([&] {
-            platform_set_thread_name(given);
+            platform_set_thread_name(wanted);
             prctl(PR_GET_NAME, name, 0, 0, 0);
         }).join();
         EXPECT_STREQ(name, kept);
