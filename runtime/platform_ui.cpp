@@ -1,0 +1,37 @@
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform.h"
+
+// Stands in for Encoding::toOs until the encoding utilities join this
+// library; swapping it is this one line.
+static std::string to_os(const char* text) { return text ? text : ""; }
+
+void platform_redirect_io_to_console() {}
+
+static bool env_set(const char* name) {
+    const char* value = getenv(name);
+    return value && *value;
+}
+
+// A run without a display, or one that ORVANE_HEADLESS marks as unattended
+// (tests under a virtual display), must never wait for a click.
+static bool headless() { return env_set("ORVANE_HEADLESS") || (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")); }
+
+void platform_msgbox(const char* text, const char* caption) {
+    if (!headless() &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", text ? text : "", nullptr) == 0)
+        return;
+    fprintf(stderr, "%s: %s\n", to_os(caption).c_str(), to_os(text).c_str());
+}
+
+void platform_open_input() {}
+
+void platform_close_input() {}
+
+void platform_set_input_screen_pos(int x, int y) {
+    SDL_Rect rect = {x, y, 20, 20};
+    SDL_SetTextInputRect(&rect);
+}
