@@ -32,7 +32,7 @@ int _store_in_var(_var_t* var, lm_value_t* val) {
 
 int lm_get_value_by_name(lm_interpreter_t* s, void** l, const char* name, lm_value_t* out) {
     (void)l;
-    if (!s || !name) return LM_FUNC_ERR;
+    if (!s || !name || !out) return LM_FUNC_ERR;
     _set_nil(out);
     _ls_node_t* hit = _search_identifier_in_scope_chain(s, nullptr, name, 1, nullptr, nullptr);
     if (hit) _internal_object_to_public_value((_object_t*)hit->data, out);

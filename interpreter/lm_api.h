@@ -233,7 +233,10 @@ const char* lm_get_type_string(lm_data_e t);
 
 // Variables, arrays and collections as hosts and native functions reach
 // them. Values handed back are the interpreter's own unless a function says
-// otherwise.
+// otherwise. A string stored into a variable, cell or collection is copied;
+// a counted record (list, dictionary, array, reference) passes the holder
+// its value carries to whatever stores it. A fresh record from lm_init_array
+// or lm_init_coll has no holder yet: pushing it adds the first.
 int lm_get_value_by_name(lm_interpreter_t* s, void** l, const char* name, lm_value_t* out);
 int lm_add_var(lm_interpreter_t* s, void** l, const char* name, lm_value_t val, bool force);
 int lm_get_var(lm_interpreter_t* s, void** l, void** var, bool redirect);
@@ -253,7 +256,12 @@ int lm_keys_of_coll(lm_interpreter_t* s, void** l, lm_value_t coll, lm_value_t* 
 int lm_dispose_value(lm_interpreter_t* s, lm_value_t val);
 
 // Routines as values: host-registered native routines and calls from the
-// host into any routine.
+// host into any routine. A name is registered as given (scripts name things
+// in upper case), and before the program that calls it is loaded. A call's
+// result belongs to the host: a counted record carries one holder, to give
+// back with lm_dispose_value; a string stays the interpreter's until the
+// next call into it; an iterator is never handed over (NIL instead). Null
+// args means the arguments are read from the program text at *l.
 int lm_get_routine(lm_interpreter_t* s, void** l, const char* name, lm_value_t* out);
 int lm_set_routine(lm_interpreter_t* s, void** l, const char* name, lm_routine_func_t f, bool force);
 int lm_eval_routine(lm_interpreter_t* s, void** l, lm_value_t val, lm_value_t* args, unsigned argc,

@@ -142,11 +142,12 @@ int lm_get_routine_type(lm_interpreter_t* s, lm_value_t val, lm_routine_type_e* 
 // The routine's result moves to the host. An iterator is never handed over:
 // its collection may have been a local that the call's end freed, so the
 // host gets NIL and a fresh iterator is destroyed (a locking one stays with
-// the variable that keeps it). A counted record is tracked so that a
+// the variable that keeps it). A failed call hands over nothing. A counted
+// record is tracked so that a
 // collection frees it once neither host nor program refers to it.
-static void _hand_result(lm_interpreter_t* s, lm_value_t* result, lm_value_t* ret) {
+static void _hand_result(lm_interpreter_t* s, lm_value_t* result, lm_value_t* ret, bool failed) {
     bool iterator = result->type == LM_TYPE_LIST_ITERATOR || result->type == LM_TYPE_DICT_ITERATOR;
-    if (!ret || iterator) {
+    if (!ret || iterator || failed) {
         _assign_public_value_purge(result, true);
         return;
     }
@@ -187,7 +188,7 @@ int lm_eval_routine(lm_interpreter_t* s, void** l, lm_value_t val, lm_value_t* a
     _swap_public_value(&kept, &scope->intermediate_value);
     _ls_node_t* cursor = (_ls_node_t*)*l;
     int result = _eval_routine(s, &cursor, args, argc, val.value.routine);
-    _hand_result(s, &scope->intermediate_value, ret);
+    _hand_result(s, &scope->intermediate_value, ret, result != LM_FUNC_OK);
     _swap_public_value(&kept, &scope->intermediate_value);
     if (outermost) {
         if (result >= LM_EXTENDED_ABORT_BASE && s->last_error == LM_SUCCESS) s->last_error = LM_EXTENDED_ABORT;

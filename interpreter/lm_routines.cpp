@@ -286,6 +286,8 @@ static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_poin
 
 static int _call_scripted(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* r);
 
+// Lambdas join through this same path once they can be made; until then a
+// routine value of that kind has no body to run.
 static bool _has_body(const _routine_t* r) {
     if (!r) return false;
     if (r->type == _ROUTINE_NATIVE) return r->native != nullptr;
