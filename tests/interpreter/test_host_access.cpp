@@ -21,6 +21,14 @@ int host_action(lm_interpreter_t* s, void** l) {
     return lm_attempt_close_bracket(s, l);
 }
 
+// The host's own text buffer, overwritten after each store to show that
+// nothing kept pointing into it.
+char buffer[8];
+char* host_text(const char* t) {
+    snprintf(buffer, sizeof buffer, "%s", t);
+    return buffer;
+}
+
 lm_value_t by_name(lm_interpreter_t* s, const char* name) {
     lm_value_t v = nil();
     EXPECT_EQ(lm_get_value_by_name(s, nullptr, name, &v), 0);
@@ -37,7 +45,6 @@ struct HostCase {
 class HostAccess : public HostTest {};
 
 TEST_F(HostAccess, HostChangesWhatTheScriptSees) {
-    static std::string buffer;
     const HostCase cases[] = {
         {"a variable from the cursor keeps its own copy of the host's text", "s$ = \"old\"\nHOST(s$)\nPRINT s$;\n",
          [](lm_interpreter_t* s, void** l) {
@@ -50,9 +57,9 @@ TEST_F(HostAccess, HostChangesWhatTheScriptSees) {
              lm_get_var_value(s, var, &old);
              EXPECT_EQ(old.type, LM_TYPE_STRING);
              EXPECT_STREQ(old.value.string, "old");
-             buffer = "new";
-             int r = lm_set_var_value(s, var, text(buffer.data()));
-             buffer = "XXX";
+             host_text("new");
+             int r = lm_set_var_value(s, var, text(buffer));
+             host_text("XXX");
              return r;
          },
          "new\n"},
@@ -94,9 +101,9 @@ TEST_F(HostAccess, HostChangesWhatTheScriptSees) {
          [](lm_interpreter_t* s, void** l) {
              lm_value_t n = by_name(s, "N$");
              int at[] = {2};
-             buffer = "hi";
-             int r = lm_set_array_elem(s, l, n.value.array, at, 1, text(buffer.data()));
-             buffer = "XX";
+             host_text("hi");
+             int r = lm_set_array_elem(s, l, n.value.array, at, 1, text(buffer));
+             host_text("XX");
              return r;
          },
          "hi\n"},
@@ -109,10 +116,10 @@ TEST_F(HostAccess, HostChangesWhatTheScriptSees) {
         {"dictionary entries set and removed", "d = DICT(\"a\", 1, \"b\", 2)\nHOST()\nPRINT LEN(d), \" \", d(\"c\");\n",
          [](lm_interpreter_t* s, void** l) {
              lm_value_t d = by_name(s, "D");
-             buffer = "c";
-             lm_set_coll(s, l, d, text(buffer.data()), integer(3));
-             buffer = "a";
-             int r = lm_remove_coll(s, l, d, text(buffer.data()));
+             host_text("c");
+             lm_set_coll(s, l, d, text(buffer), integer(3));
+             host_text("a");
+             int r = lm_remove_coll(s, l, d, text(buffer));
              int count = 0;
              lm_count_coll(s, l, d, &count);
              EXPECT_EQ(count, 2);
@@ -123,10 +130,10 @@ TEST_F(HostAccess, HostChangesWhatTheScriptSees) {
          [](lm_interpreter_t* s, void** l) {
              lm_value_t list = of_type(LM_TYPE_LIST);
              lm_init_coll(s, l, &list);
-             buffer = "x";
-             lm_set_coll(s, l, list, integer(0), text(buffer.data()));
+             host_text("x");
+             lm_set_coll(s, l, list, integer(0), text(buffer));
              lm_set_coll(s, l, list, integer(1), integer(5));
-             buffer = "?";
+             host_text("?");
              return lm_push_value(s, l, list);
          },
          "2 x5\n"},

@@ -162,10 +162,10 @@ TEST_F(HostRoutines, HostCallsScriptedRoutines) {
     EXPECT_EQ(lm_eval_routine(s, &nowhere, fact, five, 1, &ret), 0);
     EXPECT_EQ(ret.value.integer, 120);
 
-    std::string name = "bob";
-    lm_value_t who[] = {text(name.data())};
+    char name[] = "bob";
+    lm_value_t who[] = {text(name)};
     EXPECT_EQ(lm_eval_routine(s, &nowhere, routine("GREET"), who, 1, &ret), 0);
-    name = "XXX";
+    name[0] = 'X';
     ASSERT_EQ(ret.type, LM_TYPE_STRING);
     EXPECT_STREQ(ret.value.string, "hi bob");
 
@@ -268,10 +268,9 @@ int host_watch(lm_interpreter_t* s, void** l) {
     EXPECT_EQ(x.value.integer, 5);
     EXPECT_EQ(lm_debug_get(s, "K", &x), 0) << "a parameter of the routine now running";
     EXPECT_EQ(x.value.integer, 2);
-    static std::string word;
-    word = "set";
-    int r = lm_debug_set(s, "W$", text(word.data()));
-    word = "XXX";
+    char word[] = "set";
+    int r = lm_debug_set(s, "W$", text(word));
+    word[0] = 'X';
     if (r) return r;
     return lm_debug_set(s, "X", integer(9));
 }
