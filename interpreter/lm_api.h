@@ -148,6 +148,22 @@ typedef struct lm_value_t {
 #pragma pack(pop)
 
 typedef int (*lm_func_t)(lm_interpreter_t* s, void** l);
+
+typedef enum lm_routine_type_e {
+    LM_ROUTINE_TYPE_SCRIPT = 1,
+    LM_ROUTINE_TYPE_LAMBDA = 2,
+    LM_ROUTINE_TYPE_NATIVE = 3
+} lm_routine_type_e;
+
+// A native routine reads its arguments through the source it is handed: from
+// the program text when called by a script (va null), from the caller's
+// array when called by the host. ia counts the arguments taken so far.
+typedef int (*lm_has_routine_arg_func_t)(lm_interpreter_t* s, void** l, lm_value_t* va, unsigned ca, unsigned* ia,
+                                         void* r);
+typedef int (*lm_pop_routine_arg_func_t)(lm_interpreter_t* s, void** l, lm_value_t* va, unsigned ca, unsigned* ia,
+                                         void* r, lm_value_t* out);
+typedef int (*lm_routine_func_t)(lm_interpreter_t* s, void** l, lm_value_t* va, unsigned ca, void* r,
+                                 lm_has_routine_arg_func_t has_arg, lm_pop_routine_arg_func_t pop_arg);
 typedef void (*lm_error_handler_t)(lm_interpreter_t* s, lm_error_e err, const char* message, const char* file,
                                    int pos, unsigned short row, unsigned short col, int abort_code);
 typedef int (*lm_debug_stepped_handler_t)(lm_interpreter_t* s, void** l, const char* file, int pos,
@@ -229,6 +245,48 @@ int lm_set_alive_checker(lm_interpreter_t* s, lm_alive_checker_t checker);
 bool lmm_just_to_be_collected(lm_interpreter_t* s, void* tables, const lm_value_t* value);
 bool lmm_just_has_been_collected(lm_interpreter_t* s, void* tables, const lm_value_t* value);
 void lmm_force_gc_ref(lm_interpreter_t* s, lm_value_t value);
+
+// Variables, arrays and collections as hosts and native functions reach
+// them. Values handed back are the interpreter's own unless a function says
+// otherwise. A string stored into a variable, cell or collection is copied;
+// a counted record (list, dictionary, array, reference) passes the holder
+// its value carries to whatever stores it. A fresh record from lm_init_array
+// or lm_init_coll has no holder yet: pushing it adds the first.
+int lm_get_value_by_name(lm_interpreter_t* s, void** l, const char* name, lm_value_t* out);
+int lm_add_var(lm_interpreter_t* s, void** l, const char* name, lm_value_t val, bool force);
+int lm_get_var(lm_interpreter_t* s, void** l, void** var, bool redirect);
+int lm_get_var_name(lm_interpreter_t* s, void* var, char** name);
+int lm_get_var_value(lm_interpreter_t* s, void* var, lm_value_t* out);
+int lm_set_var_value(lm_interpreter_t* s, void* var, lm_value_t val);
+int lm_init_array(lm_interpreter_t* s, void** l, lm_data_e type, int* dims, int count, void** out);
+int lm_get_array_len(lm_interpreter_t* s, void** l, void* arr, int dim, int* len);
+int lm_get_array_elem(lm_interpreter_t* s, void** l, void* arr, int* index, int count, lm_value_t* out);
+int lm_set_array_elem(lm_interpreter_t* s, void** l, void* arr, int* index, int count, lm_value_t val);
+int lm_init_coll(lm_interpreter_t* s, void** l, lm_value_t* coll);
+int lm_get_coll(lm_interpreter_t* s, void** l, lm_value_t coll, lm_value_t index, lm_value_t* out);
+int lm_set_coll(lm_interpreter_t* s, void** l, lm_value_t coll, lm_value_t index, lm_value_t val);
+int lm_remove_coll(lm_interpreter_t* s, void** l, lm_value_t coll, lm_value_t index);
+int lm_count_coll(lm_interpreter_t* s, void** l, lm_value_t coll, int* count);
+int lm_keys_of_coll(lm_interpreter_t* s, void** l, lm_value_t coll, lm_value_t* keys, int max);
+int lm_dispose_value(lm_interpreter_t* s, lm_value_t val);
+
+// Routines as values: host-registered native routines and calls from the
+// host into any routine. A name is registered as given (scripts name things
+// in upper case), and before the program that calls it is loaded. A call's
+// result belongs to the host: a counted record carries one holder, to give
+// back with lm_dispose_value; a string stays the interpreter's until the
+// next call into it; an iterator is never handed over (NIL instead). Null
+// args means the arguments are read from the program text at *l.
+int lm_get_routine(lm_interpreter_t* s, void** l, const char* name, lm_value_t* out);
+int lm_set_routine(lm_interpreter_t* s, void** l, const char* name, lm_routine_func_t f, bool force);
+int lm_eval_routine(lm_interpreter_t* s, void** l, lm_value_t val, lm_value_t* args, unsigned argc,
+                    lm_value_t* ret);
+int lm_get_routine_type(lm_interpreter_t* s, lm_value_t val, lm_routine_type_e* out);
+
+// Watching a run: the call trace and variables by name.
+int lm_debug_get(lm_interpreter_t* s, const char* name, lm_value_t* out);
+int lm_debug_set(lm_interpreter_t* s, const char* name, lm_value_t val);
+int lm_debug_get_stack_trace(lm_interpreter_t* s, void** l, char** names, unsigned max);
 
 // Number readers and UTF-8 text helpers shared with the libraries.
 int64_t lm_str_to_long(const char* text, char** end, int base);

@@ -152,6 +152,8 @@ typedef struct _routine_t {
     struct _running_context_t* scope;
     _ls_node_t* entry;
     _ls_node_t* parameters;
+    // Set for a native routine; its scope then stays empty.
+    lm_routine_func_t native;
 } _routine_t;
 
 typedef struct _import_info_t {

@@ -576,7 +576,7 @@ static _ls_node_t* _run_start(lm_interpreter_t* s) {
 // evaluations and calls, measured from where the outermost run began.
 static int _run_program(lm_interpreter_t* s, bool clear_parser);
 
-static size_t _stack_budget(void) {
+size_t _stack_budget(void) {
     size_t size = 8u << 20;
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) == 0) {

@@ -81,6 +81,9 @@ int _destroy_dict_it(_dict_it_t* it);
 int _assign_with_it(_object_t* tgt, _object_t* src);
 int _try_purge_it(lm_value_t* val, _object_t* obj);
 
+// lm_access.cpp: variables, arrays and collections for hosts.
+int _store_in_var(_var_t* var, lm_value_t* val);
+
 // lm_scope.cpp: scopes and name lookup.
 _running_context_t* _create_running_context(bool with_table);
 _var_t* _create_var(_object_t** obj, const char* name, unsigned length);
@@ -104,6 +107,7 @@ int _handle_error_on_obj(lm_interpreter_t* s, lm_error_e err, const char* file, 
 int _handle_error_at_node(lm_interpreter_t* s, lm_error_e err, _ls_node_t* node, int ret);
 void _report_error(lm_interpreter_t* s, int abort_code);
 bool _native_stack_low(lm_interpreter_t* s);
+size_t _stack_budget(void);
 lm_func_t _find_func(lm_interpreter_t* s, const char* name, bool* via_module);
 char* _generate_func_name(lm_interpreter_t* s, const char* name, bool with_module);
 int _ht_destroy_module_func_list(void* data, void* extra);
@@ -198,6 +202,13 @@ int _core_end(lm_interpreter_t* s, void** l);
 _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* owner);
 void _destroy_routine(_routine_t* routine);
 int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
+int _eval_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* routine);
+
+// lm_native_routines.cpp: host-registered routines and host calls.
+int _call_native_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* routine);
+// A copy of a value that the caller only lends, carrying its own holder of a
+// counted record (strings and routines stay borrowed).
+void _lend_value(lm_value_t* src, lm_value_t* out);
 int _eval_routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
 
 // lm_print.cpp: the two functions that talk to the outside world.

@@ -1,6 +1,8 @@
 // Routines: DEF records a routine's parameters and where its body starts,
-// calls bind arguments into the routine's scope and run the body until
-// RETURN or ENDDEF. Classes and lambdas still report "Not supported".
+// calls bind arguments (from the text or from a host's array) into the
+// routine's scope and run the body until RETURN or ENDDEF; a native
+// routine's call goes to the host's function. Classes and lambdas still
+// report "Not supported".
 #include <cstring>
 
 #include "lm_internal.h"
@@ -147,6 +149,51 @@ static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _
     return LM_FUNC_OK;
 }
 
+// A host's argument array is only lent: each bound value takes its own copy
+// of a string and its own holder of a counted record, as a popped one has.
+// An iterator is refused and left to the host, which still owns it.
+static int _take_host_arg(lm_interpreter_t* s, lm_value_t* arg, lm_value_t* out) {
+    memset(out, 0, sizeof(lm_value_t));
+    if (arg->type == LM_TYPE_LIST_ITERATOR || arg->type == LM_TYPE_DICT_ITERATOR)
+        return _handle_error_on_obj(s, LM_INVALID_ITERATOR, s->source_file, nullptr, LM_FUNC_ERR);
+    _lend_value(arg, out);
+    if (out->type == LM_TYPE_STRING) out->value.string = lm_strdup(_string_text(out->value.string));
+    return LM_FUNC_OK;
+}
+
+// Arguments from an array: named parameters first, the rest into the
+// variadic tail when the routine has one, and ignored otherwise.
+static int _collect_array_args(lm_interpreter_t* s, lm_value_t* va, unsigned ca, _routine_t* r,
+                               _bound_args_t* bound) {
+    unsigned named = 0;
+    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p; p = p->next)
+        if ((_var_t*)p->data != &_VAR_ARGS) ++named;
+    if (named) {
+        bound->values = (lm_value_t*)lm_malloc(sizeof(lm_value_t) * named);
+        memset(bound->values, 0, sizeof(lm_value_t) * named);
+    }
+    unsigned taken = 0;
+    for (; taken < ca && bound->count < named; ++taken) {
+        int result = _take_host_arg(s, &va[taken], &bound->values[bound->count]);
+        if (result != LM_FUNC_OK) return result;
+        ++bound->count;
+    }
+    _ls_node_t* last = r->parameters ? _ls_back(r->parameters) : nullptr;
+    if (!last || (_var_t*)last->data != &_VAR_ARGS) return LM_FUNC_OK;
+    bound->extra = _ls_create();
+    for (; taken < ca; ++taken) {
+        lm_value_t value;
+        int result = _take_host_arg(s, &va[taken], &value);
+        if (result != LM_FUNC_OK) return result;
+        _object_t* obj = _create_object();
+        _public_value_to_internal_object(&value, obj);
+        if (obj->type == _KIND_STRING) obj->is_ref = 0;
+        if (obj->type == _KIND_ROUTINE && obj->data.routine->type != _ROUTINE_LAMBDA) obj->is_ref = 1;
+        _ls_pushback(bound->extra, obj);
+    }
+    return LM_FUNC_OK;
+}
+
 // The variable that holds a parameter in this activation: a recursive
 // activation has its own copies in its reference scope's table.
 static _var_t* _parameter_var(_running_context_t* scope, _var_t* param) {
@@ -237,14 +284,26 @@ static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_poin
     return LM_FUNC_OK;
 }
 
-static int _call_scripted(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r);
+static int _call_scripted(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* r);
 
-// *l is the routine's token; on return it is the token right after the
-// call's close bracket, whichever way the body returned.
+// Lambdas join through this same path once they can be made; until then a
+// routine value of that kind has no body to run.
+static bool _has_body(const _routine_t* r) {
+    if (!r) return false;
+    if (r->type == _ROUTINE_NATIVE) return r->native != nullptr;
+    return r->type == _ROUTINE_SCRIPT && r->entry;
+}
+
 int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    return _eval_routine(s, l, nullptr, 0, r);
+}
+
+// Without va, *l is the routine's token and on return the token right after
+// the call's close bracket, whichever way the body returned; with va the
+// arguments come from the array and *l is left where it was.
+int _eval_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* r) {
     _ls_node_t* at = *l;
-    if (!r || r->type != _ROUTINE_SCRIPT || !r->entry)
-        return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
+    if (!_has_body(r)) return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
     if (s->routine_depth >= _MAX_ROUTINE_DEPTH || _native_stack_low(s)) {
         _handle_error_at_node(s, LM_EXTENDED_ABORT, at, LM_FUNC_ERR);
         return LM_EXTENDED_ABORT_BASE + 1;
@@ -256,44 +315,56 @@ int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     // the native stack across calls.
     int eval_depth = s->eval_depth;
     s->eval_depth = 0;
-    int result = _call_scripted(s, l, r);
+    int result = r->type == _ROUTINE_NATIVE ? _call_native_routine(s, l, va, ca, r) : _call_scripted(s, l, va, ca, r);
     s->eval_depth = eval_depth;
     caller->calc_depth = calc_depth;
     return result;
 }
 
-static int _call_scripted(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+static int _run_bound(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls_node_t* return_point);
+
+// Arguments from the text are read between the call's brackets.
+static int _bind_from_text(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _bound_args_t* bound) {
+    int result = lm_attempt_open_bracket(s, (void**)ast);
+    if (result != LM_FUNC_OK) return result;
+    result = _collect_args(s, ast, r, bound);
+    int closed = lm_attempt_close_bracket(s, (void**)ast);
+    return result == LM_FUNC_OK ? closed : result;
+}
+
+static int _call_scripted(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* r) {
     _ls_node_t* ast = *l;
-    int result = lm_attempt_open_bracket(s, (void**)&ast);
-    if (result != LM_FUNC_OK) {
-        *l = ast;
-        return result;
-    }
     _bound_args_t bound = {nullptr, 0, nullptr};
-    result = _collect_args(s, &ast, r, &bound);
-    int closed = lm_attempt_close_bracket(s, (void**)&ast);
-    if (result == LM_FUNC_OK) result = closed;
+    int result = va ? _collect_array_args(s, va, ca, r, &bound) : _bind_from_text(s, &ast, r, &bound);
     if (result != LM_FUNC_OK) {
         _drop_bound(&bound);
         *l = ast;
         return result;
     }
-    _ls_node_t* return_point = ast;
+    // A host call made outside any statement has no node to come back to;
+    // the program list itself stands for one, as ENDDEF needs a point.
+    _ls_node_t* return_point = ast ? ast : s->program;
+    result = _run_bound(s, r, &bound, return_point);
+    *l = ast;
+    return result;
+}
+
+static int _run_bound(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls_node_t* return_point) {
     _routine_t* saved_routine = s->last_routine;
     _ls_node_t* saved_args = s->var_args;
     _gc_hold_var_args(s, saved_args);
     s->last_routine = r;
-    s->var_args = bound.extra;
-    bound.extra = nullptr;
+    s->var_args = bound->extra;
+    bound->extra = nullptr;
     _ls_pushback(s->call_trace, r->name);
     ++s->routine_depth;
     _ls_pushback(s->sub_stack, return_point);
     unsigned depth = _ls_count(s->sub_stack);
     _running_context_t* scope = _push_scope_by_routine(s, r->scope);
     _give_own_parameters(scope, r);
-    _bind_parameters(scope, r, &bound);
-    _drop_bound(&bound);
-    result = _run_body(s, r, return_point);
+    _bind_parameters(scope, r, bound);
+    _drop_bound(bound);
+    int result = _run_body(s, r, return_point);
     // An early end leaves the return point pending.
     while (_ls_count(s->sub_stack) >= depth) _ls_popback(s->sub_stack);
     lm_value_t value;
@@ -316,7 +387,6 @@ static int _call_scripted(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     s->var_args = saved_args;
     _gc_release_var_args(s, saved_args);
     s->last_routine = saved_routine;
-    *l = return_point;
     return result;
 }
 

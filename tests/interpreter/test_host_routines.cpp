@@ -1,0 +1,326 @@
+// Routines across the host boundary: native routines called by scripts and
+// by the host, scripted routines called by the host (recursion, errors,
+// results that outlive the call or must not), and the debugging view of a
+// run: stepping, the call trace and variables by name.
+#include <string>
+#include <vector>
+
+#include "host_fixture.h"
+
+using namespace host_fixture;
+
+namespace {
+
+// Adds its integer arguments and the element counts of list arguments,
+// reading them through whichever source the caller provides and releasing
+// each one as a popped value is released.
+int native_sum(lm_interpreter_t* s, void** l, lm_value_t* va, unsigned ca, void* r,
+               lm_has_routine_arg_func_t has_arg, lm_pop_routine_arg_func_t pop_arg) {
+    bool from_text = va == nullptr;
+    if (from_text)
+        if (int e = lm_attempt_open_bracket(s, l)) return e;
+    unsigned ia = 0;
+    int total = 0;
+    while (has_arg(s, l, va, ca, &ia, r)) {
+        lm_value_t v = nil();
+        if (int e = pop_arg(s, l, va, ca, &ia, r, &v)) return e;
+        int count = 0;
+        if (v.type == LM_TYPE_INTEGER) total += v.value.integer;
+        else if (lm_count_coll(s, l, v, &count) == 0) total += count;
+        lm_dispose_value(s, v);
+    }
+    if (from_text)
+        if (int e = lm_attempt_close_bracket(s, l)) return e;
+    return lm_push_int(s, l, total);
+}
+
+int native_product(lm_interpreter_t* s, void** l, lm_value_t* va, unsigned ca, void* r,
+                   lm_has_routine_arg_func_t has_arg, lm_pop_routine_arg_func_t pop_arg) {
+    if (int e = lm_attempt_open_bracket(s, l)) return e;
+    unsigned ia = 0;
+    int total = 1;
+    while (has_arg(s, l, va, ca, &ia, r)) {
+        lm_value_t v = nil();
+        if (int e = pop_arg(s, l, va, ca, &ia, r, &v)) return e;
+        total *= v.value.integer;
+    }
+    if (int e = lm_attempt_close_bracket(s, l)) return e;
+    return lm_push_int(s, l, total);
+}
+
+// APPLY(name, n): the host calls the named routine with n and pushes what
+// it returned, from inside a running statement.
+int host_apply(lm_interpreter_t* s, void** l) {
+    char* name = nullptr;
+    int n = 0;
+    if (int e = lm_attempt_open_bracket(s, l)) return e;
+    if (int e = lm_pop_string(s, l, &name)) return e;
+    if (int e = lm_pop_int(s, l, &n)) return e;
+    if (int e = lm_attempt_close_bracket(s, l)) return e;
+    std::string routine_name = name;
+    lm_value_t routine = nil(), ret = nil();
+    if (int e = lm_get_routine(s, l, routine_name.c_str(), &routine)) return e;
+    lm_value_t args[] = {integer(n)};
+    if (int e = lm_eval_routine(s, l, routine, args, 1, &ret)) return e;
+    return lm_push_value(s, l, ret);
+}
+
+class HostRoutines : public HostTest {
+protected:
+    lm_value_t routine(const char* name) {
+        lm_value_t v = nil();
+        EXPECT_EQ(lm_get_routine(s, &nowhere, name, &v), 0);
+        EXPECT_EQ(v.type, LM_TYPE_ROUTINE) << name;
+        return v;
+    }
+    lm_routine_type_e type_of(lm_value_t v) {
+        lm_routine_type_e t = (lm_routine_type_e)0;
+        EXPECT_EQ(lm_get_routine_type(s, v, &t), 0);
+        return t;
+    }
+};
+
+TEST_F(HostRoutines, NativeRoutineReadsArgumentsFromTextOrFromTheHost) {
+    ASSERT_EQ(lm_set_routine(s, &nowhere, "SUM", native_sum, false), 0);
+    ASSERT_EQ(load_and_run("PRINT SUM(1, 2, 3), \" \", SUM(), \" \", SUM(LIST(7, 8), 1);\n"
+                           "SUM(4)\nx = SUM(10)\nPRINT x;\nl = LIST(1, 2, 3)\n"),
+              0);
+    EXPECT_EQ(printed, "6 0 3\n10\n");
+    EXPECT_TRUE(reports.empty());
+
+    lm_value_t sum = routine("SUM");
+    EXPECT_EQ(type_of(sum), LM_ROUTINE_TYPE_NATIVE);
+    lm_value_t list = nil();
+    lm_get_value_by_name(s, &nowhere, "L", &list);
+    lm_value_t args[] = {integer(4), list};
+    lm_value_t ret = nil();
+    EXPECT_EQ(lm_eval_routine(s, &nowhere, sum, args, 2, &ret), 0);
+    EXPECT_EQ(ret.type, LM_TYPE_INTEGER);
+    EXPECT_EQ(ret.value.integer, 7) << "the list argument is lent, and the routine's release leaves it alive";
+    int count = 0;
+    EXPECT_EQ(lm_count_coll(s, &nowhere, list, &count), 0);
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(HostRoutines, RegistrationConflictsAndLookups) {
+    ASSERT_EQ(lm_set_routine(s, &nowhere, "SUM", native_sum, false), 0);
+    EXPECT_EQ(lm_set_routine(s, &nowhere, "SUM", native_product, false), 3);
+    EXPECT_EQ(take_error(), LM_DUPLICATE_ROUTINE);
+    ASSERT_EQ(lm_load_string(s, "PRINT SUM(2, 3);\n", true), 0);
+    EXPECT_EQ(lm_set_routine(s, &nowhere, "SUM", native_product, true), 0);
+    EXPECT_EQ(lm_run(s, false), 0);
+    EXPECT_EQ(printed, "6\n") << "the loaded call reaches the replaced body";
+
+    ASSERT_EQ(lm_add_var(s, &nowhere, "F", integer(1), false), 0);
+    EXPECT_EQ(lm_set_routine(s, &nowhere, "F", native_sum, true), 0);
+    lm_value_t v = integer(9);
+    EXPECT_EQ(lm_get_routine(s, &nowhere, "F", &v), 3) << "a variable holding a routine";
+    EXPECT_EQ(take_error(), LM_ROUTINE_EXPECTED);
+    EXPECT_EQ(lm_get_routine(s, &nowhere, "NOTHING", &v), 0);
+    EXPECT_EQ(v.type, LM_TYPE_NIL);
+    lm_routine_type_e t = LM_ROUTINE_TYPE_LAMBDA;
+    EXPECT_EQ(lm_get_routine_type(s, integer(1), &t), 3);
+    EXPECT_EQ(t, LM_ROUTINE_TYPE_LAMBDA) << "untouched";
+
+    EXPECT_EQ(lm_set_routine(s, &nowhere, "EMPTY", nullptr, false), 0);
+    lm_value_t none[1];
+    EXPECT_EQ(lm_eval_routine(s, &nowhere, routine("EMPTY"), none, 0, nullptr), 3);
+    EXPECT_EQ(take_error(), LM_INVALID_ROUTINE);
+    EXPECT_EQ(lm_eval_routine(s, &nowhere, integer(1), none, 0, nullptr), 3);
+    EXPECT_EQ(take_error(), LM_ROUTINE_EXPECTED);
+}
+
+const char* const scripted =
+    "DIM q(2)\n"
+    "DEF fact(n)\n"
+    "  IF n <= 1 THEN RETURN 1\n"
+    "  RETURN n * fact(n - 1)\n"
+    "ENDDEF\n"
+    "DEF greet(a$)\n"
+    "  RETURN \"hi \" + a$\n"
+    "ENDDEF\n"
+    "DEF second(a, ...)\n"
+    "  RETURN ...\n"
+    "ENDDEF\n"
+    "DEF bad(k)\n"
+    "  RETURN q(k)\n"
+    "ENDDEF\n"
+    "DEF mk()\n"
+    "  RETURN LIST(1, 2, 3)\n"
+    "ENDDEF\n"
+    "DEF it()\n"
+    "  l = LIST(1, 2)\n"
+    "  RETURN ITERATOR(l)\n"
+    "ENDDEF\n";
+
+TEST_F(HostRoutines, HostCallsScriptedRoutines) {
+    ASSERT_EQ(load_and_run(scripted), 0);
+    lm_value_t ret = nil();
+    lm_value_t five[] = {integer(5)};
+    lm_value_t fact = routine("FACT");
+    EXPECT_EQ(type_of(fact), LM_ROUTINE_TYPE_SCRIPT);
+    EXPECT_EQ(lm_eval_routine(s, &nowhere, fact, five, 1, &ret), 0);
+    EXPECT_EQ(ret.value.integer, 120);
+
+    char name[] = "bob";
+    lm_value_t who[] = {text(name)};
+    EXPECT_EQ(lm_eval_routine(s, &nowhere, routine("GREET"), who, 1, &ret), 0);
+    name[0] = 'X';
+    ASSERT_EQ(ret.type, LM_TYPE_STRING);
+    EXPECT_STREQ(ret.value.string, "hi bob");
+
+    lm_value_t three[] = {integer(1), integer(2), integer(3)};
+    EXPECT_EQ(lm_eval_routine(s, &nowhere, routine("SECOND"), three, 3, &ret), 0);
+    EXPECT_EQ(ret.value.integer, 2) << "extra arguments form the variadic tail";
+
+    lm_value_t none[1];
+    EXPECT_EQ(lm_eval_routine(s, &nowhere, routine("MK"), none, 0, &ret), 0);
+    int count = 0;
+    ASSERT_EQ(lm_count_coll(s, &nowhere, ret, &count), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(lm_dispose_value(s, ret), 0) << "the host gives back the holder it received";
+
+    EXPECT_EQ(lm_eval_routine(s, &nowhere, routine("MK"), none, 0, nullptr), 0) << "a dropped result";
+    EXPECT_TRUE(reports.empty());
+}
+
+// The iterator's list was a local of the call, gone by the time the host
+// would read it: the host gets NIL and the iterator is freed.
+TEST_F(HostRoutines, IteratorResultIsNeverHandedOver) {
+    ASSERT_EQ(load_and_run(scripted), 0);
+    lm_value_t ret = integer(1);
+    lm_value_t none[1];
+    EXPECT_EQ(lm_eval_routine(s, &nowhere, routine("IT"), none, 0, &ret), 0);
+    EXPECT_EQ(ret.type, LM_TYPE_NIL);
+}
+
+TEST_F(HostRoutines, ErrorInsideHostCallIsReportedOnceAndLeavesStateUsable) {
+    ASSERT_EQ(load_and_run(scripted), 0);
+    lm_value_t ret = integer(1);
+    lm_value_t five[] = {integer(5)};
+    EXPECT_EQ(lm_eval_routine(s, &nowhere, routine("BAD"), five, 1, &ret), 3);
+    EXPECT_EQ(ret.type, LM_TYPE_NIL);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].code, LM_INDEX_OUT_OF_BOUND);
+    EXPECT_EQ(reports[0].row, 13);
+    EXPECT_EQ(take_error(), LM_INDEX_OUT_OF_BOUND);
+
+    char* trace[2] = {(char*)"x", (char*)"x"};
+    lm_debug_get_stack_trace(s, &nowhere, trace, 2);
+    EXPECT_EQ(trace[0], nullptr) << "the failed call left the trace";
+    lm_value_t three[] = {integer(3)};
+    EXPECT_EQ(lm_eval_routine(s, &nowhere, routine("FACT"), three, 1, &ret), 0);
+    EXPECT_EQ(ret.value.integer, 6);
+}
+
+TEST_F(HostRoutines, RecursionThroughTheHostInsideARun) {
+    ASSERT_EQ(lm_register_func(s, "APPLY", host_apply), 1);
+    ASSERT_EQ(load_and_run("DEF down(n)\n"
+                           "  IF n = 0 THEN RETURN 0\n"
+                           "  RETURN n + APPLY(\"DOWN\", n - 1)\n"
+                           "ENDDEF\n"
+                           "PRINT down(4), \" \", APPLY(\"DOWN\", 3) * 2;\n"),
+              0);
+    EXPECT_EQ(printed, "10 12\n");
+    EXPECT_TRUE(reports.empty());
+}
+
+struct Step {
+    int pos;
+    unsigned short row, col;
+};
+std::vector<Step> steps;
+int step_answer = 0;
+
+int record_step(lm_interpreter_t*, void**, const char*, int pos, unsigned short row, unsigned short col) {
+    steps.push_back({pos, row, col});
+    return step_answer;
+}
+
+TEST_F(HostRoutines, SteppedHandlerSeesWhereEachStatementLeadsAndCanEndTheRun) {
+    steps.clear();
+    step_answer = 0;
+    ASSERT_EQ(lm_debug_set_stepped_handler(s, record_step), 0);
+    ASSERT_EQ(load_and_run("a = 1\n  b = 2\nPRINT a + b;\n"), 0);
+    EXPECT_EQ(printed, "3\n");
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].row, 2);
+    EXPECT_EQ(steps[0].col, 3);
+    EXPECT_EQ(steps[1].row, 3);
+    EXPECT_EQ(steps[1].col, 5) << "a word's column is that of its last character";
+    EXPECT_EQ(steps[2].row, 3) << "the end of the program gives its last node";
+
+    ASSERT_EQ(lm_reset(&s, false), 0);
+    printed.clear();
+    steps.clear();
+    step_answer = LM_FUNC_BYE;
+    EXPECT_EQ(load_and_run("PRINT 1;\nPRINT 2;\n"), LM_FUNC_BYE);
+    EXPECT_EQ(printed, "1\n");
+    EXPECT_EQ(steps.size(), 1u);
+    lm_debug_set_stepped_handler(s, nullptr);
+}
+
+int host_watch(lm_interpreter_t* s, void** l) {
+    if (int e = lm_attempt_open_bracket(s, l)) return e;
+    if (int e = lm_attempt_close_bracket(s, l)) return e;
+    lm_value_t x = nil();
+    EXPECT_EQ(lm_debug_get(s, "X", &x), 0);
+    EXPECT_EQ(x.value.integer, 5);
+    EXPECT_EQ(lm_debug_get(s, "K", &x), 0) << "a parameter of the routine now running";
+    EXPECT_EQ(x.value.integer, 2);
+    char word[] = "set";
+    int r = lm_debug_set(s, "W$", text(word));
+    word[0] = 'X';
+    if (r) return r;
+    return lm_debug_set(s, "X", integer(9));
+}
+
+TEST_F(HostRoutines, DebugReadsAndWritesVariablesByName) {
+    ASSERT_EQ(lm_register_func(s, "WATCH", host_watch), 1);
+    ASSERT_EQ(load_and_run("x = 5\nDIM arr(2)\nDEF f(k)\n  WATCH()\nENDDEF\nf(2)\nPRINT x, \" \", w$;\n"), 0);
+    EXPECT_EQ(printed, "9 set\n");
+    EXPECT_TRUE(reports.empty());
+
+    lm_value_t v = integer(1);
+    EXPECT_EQ(lm_debug_get(s, "NOPE", &v), 3);
+    EXPECT_EQ(v.type, LM_TYPE_NIL);
+    EXPECT_EQ(take_error(), LM_INVALID_ID_USAGE);
+    EXPECT_EQ(lm_debug_get(s, "ARR", &v), 3) << "an array is no variable";
+    EXPECT_EQ(take_error(), LM_INVALID_ID_USAGE);
+    EXPECT_EQ(lm_debug_set(s, "F", integer(1)), 3) << "nor is a routine";
+    EXPECT_EQ(take_error(), LM_INVALID_ID_USAGE);
+    EXPECT_EQ(lm_debug_get(s, "X", nullptr), 0);
+}
+
+std::vector<std::vector<std::string>> traces;
+
+int host_trace(lm_interpreter_t* s, void** l) {
+    if (int e = lm_attempt_open_bracket(s, l)) return e;
+    if (int e = lm_attempt_close_bracket(s, l)) return e;
+    for (unsigned max : {6u, 3u, 2u}) {
+        std::vector<char*> names(max, (char*)"stale");
+        lm_debug_get_stack_trace(s, l, names.data(), max);
+        std::vector<std::string> shown;
+        for (char* n : names) shown.push_back(n ? n : "(null)");
+        traces.push_back(shown);
+    }
+    return 0;
+}
+
+TEST_F(HostRoutines, StackTraceInsideNestedCalls) {
+    traces.clear();
+    ASSERT_EQ(lm_register_func(s, "TRACE", host_trace), 1);
+    ASSERT_EQ(load_and_run("DEF inner(k)\n  TRACE()\nENDDEF\nDEF outer()\n  inner(1)\nENDDEF\nouter()\n"), 0);
+    using V = std::vector<std::string>;
+    ASSERT_EQ(traces.size(), 3u);
+    EXPECT_EQ(traces[0], (V{"TRACE", "INNER", "OUTER", "(null)", "(null)", "(null)"}));
+    EXPECT_EQ(traces[1], (V{"TRACE", "INNER", "OUTER"}));
+    EXPECT_EQ(traces[2], (V{"TRACE", "..."}));
+
+    char* after[2] = {(char*)"stale", (char*)"stale"};
+    EXPECT_EQ(lm_debug_get_stack_trace(s, &nowhere, after, 2), 0);
+    EXPECT_EQ(after[0], nullptr);
+    EXPECT_EQ(after[1], nullptr);
+}
+
+}  // namespace
