@@ -219,3 +219,68 @@ const char* lm_get_type_string(lm_data_e t);
 int64_t lm_str_to_long(const char* text, char** end, int base);
 double lm_str_to_double(const char* text, char** end);
 int lm_uu_substr(const char* text, int begin, int count, char** out);
+
+// User-type references: host data behind a counted USERTYPE_REF value, with
+// the callbacks the core calls to destroy, copy, hash, order and print it.
+typedef void (*lm_dtor_func_t)(lm_interpreter_t* s, void* data);
+typedef void* (*lm_clone_func_t)(lm_interpreter_t* s, void* data);
+typedef unsigned (*lm_hash_func_t)(lm_interpreter_t* s, void* data);
+typedef int (*lm_cmp_func_t)(lm_interpreter_t* s, void* a, void* b);
+typedef int (*lm_fmt_func_t)(lm_interpreter_t* s, void* data, char* buffer, unsigned size);
+
+// The collector asks checkers for values kept outside the interpreter's
+// reach; a checker calls the marker once for each such value.
+typedef void (*lm_alive_marker_t)(lm_interpreter_t* s, void* data, lm_value_t value);
+typedef void (*lm_alive_checker_t)(lm_interpreter_t* s, void* data, lm_alive_marker_t marker);
+typedef void (*lm_alive_value_checker_t)(lm_interpreter_t* s, void* data, lm_value_t value,
+                                         lm_alive_marker_t marker);
+
+// Overrides a referenced value can carry: six operator slots (the bit's
+// position is the slot), the collection override and the member override.
+typedef enum lm_meta_func_e {
+    LM_META_FUNC_ADD = 1 << 0,
+    LM_META_FUNC_SUB = 1 << 1,
+    LM_META_FUNC_MUL = 1 << 2,
+    LM_META_FUNC_DIV = 1 << 3,
+    LM_META_FUNC_MOD = 1 << 4,
+    LM_META_FUNC_NEG = 1 << 5,
+    LM_META_FUNC_COLL = 1 << 6,
+    LM_META_FUNC_MEMBER = 1 << 7
+} lm_meta_func_e;
+
+// What a member or collection override answers: bit 1 handled, bit 2 the
+// override pushed the result itself.
+typedef enum lm_meta_status_e {
+    LM_META_STATUS_NONE = 0,
+    LM_META_STATUS_HANDLED = 1,
+    LM_META_STATUS_PUSHED = 2,
+    LM_META_STATUS_ANSWERED = LM_META_STATUS_HANDLED | LM_META_STATUS_PUSHED
+} lm_meta_status_e;
+
+typedef int (*lm_meta_operator_t)(lm_interpreter_t* s, void** l, lm_value_t* left, lm_value_t* right,
+                                  lm_value_t* result);
+typedef int (*lm_meta_func_t)(lm_interpreter_t* s, void** l, lm_value_t* value, const char* name);
+
+int lm_make_ref_value(lm_interpreter_t* s, void* data, lm_value_t* out, lm_dtor_func_t dtor, lm_clone_func_t clone,
+                      lm_hash_func_t hash, lm_cmp_func_t cmp, lm_fmt_func_t fmt);
+int lm_get_ref_value(lm_interpreter_t* s, void** l, lm_value_t val, void** out);
+int lm_ref_value(lm_interpreter_t* s, void** l, lm_value_t val);
+int lm_unref_value(lm_interpreter_t* s, void** l, lm_value_t val);
+int lm_set_alive_checker(lm_interpreter_t* s, lm_alive_checker_t checker);
+int lm_set_alive_checker_of_value(lm_interpreter_t* s, void** l, lm_value_t val, lm_alive_value_checker_t checker);
+int lm_override_value(lm_interpreter_t* s, void** l, lm_value_t val, lm_meta_func_e which, void* fn);
+int lm_dispose_value(lm_interpreter_t* s, lm_value_t val);
+int lm_gc(lm_interpreter_t* s, int* collected);
+
+// Routines reached from the host, and the call trace.
+typedef enum lm_routine_type_e {
+    LM_ROUTINE_TYPE_SCRIPT = 1,
+    LM_ROUTINE_TYPE_LAMBDA = 2,
+    LM_ROUTINE_TYPE_NATIVE = 3
+} lm_routine_type_e;
+
+int lm_get_routine(lm_interpreter_t* s, void** l, const char* name, lm_value_t* out);
+int lm_get_routine_type(lm_interpreter_t* s, lm_value_t val, lm_routine_type_e* out);
+int lm_eval_routine(lm_interpreter_t* s, void** l, lm_value_t routine, lm_value_t* args, unsigned argc,
+                    lm_value_t* ret);
+int lm_debug_get_stack_trace(lm_interpreter_t* s, void** l, char** names, unsigned max);

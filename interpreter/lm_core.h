@@ -47,15 +47,7 @@ typedef struct _ref_t {
     lm_interpreter_t* s;
 } _ref_t;
 
-typedef void (*lm_dtor_func_t)(lm_interpreter_t* s, void* data);
-typedef void* (*lm_clone_func_t)(lm_interpreter_t* s, void* data);
-typedef unsigned (*lm_hash_func_t)(lm_interpreter_t* s, void* data);
-typedef int (*lm_cmp_func_t)(lm_interpreter_t* s, void* a, void* b);
-typedef int (*lm_fmt_func_t)(lm_interpreter_t* s, void* data, char* buffer, unsigned size);
-typedef bool (*lm_alive_value_checker_t)(lm_interpreter_t* s, void* data, lm_value_t value);
-typedef int (*lm_meta_operator_t)(lm_interpreter_t* s, void** l, lm_value_t* left, lm_value_t* right,
-                                  lm_value_t* result);
-typedef int (*lm_meta_func_t)(lm_interpreter_t* s, void** l, lm_value_t* value, const char* name);
+enum { _META_OPERATOR_COUNT = 6 };
 
 typedef struct _usertype_ref_t {
     _ref_t ref;
@@ -235,8 +227,6 @@ typedef struct _gc_t {
     uint8_t disabled;
 } _gc_t;
 
-typedef bool (*lm_alive_checker_t)(lm_interpreter_t* s, void* data, lm_value_t value);
-
 struct lm_interpreter_t {
     lm_interpreter_t* forked_from;
     _running_context_t* forked_context;
@@ -294,8 +284,6 @@ struct lm_interpreter_t {
     // much of it nested evaluations and calls may use.
     char* stack_base;
     size_t stack_budget;
-    // Nested routine calls now running, bounded like eval_depth.
-    unsigned routine_depth;
 };
 
 enum { _JUMP_INSTRUCTIONAL = 1, _JUMP_STRUCTURED = 2 };
