@@ -209,8 +209,11 @@ TEST_F(Wrapper, ImportingDirectoriesEachEndInASlash) {
     std::string twenty;
     std::vector<std::string> twenty_dirs;
     for (int i = 0; i < 20; ++i) {
-        twenty += "d" + std::to_string(i) + ";";
-        twenty_dirs.push_back("d" + std::to_string(i) + "/");
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 'd');
+        twenty += name;
+        twenty += ';';
+        twenty_dirs.push_back(name + '/');
     }
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
         {"a;b\\;c/", {"a/", "b/", "c/"}},
