@@ -331,13 +331,3 @@ int lm_remove_coll(lm_interpreter_t* s, void** l, lm_value_t coll, lm_value_t in
     }
     return _fail(s, l, LM_COLLECTION_EXPECTED);
 }
-
-int lm_dispose_value(lm_interpreter_t* s, lm_value_t val) {
-    if (!s) return LM_FUNC_ERR;
-    if (val.type == LM_TYPE_STRING) {
-        lm_free(val.value.string);
-        return LM_FUNC_OK;
-    }
-    _assign_public_value(&val, nullptr);
-    return LM_FUNC_OK;
-}

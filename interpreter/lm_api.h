@@ -171,12 +171,12 @@ typedef int (*lm_debug_stepped_handler_t)(lm_interpreter_t* s, void** l, const c
 typedef int (*lm_print_func_t)(const char* format, ...);
 typedef int (*lm_input_func_t)(const char* prompt, char* buffer, int size);
 typedef int (*lm_import_handler_t)(lm_interpreter_t* s, const char* name);
-// The collector's marker, and the host's checkers that call it for every
-// value the host keeps outside the interpreter's scopes.
-typedef void (*lm_gc_marker_t)(lm_interpreter_t* s, void* table, lm_value_t value);
-typedef void (*lm_alive_checker_t)(lm_interpreter_t* s, void* table, lm_gc_marker_t marker);
-typedef void (*lm_alive_value_checker_t)(lm_interpreter_t* s, void* table, lm_value_t value, lm_gc_marker_t marker);
-
+// The collector asks checkers for values kept outside the interpreter's
+// reach; a checker calls the marker once for each such value.
+typedef void (*lm_alive_marker_t)(lm_interpreter_t* s, void* data, lm_value_t value);
+typedef void (*lm_alive_checker_t)(lm_interpreter_t* s, void* data, lm_alive_marker_t marker);
+typedef void (*lm_alive_value_checker_t)(lm_interpreter_t* s, void* data, lm_value_t value,
+                                         lm_alive_marker_t marker);
 // Process-wide.
 unsigned lm_ver(void);
 const char* lm_ver_string(void);
@@ -292,3 +292,53 @@ int lm_debug_get_stack_trace(lm_interpreter_t* s, void** l, char** names, unsign
 int64_t lm_str_to_long(const char* text, char** end, int base);
 double lm_str_to_double(const char* text, char** end);
 int lm_uu_substr(const char* text, int begin, int count, char** out);
+
+// User-type references: host data behind a counted USERTYPE_REF value, with
+// the callbacks the core calls to destroy, copy, hash, order and print it.
+typedef void (*lm_dtor_func_t)(lm_interpreter_t* s, void* data);
+typedef void* (*lm_clone_func_t)(lm_interpreter_t* s, void* data);
+typedef unsigned (*lm_hash_func_t)(lm_interpreter_t* s, void* data);
+typedef int (*lm_cmp_func_t)(lm_interpreter_t* s, void* a, void* b);
+typedef int (*lm_fmt_func_t)(lm_interpreter_t* s, void* data, char* buffer, unsigned size);
+
+// The collector asks checkers for values kept outside the interpreter's
+// reach; a checker calls the marker once for each such value.
+typedef void (*lm_alive_marker_t)(lm_interpreter_t* s, void* data, lm_value_t value);
+typedef void (*lm_alive_checker_t)(lm_interpreter_t* s, void* data, lm_alive_marker_t marker);
+typedef void (*lm_alive_value_checker_t)(lm_interpreter_t* s, void* data, lm_value_t value,
+                                         lm_alive_marker_t marker);
+
+// Overrides a referenced value can carry: six operator slots (the bit's
+// position is the slot), the collection override and the member override.
+typedef enum lm_meta_func_e {
+    LM_META_FUNC_ADD = 1 << 0,
+    LM_META_FUNC_SUB = 1 << 1,
+    LM_META_FUNC_MUL = 1 << 2,
+    LM_META_FUNC_DIV = 1 << 3,
+    LM_META_FUNC_MOD = 1 << 4,
+    LM_META_FUNC_NEG = 1 << 5,
+    LM_META_FUNC_COLL = 1 << 6,
+    LM_META_FUNC_MEMBER = 1 << 7
+} lm_meta_func_e;
+
+// What a member or collection override answers: bit 1 handled, bit 2 the
+// override pushed the result itself.
+typedef enum lm_meta_status_e {
+    LM_META_STATUS_NONE = 0,
+    LM_META_STATUS_HANDLED = 1,
+    LM_META_STATUS_PUSHED = 2,
+    LM_META_STATUS_ANSWERED = LM_META_STATUS_HANDLED | LM_META_STATUS_PUSHED
+} lm_meta_status_e;
+
+typedef int (*lm_meta_operator_t)(lm_interpreter_t* s, void** l, lm_value_t* left, lm_value_t* right,
+                                  lm_value_t* result);
+typedef int (*lm_meta_func_t)(lm_interpreter_t* s, void** l, lm_value_t* value, const char* name);
+
+int lm_make_ref_value(lm_interpreter_t* s, void* data, lm_value_t* out, lm_dtor_func_t dtor, lm_clone_func_t clone,
+                      lm_hash_func_t hash, lm_cmp_func_t cmp, lm_fmt_func_t fmt);
+int lm_get_ref_value(lm_interpreter_t* s, void** l, lm_value_t val, void** out);
+int lm_ref_value(lm_interpreter_t* s, void** l, lm_value_t val);
+int lm_unref_value(lm_interpreter_t* s, void** l, lm_value_t val);
+int lm_set_alive_checker_of_value(lm_interpreter_t* s, void** l, lm_value_t val, lm_alive_value_checker_t checker);
+int lm_override_value(lm_interpreter_t* s, void** l, lm_value_t val, lm_meta_func_e which, void* fn);
+

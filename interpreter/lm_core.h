@@ -47,14 +47,7 @@ typedef struct _ref_t {
     lm_interpreter_t* s;
 } _ref_t;
 
-typedef void (*lm_dtor_func_t)(lm_interpreter_t* s, void* data);
-typedef void* (*lm_clone_func_t)(lm_interpreter_t* s, void* data);
-typedef unsigned (*lm_hash_func_t)(lm_interpreter_t* s, void* data);
-typedef int (*lm_cmp_func_t)(lm_interpreter_t* s, void* a, void* b);
-typedef int (*lm_fmt_func_t)(lm_interpreter_t* s, void* data, char* buffer, unsigned size);
-typedef int (*lm_meta_operator_t)(lm_interpreter_t* s, void** l, lm_value_t* left, lm_value_t* right,
-                                  lm_value_t* result);
-typedef int (*lm_meta_func_t)(lm_interpreter_t* s, void** l, lm_value_t* value, const char* name);
+enum { _META_OPERATOR_COUNT = 6 };
 
 typedef struct _usertype_ref_t {
     _ref_t ref;
@@ -301,8 +294,6 @@ struct lm_interpreter_t {
     // much of it nested evaluations and calls may use.
     char* stack_base;
     size_t stack_budget;
-    // Nested routine calls now running, bounded like eval_depth.
-    unsigned routine_depth;
 };
 
 enum { _JUMP_INSTRUCTIONAL = 1, _JUMP_STRUCTURED = 2 };

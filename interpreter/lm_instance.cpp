@@ -240,7 +240,7 @@ int lm_reset(lm_interpreter_t** s, bool clear_funcs) {
     _tidy_scope_chain(in);
     for (_running_context_t* scope = in->running_context; scope; scope = scope->prev) _clear_scope_table(scope);
     if (in->all_forked) _ls_clear(in->all_forked);
-    _reset_parsing_context(in->parsing_context);
+    in->parsing_context = _reset_parsing_context(in->parsing_context);
     if (clear_funcs) _clear_funcs(in);
     _put_bools(in->running_context);
     in->valid = true;

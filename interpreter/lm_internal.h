@@ -141,6 +141,7 @@ int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next);
 int _skip_to(lm_interpreter_t* s, _ls_node_t** l, lm_func_t fn, _data_e kind);
 int _skip_struct(lm_interpreter_t* s, _ls_node_t** l, lm_func_t open_fn, lm_func_t block_fn, lm_func_t close_fn);
 bool _condition_is_true(lm_interpreter_t* s, _object_t* val);
+bool _user_condition_holds(lm_interpreter_t* s, const lm_value_t* condition);
 int _compare_numbers(_object_t* a, _object_t* b);
 
 // Operator, statement and keyword handlers (rows of the core table).
@@ -231,9 +232,13 @@ unsigned _gc_popped_mark(lm_interpreter_t* s);
 void _gc_release_popped(lm_interpreter_t* s, unsigned mark);
 void _mark_dangling_intermediate_value(lm_interpreter_t* s, _running_context_t* scope);
 
-// Wrapper hooks: without a wrapper the core behaves as if none were installed.
-int lmp_on_cond(lm_interpreter_t* s, lm_value_t* value, int* result);
+// The core's view of its object wrapper (lmp_hooks.cpp). An interpreter
+// without a wrapper gets the neutral answers: conditions on user types hold,
+// calls go ahead, collections may run.
+void lmp_on_cond(lm_interpreter_t* s, const lm_value_t* condition, lm_value_t* result);
 bool lmp_gc_now(lm_interpreter_t* s);
+int lmp_on_prev_call(lm_interpreter_t* s, void** l, void* routine, unsigned int depth);
+int lmp_on_post_call(lm_interpreter_t* s, void** l, void* routine);
 void lmp_on_prepare_gc(lm_interpreter_t* s, void* table);
 void lmp_on_prev_gc(lm_interpreter_t* s, void* table);
 void lmp_on_post_gc(lm_interpreter_t* s, void* table);

@@ -54,10 +54,8 @@ int _call_native_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, un
     s->last_routine = r;
     s->var_args = nullptr;
     _ls_pushback(s->call_trace, r->name);
-    ++s->routine_depth;
     int result = va ? r->native(s, (void**)l, va, ca, r, _has_routine_fun_arg, _pop_routine_fun_arg)
                     : r->native(s, (void**)l, nullptr, 0, r, _has_routine_lex_arg, _pop_routine_lex_arg);
-    --s->routine_depth;
     _ls_popback(s->call_trace);
     s->var_args = saved_args;
     s->last_routine = saved_routine;

@@ -329,8 +329,7 @@ int _core_not(lm_interpreter_t* s, void** l) {
         return result;
     }
     if (arg.type == LM_TYPE_USERTYPE) {
-        int truth = 1;
-        lmp_on_cond(s, &arg, &truth);
+        int truth = _user_condition_holds(s, &arg) ? 1 : 0;
         _assign_public_value(&arg, nullptr);
         arg.type = LM_TYPE_INTEGER;
         arg.value.integer = truth;

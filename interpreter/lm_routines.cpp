@@ -255,10 +255,6 @@ static void _reset_parameters(lm_interpreter_t* s, _running_context_t* scope, _r
     }
 }
 
-// Deep enough for real recursion, shallow enough that the native stack of
-// the evaluator and statement handlers under it never runs out.
-enum { _MAX_ROUTINE_DEPTH = 1000 };
-
 static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
     _ls_node_t* ast = r->entry;
     _ls_node_t* before = return_point;
@@ -294,6 +290,24 @@ static bool _has_body(const _routine_t* r) {
     return r->type == _ROUTINE_SCRIPT && r->entry;
 }
 
+// Every call may be refused before it starts: by the native stack, which a
+// script must never exhaust, and by the wrapper's call handlers and depth
+// limit, which hear the depth the call trace has now.
+static int _enter_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    if (_native_stack_low(s)) {
+        _handle_error_at_node(s, LM_EXTENDED_ABORT, *l, LM_FUNC_ERR);
+        return LM_EXTENDED_ABORT_BASE + 1;
+    }
+    return lmp_on_prev_call(s, (void**)l, r, _ls_count(s->call_trace));
+}
+
+// The wrapper's answer after the call replaces the call's own when it is
+// not 0.
+static int _leave_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, int result) {
+    int answer = lmp_on_post_call(s, (void**)l, r);
+    return answer ? answer : result;
+}
+
 int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     return _eval_routine(s, l, nullptr, 0, r);
 }
@@ -304,10 +318,7 @@ int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
 int _eval_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* r) {
     _ls_node_t* at = *l;
     if (!_has_body(r)) return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
-    if (s->routine_depth >= _MAX_ROUTINE_DEPTH || _native_stack_low(s)) {
-        _handle_error_at_node(s, LM_EXTENDED_ABORT, at, LM_FUNC_ERR);
-        return LM_EXTENDED_ABORT_BASE + 1;
-    }
+    if (int refused = _enter_call(s, l, r)) return refused;
     _running_context_t* caller = s->running_context;
     int calc_depth = caller->calc_depth;
     caller->calc_depth = -1;
@@ -318,7 +329,7 @@ int _eval_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned 
     int result = r->type == _ROUTINE_NATIVE ? _call_native_routine(s, l, va, ca, r) : _call_scripted(s, l, va, ca, r);
     s->eval_depth = eval_depth;
     caller->calc_depth = calc_depth;
-    return result;
+    return _leave_call(s, l, r, result);
 }
 
 static int _run_bound(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls_node_t* return_point);
@@ -357,7 +368,6 @@ static int _run_bound(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, 
     s->var_args = bound->extra;
     bound->extra = nullptr;
     _ls_pushback(s->call_trace, r->name);
-    ++s->routine_depth;
     _ls_pushback(s->sub_stack, return_point);
     unsigned depth = _ls_count(s->sub_stack);
     _running_context_t* scope = _push_scope_by_routine(s, r->scope);
@@ -381,7 +391,6 @@ static int _run_bound(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, 
     }
     if (result == LM_FUNC_OK) _assign_public_value(&s->running_context->intermediate_value, &value);
     else _assign_public_value_purge(&value, true);
-    --s->routine_depth;
     _ls_popback(s->call_trace);
     _free_var_args(s->var_args);
     s->var_args = saved_args;
@@ -408,8 +417,10 @@ static bool _is_tail_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
 // The call is the whole statement: only here may it be a tail call.
 int _eval_routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     if (r && r->type == _ROUTINE_SCRIPT && _is_tail_call(s, *l, r)) {
+        if (int refused = _enter_call(s, l, r)) return refused;
+        _ls_node_t* at = *l;
         *l = r->entry;
-        return LM_FUNC_OK;
+        return _leave_call(s, &at, r, LM_FUNC_OK);
     }
     return _eval_routine_call(s, l, r);
 }

@@ -66,15 +66,25 @@ int _skip_struct(lm_interpreter_t* s, _ls_node_t** l, lm_func_t open_fn, lm_func
     return _handle_error_at_node(s, LM_INCOMPLETE_STRUCTURE, last, LM_FUNC_ERR);
 }
 
+// The wrapper judges a user-type condition; its answer is true when its
+// first 32 bits are not all zero, as for any other value.
+bool _user_condition_holds(lm_interpreter_t* s, const lm_value_t* condition) {
+    lm_value_t answer;
+    memset(&answer, 0, sizeof(answer));
+    lmp_on_cond(s, condition, &answer);
+    uint32_t bits;
+    memcpy(&bits, &answer.value, sizeof(bits));
+    _assign_public_value(&answer, nullptr);
+    return bits != 0;
+}
+
 bool _condition_is_true(lm_interpreter_t* s, _object_t* val) {
     _object_t* value = _follow_var(val);
     if (value->type == _KIND_USERTYPE) {
         lm_value_t pub;
         memset(&pub, 0, sizeof(pub));
         _internal_object_to_public_value(value, &pub);
-        int truth = 1;
-        lmp_on_cond(s, &pub, &truth);
-        return truth != 0;
+        return _user_condition_holds(s, &pub);
     }
     uint32_t bits;
     memcpy(&bits, &value->data, sizeof(bits));

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "lm_api.h"
+#include "lmp_hooks.h"
+#include "lmp_interpreter.h"
 
 namespace {
 
@@ -26,13 +28,25 @@ const char* place_label(lm_error_e err) {
     return "in File";
 }
 
+// An extended abort shows its number and the text registered for it; number
+// 1 shows the interpreter's one-off message.
+const char* extended_message(lm_interpreter_t* s, int shown, const char* message) {
+    const char* text = shown == LMP_ERROR_ONE_OFF ? lmp_get_one_off_error_message(lmp_get_interpreter_plus(s))
+                                                  : lmp_get_error_message(shown);
+    if (text) return text;
+    if (message) return message;
+    return shown == LMP_ERROR_ONE_OFF ? "User raised" : "";
+}
+
 void report_error(lm_interpreter_t* s, lm_error_e err, const char* message, const char* file, int pos,
                   unsigned short row, unsigned short col, int abort_code) {
-    (void)s;
     (void)pos;
     if (err == LM_SUCCESS) return;
     error_reported = true;
-    if (err == LM_EXTENDED_ABORT) abort_code -= LM_EXTENDED_ABORT_BASE;
+    if (err == LM_EXTENDED_ABORT) {
+        abort_code -= LM_EXTENDED_ABORT_BASE;
+        message = extended_message(s, abort_code, message);
+    }
     printf("Error:\n    Ln %d, Col %d", row ? row : 1, col ? col : 1);
     if (file) printf(" %s: %s", place_label(err), file);
     printf("\n    Code %d, Abort Code %d\n    Message: %s.\n", (int)err, abort_code, message);
@@ -46,12 +60,12 @@ bool readable(const char* path) {
 }
 
 int run_file(const char* path) {
-    lm_interpreter_t* s = nullptr;
-    lm_open(&s);
-    lm_set_error_handler(s, report_error);
-    lm_set_printer(s, print_to_stdout);
-    if (lm_load_file(s, path) == LM_FUNC_OK) lm_run(s, true);
-    lm_close(&s);
+    LMPInterpreter* p = nullptr;
+    if (lmp_open(&p) != LM_FUNC_OK) return 1;
+    lm_set_error_handler(lmp_get_interpreter(p), report_error);
+    lmp_set_printer(p, print_to_stdout);
+    if (lmp_load_file(p, path) == LM_FUNC_OK) lmp_run(p);
+    lmp_close(&p);
     return error_reported ? 1 : 0;
 }
 
@@ -68,9 +82,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     int64_t before = lmm_allocated_bytes();
-    lm_init();
+    lmp_init();
     int status = run_file(argv[1]);
-    lm_dispose();
+    lmp_clear_error_message();
+    lmp_dispose();
     fflush(stdout);
     int64_t leaked = lmm_allocated_bytes() - before;
     // The golden runner asks for this check: any byte the core still holds

@@ -90,7 +90,7 @@ int host_keep(lm_interpreter_t* s, void** l) {
     return lm_attempt_func_end(s, l);
 }
 
-void mark_kept(lm_interpreter_t* s, void* table, lm_gc_marker_t marker) {
+void mark_kept(lm_interpreter_t* s, void* table, lm_alive_marker_t marker) {
     if (keep_marking && kept.type != LM_TYPE_NIL) marker(s, table, kept);
 }
 

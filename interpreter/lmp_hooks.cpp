@@ -1,0 +1,142 @@
+// The hooks the core calls into its wrapper, dispatched to the handler sets
+// that libraries register: calls, collections, alive values, conditions on
+// user types, and whether a push may start a collection.
+#include <cmath>
+
+#include "lm_internal.h"
+#include "lmp_record.h"
+
+void lmp_add_call_handler(LMPInterpreter* p, LMPCallHandler* h) {
+    if (p) p->call_handlers.insert(h);
+}
+
+void lmp_remove_call_handler(LMPInterpreter* p, LMPCallHandler* h) {
+    if (p) p->call_handlers.erase(h);
+}
+
+void lmp_add_disposing_handler(LMPInterpreter* p, LMPDisposingHandler* h) {
+    if (p) p->disposing_handlers.insert(h);
+}
+
+void lmp_remove_disposing_handler(LMPInterpreter* p, LMPDisposingHandler* h) {
+    if (p) p->disposing_handlers.erase(h);
+}
+
+void lmp_add_gc_handler(LMPInterpreter* p, LMPGCHandler* h) {
+    if (p) p->gc_handlers.insert(h);
+}
+
+void lmp_remove_gc_handler(LMPInterpreter* p, LMPGCHandler* h) {
+    if (p) p->gc_handlers.erase(h);
+}
+
+void lmp_add_purging_handler(LMPInterpreter* p, LMPPurgingHandler* h) {
+    if (p) p->purging_handlers.insert(h);
+}
+
+void lmp_remove_purging_handler(LMPInterpreter* p, LMPPurgingHandler* h) {
+    if (p) p->purging_handlers.erase(h);
+}
+
+void lmp_add_alive_checker(LMPInterpreter* p, const LMPAliveChecker& f) {
+    if (p) p->alive_checkers.emplace(&f, f);
+}
+
+void lmp_remove_alive_checker(LMPInterpreter* p, const LMPAliveChecker& f) {
+    if (p) p->alive_checkers.erase(&f);
+}
+
+// A checker may add or remove checkers while it runs: the keys are taken
+// first and each is looked up again before its call.
+void lmp_alive_checker(lm_interpreter_t* s, void* data, lm_alive_marker_t marker) {
+    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    if (!p) return;
+    std::vector<const LMPAliveChecker*> keys;
+    for (const auto& entry : p->alive_checkers) keys.push_back(entry.first);
+    for (const LMPAliveChecker* key : keys) {
+        auto found = p->alive_checkers.find(key);
+        if (found == p->alive_checkers.end()) continue;
+        LMPAliveChecker call = found->second;
+        call(s, data, marker);
+    }
+}
+
+static const char* const lmp_call_stack_overflow = "Call stack overflow";
+
+int lmp_on_prev_call(lm_interpreter_t* s, void** l, void* routine, unsigned int depth) {
+    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    if (!p) return LM_FUNC_OK;
+    if (p->call_stack_threshold && (unsigned long long)depth + 1 > p->call_stack_threshold) {
+        lmp_set_one_off_error_message(p, lmp_call_stack_overflow);
+        return lm_raise_error(s, l, LM_EXTENDED_ABORT, LMP_ABORT_ONE_OFF);
+    }
+    return lmp_dispatch_until_failure(p->call_handlers,
+                                      [s, l, routine](LMPCallHandler* h) { return h->onPrevCall(s, l, routine); });
+}
+
+int lmp_on_post_call(lm_interpreter_t* s, void** l, void* routine) {
+    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    if (!p) return LM_FUNC_OK;
+    return lmp_dispatch_until_failure(p->call_handlers,
+                                      [s, l, routine](LMPCallHandler* h) { return h->onPostCall(s, l, routine); });
+}
+
+unsigned int lmp_get_call_stack_threshold(LMPInterpreter* p) { return p ? p->call_stack_threshold : 0; }
+
+void lmp_set_call_stack_threshold(LMPInterpreter* p, unsigned int threshold) {
+    if (p) p->call_stack_threshold = threshold;
+}
+
+void lmp_on_prepare_gc(lm_interpreter_t* s, void* table) {
+    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    if (p) lmp_dispatch(p->gc_handlers, [p, table](LMPGCHandler* h) { h->onPrepareGc(p, table); });
+}
+
+void lmp_on_prev_gc(lm_interpreter_t* s, void* table) {
+    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    if (p) lmp_dispatch(p->gc_handlers, [p, table](LMPGCHandler* h) { h->onPrevGc(p, table); });
+}
+
+void lmp_on_post_gc(lm_interpreter_t* s, void* table) {
+    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    if (p) lmp_dispatch(p->gc_handlers, [p, table](LMPGCHandler* h) { h->onPostGc(p, table); });
+}
+
+bool lmp_gc_now(lm_interpreter_t* s) {
+    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    if (!p || !p->gc_interval) return true;
+    unsigned long long now = lmp_timestamp();
+    if (p->last_gc_stamp >= now) return false;
+    if (now - p->last_gc_stamp < p->gc_interval) return false;
+    p->last_gc_stamp = now;
+    return true;
+}
+
+float lmp_get_gc_interval(LMPInterpreter* p) { return p ? (float)lmp_ulltime_to_dsecond(p->gc_interval) : 0.0f; }
+
+void lmp_set_gc_interval(LMPInterpreter* p, float seconds) {
+    if (p) p->gc_interval = lmp_dsecond_to_ulltime(seconds);
+}
+
+#define LMP_HOOK_SLOT(NAME, TYPE)                                                \
+    TYPE lmp_get_##NAME(LMPInterpreter* p) { return p ? p->NAME : nullptr; }     \
+    void lmp_set_##NAME(LMPInterpreter* p, TYPE hook) {                          \
+        if (p) p->NAME = hook;                                                   \
+    }
+LMP_HOOK_SLOT(calc_operator_add, LMPCalcOperator)
+LMP_HOOK_SLOT(calc_operator_sub, LMPCalcOperator)
+LMP_HOOK_SLOT(calc_operator_mul, LMPCalcOperator)
+LMP_HOOK_SLOT(calc_operator_div, LMPCalcOperator)
+LMP_HOOK_SLOT(calc_operator_neg, LMPCalcOperator)
+LMP_HOOK_SLOT(cond_evaluator, LMPCondEvaluator)
+#undef LMP_HOOK_SLOT
+
+// A user-type condition holds unless an installed evaluator says otherwise.
+void lmp_on_cond(lm_interpreter_t* s, const lm_value_t* condition, lm_value_t* result) {
+    if (!result) return;
+    *result = lmp_nil();
+    result->type = LM_TYPE_INTEGER;
+    result->value.integer = 1;
+    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    if (p && p->cond_evaluator) p->cond_evaluator(s, condition, result);
+}

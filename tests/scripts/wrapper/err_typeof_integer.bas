@@ -1,0 +1,3 @@
+' only stacked values have a TYPEOF name
+PRINT "before";
+PRINT TYPEOF(1)

@@ -1,0 +1,2 @@
+' raise without an argument is extended error 0
+raise()

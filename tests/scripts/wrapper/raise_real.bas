@@ -1,0 +1,2 @@
+' a real is truncated to its whole part
+raise(2.75)
