@@ -73,7 +73,7 @@ TEST(Encoding, MalformedUtf8GivesNoWideText) {
         "\x80",               // lone continuation
         "ab\xC3",             // truncated at the end
         "\xE2\x82",           // truncated three-byte form
-        "\xC3" "A",           // lead without continuation
+        "\xC3\x41",           // lead without continuation
         "\xC0\x80",           // overlong NUL
         "\xE0\x80\xAF",       // overlong slash
         "\xF0\x82\x82\xAC",   // overlong euro sign
