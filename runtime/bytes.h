@@ -18,6 +18,7 @@ public:
     // appended to itself reads its own growing contents.
     virtual Bytes* pushBack(const Bytes* other, std::size_t count) = 0;
     virtual Bytes* pushBack(const char* data, std::size_t count) = 0;
+    // On an empty buffer the removals do nothing and getBack gives 0.
     virtual void popBack() = 0;
     virtual void popFront() = 0;
     virtual const std::uint8_t& getBack() const = 0;
