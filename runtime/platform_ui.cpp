@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "encoding.h"
 #include "platform.h"
 
-// Stands in for Encoding::toOs until the encoding utilities join this
-// library; swapping it is this one line.
-static std::string to_os(const char* text) { return text ? text : ""; }
+static std::string to_os(const char* text) { return Encoding::toOs(text ? text : ""); }
 
 void platform_redirect_io_to_console() {}
 

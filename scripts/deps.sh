@@ -15,6 +15,8 @@ packages=(
     liblodepng-dev libmd-dev
     # unit tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # locale sources, so tests can build a comma-decimal locale with localedef
+    locales
     # tests that look from the outside
     xvfb xauth libgl1-mesa-dri libegl-mesa0 xdotool imagemagick
     sqlite3 zip unzip sox
