@@ -215,6 +215,13 @@ lm_error_e lm_get_last_error(lm_interpreter_t* s, const char** file, int* pos, u
 const char* lm_get_error_desc(lm_error_e err);
 const char* lm_get_type_string(lm_data_e t);
 
+// Classes made by the host: between begin and end, routines registered go
+// into the class; meta points at count base class values.
+int lm_begin_class(lm_interpreter_t* s, void** l, const char* name, lm_value_t** meta, int count, lm_value_t* out);
+int lm_end_class(lm_interpreter_t* s, void** l);
+int lm_get_class_userdata(lm_interpreter_t* s, void** l, void** out);
+int lm_set_class_userdata(lm_interpreter_t* s, void** l, void* data);
+
 // Number readers and UTF-8 text helpers shared with the libraries.
 int64_t lm_str_to_long(const char* text, char** end, int base);
 double lm_str_to_double(const char* text, char** end);

@@ -268,10 +268,7 @@ static int _eval_variable(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t
     lm_interpreter_t* s = ev->s;
     _var_t* var = c->data.variable;
     _object_t* resolved = c;
-    if (!(var->data && var->data->type == _KIND_ARRAY)) {
-        _ls_node_t* hit = _search_identifier_in_scope_chain(s, nullptr, var->name, var->path ? 1 : 0, nullptr, nullptr);
-        if (hit && ((_object_t*)hit->data)->type == _KIND_VAR) resolved = (_object_t*)hit->data;
-    }
+    if (!(var->data && var->data->type == _KIND_ARRAY)) resolved = _resolve_name_token(s, c);
     _object_t* value = _follow_var(resolved);
     *out = resolved;
     if (!_next_is_open_bracket(*ast)) return LM_FUNC_OK;
@@ -508,7 +505,7 @@ static int _step(_eval_t* ev, _scan_t* scan) {
     case _KIND_VAR: return _step_indexed(ev, scan, _eval_variable);
     case _KIND_ROUTINE: {
         _ls_node_t* at = scan->ast ? scan->ast->prev : _ls_back(ev->s->program);
-        int result = _eval_routine_call(ev->s, &at, c->data.routine);
+        int result = _eval_routine_call(ev->s, &at, _resolve_method(ev->s, c->data.routine));
         scan->ast = at;
         if (result != LM_FUNC_OK) return _calc_failed(ev->s, result, c);
         return _push_operand(ev, scan, _take_intermediate_value(ev));

@@ -1,6 +1,7 @@
 // Routines: DEF records a routine's parameters and where its body starts,
 // calls bind arguments into the routine's scope and run the body until
-// RETURN or ENDDEF. Classes and lambdas still report "Not supported".
+// RETURN or ENDDEF. Lambdas and methods are called through the same path,
+// with their own way of entering scopes.
 #include <cstring>
 
 #include "lm_internal.h"
@@ -20,16 +21,32 @@ _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* own
     return routine;
 }
 
+_routine_t* _clone_routine(_routine_t* routine, _class_t* instance) {
+    _routine_t* copy = (_routine_t*)lm_malloc(sizeof(_routine_t));
+    memcpy(copy, routine, sizeof(_routine_t));
+    memset(&copy->ref, 0, sizeof(copy->ref));
+    copy->name = lm_strdup(routine->name);
+    copy->instance = instance;
+    copy->is_cloned = 1;
+    return copy;
+}
+
 void _destroy_routine(_routine_t* routine) {
+    if (routine->type == _ROUTINE_LAMBDA) {
+        _destroy_lambda(routine);
+        return;
+    }
     lm_free(routine->name);
-    if (routine->scope) _destroy_scope(routine->scope);
-    if (routine->parameters) _ls_destroy(routine->parameters);
+    if (!routine->is_cloned) {
+        if (routine->scope) _destroy_scope(routine->scope);
+        if (routine->parameters) _ls_destroy(routine->parameters);
+    }
     lm_free(routine);
 }
 
-static int _not_supported(lm_interpreter_t* s, void** l) {
-    return _handle_error_on_obj(s, LM_NOT_SUPPORTED, s->source_file, _node_object((_ls_node_t*)*l), LM_FUNC_ERR);
-}
+bool _is_var_args(void* param) { return param == &_VAR_ARGS; }
+
+void _append_var_args(_ls_node_t* parameters) { _ls_pushback(parameters, &_VAR_ARGS); }
 
 static void _free_var_args(_ls_node_t* list) {
     if (!list) return;
@@ -237,64 +254,39 @@ static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_poin
     return LM_FUNC_OK;
 }
 
-static int _call_scripted(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r);
-
-// *l is the routine's token; on return it is the token right after the
-// call's close bracket, whichever way the body returned.
-int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
-    _ls_node_t* at = *l;
-    if (!r || r->type != _ROUTINE_SCRIPT || !r->entry)
-        return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
-    if (s->routine_depth >= _MAX_ROUTINE_DEPTH || _native_stack_low(s)) {
-        _handle_error_at_node(s, LM_EXTENDED_ABORT, at, LM_FUNC_ERR);
-        return LM_EXTENDED_ABORT_BASE + 1;
-    }
-    _running_context_t* caller = s->running_context;
-    int calc_depth = caller->calc_depth;
-    caller->calc_depth = -1;
-    // The body's expressions nest afresh: the depth of routine calls bounds
-    // the native stack across calls.
-    int eval_depth = s->eval_depth;
-    s->eval_depth = 0;
-    int result = _call_scripted(s, l, r);
-    s->eval_depth = eval_depth;
-    caller->calc_depth = calc_depth;
-    return result;
-}
-
-static int _call_scripted(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
-    _ls_node_t* ast = *l;
-    int result = lm_attempt_open_bracket(s, (void**)&ast);
-    if (result != LM_FUNC_OK) {
-        *l = ast;
-        return result;
-    }
-    _bound_args_t bound = {nullptr, 0, nullptr};
-    result = _collect_args(s, &ast, r, &bound);
-    int closed = lm_attempt_close_bracket(s, (void**)&ast);
-    if (result == LM_FUNC_OK) result = closed;
-    if (result != LM_FUNC_OK) {
-        _drop_bound(&bound);
-        *l = ast;
-        return result;
-    }
-    _ls_node_t* return_point = ast;
+// The call proper, once the arguments are bound: the routine's scopes are
+// entered (a method's instance under its own scope, a lambda's captured
+// scopes under its own), the body runs, lambdas made in it capture what they
+// use, and every scope entered is left again. The result goes to out, or to
+// the caller's scope value when out is null.
+static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls_node_t* return_point,
+                   lm_value_t* out) {
+    if (out) memset(out, 0, sizeof(lm_value_t));
     _routine_t* saved_routine = s->last_routine;
     _ls_node_t* saved_args = s->var_args;
+    _class_t* saved_class = s->current_class;
     s->last_routine = r;
-    s->var_args = bound.extra;
-    bound.extra = nullptr;
+    s->var_args = bound->extra;
+    bound->extra = nullptr;
     _ls_pushback(s->call_trace, r->name);
     ++s->routine_depth;
     _ls_pushback(s->sub_stack, return_point);
     unsigned depth = _ls_count(s->sub_stack);
-    _running_context_t* scope = _push_scope_by_routine(s, r->scope);
+    _running_context_t* instance_scope = nullptr;
+    if (r->instance && r->instance != s->current_class) {
+        s->current_class = r->instance;
+        instance_scope = _push_scope_by_class(s, r->instance->scope);
+    }
+    unsigned links = 0;
+    _running_context_t* scope = r->type == _ROUTINE_LAMBDA ? _link_lambda_scope_chain(s, r, &links)
+                                                            : _push_scope_by_routine(s, r->scope);
     _give_own_parameters(scope, r);
-    _bind_parameters(scope, r, &bound);
-    _drop_bound(&bound);
-    result = _run_body(s, r, return_point);
+    _bind_parameters(scope, r, bound);
+    _drop_bound(bound);
+    int result = _run_body(s, r, return_point);
     // An early end leaves the return point pending.
     while (_ls_count(s->sub_stack) >= depth) _ls_popback(s->sub_stack);
+    _capture_for_lambdas(s, scope, r->instance);
     lm_value_t value;
     memset(&value, 0, sizeof(value));
     _reset_parameters(s, scope, r);
@@ -307,15 +299,171 @@ static int _call_scripted(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
         _pop_scope(s, true);
         _swap_public_value(&value, &scope->intermediate_value);
     }
-    if (result == LM_FUNC_OK) _assign_public_value(&s->running_context->intermediate_value, &value);
-    else _assign_public_value_purge(&value, true);
+    if (r->type == _ROUTINE_LAMBDA) _unlink_lambda_scope_chain(s, links);
+    if (instance_scope) {
+        while (s->running_context && s->running_context != instance_scope) _pop_scope(s, false);
+        _pop_scope(s, false);
+    }
+    s->current_class = saved_class;
+    if (result != LM_FUNC_OK) _assign_public_value_purge(&value, true);
+    else if (out) _swap_public_value(out, &value);
+    else _assign_public_value(&s->running_context->intermediate_value, &value);
     --s->routine_depth;
     _ls_popback(s->call_trace);
     _free_var_args(s->var_args);
     s->var_args = saved_args;
     s->last_routine = saved_routine;
-    *l = return_point;
     return result;
+}
+
+static bool _callable(_routine_t* r) {
+    return r && (r->type == _ROUTINE_SCRIPT || r->type == _ROUTINE_LAMBDA) && r->entry;
+}
+
+// Every call, from the text or from a native function, passes this bound on
+// nesting, so recursion through routines, lambdas and methods alike ends
+// with an error instead of exhausting the native stack.
+static int _enter_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
+    if (!_callable(r) || (r->type == _ROUTINE_LAMBDA && _lambda_call_refused(s, r)))
+        return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
+    if (s->routine_depth >= _MAX_ROUTINE_DEPTH || _native_stack_low(s)) {
+        _handle_error_at_node(s, LM_EXTENDED_ABORT, at, LM_FUNC_ERR);
+        return LM_EXTENDED_ABORT_BASE + 1;
+    }
+    return LM_FUNC_OK;
+}
+
+// Arguments come from the text at *l: after the routine's token between
+// brackets, or, inline, as the rest of a built-in's argument list. On return
+// *l is the node after them and the result is the current scope's value.
+static int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
+    _ls_node_t* ast = *l;
+    int result = bracketed ? lm_attempt_open_bracket(s, (void**)&ast) : LM_FUNC_OK;
+    if (result != LM_FUNC_OK) {
+        *l = ast;
+        return result;
+    }
+    _bound_args_t bound = {nullptr, 0, nullptr};
+    result = _collect_args(s, &ast, r, &bound);
+    int closed = bracketed ? lm_attempt_close_bracket(s, (void**)&ast) : LM_FUNC_OK;
+    if (result == LM_FUNC_OK) result = closed;
+    if (result != LM_FUNC_OK) {
+        _drop_bound(&bound);
+        *l = ast;
+        return result;
+    }
+    result = _invoke(s, r, &bound, ast ? ast : r->entry, nullptr);
+    *l = ast;
+    return result;
+}
+
+// The body's expressions nest afresh: the depth of routine calls bounds the
+// native stack across calls.
+static int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
+    int entered = _enter_call(s, *l, r);
+    if (entered != LM_FUNC_OK) return entered;
+    _running_context_t* caller = s->running_context;
+    int calc_depth = caller->calc_depth;
+    caller->calc_depth = -1;
+    int eval_depth = s->eval_depth;
+    s->eval_depth = 0;
+    int result = _call_from_text(s, l, r, bracketed);
+    s->eval_depth = eval_depth;
+    caller->calc_depth = calc_depth;
+    return result;
+}
+
+// *l is the routine's token; on return it is the token right after the
+// call's close bracket, whichever way the body returned.
+int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    return _guarded_text_call(s, l, r, true);
+}
+
+int _eval_routine_inline(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    return _guarded_text_call(s, l, r, false);
+}
+
+// A value handed to a routine holds its own copy of a text and one holder of
+// a counted payload, as a popped argument does.
+static void _hold_value(lm_value_t* dst, const lm_value_t* src) {
+    memcpy(dst, src, sizeof(lm_value_t));
+    _object_t shown;
+    memset(&shown, 0, sizeof(shown));
+    _public_value_to_internal_object(dst, &shown);
+    switch (shown.type) {
+    case _KIND_STRING: dst->value.string = lm_strdup(_string_text(src->value.string)); break;
+    case _KIND_USERTYPE_REF: _ref(&shown.data.usertype_ref->ref, shown.data.usertype_ref); break;
+    case _KIND_ARRAY: _ref(&shown.data.array->ref, shown.data.array); break;
+    case _KIND_LIST: _ref(&shown.data.list->ref, shown.data.list); break;
+    case _KIND_DICT: _ref(&shown.data.dict->ref, shown.data.dict); break;
+    case _KIND_CLASS: _ref(&shown.data.instance->ref, shown.data.instance); break;
+    case _KIND_ROUTINE:
+        if (shown.data.routine->type == _ROUTINE_LAMBDA) _ref(&shown.data.routine->ref, shown.data.routine);
+        break;
+    default: break;
+    }
+}
+
+static void _bind_values(_routine_t* r, const lm_value_t* args, unsigned argc, _bound_args_t* bound) {
+    unsigned named = 0;
+    bool variadic = false;
+    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p; p = p->next) {
+        if (_is_var_args(p->data)) variadic = true;
+        else ++named;
+    }
+    if (named) {
+        bound->values = (lm_value_t*)lm_malloc(sizeof(lm_value_t) * named);
+        memset(bound->values, 0, sizeof(lm_value_t) * named);
+    }
+    unsigned i = 0;
+    for (; i < argc && i < named; ++i) _hold_value(&bound->values[bound->count++], &args[i]);
+    if (!variadic) return;
+    bound->extra = _ls_create();
+    for (; i < argc; ++i) {
+        lm_value_t held;
+        _hold_value(&held, &args[i]);
+        _object_t* obj = _create_object();
+        _public_value_to_internal_object(&held, obj);
+        if (obj->type == _KIND_STRING) obj->is_ref = 0;
+        if (obj->type == _KIND_ROUTINE && obj->data.routine->type != _ROUTINE_LAMBDA) obj->is_ref = 1;
+        _ls_pushback(bound->extra, obj);
+    }
+}
+
+int _eval_routine_values(lm_interpreter_t* s, _routine_t* r, const lm_value_t* args, unsigned argc,
+                         lm_value_t* ret) {
+    memset(ret, 0, sizeof(lm_value_t));
+    _ls_node_t* at = r ? r->entry : nullptr;
+    int entered = _enter_call(s, at, r);
+    if (entered != LM_FUNC_OK) return entered;
+    _bound_args_t bound = {nullptr, 0, nullptr};
+    _bind_values(r, args, argc, &bound);
+    int calc_depth = s->running_context->calc_depth;
+    s->running_context->calc_depth = -1;
+    int eval_depth = s->eval_depth;
+    s->eval_depth = 0;
+    int result = _invoke(s, r, &bound, r->entry, ret);
+    s->eval_depth = eval_depth;
+    s->running_context->calc_depth = calc_depth;
+    return result;
+}
+
+// Two classes are related when one is, or derives from, the other, or one
+// was made from the other.
+static bool _classes_related(_class_t* a, _class_t* b) {
+    return _is_a_class_of(a, b) || _is_a_class_of(b, a) || a->created_from == b || b->created_from == a;
+}
+
+// A method named in the text was bound to the class that defined it; the
+// call goes to the version that applies to the object at hand, so a base's
+// method reaches the instance's own override and works on the instance.
+_routine_t* _resolve_method(lm_interpreter_t* s, _routine_t* r) {
+    if (!r || !r->instance || r->type == _ROUTINE_LAMBDA) return r;
+    _ls_node_t* hit = (s->current_class && _classes_related(s->current_class, r->instance))
+                          ? _search_identifier_in_scope_chain(s, nullptr, r->name, 0, nullptr, nullptr)
+                          : _search_identifier_in_class(s, r->instance, r->name, nullptr, nullptr);
+    _object_t* found = hit ? _follow_var((_object_t*)hit->data) : nullptr;
+    return found && found->type == _KIND_ROUTINE ? found->data.routine : r;
 }
 
 // A parameterless routine whose last statement is a call of itself starts
@@ -367,13 +515,14 @@ int _core_call(lm_interpreter_t* s, void** l) {
         value.value.routine = target->data.routine;
         return lm_push_value(s, l, value);
     }
-    _object_t* value = _follow_var(obj);
+    _object_t* value = obj && obj->type == _KIND_VAR ? _follow_var(_resolve_name_token(s, obj)) : obj;
     if (!value || value->type != _KIND_ROUTINE) {
         *l = next;
         return _handle_error_at_node(s, LM_ROUTINE_EXPECTED, next, LM_FUNC_ERR);
     }
+    _routine_t* r = obj->type == _KIND_ROUTINE ? _resolve_method(s, value->data.routine) : value->data.routine;
     s->in_call = true;
-    int result = _eval_routine_statement(s, &next, value->data.routine);
+    int result = _eval_routine_statement(s, &next, r);
     s->in_call = false;
     *l = next;
     return result;
@@ -398,7 +547,7 @@ int _core_def(lm_interpreter_t* s, void** l) {
             _object_t* token = _node_object(at);
             if (!r->parameters) r->parameters = _ls_create();
             if (_is_func(token, _core_args)) {
-                _ls_pushback(r->parameters, &_VAR_ARGS);
+                _append_var_args(r->parameters);
                 at = at->next;
                 break;
             }
@@ -448,8 +597,4 @@ int _core_args(lm_interpreter_t* s, void** l) {
     return result;
 }
 
-int _core_class(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }
-int _core_endclass(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }
-int _core_new(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }
-int _core_reflect(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }
-int _core_lambda(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }
+
