@@ -456,8 +456,14 @@ static int _sort_list(lm_interpreter_t* s, void** l, _list_t* list) {
     for (_ls_node_t* node = list->list->next; node; node = node->next) items[i++] = (_object_t*)node->data;
     _guard_t guard;
     _guard_begin(&guard, &list->lock);
+    lm_error_e before = s->last_error;
     bool sorted = _merge_sort(items, items + n, n, &guard);
     bool changed = _guard_end(&guard);
+    // A compare method that failed has recorded why; the sort fails with it.
+    if (before == LM_SUCCESS && s->last_error != LM_SUCCESS && !changed) {
+        lm_free(items);
+        return LM_FUNC_ERR;
+    }
     if (sorted && !changed) {
         i = 0;
         for (_ls_node_t* node = list->list->next; node; node = node->next) node->data = items[i++];
@@ -539,6 +545,7 @@ static int _search(lm_interpreter_t* s, void** l, lm_value_t* coll, int* index, 
         return result;
     }
     _object_t* sought = _element_from_value(&val);
+    lm_error_e before = s->last_error;
     if (coll->type == LM_TYPE_LIST) {
         result = _find_in_list(s, l, coll->value.list, sought, index);
         *found = *index >= 0;
@@ -549,6 +556,8 @@ static int _search(lm_interpreter_t* s, void** l, lm_value_t* coll, int* index, 
         *found = entry && entry->data;
     }
     _free_element(sought);
+    // A hash or compare method that failed has recorded why.
+    if (result == LM_FUNC_OK && before == LM_SUCCESS && s->last_error != LM_SUCCESS) result = LM_FUNC_ERR;
     return result;
 }
 

@@ -90,15 +90,19 @@ static void _ref_counted(_object_t* obj) {
     }
 }
 
-// Copies a value that something else owns: strings and routines are
-// borrowed, iterators stay with their owner, counted records gain a holder.
+// Copies a value that something else owns: strings and plain routines are
+// borrowed, iterators stay with their owner, counted records and lambdas
+// gain a holder.
 void _copy_borrowed(_object_t* src, _object_t* tgt) {
     memset(tgt, 0, sizeof(_object_t));
     tgt->type = src->type;
     tgt->data = src->data;
     switch (src->type) {
-    case _KIND_STRING:
     case _KIND_ROUTINE:
+        tgt->is_ref = src->data.routine->type == _ROUTINE_LAMBDA ? 0 : 1;
+        _ref_counted(tgt);
+        break;
+    case _KIND_STRING:
     case _KIND_LIST_ITERATOR:
     case _KIND_DICT_ITERATOR: tgt->is_ref = 1; break;
     case _KIND_ARRAY:

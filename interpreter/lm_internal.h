@@ -86,8 +86,8 @@ _running_context_t* _create_running_context(bool with_table);
 _var_t* _create_var(_object_t** obj, const char* name, unsigned length);
 _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p);
 _running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t* p);
-// The object a variable token names at run time: the variable or routine
-// its name resolves to (as a member path when it has a path mark), else the
+// The object a variable token names at run time: the variable, array or
+// routine its name resolves to (as a member path when it has a path mark), else the
 // token itself.
 _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token);
 _running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy);

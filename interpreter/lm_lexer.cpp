@@ -353,7 +353,9 @@ static int _classify_symbol(lm_interpreter_t* s, const char* sym, int length, bo
     if (result != LM_FUNC_IGNORE) return result;
     bool one_char_separator = length == 1 && strchr("(\n:;,", sym[0]);
     if (_prev_is_func(s, _core_class) && !one_char_separator) return _cut_class(s, sym, out);
-    if ((_prev_is_func(s, _core_def) || _prev_is_func(s, _core_call)) && !one_char_separator)
+    // CALL of a member path names a method that only the run can find.
+    bool member_call = _prev_is_func(s, _core_call) && strchr(sym, '.');
+    if ((_prev_is_func(s, _core_def) || _prev_is_func(s, _core_call)) && !one_char_separator && !member_call)
         return _cut_routine(s, sym, out);
     if (strcmp(sym, "-") == 0 && _neg_allowed_after(_prev_object(s))) {
         *out = _make_func_object("-", _core_neg);

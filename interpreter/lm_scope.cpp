@@ -213,7 +213,8 @@ _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
     if (var->is_me) return token;
     _ls_node_t* hit = _search_identifier_in_scope_chain(s, nullptr, var->name, var->path ? 1 : 0, nullptr, nullptr);
     _object_t* found = hit ? (_object_t*)hit->data : nullptr;
-    return found && (found->type == _KIND_VAR || found->type == _KIND_ROUTINE) ? found : token;
+    bool named = found && (found->type == _KIND_VAR || found->type == _KIND_ROUTINE || found->type == _KIND_ARRAY);
+    return named ? found : token;
 }
 
 _running_context_t* _get_root_scope(_running_context_t* scope) {
