@@ -248,7 +248,9 @@ void _tidy_scope_chain(lm_interpreter_t* s) {
         }
         context->class_state = 0;
         s->current_class = nullptr;
-        _pop_scope(s, false);
+        // A definition that failed half-way may have pushed nothing; the
+        // root scope always stays.
+        if (s->running_context && s->running_context->prev) _pop_scope(s, false);
     }
 }
 
