@@ -179,11 +179,17 @@ static int _cut_routine(lm_interpreter_t* s, const char* sym, _object_t** out) {
 // so its fields and methods are declared in it.
 static int _cut_class(lm_interpreter_t* s, const char* sym, _object_t** out) {
     _parsing_context_t* context = s->parsing_context;
-    _object_t* known = _find_known(s, sym, false);
-    if (s->current_class || (known && known->type == _KIND_CLASS)) return _error_here(s, LM_DUPLICATE_CLASS);
-    if ((known && known->type == _KIND_VAR) || context->routine_nesting > 1) return _error_here(s, LM_INVALID_CLASS);
     char* name = lm_strdup(sym);
     if (!_is_word_char((unsigned char)name[0])) name[0] = 24;  // such a class can never be found by name
+    // Looked up under the name it is stored with, so no entry is replaced.
+    _object_t* known = _find_known(s, name, false);
+    int refused = LM_SUCCESS;
+    if (s->current_class || (known && known->type == _KIND_CLASS)) refused = LM_DUPLICATE_CLASS;
+    else if (known || context->routine_nesting > 1) refused = LM_INVALID_CLASS;
+    if (refused != LM_SUCCESS) {
+        lm_free(name);
+        return _error_here(s, (lm_error_e)refused);
+    }
     _class_t* c = (_class_t*)lm_malloc(sizeof(_class_t));
     _init_class(s, c, name);
     lm_free(name);

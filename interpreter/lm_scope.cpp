@@ -95,6 +95,9 @@ static _running_context_t* _losing_scope;
 int _lose_object(void* data, void* extra) {
     (void)extra;
     _object_t* obj = (_object_t*)data;
+    // An array or class declared in the scope is the declaration itself,
+    // which the program's tokens keep naming on the next call.
+    if (obj->type == _KIND_ARRAY || obj->type == _KIND_CLASS) return 0;
     if (!_is_shared_object(obj)) _lose_value(obj, _losing_scope);
     return 0;
 }
