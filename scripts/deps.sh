@@ -15,6 +15,9 @@ packages=(
     liblodepng-dev libmd-dev
     # unit tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # benchmarks: the interpreters bench/compare.sh times ours against, and
+    # the instruction counter of bench/callgrind.sh
+    lua5.4 yabasic valgrind
     # tests that look from the outside
     xvfb xauth libgl1-mesa-dri libegl-mesa0 xdotool imagemagick
     sqlite3 zip unzip sox
