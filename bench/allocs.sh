@@ -18,11 +18,9 @@ declare -A sizes=(
     [list_sum]="50000 100000" [dict]="5000 10000" [method]="50000 100000" [lambda]="50000 100000"
 )
 
-programs_dir="$bench_root/bench/compare"
 if (( $# == 0 )); then
-    for source in "$programs_dir"/*.bas; do
-        set -- "$@" "$(basename "$source" .bas)"
-    done
+    mapfile -t names < <(bench_program_names)
+    set -- "${names[@]}"
 fi
 
 scratch=$(mktemp -d)
@@ -31,7 +29,7 @@ trap 'rm -rf "$scratch"' EXIT
 # count NAME SIZE: prints "allocations statements" of one run, or fails
 # with the program's error in $scratch/why.
 count() {
-    bench_resized "$programs_dir/$1.bas" "$2" "$scratch/$1.bas"
+    bench_resized "$bench_programs/$1.bas" "$2" "$scratch/$1.bas"
     "$count_host" "$scratch/$1.bas" 2>"$scratch/err" | awk '{ print $2, $4 }'
     local status=${PIPESTATUS[0]}
     if (( status != 0 )); then

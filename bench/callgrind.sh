@@ -22,11 +22,9 @@ declare -A sizes=(
     [list_sum]=50000 [dict]=5000 [method]=100000 [lambda]=100000
 )
 
-programs_dir="$bench_root/bench/compare"
 if (( $# == 0 )); then
-    for source in "$programs_dir"/*.bas; do
-        set -- "$@" "$(basename "$source" .bas)"
-    done
+    mapfile -t names < <(bench_program_names)
+    set -- "${names[@]}"
 fi
 
 scratch=$(mktemp -d)
@@ -53,8 +51,8 @@ for name in "$@"; do
         status=1
         continue
     fi
-    bench_resized "$programs_dir/$name.bas" "$size" "$scratch/$name.bas"
-    bench_resized "$programs_dir/$name.lua" "$size" "$scratch/$name.lua"
+    bench_resized "$bench_programs/$name.bas" "$size" "$scratch/$name.bas"
+    bench_resized "$bench_programs/$name.lua" "$size" "$scratch/$name.lua"
     ours=$(instructions "$bench_lmrun" "$scratch/$name.bas")
     lua=$(instructions lua5.4 "$scratch/$name.lua")
     [[ -n "$ours" && -n "$lua" ]] || status=1

@@ -27,11 +27,9 @@ for tool in lua5.4 yabasic; do
     fi
 done
 
-programs_dir="$bench_root/bench/compare"
 if (( $# == 0 )); then
-    for source in "$programs_dir"/*.bas; do
-        set -- "$@" "$(basename "$source" .bas)"
-    done
+    mapfile -t names < <(bench_program_names)
+    set -- "${names[@]}"
 fi
 
 scratch=$(mktemp -d)
@@ -99,7 +97,7 @@ printf "$row" program "ORVANE s" "Lua s" "yabasic s" ORVANE/Lua ORVANE/yabasic
 notes=()
 status=0
 for name in "$@"; do
-    base="$programs_dir/$name"
+    base="$bench_programs/$name"
     if [[ ! -f "$base.bas" || ! -f "$base.lua" || ! -f "$base.yab" ]]; then
         notes+=("$name: needs $name.bas, $name.lua and $name.yab in bench/compare/")
         status=1
