@@ -396,7 +396,10 @@ void co_value_destroyed(lm_interpreter_t* s, CoContext* co) {
     if (!co) return;
     co->self = lmp_nil();
     CoDispatcher* d = co_dispatcher_of(s);
-    if (co->finished || !d || !co->fork) {
+    // A record whose fiber is on the way to its end (its last arguments
+    // may hold its own value) must not be freed under that fiber.
+    bool fiber_at_rest = co->ended ? d == nullptr || d->mainRuns() : !co->started;
+    if (!d || !co->fork || (co->finished && fiber_at_rest)) {
         free_record(s, co);
         return;
     }

@@ -71,7 +71,7 @@ private:
     void releaseArgs();
 };
 
-class CoDispatcher : public LMPCallHandler {
+class CoDispatcher final : public LMPCallHandler {
 public:
     explicit CoDispatcher(lm_interpreter_t* s);
     CoDispatcher(const CoDispatcher&) = delete;
