@@ -113,7 +113,7 @@ int _handle_error_at_node(lm_interpreter_t* s, lm_error_e err, _ls_node_t* node,
 void _report_error(lm_interpreter_t* s, int abort_code);
 bool _native_stack_low(lm_interpreter_t* s);
 bool _call_stack_low(lm_interpreter_t* s);
-size_t _stack_budget(void);
+size_t _stack_budget(lm_interpreter_t* s);
 lm_func_t _find_func(lm_interpreter_t* s, const char* name, bool* via_module);
 char* _generate_func_name(lm_interpreter_t* s, const char* name, bool with_module);
 int _ht_destroy_module_func_list(void* data, void* extra);
