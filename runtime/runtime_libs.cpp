@@ -1,9 +1,15 @@
 #include "runtime_libs.h"
 
 #include "common.h"
+#include "lib_complex.h"
+#include "lib_memory.h"
 
 void runtime_open(void) { common_open(); }
 
 void runtime_close(void) { common_close(); }
 
-void runtime_use_libs(LMPInterpreter* p, bool first) { use_lib_common(p, first); }
+void runtime_use_libs(LMPInterpreter* p, bool first) {
+    use_lib_common(p, first);
+    use_lib_complex(p, first);
+    use_lib_memory(p, first);
+}

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver.h"
+#include "lib_memory.h"
 #include "lm_api.h"
 #include "lmp_hooks.h"
 #include "lmp_interpreter.h"
@@ -60,13 +62,23 @@ bool readable(const char* path) {
     return true;
 }
 
+// The main driver, when there is one, reserves what scripts PEEK and POKE.
+void give_memory_block(LMPInterpreter* p) {
+    MemoryBlock* block = memory_attach(p);
+    DriverManager* drivers = DriverManager::instance();
+    Driver* main_driver = drivers ? drivers->getMain() : nullptr;
+    if (block && main_driver) main_driver->allocate(block);
+}
+
 int run_file(const char* path) {
     LMPInterpreter* p = nullptr;
     if (lmp_open(&p) != LM_FUNC_OK) return 1;
     lm_set_error_handler(lmp_get_interpreter(p), report_error);
     lmp_set_printer(p, print_to_stdout);
     runtime_use_libs(p, true);
+    give_memory_block(p);
     if (lmp_load_file(p, path) == LM_FUNC_OK) lmp_run(p);
+    memory_detach(p);
     lmp_close(&p);
     return error_reported ? 1 : 0;
 }
@@ -86,7 +98,9 @@ int main(int argc, char** argv) {
     int64_t before = lmm_allocated_bytes();
     lmp_init();
     runtime_open();
+    DriverManager::open();
     int status = run_file(argv[1]);
+    DriverManager::close();
     runtime_close();
     lmp_clear_error_message();
     lmp_dispose();
