@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver.h"
+#include "lib_memory.h"
 #include "lm_api.h"
 #include "lmp_hooks.h"
 #include "lmp_interpreter.h"
@@ -111,6 +113,14 @@ bool readable(const char* path) {
     return true;
 }
 
+// The main driver, when there is one, reserves what scripts PEEK and POKE.
+void give_memory_block(LMPInterpreter* p) {
+    MemoryBlock* block = memory_attach(p);
+    DriverManager* drivers = DriverManager::instance();
+    Driver* main_driver = drivers ? drivers->getMain() : nullptr;
+    if (block && main_driver) main_driver->allocate(block);
+}
+
 int run_file(const char* path) {
     LMPInterpreter* p = nullptr;
     if (lmp_open(&p) != LM_FUNC_OK) return 1;
@@ -119,12 +129,14 @@ int run_file(const char* path) {
     runtime_use_libs(p, true);
     HostServices host;
     attach_services(p, &host);
+    give_memory_block(p);
     if (lmp_load_file(p, path) == LM_FUNC_OK) {
         lmp_debug_set_stopped(p, false);
         lmp_run(p);
         lmp_debug_set_stopped(p, true);
         co_abort_all(host.dispatcher);
     }
+    memory_detach(p);
     detach_services(p, &host);
     lmp_close(&p);
     return error_reported ? 1 : 0;
@@ -145,7 +157,9 @@ int main(int argc, char** argv) {
     int64_t before = lmm_allocated_bytes();
     lmp_init();
     runtime_open();
+    DriverManager::open();
     int status = run_file(argv[1]);
+    DriverManager::close();
     runtime_close();
     lmp_clear_error_message();
     lmp_dispose();
