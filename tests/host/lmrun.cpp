@@ -9,6 +9,7 @@
 #include "lm_api.h"
 #include "lmp_hooks.h"
 #include "lmp_interpreter.h"
+#include "runtime_libs.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int run_file(const char* path) {
     if (lmp_open(&p) != LM_FUNC_OK) return 1;
     lm_set_error_handler(lmp_get_interpreter(p), report_error);
     lmp_set_printer(p, print_to_stdout);
+    runtime_use_libs(p, true);
     if (lmp_load_file(p, path) == LM_FUNC_OK) lmp_run(p);
     lmp_close(&p);
     return error_reported ? 1 : 0;
@@ -83,7 +85,9 @@ int main(int argc, char** argv) {
     }
     int64_t before = lmm_allocated_bytes();
     lmp_init();
+    runtime_open();
     int status = run_file(argv[1]);
+    runtime_close();
     lmp_clear_error_message();
     lmp_dispose();
     fflush(stdout);

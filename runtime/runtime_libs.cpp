@@ -1,0 +1,13 @@
+#include "runtime_libs.h"
+
+#include "lib_bytes.h"
+#include "lib_text.h"
+
+void runtime_open() {}
+
+void runtime_use_libs(LMPInterpreter* p, bool first) {
+    use_lib_bytes(p, first);
+    use_lib_text(p, first);
+}
+
+void runtime_close() {}
