@@ -5,10 +5,10 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 
+#include "common.h"
 #include "lmp_interpreter.h"
 #include "lmp_types.h"
 
@@ -36,12 +36,6 @@ int bytes_compare(lm_interpreter_t*, void* a, void* b) {
     auto x = reinterpret_cast<std::uintptr_t>(a);
     auto y = reinterpret_cast<std::uintptr_t>(b);
     return x > y ? 1 : (x < y ? -1 : 0);
-}
-
-int common_fmt(lm_interpreter_t* s, void* record, char* buffer, unsigned size) {
-    const char* name = lmp_get_ref_type_name(s, lmp_get_ref_type(static_cast<LMPReferenced*>(record)));
-    // glibc writes the "0x" of "%p" itself.
-    return snprintf(buffer, size, "%s: %p", name, record);
 }
 
 // The record of a BYTES value, or null for anything else (no error raised).
@@ -207,6 +201,41 @@ int bytes(lm_interpreter_t* s, void** l) {
     return lm_push_value(s, l, value);
 }
 
+// The read verbs take a value at the cursor and move it on. With too few
+// bytes left, or the cursor outside the buffer, the cursor stays and the
+// verb answers NIL, so it never shows an earlier intermediate value.
+template <typename Stored, typename Script>
+bool read_verb(int* ret, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
+    *ret = LM_FUNC_OK;
+    Bytes* buffer = buffer_of(s, info->value);
+    if (!buffer) return false;
+    std::optional<Stored> value = buffer->tryRead<Stored>();
+    *ret = value ? push_number(s, l, static_cast<Script>(*value)) : lm_push_value(s, l, lmp_nil());
+    info->error_raised = *ret != LM_FUNC_OK;
+    return !info->error_raised;
+}
+
+bool end_of_stream(int* ret, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
+    *ret = LM_FUNC_OK;
+    Bytes* buffer = buffer_of(s, info->value);
+    if (!buffer) return false;
+    *ret = lm_push_int(s, l, buffer->endOfStream() ? 1 : 0);
+    info->error_raised = *ret != LM_FUNC_OK;
+    return !info->error_raised;
+}
+
+// POKE(b, position) sets the cursor to any position; the reads check it.
+bool poke(int* ret, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
+    *ret = LM_FUNC_OK;
+    Bytes* buffer = buffer_of(s, info->value);
+    if (!buffer) return false;
+    int position = 0;
+    *ret = lm_pop_int(s, l, &position);
+    info->error_raised = *ret != LM_FUNC_OK;
+    if (!info->error_raised) buffer->poke(position);
+    return !info->error_raised;
+}
+
 }  // namespace
 
 lm_value_t bytes_to_value(lm_interpreter_t* s, void** l, Bytes* buffer) {
@@ -228,9 +257,19 @@ Bytes* bytes_from_value(lm_interpreter_t* s, void**, lm_value_t* value) {
 }
 
 void use_lib_bytes(LMPInterpreter* p, bool first) {
-    (void)first;
     lm_interpreter_t* s = lmp_get_interpreter(p);
     lmp_register_ref_type_name(s, BYTES_TYPE_CODE, "BYTES");
+    if (first) {
+        common_add_ref_handler(COMMON_READ, BYTES_TYPE_CODE, read_verb<std::uint8_t, int>);
+        common_add_ref_handler(COMMON_READ_U8, BYTES_TYPE_CODE, read_verb<std::uint8_t, int>);
+        common_add_ref_handler(COMMON_READ_S8, BYTES_TYPE_CODE, read_verb<std::int8_t, int>);
+        common_add_ref_handler(COMMON_READ_U16, BYTES_TYPE_CODE, read_verb<std::uint16_t, int>);
+        common_add_ref_handler(COMMON_READ_S16, BYTES_TYPE_CODE, read_verb<std::int16_t, int>);
+        common_add_ref_handler(COMMON_READ_INT, BYTES_TYPE_CODE, read_verb<std::int32_t, int>);
+        common_add_ref_handler(COMMON_READ_REAL, BYTES_TYPE_CODE, read_verb<float, float>);
+        common_add_ref_handler(COMMON_END_OF_STREAM, BYTES_TYPE_CODE, end_of_stream);
+        common_add_ref_handler(COMMON_POKE, BYTES_TYPE_CODE, poke);
+    }
     lm_register_func(s, "bytes", bytes);
     lm_register_func(s, "push_u8", push_function<int, std::uint8_t, &Bytes::pushU8>);
     lm_register_func(s, "push_s8", push_function<int, std::int8_t, &Bytes::pushS8>);

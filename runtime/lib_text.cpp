@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common.h"
 #include "encoding.h"
 #include "lm_memory.h"
 #include "lmp_hooks.h"
@@ -147,10 +148,42 @@ int regex(lm_interpreter_t* s, void** l) {
 
 int format(lm_interpreter_t* s, void** l) { return lmp_func_raise_string(s, l, "Reserved"); }
 
+// FIND(text, part [, start]) on plain texts: the code-point index of the
+// first occurrence of part from start on, or -1. An empty part is never
+// found, and a negative start searches from the beginning.
+int find_part(lm_interpreter_t* s, void** l, std::string& text, std::string& part, int& start) {
+    if (lmp_pop_stdstring(s, l, &text) || lmp_pop_stdstring(s, l, &part))
+        return lm_raise_error(s, l, LM_STRING_EXPECTED, LM_FUNC_ERR);
+    if (lm_has_arg(s, l) && lm_pop_int(s, l, &start)) return lm_raise_error(s, l, LM_INTEGER_EXPECTED, LM_FUNC_ERR);
+    return LM_FUNC_OK;
+}
+
+bool find_in_text(int* ret, lm_interpreter_t* s, void** l, CommonStackedInfo* info) {
+    std::string text, part;
+    int start = 0;
+    *ret = find_part(s, l, text, part, start);
+    if (*ret != LM_FUNC_OK) {
+        info->error_raised = true;
+        lm_push_int(s, l, 0);
+        return false;
+    }
+    std::wstring wideText, widePart;
+    *ret = widen(s, l, text, part, wideText, widePart);
+    if (*ret != LM_FUNC_OK) {
+        info->error_raised = true;
+        return false;
+    }
+    std::size_t from = start < 0 ? 0 : static_cast<std::size_t>(start);
+    std::size_t at = widePart.empty() || from >= wideText.size() ? std::wstring::npos : wideText.find(widePart, from);
+    *ret = lm_push_int(s, l, at == std::wstring::npos ? -1 : static_cast<int>(at));
+    if (*ret != LM_FUNC_OK) *ret = LM_FUNC_ERR;
+    return *ret == LM_FUNC_OK;
+}
+
 }  // namespace
 
 void use_lib_text(LMPInterpreter* p, bool first) {
-    (void)first;
+    if (first) common_add_stk_handler(COMMON_FIND, COMMON_ANY_ARGUMENT, find_in_text);
     lm_interpreter_t* s = lmp_get_interpreter(p);
     lm_register_func(s, "lcase", lcase);
     lm_register_func(s, "ucase", ucase);

@@ -1,8 +1,13 @@
 #pragma once
-// Opening the script libraries the way the host does: process-wide set-up
-// once, then every library for each interpreter.
-struct LMPInterpreter;
+// The one place that opens the script runtime the way the host does: the
+// process-wide services once, then every script library on each
+// interpreter.
+#include "lmp_interpreter.h"
 
-void runtime_open();
+// Before the first interpreter is opened, and after the last is closed.
+void runtime_open(void);
+void runtime_close(void);
+
+// Every script library on p; `first` for the process's first interpreter,
+// which also installs the libraries' verb handlers.
 void runtime_use_libs(LMPInterpreter* p, bool first);
-void runtime_close();
