@@ -1,8 +1,10 @@
 // The standard library's matcher explores alternatives by recursion, one
 // frame per step of a match attempt, and backtracks without limit. Three
 // bounds keep it safe on a 1 MiB fiber stack:
-// - the compiled pattern may have few states, which bounds the compiler's
-//   recursion and every run of steps that consume no character;
+// - the compiler descends once per term and once per open group, so the
+//   pattern's length and nesting are limited before it starts, and the
+//   compiled pattern may have few states, which bounds every run of steps
+//   that consume no character;
 // - the text is read through an iterator that charges each read and
 //   comparison to a step budget and measures how deep the stack has grown;
 // - when the backtracking search grows too deep, the search is run again
@@ -30,6 +32,8 @@ namespace {
 
 constexpr std::uint64_t STEP_BUDGET = 5'000'000;
 constexpr std::uintptr_t STACK_BUDGET = 256 * 1024;
+constexpr std::size_t PATTERN_LIMIT = 256;
+constexpr int NESTING_LIMIT = 32;
 
 struct ScriptRegexTraits : std::regex_traits<wchar_t> {};
 using ScriptRegex = std::basic_regex<wchar_t, ScriptRegexTraits>;
@@ -98,6 +102,28 @@ private:
     Meter* meter_ = nullptr;
 };
 
+// Groups opened inside one another, not counting escaped brackets or those
+// in a character class.
+bool nesting_within_limit(const std::wstring& pattern) {
+    int depth = 0;
+    bool inClass = false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        wchar_t c = pattern[i];
+        if (c == L'\\') {
+            ++i;
+        } else if (inClass) {
+            inClass = c != L']';
+        } else if (c == L'[') {
+            inClass = true;
+        } else if (c == L'(' && ++depth > NESTING_LIMIT) {
+            return false;
+        } else if (c == L')' && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
 bool search(const std::wstring& text, const ScriptRegex& re, Meter& meter, std::vector<std::size_t>& starts) {
     meter.restart();
     MeteredIterator begin(text.data(), &meter);
@@ -117,6 +143,7 @@ bool search(const std::wstring& text, const ScriptRegex& re, Meter& meter, std::
 RegexOutcome text_regex_search(const std::wstring& text, const std::wstring& pattern,
                                std::vector<std::size_t>& starts) {
     starts.clear();
+    if (pattern.size() > PATTERN_LIMIT || !nesting_within_limit(pattern)) return RegexOutcome::TooCostly;
     Meter meter;
     try {
         const auto grammar = std::regex_constants::ECMAScript;
