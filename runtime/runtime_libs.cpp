@@ -5,6 +5,8 @@
 #include "lib_memory.h"
 #include "lib_co.h"
 #include "lib_work_queue.h"
+#include "lib_bytes.h"
+#include "lib_text.h"
 
 void runtime_open(void) { common_open(); }
 
@@ -16,4 +18,6 @@ void runtime_use_libs(LMPInterpreter* p, bool first) {
     use_lib_memory(p, first);
     use_lib_co(p, first);
     use_lib_work_queue(p, first);
+    use_lib_bytes(p, first);
+    use_lib_text(p, first);
 }
