@@ -287,6 +287,11 @@ int lm_get_routine_type(lm_interpreter_t* s, lm_value_t val, lm_routine_type_e* 
 int lm_debug_get(lm_interpreter_t* s, const char* name, lm_value_t* out);
 int lm_debug_set(lm_interpreter_t* s, const char* name, lm_value_t val);
 int lm_debug_get_stack_trace(lm_interpreter_t* s, void** l, char** names, unsigned max);
+// Where the node at the cursor stands: its neighbours in the program list,
+// its internal kind and its source place. Every given output is zeroed
+// first; 1 when the cursor leads to a node with an object, else 0.
+int lmm_get_current_execution_context(void** l, void** prev, void** next, unsigned* kind, int* pos,
+                                      unsigned short* row, unsigned short* col);
 
 // Number readers and UTF-8 text helpers shared with the libraries.
 int64_t lm_str_to_long(const char* text, char** end, int base);

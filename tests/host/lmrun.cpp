@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "lm_api.h"
 #include "lmp_hooks.h"
 #include "lmp_interpreter.h"
+#include "platform.h"
+#include "runtime_libs.h"
 
 namespace {
 
@@ -64,7 +67,12 @@ int run_file(const char* path) {
     if (lmp_open(&p) != LM_FUNC_OK) return 1;
     lm_set_error_handler(lmp_get_interpreter(p), report_error);
     lmp_set_printer(p, print_to_stdout);
-    if (lmp_load_file(p, path) == LM_FUNC_OK) lmp_run(p);
+    runtime_use_libs(p, true);
+    if (lmp_load_file(p, path) == LM_FUNC_OK) {
+        lmp_debug_set_stopped(p, false);
+        lmp_run(p);
+        lmp_debug_set_stopped(p, true);
+    }
     lmp_close(&p);
     return error_reported ? 1 : 0;
 }
@@ -82,8 +90,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     int64_t before = lmm_allocated_bytes();
+    std::error_code ignored;
+    platform_bin_path = std::filesystem::canonical("/proc/self/exe", ignored).string();
     lmp_init();
+    runtime_open();
     int status = run_file(argv[1]);
+    runtime_close();
     lmp_clear_error_message();
     lmp_dispose();
     fflush(stdout);
