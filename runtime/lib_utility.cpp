@@ -136,6 +136,20 @@ static int pop_swapped_var(lm_interpreter_t* s, void** l, void** var) {
     return LM_FUNC_OK;
 }
 
+// Storing into a variable drops the value it held, so each value is kept
+// alive first: a text by a copy, a counted record by one more holder, which
+// the variable it moves into takes over. An iterator has no holders to keep
+// it: it would die with its old variable, so it is refused.
+static int hold_var_value(lm_interpreter_t* s, void** l, lm_value_t* value, std::string* text) {
+    if (value->type == LM_TYPE_STRING && value->value.string) {
+        *text = value->value.string;
+        value->value.string = text->data();
+    } else if (lmp_is_ref(*value)) {
+        return lm_ref_value(s, l, *value);
+    }
+    return LM_FUNC_OK;
+}
+
 static int utility_swap(lm_interpreter_t* s, void** l) {
     if (!called_from_top_level(s, l)) return lm_raise_error(s, l, LM_EXTENDED_ABORT, LM_EXTENDED_ABORT_BASE + 6);
     void* vars[2] = {nullptr, nullptr};
@@ -143,12 +157,16 @@ static int utility_swap(lm_interpreter_t* s, void** l) {
     for (void*& var : vars)
         if (int result = pop_swapped_var(s, l, &var)) return result;
     if (int result = lm_attempt_close_bracket(s, l)) return result;
-    lm_value_t a = lmp_nil();
-    lm_value_t b = lmp_nil();
-    lm_get_var_value(s, vars[0], &a);
-    lm_get_var_value(s, vars[1], &b);
-    lm_set_var_value(s, vars[0], b);
-    return lm_set_var_value(s, vars[1], a);
+    lm_value_t values[2] = {lmp_nil(), lmp_nil()};
+    std::string texts[2];
+    for (int i = 0; i < 2; ++i) {
+        lm_get_var_value(s, vars[i], &values[i]);
+        if (values[i].type & LM_TYPE_ITERATOR) return lm_raise_error(s, l, LM_UNEXPECTED_TYPE, LM_FUNC_ERR);
+    }
+    for (int i = 0; i < 2; ++i)
+        if (int result = hold_var_value(s, l, &values[i], &texts[i])) return result;
+    lm_set_var_value(s, vars[0], values[1]);
+    return lm_set_var_value(s, vars[1], values[0]);
 }
 
 // ASSERT
