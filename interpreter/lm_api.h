@@ -293,6 +293,13 @@ int lm_debug_get_stack_trace(lm_interpreter_t* s, void** l, char** names, unsign
 int lmm_get_current_execution_context(void** l, void** prev, void** next, unsigned* kind, int* pos,
                                       unsigned short* row, unsigned short* col);
 
+// Classes made by the host: between begin and end, routines registered go
+// into the class; meta points at count base class values.
+int lm_begin_class(lm_interpreter_t* s, void** l, const char* name, lm_value_t** meta, int count, lm_value_t* out);
+int lm_end_class(lm_interpreter_t* s, void** l);
+int lm_get_class_userdata(lm_interpreter_t* s, void** l, void** out);
+int lm_set_class_userdata(lm_interpreter_t* s, void** l, void* data);
+
 // Number readers and UTF-8 text helpers shared with the libraries.
 int64_t lm_str_to_long(const char* text, char** end, int base);
 double lm_str_to_double(const char* text, char** end);

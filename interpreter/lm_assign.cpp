@@ -142,8 +142,12 @@ int _core_let(lm_interpreter_t* s, void** l) {
     }
     _object_t* target = _node_object(ast);
     int result;
-    _object_t* value = target->type == _KIND_VAR ? target->data.variable->data : nullptr;
     bool indexed = ast->next && _is_func(_node_object(ast->next), _core_open_bracket);
+    // An element is stored into what the name holds at run time: a member's
+    // collection, or a lambda's captured copy.
+    _object_t* named = target->type == _KIND_VAR && indexed ? _resolve_name_token(s, target) : target;
+    if (named->type == _KIND_ARRAY) target = named;
+    _object_t* value = named->type == _KIND_VAR ? named->data.variable->data : nullptr;
     if (target->type == _KIND_ARRAY || (value && value->type == _KIND_ARRAY && indexed))
         result = _assign_array_cell(s, &ast, target);
     else if (value && value->type == _KIND_LIST && indexed)

@@ -110,13 +110,10 @@ static bool _guard_end(_guard_t* guard) {
     return changed;
 }
 
-// The user-type side of overrides: a referenced value whose collection hook
-// is set answers the call itself (bit 1 handled, bit 2 result pushed).
-// Class instances answer through their "_NAME" routines once classes run.
+// A referenced value whose collection hook is set, or an instance with a
+// "_NAME" method, answers the call itself.
 static int _try_coll_override(lm_interpreter_t* s, void** l, lm_value_t* val, const char* name) {
-    if (val->type == LM_TYPE_USERTYPE_REF && val->value.usertype_ref && val->value.usertype_ref->coll_func)
-        return val->value.usertype_ref->coll_func(s, l, val, name);
-    return 0;
+    return _try_overridden(s, l, val, name, _OVERRIDE_COLLECTION);
 }
 
 // What a function gives when an override handled the call without pushing.
@@ -140,9 +137,14 @@ static bool _begin(lm_interpreter_t* s, void** l, const char* name, _fallback_e 
         return true;
     }
     int answer = _try_coll_override(s, l, coll, name);
-    if (answer & 1) {
+    if (answer & _OVERRIDE_FAILED) {
+        _release_argument(coll, bare);
+        *result = LM_FUNC_ERR;
+        return true;
+    }
+    if (answer & _OVERRIDE_HANDLED) {
         *result = lm_attempt_close_bracket(s, l);
-        if (*result == LM_FUNC_OK && !(answer & 2))
+        if (*result == LM_FUNC_OK && !(answer & _OVERRIDE_PUSHED))
             *result = lm_push_value(s, l, fallback == _FALLBACK_COLLECTION ? *coll : _nil_value());
         _release_argument(coll, bare);
         return true;
@@ -454,8 +456,14 @@ static int _sort_list(lm_interpreter_t* s, void** l, _list_t* list) {
     for (_ls_node_t* node = list->list->next; node; node = node->next) items[i++] = (_object_t*)node->data;
     _guard_t guard;
     _guard_begin(&guard, &list->lock);
+    lm_error_e before = s->last_error;
     bool sorted = _merge_sort(items, items + n, n, &guard);
     bool changed = _guard_end(&guard);
+    // A compare method that failed has recorded why; the sort fails with it.
+    if (before == LM_SUCCESS && s->last_error != LM_SUCCESS && !changed) {
+        lm_free(items);
+        return LM_FUNC_ERR;
+    }
     if (sorted && !changed) {
         i = 0;
         for (_ls_node_t* node = list->list->next; node; node = node->next) node->data = items[i++];
@@ -537,6 +545,7 @@ static int _search(lm_interpreter_t* s, void** l, lm_value_t* coll, int* index, 
         return result;
     }
     _object_t* sought = _element_from_value(&val);
+    lm_error_e before = s->last_error;
     if (coll->type == LM_TYPE_LIST) {
         result = _find_in_list(s, l, coll->value.list, sought, index);
         *found = *index >= 0;
@@ -547,6 +556,8 @@ static int _search(lm_interpreter_t* s, void** l, lm_value_t* coll, int* index, 
         *found = entry && entry->data;
     }
     _free_element(sought);
+    // A hash or compare method that failed has recorded why.
+    if (result == LM_FUNC_OK && before == LM_SUCCESS && s->last_error != LM_SUCCESS) result = LM_FUNC_ERR;
     return result;
 }
 
@@ -770,9 +781,11 @@ int _coll_move_next(lm_interpreter_t* s, void** l) {
     lm_value_t it = _nil_value();
     result = lm_pop_value(s, l, &it);
     int answer = result == LM_FUNC_OK ? _try_coll_override(s, l, &it, "MOVE_NEXT") : 0;
-    if (result == LM_FUNC_OK && (answer & 1)) {
+    if (answer & _OVERRIDE_FAILED) {
+        result = LM_FUNC_ERR;
+    } else if (result == LM_FUNC_OK && (answer & _OVERRIDE_HANDLED)) {
         result = lm_attempt_close_bracket(s, l);
-        if (result == LM_FUNC_OK && !(answer & 2)) result = lm_push_value(s, l, _nil_value());
+        if (result == LM_FUNC_OK && !(answer & _OVERRIDE_PUSHED)) result = lm_push_value(s, l, _nil_value());
     } else if (result == LM_FUNC_OK && !_is_iterator_value(&it)) {
         _release_argument(&it, bare);
         result = _fail(s, l, LM_ITERABLE_EXPECTED);

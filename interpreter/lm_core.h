@@ -130,12 +130,31 @@ typedef struct _label_t {
 // instances fill in the rest of their life.
 typedef enum _routine_kind_e { _ROUTINE_SCRIPT = 1, _ROUTINE_LAMBDA = 2, _ROUTINE_NATIVE = 3 } _routine_kind_e;
 
+struct _routine_t;
+
+// A class or an instance: instances are clones whose scope holds copies of
+// every field and per-instance copies of every method, inherited ones too.
 typedef struct _class_t {
     _ref_t ref;
     char* name;
+    // The class this one was first made from; a class is its own origin.
+    struct _class_t* created_from;
+    // Bases, each holding one reference; an instance lists all ancestors.
     _ls_node_t* meta_list;
     struct _running_context_t* scope;
+    struct _routine_t* hash;
+    struct _routine_t* compare;
+    void* userdata;
 } _class_t;
+
+// One captured scope of a lambda. Each link of a chain holds one reference
+// of the scope after it, and a lambda one of the first scope of its chain, so
+// every captured scope is released exactly once however lambdas share it.
+typedef struct _outer_scope_t {
+    _ref_t ref;
+    struct _outer_scope_t* next;
+    struct _running_context_t* scope;
+} _outer_scope_t;
 
 typedef struct _routine_t {
     _ref_t ref;
@@ -147,6 +166,16 @@ typedef struct _routine_t {
     _ls_node_t* parameters;
     // Set for a native routine; its scope then stays empty.
     lm_routine_func_t native;
+    // A per-instance copy of a method shares scope, entry and parameters
+    // with the method and owns only its record and name.
+    uint8_t is_cloned;
+    // Lambdas: the captured scopes, the names still to capture (name ->
+    // nothing), the body's closing bracket, and the scopes on whose
+    // referring-lambda lists this lambda stands.
+    _outer_scope_t* outer_scope;
+    _ht_node_t* upvalues;
+    _ls_node_t* end;
+    _ls_node_t* refered_scopes;
 } _routine_t;
 
 typedef struct _import_info_t {

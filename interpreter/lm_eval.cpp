@@ -90,15 +90,19 @@ static void _ref_counted(_object_t* obj) {
     }
 }
 
-// Copies a value that something else owns: strings and routines are
-// borrowed, iterators stay with their owner, counted records gain a holder.
+// Copies a value that something else owns: strings and plain routines are
+// borrowed, iterators stay with their owner, counted records and lambdas
+// gain a holder.
 void _copy_borrowed(_object_t* src, _object_t* tgt) {
     memset(tgt, 0, sizeof(_object_t));
     tgt->type = src->type;
     tgt->data = src->data;
     switch (src->type) {
-    case _KIND_STRING:
     case _KIND_ROUTINE:
+        tgt->is_ref = src->data.routine->type == _ROUTINE_LAMBDA ? 0 : 1;
+        _ref_counted(tgt);
+        break;
+    case _KIND_STRING:
     case _KIND_LIST_ITERATOR:
     case _KIND_DICT_ITERATOR: tgt->is_ref = 1; break;
     case _KIND_ARRAY:
@@ -268,10 +272,7 @@ static int _eval_variable(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t
     lm_interpreter_t* s = ev->s;
     _var_t* var = c->data.variable;
     _object_t* resolved = c;
-    if (!(var->data && var->data->type == _KIND_ARRAY)) {
-        _ls_node_t* hit = _search_identifier_in_scope_chain(s, nullptr, var->name, var->path ? 1 : 0, nullptr, nullptr);
-        if (hit && ((_object_t*)hit->data)->type == _KIND_VAR) resolved = (_object_t*)hit->data;
-    }
+    if (!(var->data && var->data->type == _KIND_ARRAY)) resolved = _resolve_name_token(s, c);
     _object_t* value = _follow_var(resolved);
     *out = resolved;
     if (!_next_is_open_bracket(*ast)) return LM_FUNC_OK;
@@ -508,7 +509,7 @@ static int _step(_eval_t* ev, _scan_t* scan) {
     case _KIND_VAR: return _step_indexed(ev, scan, _eval_variable);
     case _KIND_ROUTINE: {
         _ls_node_t* at = scan->ast ? scan->ast->prev : _ls_back(ev->s->program);
-        int result = _eval_routine_call(ev->s, &at, c->data.routine);
+        int result = _eval_routine_call(ev->s, &at, _resolve_method(ev->s, c->data.routine));
         scan->ast = at;
         if (result != LM_FUNC_OK) return _calc_failed(ev->s, result, c);
         return _push_operand(ev, scan, _take_intermediate_value(ev));

@@ -86,6 +86,10 @@ int _gc_add_reachable(void* data, void* extra, void* reachable) {
     case _KIND_LIST_ITERATOR: _mark_container(m, &obj->data.list_it->list->ref); break;
     case _KIND_DICT: _mark_container(m, &obj->data.dict->ref); break;
     case _KIND_DICT_ITERATOR: _mark_container(m, &obj->data.dict_it->dict->ref); break;
+    case _KIND_CLASS: _mark_container(m, &obj->data.instance->ref); break;
+    case _KIND_ROUTINE:
+        if (obj->data.routine->type == _ROUTINE_LAMBDA) _mark_container(m, &obj->data.routine->ref);
+        break;
     default: break;
     }
     return 0;
@@ -112,10 +116,22 @@ static void _mark_list_elements(_marking_t* m, _ls_node_t* elements) {
     for (_ls_node_t* node = _ls_front(elements); node; node = node->next) _mark_object(m, (_object_t*)node->data);
 }
 
+// A lambda's own scope and every captured scope of its chain, each captured
+// scope's record marked with it.
+static void _mark_lambda_scope(_running_context_t* scope, _outer_scope_t* outer, void* extra) {
+    _marking_t* m = (_marking_t*)extra;
+    if (outer) _ht_set_or_insert(m->reachable, &outer->ref, outer);
+    if (scope) _mark_table(m, scope->var_dict, false);
+}
+
 static void _scan_container(_marking_t* m, _ref_t* ref) {
     switch (ref->type) {
     case _KIND_LIST: _mark_list_elements(m, ((_list_t*)ref)->list); break;
     case _KIND_DICT: _mark_table(m, ((_dict_t*)ref)->dict, true); break;
+    case _KIND_CLASS:
+        _traverse_class((_class_t*)ref, _gc_add_reachable, _add_class_meta_reachable, -1, true, m->reachable, nullptr);
+        break;
+    case _KIND_ROUTINE: _walk_lambda_scopes((_routine_t*)ref, _mark_lambda_scope, m); break;
     default: break;
     }
 }
@@ -181,15 +197,17 @@ static void _mark_roots(_marking_t* m, lm_interpreter_t* root) {
 // released twice.
 
 // Whether the element holds a count of its record: arrays, instances and
-// lambdas only when the element is not a borrowed reference.
+// lambdas only when the element is not a borrowed reference (collections
+// borrow every routine that is not a lambda). It must not look into the
+// record, which this collection may have freed already.
 static bool _holds_count(const _object_t* obj) {
     switch (obj->type) {
     case _KIND_USERTYPE_REF:
     case _KIND_LIST:
     case _KIND_DICT: return true;
     case _KIND_ARRAY:
-    case _KIND_CLASS: return !obj->is_ref;
-    case _KIND_ROUTINE: return !obj->is_ref && obj->data.routine->type == _ROUTINE_LAMBDA;
+    case _KIND_CLASS:
+    case _KIND_ROUTINE: return !obj->is_ref;
     default: return false;
     }
 }
@@ -224,12 +242,46 @@ static void _empty_dict(_gc_t* gc, _dict_t* coll) {
     _ht_clear(table);
 }
 
-static void _sweep_one(_gc_t* gc, _ref_t* ref) {
+// A captured scope's chain is emptied up to the first scope that something
+// reachable still uses.
+static void _empty_outer_chain(_gc_t* gc, _outer_scope_t* outer) {
+    for (_outer_scope_t* o = outer; o; o = o->next) {
+        if (o != outer && gc->valid_table && _ht_find(gc->valid_table, &o->ref)) break;
+        if (o->scope) _gc_empty_scope(o->scope, gc);
+    }
+}
+
+// Instances go first, then every other kind, then captured scopes, so that
+// what an instance's members held is handed back before the records that
+// hold them are emptied.
+enum { _SWEEP_CLASSES, _SWEEP_RECORDS, _SWEEP_OUTER_SCOPES };
+
+static void _sweep_one(_gc_t* gc, _ref_t* ref, int pass) {
     switch (ref->type) {
-    case _KIND_LIST: _empty_list(gc, (_list_t*)ref); break;
-    case _KIND_DICT: _empty_dict(gc, (_dict_t*)ref); break;
+    case _KIND_CLASS:
+        if (pass != _SWEEP_CLASSES) return;
+        _gc_release_class((_class_t*)ref, gc);
+        break;
+    case _KIND_LIST:
+        if (pass != _SWEEP_RECORDS) return;
+        _empty_list(gc, (_list_t*)ref);
+        break;
+    case _KIND_DICT:
+        if (pass != _SWEEP_RECORDS) return;
+        _empty_dict(gc, (_dict_t*)ref);
+        break;
+    case _KIND_ROUTINE:
+        if (pass != _SWEEP_RECORDS) return;
+        _gc_release_lambda((_routine_t*)ref, gc);
+        break;
     case _KIND_USERTYPE_REF:
-    case _KIND_ARRAY: break;
+    case _KIND_ARRAY:
+        if (pass != _SWEEP_RECORDS) return;
+        break;
+    case _KIND_OUTER_SCOPE:
+        if (pass != _SWEEP_OUTER_SCOPES) return;
+        _empty_outer_chain(gc, (_outer_scope_t*)ref);
+        break;
     default: return;
     }
     _unref(ref, ref);
@@ -239,11 +291,11 @@ static void _sweep_one(_gc_t* gc, _ref_t* ref) {
 // the recursive table during a collection.
 static void _sweep(_gc_t* gc) {
     _ht_node_t* table = gc->table;
-    if (table->array)
+    for (int pass = _SWEEP_CLASSES; pass <= _SWEEP_OUTER_SCOPES && table->array; ++pass)
         for (unsigned i = 0; i < table->array_size; ++i)
             for (_ls_node_t* node = _ls_front(table->array[i]); node; node = node->next) {
                 _ref_t* ref = (_ref_t*)node->extra;
-                if (!_was_released(gc, ref)) _sweep_one(gc, ref);
+                if (!_was_released(gc, ref)) _sweep_one(gc, ref, pass);
             }
     _ht_clear(gc->table);
 }

@@ -587,10 +587,17 @@ size_t _stack_budget(void) {
     return size < (64u << 20) ? size : (64u << 20);
 }
 
-bool _native_stack_low(lm_interpreter_t* s) {
+static size_t _native_stack_used(lm_interpreter_t* s) {
     char* here = (char*)__builtin_frame_address(0);
-    return s->stack_base && here < s->stack_base && (size_t)(s->stack_base - here) > s->stack_budget;
+    return s->stack_base && here < s->stack_base ? (size_t)(s->stack_base - here) : 0;
 }
+
+bool _native_stack_low(lm_interpreter_t* s) { return _native_stack_used(s) > s->stack_budget; }
+
+// Calls stop an eighth short of the budget, so that recursion ends as a
+// call-stack overflow rather than in whichever expression happens to find
+// the stack spent.
+bool _call_stack_low(lm_interpreter_t* s) { return _native_stack_used(s) > s->stack_budget - s->stack_budget / 8; }
 
 int lm_run(lm_interpreter_t* s, bool clear_parser) {
     if (!s) return LM_FUNC_ERR;

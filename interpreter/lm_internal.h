@@ -88,6 +88,11 @@ int _store_in_var(_var_t* var, lm_value_t* val);
 _running_context_t* _create_running_context(bool with_table);
 _var_t* _create_var(_object_t** obj, const char* name, unsigned length);
 _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p);
+_running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t* p);
+// The object a variable token names at run time: the variable, array or
+// routine its name resolves to (as a member path when it has a path mark), else the
+// token itself.
+_object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token);
 _running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy);
 _ls_node_t* _search_identifier_in_scope_chain(lm_interpreter_t* s, _running_context_t* scope, const char* name,
                                               int path_mode, _ht_node_t** table_out,
@@ -107,6 +112,7 @@ int _handle_error_on_obj(lm_interpreter_t* s, lm_error_e err, const char* file, 
 int _handle_error_at_node(lm_interpreter_t* s, lm_error_e err, _ls_node_t* node, int ret);
 void _report_error(lm_interpreter_t* s, int abort_code);
 bool _native_stack_low(lm_interpreter_t* s);
+bool _call_stack_low(lm_interpreter_t* s);
 size_t _stack_budget(void);
 lm_func_t _find_func(lm_interpreter_t* s, const char* name, bool* via_module);
 char* _generate_func_name(lm_interpreter_t* s, const char* name, bool with_module);
@@ -199,9 +205,13 @@ int _core_type(lm_interpreter_t* s, void** l);
 int _core_import(lm_interpreter_t* s, void** l);
 int _core_end(lm_interpreter_t* s, void** l);
 
-// lm_routines.cpp: routines, lambdas and classes as far as loading needs them.
+// lm_routines.cpp: routines and the one call path of routines, lambdas and
+// methods.
 _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* owner);
+_routine_t* _clone_routine(_routine_t* routine, _class_t* instance);
 void _destroy_routine(_routine_t* routine);
+bool _is_var_args(void* param);
+void _append_var_args(_ls_node_t* parameters);
 int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
 int _eval_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* routine);
 
@@ -211,6 +221,74 @@ int _call_native_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, un
 // counted record (strings and routines stay borrowed).
 void _lend_value(lm_value_t* src, lm_value_t* out);
 int _eval_routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
+// Takes the routine's arguments from the text at *l without brackets of its
+// own (a built-in's remaining arguments, for class overrides).
+int _eval_routine_inline(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
+// Calls with the given arguments; the result goes to ret, which then holds
+// one holder of a counted payload and its own copy of nothing else.
+int _eval_routine_values(lm_interpreter_t* s, _routine_t* routine, const lm_value_t* args, unsigned argc,
+                         lm_value_t* ret);
+_routine_t* _resolve_method(lm_interpreter_t* s, _routine_t* routine);
+
+// lm_lambda.cpp: lambdas and the scopes they capture.
+void _unref_routine(_ref_t* ref, void* record);
+void _unref_outer_scope(_ref_t* ref, void* record);
+void _destroy_lambda(_routine_t* lambda);
+// Lambdas listed on the scope copy the variables they use from it; a class
+// selects the lookup by member path from the scope.
+void _capture_for_lambdas(lm_interpreter_t* s, _running_context_t* scope, _class_t* cls);
+// A scope that is destroyed drops its lambdas' notes of it.
+void _forget_refering_lambdas(_running_context_t* scope);
+// Enters a lambda's captured scopes and then its own scope; links counts the
+// captured scopes entered, for the unlink after the call.
+_running_context_t* _link_lambda_scope_chain(lm_interpreter_t* s, _routine_t* lambda, unsigned* links);
+void _unlink_lambda_scope_chain(lm_interpreter_t* s, unsigned links);
+// For the collector: visits a lambda's own scope (outer null), then every
+// captured scope of its chain with its record.
+typedef void (*_lambda_scope_visit_t)(_running_context_t* scope, _outer_scope_t* outer, void* extra);
+void _walk_lambda_scopes(_routine_t* lambda, _lambda_scope_visit_t visit, void* extra);
+bool _lambda_call_refused(lm_interpreter_t* s, _routine_t* lambda);
+// For the collector, per object of a garbage lambda's own scope or captured
+// scope: frees the object, re-registering every counted referent with
+// _gc_add instead of releasing it. Always -1.
+int _gc_destroy_garbage_in_lambda(_object_t* obj, _gc_t* gc);
+// Tears down every object of a scope's table that way and empties it.
+void _gc_empty_scope(_running_context_t* scope, _gc_t* gc);
+// For the collector: a garbage lambda's scope variables torn down as above,
+// its table emptied, and its hold on its captured scopes cut (released, or
+// left to the collector when the first one is already its candidate).
+void _gc_release_lambda(_routine_t* lambda, _gc_t* gc);
+
+// lm_class.cpp: classes, instances and what the libraries ask of them.
+void _init_class(lm_interpreter_t* s, _class_t* c, const char* name);
+void _unref_class(_ref_t* ref, void* record);
+bool _link_meta_class(lm_interpreter_t* s, _ls_node_t* list, _class_t* base);
+_ls_node_t* _search_identifier_in_class(lm_interpreter_t* s, _class_t* c, const char* name, _ht_node_t** table_out,
+                                       _running_context_t** scope_out);
+// The class walk: field_op(object, name, extra) on every member, and
+// meta_op(class, extra, ret) on the class itself (with self) and on every
+// base; a false meta result stops the walk. A negative depth is unlimited.
+typedef int (*_class_field_op_t)(void* obj, void* name, void* extra);
+typedef bool (*_class_meta_op_t)(_class_t* c, void* extra, void* ret);
+bool _traverse_class(_class_t* c, _class_field_op_t field_op, _class_meta_op_t meta_op, int depth, bool self,
+                     void* extra, void* ret);
+bool _is_a_class_of(_class_t* c, _class_t* target);
+bool _add_class_meta_reachable(_class_t* c, void* table, void* ret);
+int _search_class_hash_and_compare_functions(lm_interpreter_t* s, _class_t* c);
+// Lets a class method "_NAME" or a user type's hook stand in for a built-in;
+// kind 128 for the element functions, 64 for the collection functions.
+enum { _OVERRIDE_HANDLED = 1, _OVERRIDE_PUSHED = 2, _OVERRIDE_FAILED = 4 };
+enum { _OVERRIDE_FUNCTION = 128, _OVERRIDE_COLLECTION = 64 };
+int _try_overridden(lm_interpreter_t* s, void** l, lm_value_t* val, const char* name, int kind);
+// The text of an instance for STR and PRINT: its TO_STRING result, or null
+// for "CLASS"; a failed call or a result that is no text gives its code.
+int _class_to_string(lm_interpreter_t* s, _class_t* c, _object_t* at, char** text);
+bool _class_hash(_class_t* c, unsigned* hash);
+bool _class_compare(_class_t* a, _class_t* b, int* order);
+// The same teardown for an instance's members; _gc_release_class tears
+// down all of them, empties the table and hands the bases to the collector.
+int _gc_destroy_garbage_in_class(_object_t* obj, _gc_t* gc);
+void _gc_release_class(_class_t* c, _gc_t* gc);
 
 // lm_print.cpp: the two functions that talk to the outside world.
 int _std_print(lm_interpreter_t* s, void** l);
@@ -239,6 +317,9 @@ void lmp_on_cond(lm_interpreter_t* s, const lm_value_t* condition, lm_value_t* r
 bool lmp_gc_now(lm_interpreter_t* s);
 int lmp_on_prev_call(lm_interpreter_t* s, void** l, void* routine, unsigned int depth);
 int lmp_on_post_call(lm_interpreter_t* s, void** l, void* routine);
+// Refuses a call that the native stack cannot take: error 66 with the
+// one-off message "Call stack overflow".
+int lmp_on_call_stack_overflow(lm_interpreter_t* s, void** l);
 void lmp_on_prepare_gc(lm_interpreter_t* s, void* table);
 void lmp_on_prev_gc(lm_interpreter_t* s, void* table);
 void lmp_on_post_gc(lm_interpreter_t* s, void* table);

@@ -164,13 +164,42 @@ static int _cut_routine(lm_interpreter_t* s, const char* sym, _object_t** out) {
     _object_t* owner = _create_object();
     owner->type = _KIND_ROUTINE;
     owner->data.routine = routine;
-    _running_context_t* home = _get_root_scope(s->running_context);
+    _running_context_t* home = s->current_class ? s->current_class->scope : _get_root_scope(s->running_context);
     if (_ht_find(home->var_dict, routine->name)) {
         _destroy_object(owner, nullptr);
         return _error_here(s, LM_DUPLICATE_ROUTINE);
     }
     _store_in_scope(home, routine->name, owner);
     if (is_def) _push_scope_by_routine(s, routine->scope);
+    *out = _reference_to(owner);
+    return LM_FUNC_OK;
+}
+
+// A class is made when its name is read: its scope is pushed until ENDCLASS,
+// so its fields and methods are declared in it.
+static int _cut_class(lm_interpreter_t* s, const char* sym, _object_t** out) {
+    _parsing_context_t* context = s->parsing_context;
+    char* name = lm_strdup(sym);
+    if (!_is_word_char((unsigned char)name[0])) name[0] = 24;  // such a class can never be found by name
+    // Looked up under the name it is stored with, so no entry is replaced.
+    _object_t* known = _find_known(s, name, false);
+    int refused = LM_SUCCESS;
+    if (s->current_class || (known && known->type == _KIND_CLASS)) refused = LM_DUPLICATE_CLASS;
+    else if (known || context->routine_nesting > 1) refused = LM_INVALID_CLASS;
+    if (refused != LM_SUCCESS) {
+        lm_free(name);
+        return _error_here(s, (lm_error_e)refused);
+    }
+    _class_t* c = (_class_t*)lm_malloc(sizeof(_class_t));
+    _init_class(s, c, name);
+    lm_free(name);
+    _object_t* owner = _create_object();
+    owner->type = _KIND_CLASS;
+    owner->data.instance = c;  // the scope's object takes the creator's hold
+    _store_in_scope(_declaring_scope(s), c->name, owner);
+    _push_scope_by_class(s, c->scope);
+    s->current_class = c;
+    context->class_state = 1;
     *out = _reference_to(owner);
     return LM_FUNC_OK;
 }
@@ -272,6 +301,13 @@ static int _close_definition(lm_interpreter_t* s) {
         --context->routine_nesting;
         _pop_scope(s, false);
     }
+    if (_prev_is_func(s, _core_endclass)) {
+        if (context->routine_nesting) return _error_here(s, LM_INVALID_ROUTINE);
+        if (!context->class_state) return _error_here(s, LM_INVALID_CLASS);
+        context->class_state = 0;
+        s->current_class = nullptr;
+        _pop_scope(s, false);
+    }
     return LM_FUNC_OK;
 }
 
@@ -322,7 +358,10 @@ static int _classify_symbol(lm_interpreter_t* s, const char* sym, int length, bo
     int result = _cut_array(s, sym, out);
     if (result != LM_FUNC_IGNORE) return result;
     bool one_char_separator = length == 1 && strchr("(\n:;,", sym[0]);
-    if ((_prev_is_func(s, _core_def) || _prev_is_func(s, _core_call)) && !one_char_separator)
+    if (_prev_is_func(s, _core_class) && !one_char_separator) return _cut_class(s, sym, out);
+    // CALL of a member path names a method that only the run can find.
+    bool member_call = _prev_is_func(s, _core_call) && strchr(sym, '.');
+    if ((_prev_is_func(s, _core_def) || _prev_is_func(s, _core_call)) && !one_char_separator && !member_call)
         return _cut_routine(s, sym, out);
     if (strcmp(sym, "-") == 0 && _neg_allowed_after(_prev_object(s))) {
         *out = _make_func_object("-", _core_neg);

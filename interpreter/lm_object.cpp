@@ -309,7 +309,8 @@ static bool _value_refers_to(const lm_value_t* value, const void* record) {
     case LM_TYPE_ARRAY:
     case LM_TYPE_LIST:
     case LM_TYPE_DICT:
-    case LM_TYPE_CLASS: return value->value.array == record;
+    case LM_TYPE_CLASS:
+    case LM_TYPE_ROUTINE: return value->value.array == record;
     default: return false;
     }
 }
@@ -468,6 +469,8 @@ int _clone_object(lm_interpreter_t* s, _object_t* obj, _object_t* tgt, bool keep
     case _KIND_ROUTINE:
         tgt->data.routine = obj->data.routine;
         tgt->is_ref = (keep_routines || obj->data.routine->type != _ROUTINE_LAMBDA) ? 1 : 0;
+        // An owned lambda is one more holder of it.
+        if (!tgt->is_ref) _ref(&tgt->data.routine->ref, tgt->data.routine);
         break;
     case _KIND_FUNC:
     case _KIND_LABEL:
@@ -482,6 +485,15 @@ unsigned _ht_hash_object(_ht_node_t* ht, void* key) {
     unsigned n = ht->array_size;
     if (n <= 1) return 0;
     _object_t* obj = (_object_t*)key;
+    // An instance with HASH is hashed as the integer it answers.
+    unsigned answer = 0;
+    if (obj->type == _KIND_CLASS && _class_hash(obj->data.instance, &answer)) {
+        _object_t integer;
+        memset(&integer, 0, sizeof(integer));
+        integer.type = _KIND_INTEGER;
+        integer.data.integer = (int)answer;
+        return _ht_hash_object(ht, &integer);
+    }
     if (obj->type == _KIND_USERTYPE_REF && obj->data.usertype_ref->hash) {
         _usertype_ref_t* ur = obj->data.usertype_ref;
         return (ur->hash(ur->ref.s, ur->usertype) + 35u) % n;
@@ -513,6 +525,8 @@ int _ht_cmp_object(void* left, void* right) {
         if (ua->cmp) return ua->cmp(ua->ref.s, ua->usertype, ub->usertype);
         if (ub->cmp) return ub->cmp(ua->ref.s, ua->usertype, ub->usertype);
     }
+    int order = 0;
+    if (a->type == _KIND_CLASS && _class_compare(a->data.instance, b->data.instance, &order)) return order;
     if (a->type == _KIND_STRING) return strcmp(_string_text(a->data.string), _string_text(b->data.string));
     return _cmp_raw_bytes(a, b);
 }

@@ -259,8 +259,6 @@ int _core_and(lm_interpreter_t* s, void** l) { return _logic(s, l, true); }
 
 int _core_or(lm_interpreter_t* s, void** l) { return _logic(s, l, false); }
 
-static bool _class_is_or_derives(_class_t* instance, _class_t* cls) { return instance == cls; }
-
 int _core_is(lm_interpreter_t* s, void** l) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
@@ -274,7 +272,7 @@ int _core_is(lm_interpreter_t* s, void** l) {
         return LM_FUNC_OK;
     }
     if (a->type == _KIND_CLASS && b->type == _KIND_CLASS) {
-        _set_int(ops->result, _class_is_or_derives(a->data.instance, b->data.instance));
+        _set_int(ops->result, _is_a_class_of(a->data.instance, b->data.instance));
         return LM_FUNC_OK;
     }
     return _operator_error(s, LM_CLASS_EXPECTED, ops->left, LM_FUNC_ERR);
@@ -374,8 +372,15 @@ static int _wrong_function_reached(lm_interpreter_t* s, void** l, const char* na
 
 int _core_open_bracket(lm_interpreter_t* s, void** l) { return _wrong_function_reached(s, l, "_core_open_bracket"); }
 
+// Reached as a statement in a lambda's body, the close bracket ends the
+// body as RETURN would.
 int _core_close_bracket(lm_interpreter_t* s, void** l) {
-    return _wrong_function_reached(s, l, "_core_close_bracket");
+    if (!s->last_routine || s->last_routine->type != _ROUTINE_LAMBDA)
+        return _wrong_function_reached(s, l, "_core_close_bracket");
+    if (_ls_empty(s->sub_stack))
+        return _handle_error_on_obj(s, LM_NO_RETURN_POINT, s->source_file, _cursor_object(l), LM_FUNC_ERR);
+    *l = _ls_popback(s->sub_stack);
+    return LM_SUB_RETURN;
 }
 
 int _core_dummy_assign(lm_interpreter_t* s, void** l) { return _wrong_function_reached(s, l, "_core_dummy_assign"); }

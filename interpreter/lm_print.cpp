@@ -50,7 +50,6 @@ static void _print_value(lm_interpreter_t* s, _object_t* val) {
     case _KIND_STRING: print("%s", _string_text(val->data.string)); break;
     case _KIND_TYPE: print(lm_get_type_string(val->data.type)); break;
     case _KIND_USERTYPE_REF: _print_usertype_ref(s, print, val->data.usertype_ref); break;
-    case _KIND_CLASS: print("CLASS"); break;
     default: print(lm_get_type_string(_internal_type_to_public_type(val->type))); break;
     }
 }
@@ -75,10 +74,24 @@ static bool _starts_value(_object_t* obj) {
 // PRINT p.x + 1 prints the sum. The value object is the caller's and is
 // released here with whatever it holds, except a borrowed iterator, which
 // stays with the variable that owns it.
+// An instance prints as its TO_STRING method answers, "CLASS" without one.
+static int _print_instance(lm_interpreter_t* s, _class_t* c, _object_t* at) {
+    char* text = nullptr;
+    int result = _class_to_string(s, c, at, &text);
+    if (result != LM_FUNC_OK) return result;
+    _printer_of(s)("%s", text ? text : "CLASS");
+    lm_free(text);
+    return LM_FUNC_OK;
+}
+
 static int _print_item(lm_interpreter_t* s, _ls_node_t** ast) {
+    _object_t* at = _node_object(*ast);
     _object_t* val = _create_object();
     int result = _calc_expression(s, ast, &val);
-    if (result == LM_FUNC_OK) _print_value(s, val);
+    if (result == LM_FUNC_OK && val->type == _KIND_CLASS)
+        result = _print_instance(s, val->data.instance, at);
+    else if (result == LM_FUNC_OK)
+        _print_value(s, val);
     if ((val->type == _KIND_LIST_ITERATOR || val->type == _KIND_DICT_ITERATOR) && val->is_ref) val->type = _KIND_NIL;
     _destroy_object(val, nullptr);
     return result;

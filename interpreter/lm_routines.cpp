@@ -1,8 +1,8 @@
 // Routines: DEF records a routine's parameters and where its body starts,
 // calls bind arguments (from the text or from a host's array) into the
 // routine's scope and run the body until RETURN or ENDDEF; a native
-// routine's call goes to the host's function. Classes and lambdas still
-// report "Not supported".
+// routine's call goes to the host's function. Lambdas and methods are called
+// through the same path, with their own way of entering scopes.
 #include <cstring>
 
 #include "lm_internal.h"
@@ -22,16 +22,32 @@ _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* own
     return routine;
 }
 
+_routine_t* _clone_routine(_routine_t* routine, _class_t* instance) {
+    _routine_t* copy = (_routine_t*)lm_malloc(sizeof(_routine_t));
+    memcpy(copy, routine, sizeof(_routine_t));
+    memset(&copy->ref, 0, sizeof(copy->ref));
+    copy->name = lm_strdup(routine->name);
+    copy->instance = instance;
+    copy->is_cloned = 1;
+    return copy;
+}
+
 void _destroy_routine(_routine_t* routine) {
+    if (routine->type == _ROUTINE_LAMBDA) {
+        _destroy_lambda(routine);
+        return;
+    }
     lm_free(routine->name);
-    if (routine->scope) _destroy_scope(routine->scope);
-    if (routine->parameters) _ls_destroy(routine->parameters);
+    if (!routine->is_cloned) {
+        if (routine->scope) _destroy_scope(routine->scope);
+        if (routine->parameters) _ls_destroy(routine->parameters);
+    }
     lm_free(routine);
 }
 
-static int _not_supported(lm_interpreter_t* s, void** l) {
-    return _handle_error_on_obj(s, LM_NOT_SUPPORTED, s->source_file, _node_object((_ls_node_t*)*l), LM_FUNC_ERR);
-}
+bool _is_var_args(void* param) { return param == &_VAR_ARGS; }
+
+void _append_var_args(_ls_node_t* parameters) { _ls_pushback(parameters, &_VAR_ARGS); }
 
 static void _free_var_args(_ls_node_t* list) {
     if (!list) return;
@@ -149,51 +165,6 @@ static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _
     return LM_FUNC_OK;
 }
 
-// A host's argument array is only lent: each bound value takes its own copy
-// of a string and its own holder of a counted record, as a popped one has.
-// An iterator is refused and left to the host, which still owns it.
-static int _take_host_arg(lm_interpreter_t* s, lm_value_t* arg, lm_value_t* out) {
-    memset(out, 0, sizeof(lm_value_t));
-    if (arg->type == LM_TYPE_LIST_ITERATOR || arg->type == LM_TYPE_DICT_ITERATOR)
-        return _handle_error_on_obj(s, LM_INVALID_ITERATOR, s->source_file, nullptr, LM_FUNC_ERR);
-    _lend_value(arg, out);
-    if (out->type == LM_TYPE_STRING) out->value.string = lm_strdup(_string_text(out->value.string));
-    return LM_FUNC_OK;
-}
-
-// Arguments from an array: named parameters first, the rest into the
-// variadic tail when the routine has one, and ignored otherwise.
-static int _collect_array_args(lm_interpreter_t* s, lm_value_t* va, unsigned ca, _routine_t* r,
-                               _bound_args_t* bound) {
-    unsigned named = 0;
-    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p; p = p->next)
-        if ((_var_t*)p->data != &_VAR_ARGS) ++named;
-    if (named) {
-        bound->values = (lm_value_t*)lm_malloc(sizeof(lm_value_t) * named);
-        memset(bound->values, 0, sizeof(lm_value_t) * named);
-    }
-    unsigned taken = 0;
-    for (; taken < ca && bound->count < named; ++taken) {
-        int result = _take_host_arg(s, &va[taken], &bound->values[bound->count]);
-        if (result != LM_FUNC_OK) return result;
-        ++bound->count;
-    }
-    _ls_node_t* last = r->parameters ? _ls_back(r->parameters) : nullptr;
-    if (!last || (_var_t*)last->data != &_VAR_ARGS) return LM_FUNC_OK;
-    bound->extra = _ls_create();
-    for (; taken < ca; ++taken) {
-        lm_value_t value;
-        int result = _take_host_arg(s, &va[taken], &value);
-        if (result != LM_FUNC_OK) return result;
-        _object_t* obj = _create_object();
-        _public_value_to_internal_object(&value, obj);
-        if (obj->type == _KIND_STRING) obj->is_ref = 0;
-        if (obj->type == _KIND_ROUTINE && obj->data.routine->type != _ROUTINE_LAMBDA) obj->is_ref = 1;
-        _ls_pushback(bound->extra, obj);
-    }
-    return LM_FUNC_OK;
-}
-
 // The variable that holds a parameter in this activation: a recursive
 // activation has its own copies in its reference scope's table.
 static _var_t* _parameter_var(_running_context_t* scope, _var_t* param) {
@@ -255,6 +226,8 @@ static void _reset_parameters(lm_interpreter_t* s, _running_context_t* scope, _r
     }
 }
 
+// Deep enough for real recursion, shallow enough that the native stack of
+// the evaluator and statement handlers under it never runs out.
 static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
     _ls_node_t* ast = r->entry;
     _ls_node_t* before = return_point;
@@ -280,103 +253,39 @@ static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_poin
     return LM_FUNC_OK;
 }
 
-static int _call_scripted(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* r);
-
-// Lambdas join through this same path once they can be made; until then a
-// routine value of that kind has no body to run.
-static bool _has_body(const _routine_t* r) {
-    if (!r) return false;
-    if (r->type == _ROUTINE_NATIVE) return r->native != nullptr;
-    return r->type == _ROUTINE_SCRIPT && r->entry;
-}
-
-// Every call may be refused before it starts: by the native stack, which a
-// script must never exhaust, and by the wrapper's call handlers and depth
-// limit, which hear the depth the call trace has now.
-static int _enter_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
-    if (_native_stack_low(s)) {
-        _handle_error_at_node(s, LM_EXTENDED_ABORT, *l, LM_FUNC_ERR);
-        return LM_EXTENDED_ABORT_BASE + 1;
-    }
-    return lmp_on_prev_call(s, (void**)l, r, _ls_count(s->call_trace));
-}
-
-// The wrapper's answer after the call replaces the call's own when it is
-// not 0.
-static int _leave_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, int result) {
-    int answer = lmp_on_post_call(s, (void**)l, r);
-    return answer ? answer : result;
-}
-
-int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
-    return _eval_routine(s, l, nullptr, 0, r);
-}
-
-// Without va, *l is the routine's token and on return the token right after
-// the call's close bracket, whichever way the body returned; with va the
-// arguments come from the array and *l is left where it was.
-int _eval_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* r) {
-    _ls_node_t* at = *l;
-    if (!_has_body(r)) return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
-    if (int refused = _enter_call(s, l, r)) return refused;
-    _running_context_t* caller = s->running_context;
-    int calc_depth = caller->calc_depth;
-    caller->calc_depth = -1;
-    // The body's expressions nest afresh: the depth of routine calls bounds
-    // the native stack across calls.
-    int eval_depth = s->eval_depth;
-    s->eval_depth = 0;
-    int result = r->type == _ROUTINE_NATIVE ? _call_native_routine(s, l, va, ca, r) : _call_scripted(s, l, va, ca, r);
-    s->eval_depth = eval_depth;
-    caller->calc_depth = calc_depth;
-    return _leave_call(s, l, r, result);
-}
-
-static int _run_bound(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls_node_t* return_point);
-
-// Arguments from the text are read between the call's brackets.
-static int _bind_from_text(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _bound_args_t* bound) {
-    int result = lm_attempt_open_bracket(s, (void**)ast);
-    if (result != LM_FUNC_OK) return result;
-    result = _collect_args(s, ast, r, bound);
-    int closed = lm_attempt_close_bracket(s, (void**)ast);
-    return result == LM_FUNC_OK ? closed : result;
-}
-
-static int _call_scripted(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* r) {
-    _ls_node_t* ast = *l;
-    _bound_args_t bound = {nullptr, 0, nullptr};
-    int result = va ? _collect_array_args(s, va, ca, r, &bound) : _bind_from_text(s, &ast, r, &bound);
-    if (result != LM_FUNC_OK) {
-        _drop_bound(&bound);
-        *l = ast;
-        return result;
-    }
-    // A host call made outside any statement has no node to come back to;
-    // the program list itself stands for one, as ENDDEF needs a point.
-    _ls_node_t* return_point = ast ? ast : s->program;
-    result = _run_bound(s, r, &bound, return_point);
-    *l = ast;
-    return result;
-}
-
-static int _run_bound(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls_node_t* return_point) {
+// The call proper, once the arguments are bound: the routine's scopes are
+// entered (a method's instance under its own scope, a lambda's captured
+// scopes under its own), the body runs, lambdas made in it capture what they
+// use, and every scope entered is left again. The result goes to out, or to
+// the caller's scope value when out is null.
+static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls_node_t* return_point,
+                   lm_value_t* out) {
+    if (out) memset(out, 0, sizeof(lm_value_t));
     _routine_t* saved_routine = s->last_routine;
     _ls_node_t* saved_args = s->var_args;
     _gc_hold_var_args(s, saved_args);
+    _class_t* saved_class = s->current_class;
     s->last_routine = r;
     s->var_args = bound->extra;
     bound->extra = nullptr;
     _ls_pushback(s->call_trace, r->name);
     _ls_pushback(s->sub_stack, return_point);
     unsigned depth = _ls_count(s->sub_stack);
-    _running_context_t* scope = _push_scope_by_routine(s, r->scope);
+    _running_context_t* instance_scope = nullptr;
+    if (r->instance && r->instance != s->current_class) {
+        s->current_class = r->instance;
+        instance_scope = _push_scope_by_class(s, r->instance->scope);
+    }
+    unsigned links = 0;
+    _running_context_t* scope = r->type == _ROUTINE_LAMBDA ? _link_lambda_scope_chain(s, r, &links)
+                                                            : _push_scope_by_routine(s, r->scope);
     _give_own_parameters(scope, r);
     _bind_parameters(scope, r, bound);
     _drop_bound(bound);
     int result = _run_body(s, r, return_point);
     // An early end leaves the return point pending.
     while (_ls_count(s->sub_stack) >= depth) _ls_popback(s->sub_stack);
+    _capture_for_lambdas(s, scope, r->instance);
     lm_value_t value;
     memset(&value, 0, sizeof(value));
     _reset_parameters(s, scope, r);
@@ -389,14 +298,201 @@ static int _run_bound(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, 
         _pop_scope(s, true);
         _swap_public_value(&value, &scope->intermediate_value);
     }
-    if (result == LM_FUNC_OK) _assign_public_value(&s->running_context->intermediate_value, &value);
-    else _assign_public_value_purge(&value, true);
+    if (r->type == _ROUTINE_LAMBDA) _unlink_lambda_scope_chain(s, links);
+    if (instance_scope) {
+        while (s->running_context && s->running_context != instance_scope) _pop_scope(s, false);
+        _pop_scope(s, false);
+    }
+    s->current_class = saved_class;
+    if (result != LM_FUNC_OK) _assign_public_value_purge(&value, true);
+    else if (out) _swap_public_value(out, &value);
+    else _assign_public_value(&s->running_context->intermediate_value, &value);
     _ls_popback(s->call_trace);
     _free_var_args(s->var_args);
     s->var_args = saved_args;
     _gc_release_var_args(s, saved_args);
     s->last_routine = saved_routine;
     return result;
+}
+
+static bool _callable(_routine_t* r) {
+    if (!r) return false;
+    if (r->type == _ROUTINE_NATIVE) return r->native != nullptr;
+    return (r->type == _ROUTINE_SCRIPT || r->type == _ROUTINE_LAMBDA) && r->entry;
+}
+
+// Every call, from the text, a native function or the host, may be refused
+// before it starts: by the native stack, which a script must never exhaust,
+// and by the wrapper's call handlers and depth limit, which hear the depth
+// the call trace has now. So recursion through routines, lambdas and
+// methods alike ends with an error.
+static int _enter_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
+    if (!_callable(r) || (r->type == _ROUTINE_LAMBDA && _lambda_call_refused(s, r)))
+        return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
+    if (_call_stack_low(s)) return lmp_on_call_stack_overflow(s, (void**)&at);
+    return lmp_on_prev_call(s, (void**)&at, r, _ls_count(s->call_trace));
+}
+
+// The wrapper's answer after the call replaces the call's own when it is
+// not 0.
+static int _leave_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r, int result) {
+    int answer = lmp_on_post_call(s, (void**)&at, r);
+    return answer ? answer : result;
+}
+
+// Arguments come from the text at *l: after the routine's token between
+// brackets, or, inline, as the rest of a built-in's argument list. On return
+// *l is the node after them and the result is the current scope's value.
+static int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
+    _ls_node_t* ast = *l;
+    int result = bracketed ? lm_attempt_open_bracket(s, (void**)&ast) : LM_FUNC_OK;
+    if (result != LM_FUNC_OK) {
+        *l = ast;
+        return result;
+    }
+    _bound_args_t bound = {nullptr, 0, nullptr};
+    result = _collect_args(s, &ast, r, &bound);
+    int closed = bracketed ? lm_attempt_close_bracket(s, (void**)&ast) : LM_FUNC_OK;
+    if (result == LM_FUNC_OK) result = closed;
+    if (result != LM_FUNC_OK) {
+        _drop_bound(&bound);
+        *l = ast;
+        return result;
+    }
+    result = _invoke(s, r, &bound, ast ? ast : r->entry, nullptr);
+    *l = ast;
+    return result;
+}
+
+// The body's expressions nest afresh: the depth of routine calls bounds the
+// native stack across calls.
+static int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
+    _ls_node_t* at = *l;
+    int entered = _enter_call(s, at, r);
+    if (entered != LM_FUNC_OK) return entered;
+    _running_context_t* caller = s->running_context;
+    int calc_depth = caller->calc_depth;
+    caller->calc_depth = -1;
+    int eval_depth = s->eval_depth;
+    s->eval_depth = 0;
+    int result = r->type == _ROUTINE_NATIVE ? _call_native_routine(s, l, nullptr, 0, r)
+                                            : _call_from_text(s, l, r, bracketed);
+    s->eval_depth = eval_depth;
+    caller->calc_depth = calc_depth;
+    return _leave_call(s, at, r, result);
+}
+
+// *l is the routine's token; on return it is the token right after the
+// call's close bracket, whichever way the body returned.
+int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    return _guarded_text_call(s, l, r, true);
+}
+
+int _eval_routine_inline(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    return _guarded_text_call(s, l, r, false);
+}
+
+// A value handed to a routine holds its own copy of a text and one holder of
+// a counted payload, as a popped argument does.
+static void _hold_value(lm_value_t* dst, const lm_value_t* src) {
+    memcpy(dst, src, sizeof(lm_value_t));
+    _object_t shown;
+    memset(&shown, 0, sizeof(shown));
+    _public_value_to_internal_object(dst, &shown);
+    switch (shown.type) {
+    case _KIND_STRING: dst->value.string = lm_strdup(_string_text(src->value.string)); break;
+    case _KIND_USERTYPE_REF: _ref(&shown.data.usertype_ref->ref, shown.data.usertype_ref); break;
+    case _KIND_ARRAY: _ref(&shown.data.array->ref, shown.data.array); break;
+    case _KIND_LIST: _ref(&shown.data.list->ref, shown.data.list); break;
+    case _KIND_DICT: _ref(&shown.data.dict->ref, shown.data.dict); break;
+    case _KIND_CLASS: _ref(&shown.data.instance->ref, shown.data.instance); break;
+    case _KIND_ROUTINE:
+        if (shown.data.routine->type == _ROUTINE_LAMBDA) _ref(&shown.data.routine->ref, shown.data.routine);
+        break;
+    default: break;
+    }
+}
+
+static void _bind_values(_routine_t* r, const lm_value_t* args, unsigned argc, _bound_args_t* bound) {
+    unsigned named = 0;
+    bool variadic = false;
+    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p; p = p->next) {
+        if (_is_var_args(p->data)) variadic = true;
+        else ++named;
+    }
+    if (named) {
+        bound->values = (lm_value_t*)lm_malloc(sizeof(lm_value_t) * named);
+        memset(bound->values, 0, sizeof(lm_value_t) * named);
+    }
+    unsigned i = 0;
+    for (; i < argc && i < named; ++i) _hold_value(&bound->values[bound->count++], &args[i]);
+    if (!variadic) return;
+    bound->extra = _ls_create();
+    for (; i < argc; ++i) {
+        lm_value_t held;
+        _hold_value(&held, &args[i]);
+        _object_t* obj = _create_object();
+        _public_value_to_internal_object(&held, obj);
+        if (obj->type == _KIND_STRING) obj->is_ref = 0;
+        if (obj->type == _KIND_ROUTINE && obj->data.routine->type != _ROUTINE_LAMBDA) obj->is_ref = 1;
+        _ls_pushback(bound->extra, obj);
+    }
+}
+
+// The result goes to ret, or to the current scope's value when ret is null.
+int _eval_routine_values(lm_interpreter_t* s, _routine_t* r, const lm_value_t* args, unsigned argc,
+                         lm_value_t* ret) {
+    if (ret) memset(ret, 0, sizeof(lm_value_t));
+    _ls_node_t* at = r ? r->entry : nullptr;
+    int entered = _enter_call(s, at, r);
+    if (entered != LM_FUNC_OK) return entered;
+    int calc_depth = s->running_context->calc_depth;
+    s->running_context->calc_depth = -1;
+    int eval_depth = s->eval_depth;
+    s->eval_depth = 0;
+    int result;
+    if (r->type == _ROUTINE_NATIVE) {
+        _ls_node_t* cursor = at;
+        result = _call_native_routine(s, &cursor, (lm_value_t*)args, argc, r);
+        if (ret) _swap_public_value(ret, &s->running_context->intermediate_value);
+    } else {
+        _bound_args_t bound = {nullptr, 0, nullptr};
+        _bind_values(r, args, argc, &bound);
+        // A host call made outside any statement has no node to come back
+        // to; the program list itself stands for one, as ENDDEF needs a point.
+        result = _invoke(s, r, &bound, r->entry ? r->entry : s->program, ret);
+    }
+    s->eval_depth = eval_depth;
+    s->running_context->calc_depth = calc_depth;
+    return _leave_call(s, at, r, result);
+}
+
+// A host's argument array is only lent, and an iterator in it stays the
+// host's: it is refused rather than bound.
+int _eval_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* r) {
+    if (!va) return _eval_routine_call(s, l, r);
+    for (unsigned i = 0; i < ca; ++i)
+        if (va[i].type == LM_TYPE_LIST_ITERATOR || va[i].type == LM_TYPE_DICT_ITERATOR)
+            return _handle_error_on_obj(s, LM_INVALID_ITERATOR, s->source_file, nullptr, LM_FUNC_ERR);
+    return _eval_routine_values(s, r, va, ca, nullptr);
+}
+
+// Two classes are related when one is, or derives from, the other, or one
+// was made from the other.
+static bool _classes_related(_class_t* a, _class_t* b) {
+    return _is_a_class_of(a, b) || _is_a_class_of(b, a) || a->created_from == b || b->created_from == a;
+}
+
+// A method named in the text was bound to the class that defined it; the
+// call goes to the version that applies to the object at hand, so a base's
+// method reaches the instance's own override and works on the instance.
+_routine_t* _resolve_method(lm_interpreter_t* s, _routine_t* r) {
+    if (!r || !r->instance || r->type == _ROUTINE_LAMBDA) return r;
+    _ls_node_t* hit = (s->current_class && _classes_related(s->current_class, r->instance))
+                          ? _search_identifier_in_scope_chain(s, nullptr, r->name, 0, nullptr, nullptr)
+                          : _search_identifier_in_class(s, r->instance, r->name, nullptr, nullptr);
+    _object_t* found = hit ? _follow_var((_object_t*)hit->data) : nullptr;
+    return found && found->type == _KIND_ROUTINE ? found->data.routine : r;
 }
 
 // A parameterless routine whose last statement is a call of itself starts
@@ -417,10 +513,10 @@ static bool _is_tail_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
 // The call is the whole statement: only here may it be a tail call.
 int _eval_routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     if (r && r->type == _ROUTINE_SCRIPT && _is_tail_call(s, *l, r)) {
-        if (int refused = _enter_call(s, l, r)) return refused;
         _ls_node_t* at = *l;
+        if (int refused = _enter_call(s, at, r)) return refused;
         *l = r->entry;
-        return _leave_call(s, &at, r, LM_FUNC_OK);
+        return _leave_call(s, at, r, LM_FUNC_OK);
     }
     return _eval_routine_call(s, l, r);
 }
@@ -450,13 +546,14 @@ int _core_call(lm_interpreter_t* s, void** l) {
         value.value.routine = target->data.routine;
         return lm_push_value(s, l, value);
     }
-    _object_t* value = _follow_var(obj);
+    _object_t* value = obj && obj->type == _KIND_VAR ? _follow_var(_resolve_name_token(s, obj)) : obj;
     if (!value || value->type != _KIND_ROUTINE) {
         *l = next;
         return _handle_error_at_node(s, LM_ROUTINE_EXPECTED, next, LM_FUNC_ERR);
     }
+    _routine_t* r = obj->type == _KIND_ROUTINE ? _resolve_method(s, value->data.routine) : value->data.routine;
     s->in_call = true;
-    int result = _eval_routine_statement(s, &next, value->data.routine);
+    int result = _eval_routine_statement(s, &next, r);
     s->in_call = false;
     *l = next;
     return result;
@@ -481,7 +578,7 @@ int _core_def(lm_interpreter_t* s, void** l) {
             _object_t* token = _node_object(at);
             if (!r->parameters) r->parameters = _ls_create();
             if (_is_func(token, _core_args)) {
-                _ls_pushback(r->parameters, &_VAR_ARGS);
+                _append_var_args(r->parameters);
                 at = at->next;
                 break;
             }
@@ -531,8 +628,4 @@ int _core_args(lm_interpreter_t* s, void** l) {
     return result;
 }
 
-int _core_class(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }
-int _core_endclass(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }
-int _core_new(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }
-int _core_reflect(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }
-int _core_lambda(lm_interpreter_t* s, void** l) { return _not_supported(s, l); }
+

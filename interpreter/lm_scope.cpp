@@ -57,6 +57,10 @@ _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context
     return p;
 }
 
+_running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t* p) {
+    return _push_scope_by_routine(s, p);
+}
+
 // Releases what a local holds when its scope is left: references lose a
 // holder, while numbers and strings keep their values for the next call.
 static void _lose_value(_object_t* obj, _running_context_t* scope) {
@@ -91,16 +95,15 @@ static _running_context_t* _losing_scope;
 int _lose_object(void* data, void* extra) {
     (void)extra;
     _object_t* obj = (_object_t*)data;
+    // An array or class declared in the scope is the declaration itself,
+    // which the program's tokens keep naming on the next call.
+    if (obj->type == _KIND_ARRAY || obj->type == _KIND_CLASS) return 0;
     if (!_is_shared_object(obj)) _lose_value(obj, _losing_scope);
     return 0;
 }
 
 static void _out_of_scope(lm_interpreter_t* s, _running_context_t* scope, bool lose) {
-    (void)s;
-    if (scope->refered_lambdas) {
-        _ls_destroy(scope->refered_lambdas);
-        scope->refered_lambdas = nullptr;
-    }
+    _capture_for_lambdas(s, scope, nullptr);
     if (lose && scope->var_dict) {
         _running_context_t* outer = _losing_scope;
         _losing_scope = scope;
@@ -142,32 +145,60 @@ static _ls_node_t* _find_in_scope(_running_context_t* scope, const char* name, _
     return nullptr;
 }
 
+// Inside a method the instance comes first, before the method's own locals.
+static _ls_node_t* _search_current_instance(lm_interpreter_t* s, const char* name, _ht_node_t** table_out,
+                                            _running_context_t** scope_out) {
+    _routine_t* running = s->last_routine;
+    if (!running || !running->instance) return nullptr;
+    return _search_identifier_in_class(s, running->instance, name, table_out, scope_out);
+}
+
 static _ls_node_t* _search_plain(lm_interpreter_t* s, _running_context_t* scope, const char* name,
                                  _ht_node_t** table_out, _running_context_t** scope_out) {
+    _ls_node_t* hit = _search_current_instance(s, name, table_out, scope_out);
+    if (hit) return hit;
     for (_running_context_t* c = scope ? scope : s->running_context; c; c = c->prev) {
-        _ls_node_t* hit = _find_in_scope(c, name, table_out, scope_out);
+        hit = _find_in_scope(c, name, table_out, scope_out);
         if (hit) return hit;
     }
     return nullptr;
 }
 
-// A dotted path: the first piece is an ordinary name; a variable holding a
-// user-type reference ends the walk, since the rest belongs to that type.
+static _class_t* _class_of(_object_t* obj) {
+    _object_t* value = _follow_var(obj);
+    return value && value->type == _KIND_CLASS ? value->data.instance : nullptr;
+}
+
+// A dotted path: the first piece is an ordinary name, every further piece a
+// member of the class the path has reached. A variable holding a user-type
+// reference ends the walk, since the rest belongs to that type.
 static _ls_node_t* _search_identifier_accessor(lm_interpreter_t* s, _running_context_t* scope, const char* path,
                                                _ht_node_t** table_out, _running_context_t** scope_out) {
-    const char* dot = strchr(path, '.');
-    size_t length = dot ? (size_t)(dot - path) : strlen(path);
-    if (length >= _SYMBOL_BUFFER_SIZE) return nullptr;
     char piece[_SYMBOL_BUFFER_SIZE];
-    memcpy(piece, path, length);
-    piece[length] = '\0';
-    _ls_node_t* hit = _search_plain(s, scope, piece, table_out, scope_out);
-    if (!hit || !dot) return hit;
-    _object_t* obj = (_object_t*)hit->data;
-    if (obj->type == _KIND_VAR && obj->data.variable->data &&
-        obj->data.variable->data->type == _KIND_USERTYPE_REF)
-        return hit;
-    return nullptr;
+    const char* rest = path;
+    _ls_node_t* hit = nullptr;
+    _class_t* cls = nullptr;
+    for (bool first = true; rest; first = false) {
+        const char* dot = strchr(rest, '.');
+        size_t length = dot ? (size_t)(dot - rest) : strlen(rest);
+        if (length >= _SYMBOL_BUFFER_SIZE) return nullptr;
+        memcpy(piece, rest, length);
+        piece[length] = '\0';
+        rest = dot ? dot + 1 : nullptr;
+        if (first) {
+            hit = _search_plain(s, scope, piece, table_out, scope_out);
+        } else {
+            if (!cls) return nullptr;
+            hit = _search_identifier_in_class(s, cls, piece, table_out, scope_out);
+        }
+        if (!hit) return nullptr;
+        _object_t* obj = (_object_t*)hit->data;
+        if (obj->type == _KIND_VAR && obj->data.variable->data &&
+            obj->data.variable->data->type == _KIND_USERTYPE_REF)
+            return hit;
+        if (_class_of(obj)) cls = _class_of(obj);
+    }
+    return hit;
 }
 
 _ls_node_t* _search_identifier_in_scope_chain(lm_interpreter_t* s, _running_context_t* scope, const char* name,
@@ -180,6 +211,15 @@ _ls_node_t* _search_identifier_in_scope_chain(lm_interpreter_t* s, _running_cont
     return _search_plain(s, scope, name, table_out, scope_out);
 }
 
+_object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
+    _var_t* var = token->data.variable;
+    if (var->is_me) return token;
+    _ls_node_t* hit = _search_identifier_in_scope_chain(s, nullptr, var->name, var->path ? 1 : 0, nullptr, nullptr);
+    _object_t* found = hit ? (_object_t*)hit->data : nullptr;
+    bool named = found && (found->type == _KIND_VAR || found->type == _KIND_ROUTINE || found->type == _KIND_ARRAY);
+    return named ? found : token;
+}
+
 _running_context_t* _get_root_scope(_running_context_t* scope) {
     while (scope && scope->prev) scope = scope->prev;
     return scope;
@@ -190,7 +230,7 @@ void _destroy_scope(_running_context_t* scope) {
         _ht_foreach(scope->var_dict, _destroy_object);
         _ht_destroy(scope->var_dict);
     }
-    if (scope->refered_lambdas) _ls_destroy(scope->refered_lambdas);
+    _forget_refering_lambdas(scope);
     lm_free(scope);
 }
 
@@ -211,7 +251,9 @@ void _tidy_scope_chain(lm_interpreter_t* s) {
         }
         context->class_state = 0;
         s->current_class = nullptr;
-        _pop_scope(s, false);
+        // A definition that failed half-way may have pushed nothing; the
+        // root scope always stays.
+        if (s->running_context && s->running_context->prev) _pop_scope(s, false);
     }
 }
 
@@ -227,7 +269,7 @@ void _clear_scope_table(_running_context_t* scope) {
         _ht_foreach(scope->var_dict, _dispose_table_object);
         _ht_clear(scope->var_dict);
     }
-    if (scope->refered_lambdas) _ls_clear(scope->refered_lambdas);
+    _forget_refering_lambdas(scope);
 }
 
 int _dispose_scope_chain(lm_interpreter_t* s) {
@@ -239,7 +281,7 @@ int _dispose_scope_chain(lm_interpreter_t* s) {
             _ht_foreach(scope->var_dict, _dispose_table_object);
             _ht_destroy(scope->var_dict);
         }
-        if (scope->refered_lambdas) _ls_destroy(scope->refered_lambdas);
+        _forget_refering_lambdas(scope);
         lm_free(scope);
         ++freed;
         scope = outer;

@@ -137,14 +137,13 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
             return result;
         }
         case _KIND_VAR: {
-            _object_t* value = obj->data.variable->data;
-            if (value && value->type == _KIND_ROUTINE && (*l)->next &&
-                _is_func(_node_object((*l)->next), _core_open_bracket))
-                return _routine_statement(s, l, value->data.routine);
+            bool bracket = (*l)->next && _is_func(_node_object((*l)->next), _core_open_bracket);
+            _object_t* value = bracket ? _follow_var(_resolve_name_token(s, obj)) : nullptr;
+            if (value && value->type == _KIND_ROUTINE) return _routine_statement(s, l, value->data.routine);
             return _core_let(s, (void**)l);
         }
         case _KIND_ARRAY: return _core_let(s, (void**)l);
-        case _KIND_ROUTINE: return _routine_statement(s, l, obj->data.routine);
+        case _KIND_ROUTINE: return _routine_statement(s, l, _resolve_method(s, obj->data.routine));
         case _KIND_IMPORT_BEGIN:
         case _KIND_IMPORT_END: s->source_file = obj->data.import_info->source_file; return LM_FUNC_OK;
         default: return LM_FUNC_OK;
@@ -168,6 +167,9 @@ static bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_
     case _KIND_VAR: _handle_error_on_obj(s, LM_COLON_EXPECTED, s->source_file, obj, LM_FUNC_ERR); return true;
     case _KIND_FUNC: {
         lm_func_t fn = obj->data.func->pointer;
+        // In a lambda's body a statement that ends on ")" has reached the
+        // end of the body, which the next dispatch returns from.
+        if (fn == _core_close_bracket && s->last_routine && s->last_routine->type == _ROUTINE_LAMBDA) return true;
         if (_is_operator(fn) || _is_flow(fn)) *l = ast->next;
         return true;
     }

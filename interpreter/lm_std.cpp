@@ -11,10 +11,11 @@
 
 #include "lm_internal.h"
 
-// What an override answers: it handled the call, and it pushed the result.
-enum { _STD_HANDLED = 1, _STD_PUSHED = 2 };
+// What an override answers: it handled the call (or failed trying), and it
+// pushed the result.
+enum { _STD_HANDLED = _OVERRIDE_HANDLED | _OVERRIDE_FAILED, _STD_PUSHED = _OVERRIDE_PUSHED };
 
-enum { _STD_REAL_TEXT_SIZE = 318, _STD_INT_TEXT_SIZE = 16, _STD_MAX_BASE_DEPTH = 64 };
+enum { _STD_REAL_TEXT_SIZE = 318, _STD_INT_TEXT_SIZE = 16 };
 
 // The position of a dictionary iterator before its first entry, as the
 // iterators of lm_collections.cpp mark it.
@@ -110,20 +111,10 @@ static int _std_text_length(const char* text) {
 }
 
 // Members of a class or instance: its own table first, then its bases depth
-// first. The depth bound keeps a base list that leads back to itself from
-// exhausting the native stack.
-static _object_t* _std_find_member(_class_t* c, const char* name, int depth) {
-    if (!c || depth > _STD_MAX_BASE_DEPTH) return nullptr;
-    if (c->scope && c->scope->var_dict) {
-        _ls_node_t* hit = _ht_find(c->scope->var_dict, (void*)name);
-        if (hit) return (_object_t*)hit->data;
-    }
-    if (!c->meta_list) return nullptr;
-    for (_ls_node_t* node = c->meta_list->next; node; node = node->next) {
-        _object_t* found = _std_find_member((_class_t*)node->data, name, depth + 1);
-        if (found) return found;
-    }
-    return nullptr;
+// first.
+static _object_t* _std_find_member(lm_interpreter_t* s, _class_t* c, const char* name) {
+    _ls_node_t* hit = _search_identifier_in_class(s, c, name, nullptr, nullptr);
+    return hit ? (_object_t*)hit->data : nullptr;
 }
 
 static void _std_upper_ascii(char* text) {
@@ -132,18 +123,19 @@ static void _std_upper_ascii(char* text) {
 }
 
 // A referenced value may answer VAL, LEN, GET and SET itself through its
-// function override. A class instance answers through a method named after
-// the function only once routines can run; until then it takes the
-// built-in way, as an instance without such a method does.
+// function override, an instance through its "_VAL", "_LEN", "_GET" or
+// "_SET" method.
 static int _std_try_overridden(lm_interpreter_t* s, void** l, lm_value_t* val, const char* name) {
-    if (val->type != LM_TYPE_USERTYPE_REF || !val->value.usertype_ref) return 0;
-    lm_meta_func_t fn = val->value.usertype_ref->generic_func;
-    return fn ? fn(s, l, val, name) : 0;
+    return _try_overridden(s, l, val, name, _OVERRIDE_FUNCTION);
 }
 
 // A handled call closes the bracket; unless the override pushed a result,
 // the function's own answer for that case stands in.
 static int _std_finish_overridden(lm_interpreter_t* s, void** l, int answer, lm_value_t* arg, lm_value_t fallback) {
+    if (answer & _OVERRIDE_FAILED) {
+        _std_release(arg);
+        return LM_FUNC_ERR;
+    }
     int result = lm_attempt_close_bracket(s, l);
     if (result == LM_FUNC_OK && !(answer & _STD_PUSHED)) result = lm_push_value(s, l, fallback);
     _std_release(arg);
@@ -429,14 +421,21 @@ static char* _std_real_text(float f) {
 }
 
 // Kinds without a text (nil, strings, collections, references) fail without
-// an error of their own; the evaluator reports the calculation. An
-// instance's TO_STRING method cannot run until routines can be called,
-// which counts as a failed call: the instance reads "CLASS".
+// an error of their own; the evaluator reports the calculation. An instance
+// reads as its TO_STRING method answers, or "CLASS" without one; a method
+// that fails, or answers no text, fails STR.
 static int _std_str(lm_interpreter_t* s, void** l) {
+    _object_t* at = _node_object((_ls_node_t*)*l);
     lm_value_t arg;
     int result = _std_pop_single(s, l, &arg);
     if (result != LM_FUNC_OK) return result;
     char* text = nullptr;
+    if (arg.type == LM_TYPE_CLASS) {
+        result = _class_to_string(s, arg.value.instance, at, &text);
+        if (result == LM_FUNC_OK && !text) text = lm_strdup("CLASS");
+        _std_release(&arg);
+        return result == LM_FUNC_OK ? lm_push_string(s, l, text) : result;
+    }
     switch (arg.type) {
     case LM_TYPE_INTEGER: {
         char buffer[_STD_INT_TEXT_SIZE];
@@ -446,7 +445,6 @@ static int _std_str(lm_interpreter_t* s, void** l) {
     }
     case LM_TYPE_REAL: text = _std_real_text(arg.value.real); break;
     case LM_TYPE_TYPE: text = lm_strdup(lm_get_type_string(arg.value.type)); break;
-    case LM_TYPE_CLASS: text = lm_strdup("CLASS"); break;
     default: break;
     }
     _std_release(&arg);
@@ -626,7 +624,7 @@ static int _std_get_member(lm_interpreter_t* s, void** l, _class_t* instance) {
     char* name = nullptr;
     int result = _std_pop_member_name(s, l, &name);
     if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, l);
-    if (result == LM_FUNC_OK) result = _std_push_object(s, l, _std_find_member(instance, name, 0));
+    if (result == LM_FUNC_OK) result = _std_push_object(s, l, _std_find_member(s, instance, name));
     lm_free(name);
     return result;
 }
@@ -703,7 +701,7 @@ static int _std_set_member(lm_interpreter_t* s, void** l, lm_value_t* target) {
     lm_value_t value = _std_nil();
     int result = _std_pop_member_name(s, l, &name);
     if (result == LM_FUNC_OK) result = lm_pop_value(s, l, &value);
-    _object_t* member = result == LM_FUNC_OK ? _std_find_member(target->value.instance, name, 0) : nullptr;
+    _object_t* member = result == LM_FUNC_OK ? _std_find_member(s, target->value.instance, name) : nullptr;
     lm_free(name);
     if (result != LM_FUNC_OK || !member || member->type != _KIND_VAR || member->data.variable->is_me) {
         _std_release(&value);

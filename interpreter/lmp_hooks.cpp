@@ -74,6 +74,12 @@ int lmp_on_prev_call(lm_interpreter_t* s, void** l, void* routine, unsigned int 
                                       [s, l, routine](LMPCallHandler* h) { return h->onPrevCall(s, l, routine); });
 }
 
+int lmp_on_call_stack_overflow(lm_interpreter_t* s, void** l) {
+    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    if (p) lmp_set_one_off_error_message(p, lmp_call_stack_overflow);
+    return lm_raise_error(s, l, LM_EXTENDED_ABORT, LMP_ABORT_ONE_OFF);
+}
+
 int lmp_on_post_call(lm_interpreter_t* s, void** l, void* routine) {
     LMPInterpreter* p = lmp_get_interpreter_plus(s);
     if (!p) return LM_FUNC_OK;

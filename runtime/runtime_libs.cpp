@@ -1,5 +1,6 @@
 #include "runtime_libs.h"
 
+#include "common.h"
 #include "lib_date_time.h"
 #include "lib_debug.h"
 #include "lib_event.h"
@@ -11,13 +12,14 @@
 #include "lib_system.h"
 #include "lib_utility.h"
 
-void runtime_open() {}
+void runtime_open(void) { common_open(); }
 
-void runtime_close() {}
+void runtime_close(void) { common_close(); }
 
-// The host's order, so that a name two libraries register fails the same way
-// in every host.
+// The host's registration order, so that a name two libraries register fails
+// the same way in every host.
 void runtime_use_libs(LMPInterpreter* p, bool first) {
+    use_lib_common(p, first);
     use_lib_date_time(p, first);
     use_lib_debug(p, first);
     use_lib_event(p, first);

@@ -1,10 +1,13 @@
 #pragma once
-// Opens an interpreter the way the host does: every script library of the
-// runtime, in the host's registration order.
+// The one place that opens the script runtime the way the host does: the
+// process-wide services once, then every script library on each
+// interpreter.
 #include "lmp_interpreter.h"
 
-// Process-wide set-up and tear-down around every interpreter.
-void runtime_open();
-void runtime_close();
+// Before the first interpreter is opened, and after the last is closed.
+void runtime_open(void);
+void runtime_close(void);
 
+// Every script library on p; `first` for the process's first interpreter,
+// which also installs the libraries' verb handlers.
 void runtime_use_libs(LMPInterpreter* p, bool first);

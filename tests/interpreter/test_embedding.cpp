@@ -617,3 +617,60 @@ TEST_F(Embedding, DimBeyondMemoryIsOutOfMemory) {
 }
 
 }  // namespace
+
+// Class user data: set while a class body runs, copied into instances, and
+// read back from a method the instance runs.
+int tag_storage = 7;
+
+int host_tag(lm_interpreter_t* s, void** l) {
+    if (int r = lm_attempt_open_bracket(s, l)) return r;
+    if (int r = lm_attempt_close_bracket(s, l)) return r;
+    if (int r = lm_set_class_userdata(s, l, &tag_storage)) return r;
+    return lm_push_int(s, l, 0);
+}
+
+int host_tagged(lm_interpreter_t* s, void** l) {
+    if (int r = lm_attempt_open_bracket(s, l)) return r;
+    if (int r = lm_attempt_close_bracket(s, l)) return r;
+    void* data = nullptr;
+    if (int r = lm_get_class_userdata(s, l, &data)) return r;
+    return lm_push_int(s, l, data ? *(int*)data : -1);
+}
+
+TEST_F(Embedding, ClassUserDataFollowsInstancesIntoTheirMethods) {
+    lm_register_func(s, "TAG", host_tag);
+    lm_register_func(s, "TAGGED", host_tagged);
+    ASSERT_EQ(load_and_run("CLASS c\n  t = TAG()\n  DEF m()\n    RETURN TAGGED()\n  ENDDEF\nENDCLASS\n"
+                           "o = NEW(c)\nPRINT o.m();\n"),
+              0);
+    EXPECT_EQ(printed, "7\n");
+    fresh();
+    void* data = &tag_storage;
+    EXPECT_EQ(lm_get_class_userdata(s, nullptr, &data), LM_FUNC_ERR);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(lm_set_class_userdata(s, nullptr, &tag_storage), LM_FUNC_ERR);
+    EXPECT_EQ(take_error(), LM_CLASS_EXPECTED);
+}
+
+TEST_F(Embedding, HostClassesRefuseBadBasesAndTakenNames) {
+    ASSERT_EQ(load("CLASS base\nENDCLASS\n"), 0);
+    void* cursor = nullptr;
+    lm_value_t not_a_class;
+    memset(&not_a_class, 0, sizeof(not_a_class));
+    not_a_class.type = LM_TYPE_INTEGER;
+    lm_value_t* bases[] = {&not_a_class};
+    lm_value_t made;
+    EXPECT_EQ(lm_begin_class(s, &cursor, "HOST", bases, 1, &made), LM_FUNC_ERR);
+    EXPECT_EQ(take_error(), LM_CLASS_EXPECTED);
+    EXPECT_EQ(lm_begin_class(s, &cursor, "BASE", nullptr, 0, &made), LM_FUNC_ERR);
+    EXPECT_EQ(take_error(), LM_DUPLICATE_CLASS);
+    // A new name makes a class that scripts then see under it.
+    ASSERT_EQ(lm_begin_class(s, &cursor, "HOST", nullptr, 0, &made), 0);
+    EXPECT_EQ(made.type, LM_TYPE_CLASS);
+    EXPECT_EQ(lm_begin_class(s, &cursor, "OTHER", nullptr, 0, &made), LM_FUNC_ERR);
+    EXPECT_EQ(take_error(), LM_DUPLICATE_CLASS);
+    EXPECT_EQ(lm_end_class(s, &cursor), 0);
+    ASSERT_EQ(load("h = NEW(\"host\")\nPRINT h IS host, TYPE(h);\n"), 0);
+    ASSERT_EQ(lm_run(s, false), 0);
+    EXPECT_EQ(printed, "1CLASS\n");
+}

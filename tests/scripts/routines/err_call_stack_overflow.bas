@@ -1,4 +1,4 @@
-' unbounded recursion stops at the call-depth limit instead of crashing
+' unbounded recursion stops with a call-stack overflow instead of crashing
 DEF forever(n)
   RETURN forever(n + 1)
 ENDDEF

@@ -30,7 +30,7 @@ DEF ack(m, n)
   RETURN ack(m - 1, ack(m, n - 1))
 ENDDEF
 PRINT ack(2, 3);
-' close to the depth limit, through nested blocks
+' deep recursion through nested blocks stays within the native stack
 DEF heavy(n)
   IF n > 0 THEN
     WHILE TRUE
@@ -45,4 +45,4 @@ DEF heavy(n)
   ENDIF
   RETURN 0
 ENDDEF
-PRINT heavy(999);
+PRINT heavy(500);

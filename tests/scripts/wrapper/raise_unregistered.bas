@@ -1,3 +1,3 @@
-' a number without a registered text shows the core's message
+' a number beyond the registered texts shows the core's message
 PRINT "before";
-raise(9)
+raise(20)

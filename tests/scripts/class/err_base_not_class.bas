@@ -1,0 +1,4 @@
+' every base must be a class
+n = 1
+CLASS derived(n)
+ENDCLASS

@@ -1,0 +1,5 @@
+' a class name may be defined once
+CLASS twice
+ENDCLASS
+CLASS twice
+ENDCLASS

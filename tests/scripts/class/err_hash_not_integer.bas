@@ -1,0 +1,12 @@
+' HASH must answer an integer; the error is recorded and the key hashes as 0
+CLASS key
+  DEF HASH()
+    RETURN "h"
+  ENDDEF
+  DEF COMPARE(o)
+    RETURN 0
+  ENDDEF
+ENDCLASS
+d = DICT()
+d(NEW(key)) = 1
+PRINT "the run goes on";

@@ -1,0 +1,2 @@
+' ME names an instance only inside a class
+PRINT ME;

@@ -1,0 +1,2 @@
+' a name that is no class
+r = REFLECT("nothing")

@@ -1,0 +1,5 @@
+' a class name that can never be found is still defined once
+CLASS )
+ENDCLASS
+CLASS )
+ENDCLASS

@@ -1,0 +1,2 @@
+' no library answers SOLVE for plain arguments
+x = SOLVE(1)

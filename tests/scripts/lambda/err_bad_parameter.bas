@@ -1,0 +1,2 @@
+' only names may stand in a lambda's parameter list
+f = LAMBDA(a, 2) (RETURN a)

@@ -1,0 +1,2 @@
+' a lambda needs a body in brackets
+f = LAMBDA(a) RETURN a
