@@ -284,7 +284,9 @@ static void _sweep_one(_gc_t* gc, _ref_t* ref, int pass) {
         break;
     default: return;
     }
-    _unref(ref, ref);
+    // Emptying may have let go of the last holder already: a lambda kept
+    // only in a captured scope that nothing else keeps goes with that scope.
+    if (!_was_released(gc, ref)) _unref(ref, ref);
 }
 
 // The candidate table does not change while it is swept: registrations go to

@@ -7,6 +7,7 @@
 static lm_allocator_t _lm_allocate_func = nullptr;
 static lm_free_func_t _lm_free_func = nullptr;
 static int64_t _lm_allocated = 0;
+static uint64_t _lm_allocation_count = 0;
 
 // The size header in front of each block lets lm_free account for the block
 // without the caller remembering its size; it takes a whole alignment unit so
@@ -35,6 +36,7 @@ void* lm_malloc(size_t n) {
     if (!block) return nullptr;
     *(_mem_header_t*)block = (_mem_header_t)n;
     _lm_allocated += (int64_t)n;
+    ++_lm_allocation_count;
     return block + _HEADER_SPACE;
 }
 
@@ -72,3 +74,5 @@ char* lm_strdup(const char* text) {
 }
 
 int64_t lmm_allocated_bytes(void) { return _lm_allocated; }
+
+uint64_t lmm_allocation_count(void) { return _lm_allocation_count; }

@@ -15,3 +15,6 @@ void* lm_memdup(const void* p, unsigned n);
 char* lm_strdup(const char* text);
 unsigned lm_block_size(const void* p);
 int64_t lmm_allocated_bytes(void);
+// How many blocks lm_malloc has handed out since the process started (every
+// lm_realloc, lm_memdup and lm_strdup counts as one); the benchmarks read it.
+uint64_t lmm_allocation_count(void);

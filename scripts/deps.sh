@@ -17,6 +17,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # locale sources, so tests can build a comma-decimal locale with localedef
     locales
+    # benchmarks: the interpreters bench/compare.sh times ours against, and
+    # the instruction counter of bench/callgrind.sh
+    lua5.4 yabasic valgrind
     # tests that look from the outside
     xvfb xauth libgl1-mesa-dri libegl-mesa0 xdotool imagemagick
     sqlite3 zip unzip sox

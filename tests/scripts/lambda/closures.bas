@@ -1,7 +1,7 @@
 ' a closure keeps its own copy of the locals it uses once their routine
 ' has returned; two lambdas made by one call share that copy
-DEF make_counter(start)
-  n = start
+DEF make_counter(first)
+  n = first
   inc = LAMBDA() (n = n + 1 : RETURN n)
   reader = LAMBDA() (RETURN n)
   RETURN LIST(inc, reader)
@@ -26,14 +26,14 @@ PRINT live();
 ' the copy is taken when the routine returns; a list is copied too
 DEF snapshot()
   items = LIST(1, 2)
-  peek = LAMBDA() (RETURN LEN(items))
+  look = LAMBDA() (RETURN LEN(items))
   PUSH(items, 3)
-  RETURN LIST(peek, items)
+  RETURN LIST(look, items)
 ENDDEF
 got = snapshot()
-peek = GET(got, 0)
+look = GET(got, 0)
 PUSH(GET(got, 1), 4)
-PRINT peek(), " ", LEN(GET(got, 1));
+PRINT look(), " ", LEN(GET(got, 1));
 ' currying and nested lambdas
 add = LAMBDA(a) (RETURN LAMBDA(b) (RETURN LAMBDA(c) (RETURN a * 100 + b * 10 + c)))
 add1 = add(1)

@@ -1,12 +1,10 @@
-' unbounded recursion through a lambda stops at the call-depth limit
-w = NIL
-DEF walk(n)
-  RETURN w(n)
-ENDDEF
+' unbounded recursion through a lambda stops with a call-stack overflow; the
+' lambda calls itself through the name it captured, so the overflow is
+' always found at that one call
 DEF make()
-  k = 1
-  RETURN LAMBDA(n) (RETURN walk(n + k))
+  go = LAMBDA(n) (RETURN go(n + 1))
+  RETURN go
 ENDDEF
 w = make()
 PRINT "start";
-PRINT walk(0);
+PRINT w(0);

@@ -1,7 +1,7 @@
 ' recursion through a captured name: each activation has its own parameter
 DEF make_fact()
-  fact = LAMBDA(n, stop) (
-    IF stop THEN
+  fact = LAMBDA(n, finished) (
+    IF finished THEN
       fact = NIL
       RETURN 0
     ENDIF

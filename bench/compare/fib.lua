@@ -1,0 +1,7 @@
+-- fib(30) by plain recursion
+local function fib(n)
+  if n < 2 then return n end
+  return fib(n - 1) + fib(n - 2)
+end
+local size = 30
+print(fib(size))
