@@ -296,6 +296,11 @@ void* lmm_get_calling_frame(lm_interpreter_t* s);
 int lm_debug_get(lm_interpreter_t* s, const char* name, lm_value_t* out);
 int lm_debug_set(lm_interpreter_t* s, const char* name, lm_value_t val);
 int lm_debug_get_stack_trace(lm_interpreter_t* s, void** l, char** names, unsigned max);
+// Where the node at the cursor stands: its neighbours in the program list,
+// its internal kind and its source place. Every given output is zeroed
+// first; 1 when the cursor leads to a node with an object, else 0.
+int lmm_get_current_execution_context(void** l, void** prev, void** next, unsigned* kind, int* pos,
+                                      unsigned short* row, unsigned short* col);
 
 // Classes made by the host: between begin and end, routines registered go
 // into the class; meta points at count base class values.

@@ -186,10 +186,12 @@ int lm_eval_routine(lm_interpreter_t* s, void** l, lm_value_t val, lm_value_t* a
     int result = _eval_routine(s, &cursor, args, argc, val.value.routine);
     _hand_result(&scope->intermediate_value, ret, result != LM_FUNC_OK);
     _swap_public_value(&kept, &scope->intermediate_value);
-    if (outermost) {
+    // A fork runs the call as a run of its own, so its error handler (when
+    // it keeps one) hears the failure although the source's run goes on.
+    if (outermost || s->forked_from) {
         if (result >= LM_EXTENDED_ABORT_BASE && s->last_error == LM_SUCCESS) s->last_error = LM_EXTENDED_ABORT;
         if (result != LM_FUNC_OK) _report_error(s, result);
-        s->stack_base = nullptr;
     }
+    if (outermost) s->stack_base = nullptr;
     return result;
 }

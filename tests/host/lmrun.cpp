@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "driver.h"
 #include "lib_memory.h"
 #include "lm_api.h"
 #include "lmp_hooks.h"
 #include "lmp_interpreter.h"
+#include "platform.h"
 #include "runtime_libs.h"
 #include "lib_co.h"
 #include "lib_work_queue.h"
@@ -155,6 +157,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     int64_t before = lmm_allocated_bytes();
+    std::error_code ignored;
+    platform_bin_path = std::filesystem::canonical("/proc/self/exe", ignored).string();
     lmp_init();
     runtime_open();
     DriverManager::open();
