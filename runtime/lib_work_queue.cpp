@@ -2,21 +2,9 @@
 // again, so that scripts cannot reach them.
 #include "lib_work_queue.h"
 
-namespace {
+#include "run_wait.h"
 
-// Waits in short slices so that a stop or quit asked from the main thread
-// ends the wait early.
-void sleep_noticing_stop(LMPInterpreter* p, int ms) {
-    enum { SLICE_MS = 10 };
-    unsigned long long until = (unsigned long long)lmp_ticks() + (unsigned long long)ms;
-    for (;;) {
-        if (lmp_debug_get_stopped(p) || lmp_debug_get_quitted(p)) return;
-        unsigned long long now = lmp_ticks();
-        if (now >= until) return;
-        unsigned long long left = until - now;
-        lmp_sleep(left < SLICE_MS ? (int)left : SLICE_MS);
-    }
-}
+namespace {
 
 // sleep(seconds): waits on the interpreter thread, or, with the async flag
 // set, gives a TASK that waits on a worker instead.
@@ -28,7 +16,7 @@ int sleep_seconds(lm_interpreter_t* s, void** l) {
     if (result != LM_FUNC_OK) return result;
     LMPInterpreter* p = lmp_get_interpreter_plus(s);
     if (!lmp_get_async(p)) {
-        sleep_noticing_stop(p, task_seconds_to_ms(seconds));
+        run_wait_sleep(p, seconds);
         return LM_FUNC_OK;
     }
     TaskSleep* t = lmp_new<TaskSleep>(s, seconds);
