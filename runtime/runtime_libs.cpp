@@ -6,6 +6,7 @@
 #include "lib_complex.h"
 #include "lib_date_time.h"
 #include "lib_debug.h"
+#include "lib_encoding.h"
 #include "lib_event.h"
 #include "lib_exception.h"
 #include "lib_gpio.h"
@@ -31,6 +32,7 @@ void runtime_use_libs(LMPInterpreter* p, bool first) {
     use_lib_complex(p, first);
     use_lib_date_time(p, first);
     use_lib_debug(p, first);
+    use_lib_encoding(p, first);
     use_lib_event(p, first);
     use_lib_exception(p, first);
     use_lib_gpio(p, first);
