@@ -560,26 +560,38 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
 typedef struct _ranged_t {
     _list_it_t* list_it;
     _dict_it_t* dict_it;
-    // A user-type reference iterates through its overrides: the value its
-    // ITERATOR override gave, holding one reference for the loop.
+    // A user-type reference or an instance iterates through its overrides:
+    // the value its ITERATOR override gave, holding one reference for the
+    // loop.
     lm_value_t user_it;
 } _ranged_t;
 
-// Asks a referenced value's override and takes what it pushed (with the
-// holder the push made); the scope's own result is kept aside meanwhile.
+static bool _overridable(const lm_value_t* value) {
+    return (value->type == LM_TYPE_USERTYPE_REF && value->value.usertype_ref) ||
+           (value->type == LM_TYPE_CLASS && value->value.instance);
+}
+
+// Asks a referenced value's override, or an instance's "_NAME" method, and
+// takes what it pushed (with the holder the push made); the scope's own
+// result is kept aside meanwhile.
 static int _ask_override(lm_interpreter_t* s, _ls_node_t** l, lm_value_t target, bool collection, const char* name,
                          lm_value_t* answer) {
     memset(answer, 0, sizeof(*answer));
-    _usertype_ref_t* ref = target.type == LM_TYPE_USERTYPE_REF ? target.value.usertype_ref : nullptr;
-    lm_meta_func_t fn = ref ? (collection ? ref->coll_func : ref->generic_func) : nullptr;
-    if (!fn) return 0;
-    _running_context_t* scope = s->running_context;
-    lm_value_t kept;
-    memset(&kept, 0, sizeof(kept));
-    _swap_public_value(&kept, &scope->intermediate_value);
-    int status = fn(s, (void**)l, &target, name);
-    _swap_public_value(answer, &scope->intermediate_value);
-    _swap_public_value(&kept, &scope->intermediate_value);
+    int status = 0;
+    if (target.type == LM_TYPE_CLASS && target.value.instance) {
+        status = _ask_class_override(s, target.value.instance, name, answer);
+    } else {
+        _usertype_ref_t* ref = target.type == LM_TYPE_USERTYPE_REF ? target.value.usertype_ref : nullptr;
+        lm_meta_func_t fn = ref ? (collection ? ref->coll_func : ref->generic_func) : nullptr;
+        if (!fn) return 0;
+        _running_context_t* scope = s->running_context;
+        lm_value_t kept;
+        memset(&kept, 0, sizeof(kept));
+        _swap_public_value(&kept, &scope->intermediate_value);
+        status = fn(s, (void**)l, &target, name);
+        _swap_public_value(answer, &scope->intermediate_value);
+        _swap_public_value(&kept, &scope->intermediate_value);
+    }
     if (answer->type == LM_TYPE_STRING) answer->value.string = lm_strdup(_string_text(answer->value.string));
     return status;
 }
@@ -594,11 +606,11 @@ static bool _start_iteration(lm_interpreter_t* s, _ls_node_t** l, _object_t* col
     _object_t* value = _follow_var(coll);
     if (value->type == _KIND_LIST) it->list_it = _create_list_it(value->data.list, true);
     else if (value->type == _KIND_DICT) it->dict_it = _create_dict_it(value->data.dict, true);
-    if (value->type == _KIND_USERTYPE_REF) {
+    if (value->type == _KIND_USERTYPE_REF || value->type == _KIND_CLASS) {
         lm_value_t target;
         _internal_object_to_public_value(value, &target);
         _ask_override(s, l, target, true, "ITERATOR", &it->user_it);
-        if (it->user_it.type == LM_TYPE_USERTYPE_REF) return true;
+        if (_overridable(&it->user_it)) return true;
         _drop_answer(&it->user_it);
     }
     return it->list_it || it->dict_it;
@@ -624,7 +636,7 @@ static int _iterate_user(lm_interpreter_t* s, _ls_node_t** l, _ranged_t* it, _va
 // Moves to the next element and shows it in the loop variable; a change to
 // the collection under the loop is reported instead.
 static int _iterate(lm_interpreter_t* s, _ls_node_t** l, _ranged_t* it, _var_t* var, _object_t* at, bool* more) {
-    if (it->user_it.type == LM_TYPE_USERTYPE_REF) return _iterate_user(s, l, it, var, more);
+    if (_overridable(&it->user_it)) return _iterate_user(s, l, it, var, more);
     int16_t lock;
     _object_t shown;
     memset(&shown, 0, sizeof(shown));
