@@ -7,51 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "lm_api.h"
+#include "host_fixture.h"
+
+using namespace host_fixture;
 
 namespace {
-
-std::string printed;
-
-int capture_print(const char* format, ...) {
-    va_list args, again;
-    va_start(args, format);
-    va_copy(again, args);
-    int n = vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    if (n > 0) {
-        std::vector<char> buffer((size_t)n + 1);
-        vsnprintf(buffer.data(), buffer.size(), format, again);
-        printed.append(buffer.data(), (size_t)n);
-    }
-    va_end(again);
-    return n;
-}
-
-struct Report {
-    lm_error_e code;
-    std::string message;
-    bool has_file;
-    int row, col, abort_code;
-};
-
-// The reports of real errors; the run also calls the handler with code 0
-// after a run that ended without one, which a host ignores.
-std::vector<Report> reports;
-int handler_calls = 0;
-
-void capture_error(lm_interpreter_t*, lm_error_e err, const char* message, const char* file, int,
-                   unsigned short row, unsigned short col, int abort_code) {
-    ++handler_calls;
-    if (err != LM_SUCCESS) reports.push_back({err, message ? message : "", file != nullptr, row, col, abort_code});
-}
 
 // Host functions, each following the protocol: open, pop, close, push at
 // most once, return the first failing step's code.
@@ -96,64 +61,7 @@ int host_pause(lm_interpreter_t* s, void** l) {
     return lm_schedule_suspend(s, 0);
 }
 
-// A copy of text in a heap block of exactly its size, NUL included.
-struct ExactText {
-    char* data;
-    explicit ExactText(const std::string& text) : data((char*)malloc(text.size() + 1)) {
-        memcpy(data, text.c_str(), text.size() + 1);
-    }
-    ~ExactText() { free(data); }
-    ExactText(const ExactText&) = delete;
-    ExactText& operator=(const ExactText&) = delete;
-};
-
-class Embedding : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ASSERT_EQ(lm_init(), 0); }
-    static void TearDownTestSuite() { EXPECT_EQ(lm_dispose(), 0); }
-
-    lm_interpreter_t* s = nullptr;
-    int64_t before_open = 0;
-
-    void SetUp() override {
-        printed.clear();
-        reports.clear();
-        handler_calls = 0;
-        before_open = lmm_allocated_bytes();
-        ASSERT_EQ(lm_open(&s), 0);
-        lm_set_printer(s, capture_print);
-        lm_set_error_handler(s, capture_error);
-    }
-    void TearDown() override {
-        if (s) {
-            EXPECT_EQ(lm_close(&s), 0);
-        }
-        EXPECT_EQ(s, nullptr);
-        EXPECT_EQ(lmm_allocated_bytes(), before_open) << "the core leaked or lost bytes";
-    }
-
-    int load(const std::string& text) {
-        ExactText copy(text);
-        return lm_load_string(s, copy.data, true);
-    }
-    // Loads and runs; the first failing step's result.
-    int load_and_run(const std::string& text) {
-        if (int r = load(text)) return r;
-        return lm_run(s, false);
-    }
-    void fresh() {
-        ASSERT_EQ(lm_reset(&s, false), 0);
-        printed.clear();
-        reports.clear();
-        handler_calls = 0;
-    }
-    lm_error_e take_error(bool* has_file = nullptr) {
-        const char* file = nullptr;
-        lm_error_e err = lm_get_last_error(s, &file, nullptr, nullptr, nullptr);
-        if (has_file) *has_file = file != nullptr;
-        return err;
-    }
-};
+class Embedding : public HostTest {};
 
 // Outside the fixture's suite, so no instance and no lm_init is active here
 // whether the tests run in one process or one process each.

@@ -7,41 +7,25 @@
 // bytes it held before lm_open, so a double release or a leak fails it.
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "host_fixture.h"
 #include "lm_internal.h"
+
+using namespace host_fixture;
 
 namespace {
 
 int destroyed = 0;
 std::vector<int> destroyed_at_collect;
 std::vector<int> freed_at_collect;
-std::string printed;
-std::vector<lm_error_e> errors;
 
 lm_value_t kept{};
 bool keep_marking = true;
 
 void count_destroy(lm_interpreter_t*, void*) { ++destroyed; }
-
-int capture_print(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    char buffer[256];
-    int n = vsnprintf(buffer, sizeof(buffer), format, args);
-    va_end(args);
-    printed += buffer;
-    return n;
-}
-
-void capture_error(lm_interpreter_t*, lm_error_e err, const char*, const char*, int, unsigned short,
-                   unsigned short, int) {
-    if (err != LM_SUCCESS) errors.push_back(err);
-}
 
 // TOKEN(): a fresh user-type reference that counts its own destruction.
 int host_token(lm_interpreter_t* s, void** l) {
@@ -94,40 +78,25 @@ void mark_kept(lm_interpreter_t* s, void* table, lm_alive_marker_t marker) {
     if (keep_marking && kept.type != LM_TYPE_NIL) marker(s, table, kept);
 }
 
-class Collector : public ::testing::Test {
+class Collector : public HostTest {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(lm_init(), 0); }
-    static void TearDownTestSuite() { EXPECT_EQ(lm_dispose(), 0); }
-
-    lm_interpreter_t* s = nullptr;
-    size_t before_open = 0;
-
     void SetUp() override {
         destroyed = 0;
         destroyed_at_collect.clear();
         freed_at_collect.clear();
-        printed.clear();
-        errors.clear();
         memset(&kept, 0, sizeof(kept));
         keep_marking = true;
-        before_open = lmm_allocated_bytes();
-        ASSERT_EQ(lm_open(&s), 0);
-        lm_set_printer(s, capture_print);
-        lm_set_error_handler(s, capture_error);
+        ASSERT_NO_FATAL_FAILURE(HostTest::SetUp());
         lm_register_func(s, "TOKEN", host_token);
         lm_register_func(s, "COLLECT", host_collect);
         lm_register_func(s, "HOLD_AND_COLLECT", host_hold_and_collect);
         lm_register_func(s, "KEEP", host_keep);
     }
-    void TearDown() override {
-        EXPECT_EQ(lm_close(&s), 0);
-        EXPECT_EQ(lmm_allocated_bytes(), before_open) << "the core leaked or released twice";
-    }
 
     void run(const std::string& text) {
-        ASSERT_EQ(lm_load_string(s, text.c_str(), true), 0);
+        ASSERT_EQ(load(text), 0);
         EXPECT_EQ(lm_run(s, false), 0);
-        EXPECT_TRUE(errors.empty());
+        EXPECT_TRUE(reports.empty());
     }
 };
 
@@ -175,7 +144,7 @@ TEST_F(Collector, CollectsGarbageAndSparesWhatIsHeld) {
         SCOPED_TRACE(c.name);
         destroyed = 0;
         destroyed_at_collect.clear();
-        errors.clear();
+        reports.clear();
         run(c.script);
         EXPECT_EQ(destroyed_at_collect, c.destroyed_at_collect);
         ASSERT_EQ(lm_reset(&s, false), 0);
@@ -229,7 +198,7 @@ TEST_F(Collector, PushesCollectOnceEnoughCandidatesGather) {
 
 TEST_F(Collector, DeeplyNestedListsAreMarkedWithoutRecursion) {
     run("l = LIST()\nFOR i = 1 TO 20000\n l = LIST(l)\nNEXT\nCOLLECT\n");
-    EXPECT_EQ(errors.size(), 0u);
+    EXPECT_EQ(reports.size(), 0u);
 }
 
 TEST_F(Collector, QueriesAnswerForCandidatesOnly) {

@@ -5,41 +5,20 @@
 // and call routines, and refuse to run with a one-off message.
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "host_fixture.h"
 #include "lmp_hooks.h"
 #include "lmp_interpreter.h"
 #include "lmp_types.h"
 
+using namespace host_fixture;
+
 namespace {
-
-std::string printed;
-
-int capture_print(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    char buffer[512];
-    int n = vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n > 0) printed.append(buffer, (size_t)n < sizeof buffer ? (size_t)n : sizeof buffer - 1);
-    return n;
-}
-
-struct Report {
-    lm_error_e code;
-    int abort_code;
-};
-std::vector<Report> reports;
-
-void capture_error(lm_interpreter_t*, lm_error_e err, const char*, const char*, int, unsigned short,
-                   unsigned short, int abort_code) {
-    if (err != LM_SUCCESS) reports.push_back({err, abort_code});
-}
 
 // The referenced test type: an id on the heap. Destroying logs it, so the
 // output shows when and how often each one goes.
@@ -147,18 +126,14 @@ struct Announcer : LMPDisposingHandler {
     }
 };
 
-class WrapperScripts : public ::testing::Test {
+class WrapperScripts : public WrapperTest {
 protected:
-    LMPInterpreter* p = nullptr;
     lm_interpreter_t* s = nullptr;
     Announcer announcers[2];
 
     void SetUp() override {
-        lmp_init();
-        ASSERT_EQ(lmp_open(&p), 0);
-        s = lmp_get_interpreter(p);
-        lm_set_error_handler(s, capture_error);
-        lmp_set_printer(p, capture_print);
+        ASSERT_NO_FATAL_FAILURE(WrapperTest::SetUp());
+        s = bas();
         lm_register_func(s, "probe", native_probe);
         lm_register_func(s, "stk", native_stk);
         lm_register_func(s, "apply", native_apply);
@@ -171,19 +146,11 @@ protected:
         announcers[1].name = "second";
         lmp_add_disposing_handler(p, &announcers[1]);
         lmp_add_disposing_handler(p, &announcers[0]);
-        printed.clear();
-        reports.clear();
         destroyed.clear();
     }
     void TearDown() override {
         kept.clear();
-        EXPECT_EQ(lmp_close(&p), 0);
-        lmp_clear_error_message();
-        lmp_dispose();
-    }
-    int run(const std::string& text) {
-        if (int r = lmp_load_string(p, text.c_str(), true)) return r;
-        return lmp_run(p);
+        WrapperTest::TearDown();
     }
 };
 
@@ -210,7 +177,7 @@ TEST_F(WrapperScripts, ReferencedValueGoesOnceWhenItsLastHolderGoes) {
     for (const Case& c : cases) {
         printed.clear();
         destroyed.clear();
-        EXPECT_EQ(run(c.script), 0) << c.what;
+        EXPECT_EQ(load_and_run(c.script), 0) << c.what;
         EXPECT_EQ(printed, c.output) << c.what;
         for (const auto& [id, times] : destroyed) EXPECT_EQ(times, 1) << c.what << ": probe " << id;
         EXPECT_TRUE(reports.empty()) << c.what;
@@ -219,7 +186,7 @@ TEST_F(WrapperScripts, ReferencedValueGoesOnceWhenItsLastHolderGoes) {
 }
 
 TEST_F(WrapperScripts, ValueHeldAtTheEndGoesWithTheInterpreter) {
-    EXPECT_EQ(run("a = probe(8)\nPRINT \"end\";\n"), 0);
+    EXPECT_EQ(load_and_run("a = probe(8)\nPRINT \"end\";\n"), 0);
     EXPECT_EQ(printed, "end\n");
     ASSERT_EQ(lmp_reset(&p, false), 0);
     EXPECT_EQ(destroyed[8], 1);
@@ -228,7 +195,7 @@ TEST_F(WrapperScripts, ValueHeldAtTheEndGoesWithTheInterpreter) {
 TEST_F(WrapperScripts, StackedValuesAnswerTypeofAndConditions) {
     lmp_register_stk_type_name(s, 0x5632, "VEC2");
     lmp_set_cond_evaluator(p, judge_stk);
-    EXPECT_EQ(run("PRINT TYPEOF(stk(0));\n"
+    EXPECT_EQ(load_and_run("PRINT TYPEOF(stk(0));\n"
                   "IF stk(1) THEN PRINT \"true\"; ELSE PRINT \"false\";\n"
                   "IF stk(0) THEN PRINT \"true\"; ELSE PRINT \"false\";\n"
                   "PRINT NOT stk(0);\n"),
@@ -237,7 +204,7 @@ TEST_F(WrapperScripts, StackedValuesAnswerTypeofAndConditions) {
     lmp_set_cond_evaluator(p, nullptr);
     ASSERT_EQ(lmp_reset(&p, false), 0);
     printed.clear();
-    EXPECT_EQ(run("IF stk(0) THEN PRINT \"holds\";\n"), 0);
+    EXPECT_EQ(load_and_run("IF stk(0) THEN PRINT \"holds\";\n"), 0);
     EXPECT_EQ(printed, "holds\n") << "without an evaluator a user-type condition holds";
 }
 
@@ -252,7 +219,7 @@ const char* const nested_calls =
 TEST_F(WrapperScripts, CallStackThresholdRefusesTheCallThatWouldGoDeeper) {
     lmp_set_call_stack_threshold(p, 3);
     EXPECT_EQ(lmp_get_call_stack_threshold(p), 3u);
-    EXPECT_NE(run(nested_calls), 0);
+    EXPECT_NE(load_and_run(nested_calls), 0);
     EXPECT_EQ(printed, "1\n2\n3\n");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].code, LM_EXTENDED_ABORT);
@@ -263,7 +230,7 @@ TEST_F(WrapperScripts, CallStackThresholdRefusesTheCallThatWouldGoDeeper) {
     ASSERT_EQ(lmp_reset(&p, false), 0);
     printed.clear();
     reports.clear();
-    EXPECT_EQ(run(nested_calls), 0);
+    EXPECT_EQ(load_and_run(nested_calls), 0);
     EXPECT_EQ(printed, "1\n2\n3\n4\n5\n") << "threshold 0 never refuses";
 }
 
@@ -297,7 +264,7 @@ TEST_F(WrapperScripts, CallHandlersHearInAddressOrderAndTheFirstRefusalStops) {
     lmp_add_call_handler(p, &guards[1]);
     lmp_add_call_handler(p, &guards[0]);
     Guard::heard_calls.clear();
-    EXPECT_EQ(run("DEF g()\n  PRINT \"in g\";\nENDDEF\ng()\n"), 0);
+    EXPECT_EQ(load_and_run("DEF g()\n  PRINT \"in g\";\nENDDEF\ng()\n"), 0);
     EXPECT_EQ(printed, "in g\n");
     EXPECT_EQ(Guard::heard_calls, (std::vector<std::string>{"low prev", "high prev", "low post", "high post"}));
 
@@ -315,7 +282,7 @@ TEST_F(WrapperScripts, CallHandlersHearInAddressOrderAndTheFirstRefusalStops) {
 }
 
 TEST_F(WrapperScripts, NativesPopAndCallRoutines) {
-    EXPECT_EQ(run("DEF twice(x)\n  RETURN x * 2\nENDDEF\n"
+    EXPECT_EQ(load_and_run("DEF twice(x)\n  RETURN x * 2\nENDDEF\n"
                   "DEF kind(x)\n  IF x = NIL THEN RETURN \"nil\"\n  RETURN \"value\"\nENDDEF\n"
                   "name = \"twice\"\n"
                   "PRINT apply(name, 4);\n"
@@ -343,7 +310,7 @@ TEST_F(WrapperScripts, RoutineErrors) {
     };
     for (const Case& c : cases) {
         reports.clear();
-        EXPECT_NE(run(c.script), 0) << c.what;
+        EXPECT_NE(load_and_run(c.script), 0) << c.what;
         ASSERT_EQ(reports.size(), 1u) << c.what;
         EXPECT_EQ(reports[0].code, c.code) << c.what;
         EXPECT_EQ(reports[0].abort_code, c.abort_code) << c.what;

@@ -4,42 +4,20 @@
 // handler declines or pushes nothing.
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "common.h"
+#include "script_fixture.h"
+
+using namespace host_fixture;
 
 namespace {
 
-std::string printed;
 std::string log_text;
 
-int capture_print(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    char buffer[512];
-    int n = vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n > 0) printed.append(buffer, (size_t)n < sizeof buffer ? (size_t)n : sizeof buffer - 1);
-    return n;
-}
-
-struct Report {
-    lm_error_e code;
-    int abort_code;
-    bool operator==(const Report&) const = default;
-};
-std::vector<Report> reports;
-
-std::vector<Report> only(lm_error_e code, int abort_code) { return {Report{code, abort_code}}; }
-
-void capture_error(lm_interpreter_t*, lm_error_e err, const char*, const char*, int, unsigned short,
-                   unsigned short, int abort_code) {
-    if (err != LM_SUCCESS) reports.push_back({err, abort_code});
-}
+std::vector<ReportCode> only(lm_error_e code, int abort_code) { return {ReportCode{code, abort_code}}; }
 
 constexpr unsigned int STK_A = 0x5041;  // 'PA'
 constexpr unsigned int STK_B = 0x5042;  // 'PB'
@@ -120,36 +98,14 @@ bool silent_handler(int* result, lm_interpreter_t* s, void** l, CommonStackedInf
     return true;
 }
 
-class CommonVerbs : public ::testing::Test {
+class CommonVerbs : public CommonLibraryTest {
 protected:
-    LMPInterpreter* p = nullptr;
-
     void SetUp() override {
-        lmp_init();
-        common_open();
-        ASSERT_EQ(lmp_open(&p), 0);
-        lm_interpreter_t* s = lmp_get_interpreter(p);
-        lm_set_error_handler(s, capture_error);
-        lmp_set_printer(p, capture_print);
-        use_lib_common(p, true);
-        lm_register_func(s, "stk", native_stk);
-        lm_register_func(s, "ref", native_ref);
-        lmp_register_ref_type_name(s, REF_TYPE, "PROBE");
-        printed.clear();
+        ASSERT_NO_FATAL_FAILURE(CommonLibraryTest::SetUp());
+        lm_register_func(bas(), "stk", native_stk);
+        lm_register_func(bas(), "ref", native_ref);
+        lmp_register_ref_type_name(bas(), REF_TYPE, "PROBE");
         log_text.clear();
-        reports.clear();
-    }
-    void TearDown() override {
-        EXPECT_EQ(lmp_close(&p), 0);
-        common_close();
-        lmp_clear_error_message();
-        lmp_dispose();
-    }
-    // Each run starts from a fresh program; registered functions stay.
-    void run(const std::string& text) {
-        ASSERT_EQ(lmp_reset(&p, false), 0);
-        ASSERT_EQ(lmp_load_string(p, text.c_str(), true), 0);
-        lmp_run(p);
     }
 };
 
@@ -177,7 +133,7 @@ TEST_F(CommonVerbs, EachVerbReachesTheHandlerOfItsVerbAndType) {
         log_text.clear();
         printed.clear();
         reports.clear();
-        run(c.script);
+        run_afresh(c.script);
         EXPECT_EQ(log_text, c.log) << c.script;
         EXPECT_EQ(printed, c.output) << c.script;
     }
@@ -187,7 +143,7 @@ TEST_F(CommonVerbs, VerbsWithoutAHandlerOrObjectFail) {
     common_add_stk_handler(COMMON_OPEN, STK_A, stk_handler<1>);
     struct Case {
         const char* script;
-        Report report;
+        ReportCode report;
     } cases[] = {
         {"OPEN(1)", {LM_UNEXPECTED_TYPE, LM_FUNC_ERR}},
         {"OPEN(stk(1))", {LM_ROUTINE_EXPECTED, LM_FUNC_ERR}},
@@ -197,8 +153,8 @@ TEST_F(CommonVerbs, VerbsWithoutAHandlerOrObjectFail) {
     };
     for (const Case& c : cases) {
         reports.clear();
-        run(c.script);
-        EXPECT_EQ(reports, only(c.report.code, c.report.abort_code)) << c.script;
+        run_afresh(c.script);
+        EXPECT_EQ(report_codes(), only(c.report.code, c.report.abort_code)) << c.script;
     }
 }
 
@@ -209,7 +165,7 @@ TEST_F(CommonVerbs, InstallingAStackedHandlerTwiceSaysSoAndKeepsTheSecond) {
     common_add_ref_handler(COMMON_OPEN, REF_TYPE, ref_handler<3>);
     common_add_ref_handler(COMMON_OPEN, REF_TYPE, ref_handler<4>);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Overrided handler with type: 20545.\n");
-    run("OPEN(stk(0))\nOPEN(ref())");
+    run_afresh("OPEN(stk(0))\nOPEN(ref())");
     EXPECT_EQ(log_text, "stk2(20545) ref4(1347571522) ");
 }
 
@@ -220,12 +176,12 @@ TEST_F(CommonVerbs, RemovingIgnoresTheHandlerArgument) {
     common_remove_stk_handler(COMMON_OPEN, STK_A, stk_handler<9>);
     common_remove_ref_handler(COMMON_OPEN, REF_TYPE, ref_handler<9>);
     common_remove_stk_handler(COMMON_OPEN, STK_B, stk_handler<1>);  // absent: nothing
-    run("CLOSE(stk(0))\nOPEN(stk(0))");
+    run_afresh("CLOSE(stk(0))\nOPEN(stk(0))");
     EXPECT_EQ(log_text, "stk2(20545) ");
-    EXPECT_EQ(reports, only(LM_ROUTINE_EXPECTED, LM_FUNC_ERR));
+    EXPECT_EQ(report_codes(), only(LM_ROUTINE_EXPECTED, LM_FUNC_ERR));
     reports.clear();
-    run("OPEN(ref())");
-    EXPECT_EQ(reports, only(LM_ROUTINE_EXPECTED, LM_FUNC_ERR));
+    run_afresh("OPEN(ref())");
+    EXPECT_EQ(report_codes(), only(LM_ROUTINE_EXPECTED, LM_FUNC_ERR));
 }
 
 TEST_F(CommonVerbs, ClosedTablesTakeNothing) {
@@ -233,9 +189,9 @@ TEST_F(CommonVerbs, ClosedTablesTakeNothing) {
     common_add_stk_handler(COMMON_OPEN, STK_A, stk_handler<1>);
     common_add_ref_handler(COMMON_OPEN, REF_TYPE, ref_handler<2>);
     common_remove_stk_handler(COMMON_OPEN, STK_A, nullptr);
-    run("OPEN(stk(0))");
+    run_afresh("OPEN(stk(0))");
     EXPECT_EQ(log_text, "");
-    EXPECT_EQ(reports, only(LM_ROUTINE_EXPECTED, LM_FUNC_ERR));
+    EXPECT_EQ(report_codes(), only(LM_ROUTINE_EXPECTED, LM_FUNC_ERR));
     common_open();
 }
 
@@ -250,7 +206,7 @@ TEST_F(CommonVerbs, SecondFormRunsOnlyWhenTheFirstFoundNoHandler) {
     struct Case {
         const char* script;
         const char* log;
-        std::vector<Report> reports;
+        std::vector<ReportCode> reports;
     } cases[] = {
         {"POKE(stk(0), 1)", "failing ", {{LM_INDEX_OUT_OF_BOUND, LM_FUNC_ERR}}},
         {"POKE(stk(1), 1)", "declining ", {{LM_UNEXPECTED_TYPE, LM_FUNC_ERR}}},
@@ -263,16 +219,16 @@ TEST_F(CommonVerbs, SecondFormRunsOnlyWhenTheFirstFoundNoHandler) {
     for (const Case& c : cases) {
         log_text.clear();
         reports.clear();
-        run(c.script);
+        run_afresh(c.script);
         EXPECT_EQ(log_text, c.log) << c.script;
-        EXPECT_EQ(reports, c.reports) << c.script;
+        EXPECT_EQ(report_codes(), c.reports) << c.script;
     }
 }
 
 TEST_F(CommonVerbs, AnyArgumentHandlerThatDeclinesIsACommonError) {
     common_add_stk_handler(COMMON_FIND, COMMON_ANY_ARGUMENT, declining_handler);
-    run("x = FIND(1)");
-    EXPECT_EQ(reports, only(LM_EXTENDED_ABORT, LM_EXTENDED_ABORT_BASE + (int)COMMON_ERROR_COMMON));
+    run_afresh("x = FIND(1)");
+    EXPECT_EQ(report_codes(), only(LM_EXTENDED_ABORT, LM_EXTENDED_ABORT_BASE + (int)COMMON_ERROR_COMMON));
 }
 
 // A handler that succeeds without pushing leaves the verb's value NIL, not
@@ -280,7 +236,7 @@ TEST_F(CommonVerbs, AnyArgumentHandlerThatDeclinesIsACommonError) {
 TEST_F(CommonVerbs, HandlerThatPushesNothingGivesNil) {
     common_add_stk_handler(COMMON_READ_U8, STK_A, silent_handler);
     common_add_ref_handler(COMMON_READ_U8, REF_TYPE, ref_handler<1>);
-    run("v = stk(0)\nr = ref()\nPRINT READ_U8(r, 42);\nx = READ_U8(v)\nPRINT x;\nPRINT READ_U8(v);\nDEF f()\nRETURN 7\nENDDEF\nPRINT READ_U8(v, f());\nPRINT READ_U8(v, LEN(\"abc\"));");
+    run_afresh("v = stk(0)\nr = ref()\nPRINT READ_U8(r, 42);\nx = READ_U8(v)\nPRINT x;\nPRINT READ_U8(v);\nDEF f()\nRETURN 7\nENDDEF\nPRINT READ_U8(v, f());\nPRINT READ_U8(v, LEN(\"abc\"));");
     EXPECT_EQ(printed, "42\nNIL\nNIL\nNIL\nNIL\n");
 }
 

@@ -2,14 +2,16 @@
 // plugins use, and UNPACK on the kinds scripts cannot make themselves.
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common.h"
 #include "lib_complex.h"
 #include "lmp_hooks.h"
+#include "script_fixture.h"
+
+using namespace host_fixture;
 
 namespace {
 
@@ -145,25 +147,6 @@ TEST(ComplexConverters, Mat3x3KeepsNineElementsAndLeavesTheRest) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(fresh.m[i], kept[i] ? 1.0f + (float)i : 100.0f + (float)i) << i;
 }
 
-std::string printed;
-
-int capture_print(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    char buffer[512];
-    int n = vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n > 0) printed.append(buffer, (size_t)n < sizeof buffer ? (size_t)n : sizeof buffer - 1);
-    return n;
-}
-
-std::vector<lm_error_e> reports;
-
-void capture_error(lm_interpreter_t*, lm_error_e err, const char*, const char*, int, unsigned short,
-                   unsigned short, int) {
-    if (err != LM_SUCCESS) reports.push_back(err);
-}
-
 // vec(n): a VEC2, VEC3 or VEC4 of 0.5, 1.5, 2.5, 3.5; mat(n): a MAT3x3 or
 // MAT4x4 whose element i is i.
 int native_vec(lm_interpreter_t* s, void** l) {
@@ -186,34 +169,16 @@ int native_mat(lm_interpreter_t* s, void** l) {
     return lm_push_value(s, l, n == 3 ? complex_mat3x3f_to_value(s, l, &m) : complex_mat4x4f_to_value(s, l, &m));
 }
 
-class ComplexScripts : public ::testing::Test {
+class ComplexScripts : public CommonLibraryTest {
 protected:
-    LMPInterpreter* p = nullptr;
-
-    void SetUp() override {
-        lmp_init();
-        common_open();
-        ASSERT_EQ(lmp_open(&p), 0);
-        lm_interpreter_t* s = lmp_get_interpreter(p);
-        lm_set_error_handler(s, capture_error);
-        lmp_set_printer(p, capture_print);
-        use_lib_common(p, true);
+    void use_libraries() override {
+        CommonLibraryTest::use_libraries();
         use_lib_complex(p, true);
-        lm_register_func(s, "vec", native_vec);
-        lm_register_func(s, "mat", native_mat);
-        printed.clear();
-        reports.clear();
     }
-    void TearDown() override {
-        EXPECT_EQ(lmp_close(&p), 0);
-        common_close();
-        lmp_clear_error_message();
-        lmp_dispose();
-    }
-    void run(const std::string& text) {
-        ASSERT_EQ(lmp_reset(&p, false), 0);
-        ASSERT_EQ(lmp_load_string(p, text.c_str(), true), 0);
-        lmp_run(p);
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(CommonLibraryTest::SetUp());
+        lm_register_func(bas(), "vec", native_vec);
+        lm_register_func(bas(), "mat", native_mat);
     }
 };
 
@@ -232,7 +197,7 @@ TEST_F(ComplexScripts, UnpackGivesEachKindsComponentsAsReals) {
     };
     for (const Case& c : cases) {
         printed.clear();
-        run(c.script);
+        run_afresh(c.script);
         EXPECT_EQ(printed, c.output) << c.script;
         EXPECT_TRUE(reports.empty()) << c.script;
     }
@@ -248,8 +213,8 @@ TEST_F(ComplexScripts, UnpackFailuresKeepWhatWasAssigned) {
     };
     for (const Case& c : cases) {
         reports.clear();
-        run(c.script);
-        EXPECT_EQ(reports, std::vector<lm_error_e>{c.error}) << c.script;
+        run_afresh(c.script);
+        EXPECT_EQ(report_errors(), std::vector<lm_error_e>{c.error}) << c.script;
         lm_value_t x{};
         ASSERT_EQ(lm_debug_get(lmp_get_interpreter(p), "X", &x), 0);
         EXPECT_EQ(x.type, LM_TYPE_REAL);

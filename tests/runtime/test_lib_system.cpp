@@ -9,6 +9,8 @@
 #include "platform.h"
 #include "script_fixture.h"
 
+using namespace host_fixture;
+
 namespace {
 
 class SystemScripts : public ScriptTest {
@@ -43,10 +45,10 @@ TEST_F(SystemScripts, SysRunsOnlyWhileItsSwitchIsOn) {
     EXPECT_FALSE(system_get_api_sys_enabled()) << "the switch starts off";
     EXPECT_NE(run("sys(\"echo hi > ran.txt\")\n"), 0);
     EXPECT_FALSE(std::filesystem::exists(folder / "ran.txt")) << "a refused command runs nothing";
-    ASSERT_EQ(script_errors.size(), 1u);
-    EXPECT_EQ(script_errors[0].code, LM_EXTENDED_ABORT);
-    EXPECT_EQ(script_errors[0].abort_code, LMP_ABORT_ONE_OFF);
-    EXPECT_EQ(script_errors[0].message, DISABLED_SYS);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].code, LM_EXTENDED_ABORT);
+    EXPECT_EQ(reports[0].abort_code, LMP_ABORT_ONE_OFF);
+    EXPECT_EQ(reports[0].message, DISABLED_SYS);
 
     system_set_api_sys_enabled(true);
     EXPECT_TRUE(system_get_api_sys_enabled());
@@ -55,7 +57,7 @@ TEST_F(SystemScripts, SysRunsOnlyWhileItsSwitchIsOn) {
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "hi");
-    EXPECT_EQ(script_printed, "after\n") << "sys pushes no result and the run goes on";
+    EXPECT_EQ(printed, "after\n") << "sys pushes no result and the run goes on";
 }
 
 TEST_F(SystemScripts, OutputVisibleSetsTheWrapperState) {
@@ -72,7 +74,7 @@ TEST_F(SystemScripts, AppDirectoryIsTheExecutablesFolderInSlashes) {
     platform_bin_path = "/opt/or\\vane/bin/player";
     EXPECT_EQ(run("PRINT get_app_directory();\n"), 0);
     platform_bin_path = saved_bin;
-    EXPECT_EQ(script_printed, "/opt/or/vane/bin/\n");
+    EXPECT_EQ(printed, "/opt/or/vane/bin/\n");
 }
 
 TEST_F(SystemScripts, ConsoleMarkerIsAFileInTheWorkingFolder) {
@@ -93,13 +95,13 @@ TEST_F(SystemScripts, ClipboardRoundTripBehindTheReadingSwitch) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video subsystem: " << SDL_GetError();
     EXPECT_NE(run("set_clipboard_text(\"from script\")\nPRINT has_clipboard_text();\nt = get_clipboard_text()\n"), 0);
-    EXPECT_EQ(script_printed, "1\n") << "asking whether there is text is never refused";
-    ASSERT_EQ(script_errors.size(), 1u);
-    EXPECT_NE(script_errors[0].message.find("GET_CLIPBOARD_TEXT()"), std::string::npos);
+    EXPECT_EQ(printed, "1\n") << "asking whether there is text is never refused";
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].message.find("GET_CLIPBOARD_TEXT()"), std::string::npos);
 
     system_set_api_get_clipboard_text_enabled(true);
     EXPECT_EQ(run("PRINT get_clipboard_text();\n"), 0);
-    EXPECT_EQ(script_printed, "from script\n");
+    EXPECT_EQ(printed, "from script\n");
     EXPECT_EQ(system_set_clipboard_text("from host"), 0);
     char* text = system_get_clipboard_text();
     EXPECT_STREQ(text, "from host");

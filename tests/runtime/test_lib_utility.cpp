@@ -8,6 +8,8 @@
 #include "lmp_types.h"
 #include "script_fixture.h"
 
+using namespace host_fixture;
+
 namespace {
 
 struct HeardAssertion {
@@ -66,8 +68,8 @@ protected:
 
 TEST_F(UtilityScripts, FailedAssertionTellsTheMainDriverAndPrintsItsReport) {
     EXPECT_EQ(run("PRINT \"a\";\n  ASSERT(1 = 2, \"one is not two\")\nPRINT \"b\";\n"), LM_FUNC_ERR);
-    EXPECT_EQ(script_printed, "a\nAssertion:\n    Ln: 2, Col: 10\n    Message: one is not two.\n");
-    EXPECT_TRUE(script_errors.empty()) << "a failed assertion records no interpreter error";
+    EXPECT_EQ(printed, "a\nAssertion:\n    Ln: 2, Col: 10\n    Message: one is not two.\n");
+    EXPECT_TRUE(reports.empty()) << "a failed assertion records no interpreter error";
     ASSERT_EQ(driver.heard.size(), 1u);
     EXPECT_TRUE(driver.heard[0].has_message);
     EXPECT_EQ(driver.heard[0].message, "one is not two");
@@ -77,7 +79,7 @@ TEST_F(UtilityScripts, FailedAssertionTellsTheMainDriverAndPrintsItsReport) {
 
     driver.heard.clear();
     EXPECT_EQ(run("ASSERT(0)\n"), LM_FUNC_ERR);
-    EXPECT_EQ(script_printed, "Assertion:\n    Ln: 1, Col: 8\n");
+    EXPECT_EQ(printed, "Assertion:\n    Ln: 1, Col: 8\n");
     ASSERT_EQ(driver.heard.size(), 1u);
     EXPECT_FALSE(driver.heard[0].has_message) << "no message reaches the driver as null";
 }

@@ -3,9 +3,7 @@
 // over a block that a driver has reserved bytes in.
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +13,9 @@
 #include "driver.h"
 #include "lib_memory.h"
 #include "lmp_hooks.h"
+#include "script_fixture.h"
+
+using namespace host_fixture;
 
 namespace {
 
@@ -68,30 +69,6 @@ TEST(MemoryBlock, AccessesMustLieInsideTheBlock) {
     EXPECT_FALSE(block->poke(0, nullptr, 1));
 }
 
-std::string printed;
-
-int capture_print(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    char buffer[512];
-    int n = vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    if (n > 0) printed.append(buffer, (size_t)n < sizeof buffer ? (size_t)n : sizeof buffer - 1);
-    return n;
-}
-
-struct Report {
-    lm_error_e code;
-    int abort_code;
-    bool operator==(const Report&) const = default;
-};
-std::vector<Report> reports;
-
-void capture_error(lm_interpreter_t*, lm_error_e err, const char*, const char*, int, unsigned short,
-                   unsigned short, int abort_code) {
-    if (err != LM_SUCCESS) reports.push_back({err, abort_code});
-}
-
 // A driver that reserves eight bytes and marks byte 3.
 class ReservingDriver : public Driver {
 public:
@@ -102,37 +79,21 @@ public:
     }
 };
 
-class MemoryScripts : public ::testing::Test {
+class MemoryScripts : public CommonLibraryTest {
 protected:
-    LMPInterpreter* p = nullptr;
     ReservingDriver driver;
 
-    void SetUp() override {
-        lmp_init();
-        common_open();
-        ASSERT_EQ(lmp_open(&p), 0);
-        lm_set_error_handler(lmp_get_interpreter(p), capture_error);
-        lmp_set_printer(p, capture_print);
-        use_lib_common(p, true);
+    void use_libraries() override {
+        CommonLibraryTest::use_libraries();
         use_lib_memory(p, true);
         MemoryBlock* block = memory_attach(p);
         ASSERT_NE(block, nullptr);
         driver.allocate(block);
-        printed.clear();
-        reports.clear();
     }
     void TearDown() override {
         memory_detach(p);
         EXPECT_EQ(lmp_get_memory_block(p), nullptr);
-        EXPECT_EQ(lmp_close(&p), 0);
-        common_close();
-        lmp_clear_error_message();
-        lmp_dispose();
-    }
-    void run(const std::string& text) {
-        ASSERT_EQ(lmp_reset(&p, false), 0);
-        ASSERT_EQ(lmp_load_string(p, text.c_str(), true), 0);
-        lmp_run(p);
+        CommonLibraryTest::TearDown();
     }
 };
 
@@ -142,7 +103,7 @@ TEST_F(MemoryScripts, PeekAndPokeReachTheReservedBytes) {
     struct Case {
         const char* script;
         const char* output;
-        std::vector<Report> reports;
+        std::vector<ReportCode> reports;
     } cases[] = {
         {"PRINT PEEK(3), \" \", PEEK(0);", "171 0\n", {}},
         {"POKE 0, 300\nPRINT PEEK(0);", "44\n", {}},
@@ -156,24 +117,24 @@ TEST_F(MemoryScripts, PeekAndPokeReachTheReservedBytes) {
     for (const Case& c : cases) {
         printed.clear();
         reports.clear();
-        run(c.script);
+        run_afresh(c.script);
         EXPECT_EQ(printed, c.output) << c.script;
-        EXPECT_EQ(reports, c.reports) << c.script;
+        EXPECT_EQ(report_codes(), c.reports) << c.script;
     }
     // A refused POKE changed nothing.
     printed.clear();
-    run("PRINT PEEK(0), \" \", PEEK(3), \" \", PEEK(7);");
+    run_afresh("PRINT PEEK(0), \" \", PEEK(3), \" \", PEEK(7);");
     EXPECT_EQ(printed, "44 171 255\n");
 }
 
 TEST_F(MemoryScripts, GcIntervalIsForTheBootProgramOnly) {
-    run("set_gc_interval(-1)");
+    run_afresh("set_gc_interval(-1)");
     EXPECT_EQ(lmp_get_gc_interval(p), 0.0f);
-    run("set_gc_interval(2)");
+    run_afresh("set_gc_interval(2)");
     EXPECT_EQ(lmp_get_gc_interval(p), 2.0f);
     EXPECT_TRUE(reports.empty());
     booted_lib_memory(p);
-    run("set_gc_interval(5)");
+    run_afresh("set_gc_interval(5)");
     EXPECT_EQ(lmp_get_gc_interval(p), 2.0f);
     EXPECT_FALSE(reports.empty());
 }

@@ -14,6 +14,8 @@
 #include "lib_shader.h"
 #include "script_fixture.h"
 
+using namespace host_fixture;
+
 namespace {
 
 // Sets TZ for the test's length, so local time is known in terms of UTC.
