@@ -39,6 +39,16 @@ typedef struct _ht_node_t {
     _ls_node_t** array;
 } _ht_node_t;
 
+// A growable stack of pointers for scratch work that nests: a user records
+// the count on entry and truncates back to it on exit, so nested users share
+// one block that only ever grows to the deepest use. Items are reached by
+// index, since growing moves the block.
+typedef struct _ptr_stack_t {
+    void** items;
+    unsigned count;
+    unsigned capacity;
+} _ptr_stack_t;
+
 // Lists. The elements belong to whoever put them there: no list function
 // frees a node's data or extra except through an operation it is given.
 _ls_node_t* _ls_create_node(void* data);
@@ -61,6 +71,12 @@ void _ls_destroy(_ls_node_t* head);
 
 int _ls_cmp_extra(void* node, void* info);
 int _ls_cmp_extra_string(void* node, void* info);
+
+bool _ps_push(_ptr_stack_t* stack, void* item);
+// Null when the stack holds no more than floor items.
+void* _ps_pop_above(_ptr_stack_t* stack, unsigned floor);
+void* _ps_top_above(_ptr_stack_t* stack, unsigned floor);
+void _ps_destroy(_ptr_stack_t* stack);
 
 // Generic node operations.
 int _ls_free_extra(void* data, void* extra);

@@ -112,6 +112,9 @@ typedef struct _dict_it_t {
 typedef struct _func_t {
     char* name;
     lm_func_t pointer;
+    // The function's row in the evaluator's precedence table, or -1 for
+    // anything that is not an operator; set once when the token is made.
+    int precedence;
 } _func_t;
 
 typedef struct _var_t {
@@ -300,7 +303,15 @@ struct lm_interpreter_t {
     // How many return points were pending when the marker was set: the
     // marker fires only when a RETURN brings the stack back to that depth.
     unsigned skip_line_depth;
-    _ls_node_t* neg_counters;
+    // The evaluations under way share these stacks, each above the counts
+    // it found on entry; finished temporaries wait in spare_temps for reuse.
+    // innermost_eval is the running evaluation, whose counter tells NOT and
+    // unary minus how deep they nest.
+    _ptr_stack_t eval_operators;
+    _ptr_stack_t eval_operands;
+    _ptr_stack_t eval_temps;
+    _ptr_stack_t spare_temps;
+    struct _eval_t* innermost_eval;
     _ls_node_t* call_trace;
     _ls_node_t* arg_scopes;
     bool error_handled;

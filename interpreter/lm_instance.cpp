@@ -64,6 +64,7 @@ int lm_init(void) {
     _exp_assign->data.func = (_func_t*)lm_malloc(sizeof(_func_t));
     _exp_assign->data.func->name = lm_strdup("#");
     _exp_assign->data.func->pointer = _core_dummy_assign;
+    _exp_assign->data.func->precedence = _operator_precedence(_core_dummy_assign);
     if (!_OBJ_BOOL_TRUE) _OBJ_BOOL_TRUE = _create_bool_var("TRUE", 1);
     if (!_OBJ_BOOL_FALSE) _OBJ_BOOL_FALSE = _create_bool_var("FALSE", 0);
     return LM_FUNC_OK;
@@ -118,7 +119,11 @@ static void _create_run_lists(lm_interpreter_t* s) {
     s->edge_destroy_objects = _ls_create();
     s->temporary_objects = _ls_create();
     s->sub_stack = _ls_create();
-    s->neg_counters = _ls_create();
+    memset(&s->eval_operators, 0, sizeof(s->eval_operators));
+    memset(&s->eval_operands, 0, sizeof(s->eval_operands));
+    memset(&s->eval_temps, 0, sizeof(s->eval_temps));
+    memset(&s->spare_temps, 0, sizeof(s->spare_temps));
+    s->innermost_eval = nullptr;
     s->call_trace = _ls_create();
     s->arg_scopes = _ls_create();
 }
@@ -155,10 +160,10 @@ static void _destroy_program(lm_interpreter_t* s) {
 
 static void _destroy_run_lists(lm_interpreter_t* s) {
     _ls_destroy(s->sub_stack);
-    _ls_destroy(s->neg_counters);
     _ls_destroy(s->call_trace);
     _ls_destroy(s->arg_scopes);
-    s->sub_stack = s->neg_counters = s->call_trace = s->arg_scopes = nullptr;
+    s->sub_stack = s->call_trace = s->arg_scopes = nullptr;
+    _release_eval_stacks(s);
 }
 
 static void _destroy_deferred_lists(lm_interpreter_t* s) {

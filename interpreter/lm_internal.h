@@ -135,6 +135,12 @@ bool _in_bracket_scope(lm_interpreter_t* s);
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val);
 int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned* index, bool* whole_array);
 bool _is_operator(lm_func_t op);
+// The function's row in the precedence table, or -1 when it has none.
+int _operator_precedence(lm_func_t fn);
+// The NOT / unary minus nesting counter of the running evaluation, or null
+// outside any evaluation.
+int* _innermost_neg_counter(lm_interpreter_t* s);
+void _release_eval_stacks(lm_interpreter_t* s);
 bool _is_flow(lm_func_t op);
 bool _is_func(_object_t* obj, lm_func_t fn);
 bool _is_separator(_object_t* obj, char c);

@@ -90,6 +90,7 @@ static _object_t* _make_func_object(const char* name, lm_func_t fn) {
     obj->data.func = (_func_t*)lm_malloc(sizeof(_func_t));
     obj->data.func->name = lm_strdup(name);
     obj->data.func->pointer = fn;
+    obj->data.func->precedence = _operator_precedence(fn);
     return obj;
 }
 

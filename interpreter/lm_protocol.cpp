@@ -173,8 +173,8 @@ static void _ref_object_payload(_object_t* obj) {
 }
 
 static bool _top_neg_counter_set(lm_interpreter_t* s) {
-    _ls_node_t* top = _ls_back(s->neg_counters);
-    return top && *(int*)top->data != 0;
+    int* counter = _innermost_neg_counter(s);
+    return counter && *counter != 0;
 }
 
 // The popped value hands the caller one holder of a counted payload; an

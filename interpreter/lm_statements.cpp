@@ -323,10 +323,12 @@ static int _scan_false_block(lm_interpreter_t* s, _ls_node_t** l) {
 }
 
 static int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
-    _object_t* val = _create_object();
+    _object_t held;
+    memset(&held, 0, sizeof(held));
+    _object_t* val = &held;
     int result = _calc_expression(s, ast, &val);
     if (result == LM_FUNC_OK) *truth = _condition_is_true(s, val);
-    _destroy_object(val, nullptr);
+    _dispose_object(val);
     return result;
 }
 
@@ -531,7 +533,10 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     }
     _ls_node_t* to_node = ast->next;
     if (!to_node) return _handle_error_on_obj(s, LM_SYNTAX_ERROR, s->source_file, nullptr, LM_FUNC_ERR);
-    _for_bounds_t bounds = {_create_object(), _create_object()};
+    _object_t end_held, step_held;
+    memset(&end_held, 0, sizeof(end_held));
+    memset(&step_held, 0, sizeof(step_held));
+    _for_bounds_t bounds = {&end_held, &step_held};
     for (;;) {
         ast = to_node;
         if ((result = _step_loop(s, var_node)) != LM_FUNC_OK) break;
@@ -551,8 +556,8 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
         if (result != LM_FUNC_OK) break;
         _step_loop_var(_follow_var(var->data), bounds.step);
     }
-    _destroy_object(bounds.end, nullptr);
-    _destroy_object(bounds.step, nullptr);
+    _dispose_object(bounds.end);
+    _dispose_object(bounds.step);
     *l = ast;
     return result;
 }
