@@ -212,6 +212,8 @@ _ht_node_t* _ht_create(unsigned size, _ht_compare cmp, _ht_hash hash, _ls_operat
     ht->array_size = size;
     ht->count = 0;
     ht->array = nullptr;
+    ht->used_from = size;
+    ht->used_to = 0;
     return ht;
 }
 
@@ -235,7 +237,12 @@ static _ls_node_t* _ht_bucket_for_insert(_ht_node_t* ht, unsigned index) {
         if (!ht->array) return nullptr;
         memset(ht->array, 0, sizeof(_ls_node_t*) * ht->array_size);
     }
-    if (!ht->array[index]) ht->array[index] = _ls_create();
+    if (!ht->array[index]) {
+        ht->array[index] = _ls_create();
+        if (!ht->array[index]) return nullptr;
+        if (index < ht->used_from) ht->used_from = index;
+        if (index >= ht->used_to) ht->used_to = index + 1;
+    }
     return ht->array[index];
 }
 
@@ -275,7 +282,7 @@ int _ht_remove(_ht_node_t* ht, void* key, _ls_compare cmp) {
 unsigned _ht_foreach(_ht_node_t* ht, _ls_operation op) {
     if (!ht || !ht->array) return 0;
     unsigned visited = 0;
-    for (unsigned i = 0; i < ht->array_size; ++i) {
+    for (unsigned i = ht->used_from; i < ht->used_to; ++i) {
         if (!ht->array[i]) continue;
         unsigned before = _ls_count(ht->array[i]);
         visited += _ls_foreach(ht->array[i], op);
@@ -287,7 +294,7 @@ unsigned _ht_foreach(_ht_node_t* ht, _ls_operation op) {
 // Bucket heads stay allocated, so refilling a cleared table reuses them.
 void _ht_clear(_ht_node_t* ht) {
     if (!ht || !ht->array) return;
-    for (unsigned i = 0; i < ht->array_size; ++i) _ls_clear(ht->array[i]);
+    for (unsigned i = ht->used_from; i < ht->used_to; ++i) _ls_clear(ht->array[i]);
     ht->count = 0;
 }
 
@@ -295,7 +302,7 @@ void _ht_destroy(_ht_node_t* ht) {
     if (!ht) return;
     if (ht->array) {
         if (ht->free_extra) _ht_foreach(ht, ht->free_extra);
-        for (unsigned i = 0; i < ht->array_size; ++i) _ls_destroy(ht->array[i]);
+        for (unsigned i = ht->used_from; i < ht->used_to; ++i) _ls_destroy(ht->array[i]);
         lm_free(ht->array);
     }
     lm_free(ht);

@@ -37,6 +37,10 @@ typedef struct _ht_node_t {
     uint32_t array_size;
     uint32_t count;
     _ls_node_t** array;
+    // Buckets outside [used_from, used_to) have no head yet, so walks over
+    // the whole table skip them; small tables touch a few buckets only.
+    uint32_t used_from;
+    uint32_t used_to;
 } _ht_node_t;
 
 // A growable stack of pointers for scratch work that nests: a user records
