@@ -36,6 +36,7 @@ void _unref_usertype_ref(_ref_t* ref, void* record);
 int _clone_object(lm_interpreter_t* s, _object_t* obj, _object_t* tgt, bool keep_routines, bool deep);
 unsigned _ht_hash_object(_ht_node_t* ht, void* key);
 int _ht_cmp_object(void* a, void* b);
+bool _ht_fine_hash_object(void* key, uint32_t* out);
 int _ls_cmp_extra_object(void* node, void* info);
 void _mark_edge_destroy_string(_ls_node_t* list, char* text);
 void _destroy_edge_objects(lm_interpreter_t* s);

@@ -508,6 +508,30 @@ unsigned _ht_hash_object(_ht_node_t* ht, void* key) {
     return h % n;
 }
 
+// Integers, reals and strings are equal as keys exactly when their values
+// are, so the value alone gives a full hash; other kinds may compare through
+// HASH / COMPARE methods or a host's functions and have none.
+bool _ht_fine_hash_object(void* key, uint32_t* out) {
+    _object_t* obj = (_object_t*)key;
+    uint32_t h = 2166136261u;
+    switch (obj->type) {
+    case _KIND_INTEGER: h = (uint32_t)obj->data.integer; break;
+    case _KIND_REAL: memcpy(&h, &obj->data.real, sizeof(h)); break;
+    case _KIND_STRING:
+        for (const char* p = _string_text(obj->data.string); *p; ++p) h = (h ^ (unsigned char)*p) * 16777619u;
+        break;
+    default: return false;
+    }
+    // Spreads nearby values over the index's low bits.
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    *out = h ^ (uint32_t)obj->type;
+    return true;
+}
+
 static int _cmp_raw_bytes(const _object_t* a, const _object_t* b) {
     for (int i = LM_USERTYPE_SIZE - 1; i >= 0; --i) {
         if (a->data.raw[i] != b->data.raw[i]) return a->data.raw[i] < b->data.raw[i] ? -1 : 1;
