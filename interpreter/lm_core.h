@@ -295,7 +295,8 @@ struct lm_interpreter_t {
     _class_t* current_class;
     bool in_call;
     _routine_t* last_routine;
-    _ls_node_t* sub_stack;
+    // Return points of the pending calls and GOSUBs, innermost last.
+    _ptr_stack_t sub_stack;
     _ls_node_t* suspend_point;
     int schedule_suspend;
     int arg_nesting;
@@ -312,7 +313,8 @@ struct lm_interpreter_t {
     _ptr_stack_t eval_temps;
     _ptr_stack_t spare_temps;
     struct _eval_t* innermost_eval;
-    _ls_node_t* call_trace;
+    // Names of the routines and functions being called, innermost last.
+    _ptr_stack_t call_trace;
     _ls_node_t* arg_scopes;
     bool error_handled;
     lm_error_e last_error;

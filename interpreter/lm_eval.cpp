@@ -188,9 +188,9 @@ static int _call_native(_eval_t* ev, _ls_node_t** ast, lm_func_t fn, const char*
     _running_context_t* scope = s->running_context;
     int depth = scope->calc_depth;
     scope->calc_depth = -1;
-    _ls_pushback(s->call_trace, (void*)name);
+    _ps_push(&s->call_trace, (void*)name);
     int result = fn(s, (void**)ast);
-    _ls_popback(s->call_trace);
+    _ps_pop_above(&s->call_trace, 0);
     s->running_context->calc_depth = depth;
     return result;
 }
@@ -499,9 +499,9 @@ static int _step_operator(_eval_t* ev, _scan_t* scan, lm_func_t fn) {
 static int _step_prefix(_eval_t* ev, _scan_t* scan, lm_func_t fn) {
     lm_interpreter_t* s = ev->s;
     _ls_node_t* at = scan->ast ? scan->ast->prev : _ls_back(s->program);
-    _ls_pushback(s->call_trace, (void*)scan->c->data.func->name);
+    _ps_push(&s->call_trace, (void*)scan->c->data.func->name);
     int result = fn(s, (void**)&at);
-    _ls_popback(s->call_trace);
+    _ps_pop_above(&s->call_trace, 0);
     if (result != LM_FUNC_OK) return _calc_failed(s, result, scan->c);
     scan->ast = at;
     return _push_operand(ev, scan, _take_intermediate_value(ev)) ;

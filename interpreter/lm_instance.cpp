@@ -118,13 +118,13 @@ static void _destroy_gc_tables(_gc_t* gc) {
 static void _create_run_lists(lm_interpreter_t* s) {
     s->edge_destroy_objects = _ls_create();
     s->temporary_objects = _ls_create();
-    s->sub_stack = _ls_create();
+    memset(&s->sub_stack, 0, sizeof(s->sub_stack));
     memset(&s->eval_operators, 0, sizeof(s->eval_operators));
     memset(&s->eval_operands, 0, sizeof(s->eval_operands));
     memset(&s->eval_temps, 0, sizeof(s->eval_temps));
     memset(&s->spare_temps, 0, sizeof(s->spare_temps));
     s->innermost_eval = nullptr;
-    s->call_trace = _ls_create();
+    memset(&s->call_trace, 0, sizeof(s->call_trace));
     s->arg_scopes = _ls_create();
 }
 
@@ -159,10 +159,10 @@ static void _destroy_program(lm_interpreter_t* s) {
 }
 
 static void _destroy_run_lists(lm_interpreter_t* s) {
-    _ls_destroy(s->sub_stack);
-    _ls_destroy(s->call_trace);
+    _ps_destroy(&s->sub_stack);
+    _ps_destroy(&s->call_trace);
     _ls_destroy(s->arg_scopes);
-    s->sub_stack = s->call_trace = s->arg_scopes = nullptr;
+    s->arg_scopes = nullptr;
     _release_eval_stacks(s);
 }
 
@@ -239,8 +239,8 @@ int lm_reset(lm_interpreter_t** s, bool clear_funcs) {
     in->running_context->next_loop_var = nullptr;
     _assign_public_value(&in->running_context->intermediate_value, nullptr);
     _destroy_program(in);
-    _ls_clear(in->sub_stack);
-    _ls_clear(in->call_trace);
+    in->sub_stack.count = 0;
+    in->call_trace.count = 0;
     _ls_clear(in->arg_scopes);
     _tidy_scope_chain(in);
     for (_running_context_t* scope = in->running_context; scope; scope = scope->prev) _clear_scope_table(scope);

@@ -268,9 +268,9 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     s->last_routine = r;
     s->var_args = bound->extra;
     bound->extra = nullptr;
-    _ls_pushback(s->call_trace, r->name);
-    _ls_pushback(s->sub_stack, return_point);
-    unsigned depth = _ls_count(s->sub_stack);
+    _ps_push(&s->call_trace, r->name);
+    _ps_push(&s->sub_stack, return_point);
+    unsigned depth = s->sub_stack.count;
     _running_context_t* instance_scope = nullptr;
     if (r->instance && r->instance != s->current_class) {
         s->current_class = r->instance;
@@ -284,7 +284,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     _drop_bound(bound);
     int result = _run_body(s, r, return_point);
     // An early end leaves the return point pending.
-    while (_ls_count(s->sub_stack) >= depth) _ls_popback(s->sub_stack);
+    while (s->sub_stack.count >= depth) _ps_pop_above(&s->sub_stack, 0);
     _capture_for_lambdas(s, scope, r->instance);
     lm_value_t value;
     memset(&value, 0, sizeof(value));
@@ -307,7 +307,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     if (result != LM_FUNC_OK) _assign_public_value_purge(&value, true);
     else if (out) _swap_public_value(out, &value);
     else _assign_public_value(&s->running_context->intermediate_value, &value);
-    _ls_popback(s->call_trace);
+    _ps_pop_above(&s->call_trace, 0);
     _free_var_args(s->var_args);
     s->var_args = saved_args;
     _gc_release_var_args(s, saved_args);
@@ -330,7 +330,7 @@ static int _enter_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
     if (!_callable(r) || (r->type == _ROUTINE_LAMBDA && _lambda_call_refused(s, r)))
         return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
     if (_call_stack_low(s)) return lmp_on_call_stack_overflow(s, (void**)&at);
-    return lmp_on_prev_call(s, (void**)&at, r, _ls_count(s->call_trace));
+    return lmp_on_prev_call(s, (void**)&at, r, s->call_trace.count);
 }
 
 // The wrapper's answer after the call replaces the call's own when it is
@@ -598,7 +598,7 @@ int _core_def(lm_interpreter_t* s, void** l) {
 
 int _core_enddef(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
-    _ls_node_t* point = _ls_empty(s->sub_stack) ? nullptr : (_ls_node_t*)_ls_popback(s->sub_stack);
+    _ls_node_t* point = (s->sub_stack.count == 0) ? nullptr : (_ls_node_t*)_ps_pop_above(&s->sub_stack, 0);
     if (point) {
         *l = point;
         return LM_SUB_RETURN;
