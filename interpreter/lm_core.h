@@ -179,6 +179,9 @@ typedef struct _routine_t {
     _ht_node_t* upvalues;
     _ls_node_t* end;
     _ls_node_t* refered_scopes;
+    // A script routine's tables of parameter copies from recursive
+    // activations that ended with nothing else in them, for the next ones.
+    _ptr_stack_t spare_parameters;
 } _routine_t;
 
 typedef struct _import_info_t {
@@ -313,9 +316,12 @@ struct lm_interpreter_t {
     _ptr_stack_t eval_temps;
     _ptr_stack_t spare_temps;
     struct _eval_t* innermost_eval;
+    // Reference scope records left with nothing in them, for the next ones.
+    _ptr_stack_t spare_ref_scopes;
     // Names of the routines and functions being called, innermost last.
     _ptr_stack_t call_trace;
-    _ls_node_t* arg_scopes;
+    // Per argument list being read: 1 when it is bracketed, else 0.
+    _ptr_stack_t arg_scopes;
     bool error_handled;
     lm_error_e last_error;
     const char* last_error_file;
@@ -341,6 +347,9 @@ struct lm_interpreter_t {
 enum { _JUMP_INSTRUCTIONAL = 1, _JUMP_STRUCTURED = 2 };
 enum { _HT_BUCKETS = 193 };
 enum { _MAX_EVAL_DEPTH = 512 };
+// How many finished records of one kind wait for reuse at most: enough for
+// the depth of ordinary recursion, little memory after a deep one.
+enum { _MAX_SPARE_RECORDS = 64 };
 
 // What the evaluator hands an infix operator: its cursor argument points at a
 // pointer to this record, and the operator fills the result object.

@@ -124,8 +124,9 @@ static void _create_run_lists(lm_interpreter_t* s) {
     memset(&s->eval_temps, 0, sizeof(s->eval_temps));
     memset(&s->spare_temps, 0, sizeof(s->spare_temps));
     s->innermost_eval = nullptr;
+    memset(&s->spare_ref_scopes, 0, sizeof(s->spare_ref_scopes));
     memset(&s->call_trace, 0, sizeof(s->call_trace));
-    s->arg_scopes = _ls_create();
+    memset(&s->arg_scopes, 0, sizeof(s->arg_scopes));
 }
 
 int lm_open(lm_interpreter_t** s) {
@@ -161,9 +162,10 @@ static void _destroy_program(lm_interpreter_t* s) {
 static void _destroy_run_lists(lm_interpreter_t* s) {
     _ps_destroy(&s->sub_stack);
     _ps_destroy(&s->call_trace);
-    _ls_destroy(s->arg_scopes);
-    s->arg_scopes = nullptr;
+    _ps_destroy(&s->arg_scopes);
     _release_eval_stacks(s);
+    while (void* scope = _ps_pop_above(&s->spare_ref_scopes, 0)) lm_free(scope);
+    _ps_destroy(&s->spare_ref_scopes);
 }
 
 static void _destroy_deferred_lists(lm_interpreter_t* s) {
@@ -241,7 +243,7 @@ int lm_reset(lm_interpreter_t** s, bool clear_funcs) {
     _destroy_program(in);
     in->sub_stack.count = 0;
     in->call_trace.count = 0;
-    _ls_clear(in->arg_scopes);
+    in->arg_scopes.count = 0;
     _tidy_scope_chain(in);
     for (_running_context_t* scope = in->running_context; scope; scope = scope->prev) _clear_scope_table(scope);
     if (in->all_forked) _ls_clear(in->all_forked);
@@ -572,7 +574,7 @@ static _ls_node_t* _run_start(lm_interpreter_t* s) {
     s->source_file = nullptr;
     s->current_class = nullptr;
     s->last_routine = nullptr;
-    _ls_clear(s->arg_scopes);
+    s->arg_scopes.count = 0;
     while (s->running_context->prev) s->running_context = s->running_context->prev;
     return s->program->next;
 }
