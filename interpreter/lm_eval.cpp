@@ -46,12 +46,6 @@ bool _is_flow(lm_func_t op) {
     return false;
 }
 
-bool _is_func(_object_t* obj, lm_func_t fn) { return obj && obj->type == _KIND_FUNC && obj->data.func->pointer == fn; }
-
-bool _is_separator(_object_t* obj, char c) { return obj && obj->type == _KIND_SEPARATOR && obj->data.separator == c; }
-
-bool _is_eol(_object_t* obj) { return obj && obj->type == _KIND_EOL; }
-
 static bool _ends_expression(lm_func_t fn) {
     return fn == _core_elseif || fn == _core_then || fn == _core_else || fn == _core_endif || fn == _core_to ||
            fn == _core_step;
@@ -90,16 +84,21 @@ static _object_t* _blank_temp(_eval_t* ev) {
     return obj ? obj : _create_object();
 }
 
-// Takes back an object whose contents were released or moved out.
+// Takes back an object that _dispose_object has cleared.
+static void _recycle_cleared_temp(_eval_t* ev, _object_t* obj) {
+    if (!_ps_push(&ev->s->spare_temps, obj)) lm_free(obj);
+}
+
+// Takes back an object whose contents were moved out.
 static void _recycle_temp(_eval_t* ev, _object_t* obj) {
     memset(obj, 0, sizeof(_object_t));
-    if (!_ps_push(&ev->s->spare_temps, obj)) lm_free(obj);
+    _recycle_cleared_temp(ev, obj);
 }
 
 static void _keep_temp(_eval_t* ev, _object_t* obj) {
     if (!_ps_push(&ev->s->eval_temps, obj)) {
         _dispose_object(obj);
-        _recycle_temp(ev, obj);
+        _recycle_cleared_temp(ev, obj);
     }
 }
 
@@ -366,7 +365,7 @@ static int _reduce(_eval_t* ev, _object_t* at) {
         return LM_FUNC_OK;
     }
     _dispose_object(result);
-    _recycle_temp(ev, result);
+    _recycle_cleared_temp(ev, result);
     if (s->last_error == LM_SUCCESS) _handle_error_on_obj(s, LM_OPERATION_FAILED, nullptr, op, LM_FUNC_ERR);
     return code;
 }
@@ -423,7 +422,7 @@ static void _cleanup(_eval_t* ev) {
     while (_object_t* obj = (_object_t*)_ps_pop_above(&s->eval_temps, ev->temps_floor)) {
         _try_clear_intermediate_value(obj, s->running_context);
         _dispose_object(obj);
-        _recycle_temp(ev, obj);
+        _recycle_cleared_temp(ev, obj);
     }
     s->eval_operators.count = ev->optr_floor;
     s->eval_operands.count = ev->opnd_floor;

@@ -173,11 +173,6 @@ int _public_value_to_internal_object(lm_value_t* value, _object_t* obj) {
     return LM_FUNC_OK;
 }
 
-_object_t* _follow_var(_object_t* obj) {
-    while (obj && obj->type == _KIND_VAR && obj->data.variable->data) obj = obj->data.variable->data;
-    return obj;
-}
-
 int _internal_object_to_public_value(_object_t* obj, lm_value_t* value) {
     while (obj->type == _KIND_VAR) {
         obj = obj->data.variable->data;

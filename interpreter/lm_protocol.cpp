@@ -56,8 +56,6 @@ const char* lm_get_type_string(lm_data_e t) {
     }
 }
 
-_object_t* _node_object(_ls_node_t* node) { return node ? (_object_t*)node->data : nullptr; }
-
 static void _push_arg_scope(lm_interpreter_t* s, bool bracketed) {
     _ps_push(&s->arg_scopes, (void*)(intptr_t)(bracketed ? 1 : 0));
 }
