@@ -81,7 +81,13 @@ int _destroy_object(void* data, void* extra) {
 }
 
 int _dispose_object(_object_t* obj) {
-    if (!obj || _is_shared_object(obj)) return 0;
+    if (!obj) return 0;
+    // NIL and numbers own nothing and are never shared: clearing is all.
+    if (obj->type == _KIND_NIL || obj->type == _KIND_INTEGER || obj->type == _KIND_REAL) {
+        _clear_object(obj);
+        return 1;
+    }
+    if (_is_shared_object(obj)) return 0;
     _release_contents(obj);
     _clear_object(obj);
     return 1;
