@@ -163,6 +163,11 @@ static void _destroy_run_lists(lm_interpreter_t* s) {
     _ps_destroy(&s->sub_stack);
     _ps_destroy(&s->call_trace);
     _ps_destroy(&s->arg_scopes);
+}
+
+// The records kept for reuse go last: tidying scopes and collecting may
+// still hand some back.
+static void _release_spare_records(lm_interpreter_t* s) {
     _release_eval_stacks(s);
     while (void* scope = _ps_pop_above(&s->spare_ref_scopes, 0)) lm_free(scope);
     _ps_destroy(&s->spare_ref_scopes);
@@ -209,6 +214,7 @@ int lm_close(lm_interpreter_t** s) {
     _ls_destroy(in->using_modules);
     _ht_destroy(in->registered_funcs);
     _ht_destroy(in->reserved_funcs);
+    _release_spare_records(in);
     lm_free(in);
     *s = nullptr;
     return LM_FUNC_OK;
@@ -290,6 +296,7 @@ int lm_join(lm_interpreter_t** s) {
     _destroy_deferred_lists(fork);
     lm_interpreter_t* root = _root_interpreter(fork);
     if (root->all_forked) _ls_try_remove(root->all_forked, fork, _cmp_pointer, nullptr);
+    _release_spare_records(fork);
     lm_free(fork);
     *s = nullptr;
     return LM_FUNC_OK;
