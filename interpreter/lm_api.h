@@ -189,6 +189,10 @@ int lm_close(lm_interpreter_t** s);
 int lm_reset(lm_interpreter_t** s, bool clear_funcs);
 int lm_fork(lm_interpreter_t** out, lm_interpreter_t* src, bool track);
 int lm_join(lm_interpreter_t** s);
+// Runs of s start on a stack of this many bytes (a fiber's) instead of the
+// thread's; 0 goes back to the thread's. Deep nesting then fails with an
+// error before the stack is used up.
+int lm_set_stack_size(lm_interpreter_t* s, size_t bytes);
 int lm_get_forked_from(lm_interpreter_t* s, lm_interpreter_t** out);
 int lm_get_userdata(lm_interpreter_t* s, void** out);
 int lm_set_userdata(lm_interpreter_t* s, void* p);
@@ -282,11 +286,21 @@ int lm_set_routine(lm_interpreter_t* s, void** l, const char* name, lm_routine_f
 int lm_eval_routine(lm_interpreter_t* s, void** l, lm_value_t val, lm_value_t* args, unsigned argc,
                     lm_value_t* ret);
 int lm_get_routine_type(lm_interpreter_t* s, lm_value_t val, lm_routine_type_e* out);
+// The scope of a scripted routine or lambda (null for a native routine or a
+// value that is not a routine), and the interpreter's current scope: they
+// are equal exactly while that routine's own activation runs.
+void* lmm_get_routine_frame(lm_interpreter_t* s, lm_value_t val);
+void* lmm_get_calling_frame(lm_interpreter_t* s);
 
 // Watching a run: the call trace and variables by name.
 int lm_debug_get(lm_interpreter_t* s, const char* name, lm_value_t* out);
 int lm_debug_set(lm_interpreter_t* s, const char* name, lm_value_t val);
 int lm_debug_get_stack_trace(lm_interpreter_t* s, void** l, char** names, unsigned max);
+// Where the node at the cursor stands: its neighbours in the program list,
+// its internal kind and its source place. Every given output is zeroed
+// first; 1 when the cursor leads to a node with an object, else 0.
+int lmm_get_current_execution_context(void** l, void** prev, void** next, unsigned* kind, int* pos,
+                                      unsigned short* row, unsigned short* col);
 
 // Classes made by the host: between begin and end, routines registered go
 // into the class; meta points at count base class values.

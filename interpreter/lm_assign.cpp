@@ -252,12 +252,14 @@ static bool _type_from_name(const char* name, lm_data_e* out) {
     return false;
 }
 
+// A type name given as text is that type; any other value asks its own
+// "TYPE" override first, and gets the type of its kind unless the override
+// pushed the answer itself.
 int _core_type(lm_interpreter_t* s, void** l) {
     lm_value_t arg;
     memset(&arg, 0, sizeof(arg));
     int result = lm_attempt_open_bracket(s, l);
     if (result == LM_FUNC_OK) result = lm_pop_value(s, l, &arg);
-    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, l);
     if (result != LM_FUNC_OK) {
         _assign_public_value_purge(&arg, true);
         return result;
@@ -265,10 +267,15 @@ int _core_type(lm_interpreter_t* s, void** l) {
     lm_value_t type;
     memset(&type, 0, sizeof(type));
     type.type = LM_TYPE_TYPE;
+    type.value.type = arg.type;
+    int answer = 0;
     if (!(arg.type == LM_TYPE_STRING && arg.value.string && _type_from_name(arg.value.string, &type.value.type)))
-        type.value.type = arg.type;
+        answer = _try_overridden(s, l, &arg, "TYPE", _OVERRIDE_FUNCTION);
+    if (answer & _OVERRIDE_FAILED) result = LM_FUNC_ERR;
+    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, l);
+    if (result == LM_FUNC_OK && !(answer & _OVERRIDE_PUSHED)) result = lm_push_value(s, l, type);
     _assign_public_value_purge(&arg, true);
-    return lm_push_value(s, l, type);
+    return result;
 }
 
 int _core_mem(lm_interpreter_t* s, void** l) {

@@ -214,6 +214,16 @@ int _try_overridden(lm_interpreter_t* s, void** l, lm_value_t* val, const char* 
     return result == LM_FUNC_OK ? _OVERRIDE_HANDLED | _OVERRIDE_PUSHED : _OVERRIDE_FAILED;
 }
 
+int _ask_class_override(lm_interpreter_t* s, _class_t* c, const char* name, lm_value_t* answer) {
+    memset(answer, 0, sizeof(*answer));
+    char method[_OVERRIDE_NAME_SIZE];
+    snprintf(method, sizeof method, "_%s", name);
+    _routine_t* r = _find_method(c, method);
+    if (!r) return 0;
+    int result = _eval_routine_values(s, r, nullptr, 0, answer);
+    return result == LM_FUNC_OK ? _OVERRIDE_HANDLED | _OVERRIDE_PUSHED : _OVERRIDE_FAILED;
+}
+
 int _class_to_string(lm_interpreter_t* s, _class_t* c, _object_t* at, char** text) {
     *text = nullptr;
     _routine_t* r = _find_method(c, "TO_STRING");

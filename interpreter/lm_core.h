@@ -342,6 +342,9 @@ struct lm_interpreter_t {
     // much of it nested evaluations and calls may use.
     char* stack_base;
     size_t stack_budget;
+    // The size of the stack runs start on when it is not the thread's own
+    // (a coroutine's fiber); 0 for the thread's.
+    size_t stack_size;
 };
 
 enum { _JUMP_INSTRUCTIONAL = 1, _JUMP_STRUCTURED = 2 };

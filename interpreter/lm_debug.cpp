@@ -48,3 +48,23 @@ int lm_debug_get_stack_trace(lm_interpreter_t* s, void** l, char** names, unsign
     for (; i < max; ++i) names[i] = nullptr;
     return LM_FUNC_OK;
 }
+
+int lmm_get_current_execution_context(void** l, void** prev, void** next, unsigned* kind, int* pos,
+                                      unsigned short* row, unsigned short* col) {
+    if (prev) *prev = nullptr;
+    if (next) *next = nullptr;
+    if (kind) *kind = 0;
+    if (pos) *pos = 0;
+    if (row) *row = 0;
+    if (col) *col = 0;
+    _ls_node_t* node = l ? (_ls_node_t*)*l : nullptr;
+    _object_t* obj = _node_object(node);
+    if (!obj) return 0;
+    if (prev) *prev = node->prev;
+    if (next) *next = node->next;
+    if (kind) *kind = (unsigned)obj->type;
+    if (pos) *pos = obj->source_pos;
+    if (row) *row = obj->source_row;
+    if (col) *col = obj->source_col;
+    return 1;
+}

@@ -273,6 +273,11 @@ int lm_fork(lm_interpreter_t** out, lm_interpreter_t* src, bool track) {
     fork->running_context = fork->forked_context;
     fork->var_args = nullptr;
     fork->all_forked = nullptr;
+    // A fork starts its own runs, possibly on another stack: nothing of the
+    // source's evaluation depth or stack measure applies to it.
+    fork->eval_depth = 0;
+    fork->stack_base = nullptr;
+    fork->stack_size = 0;
     fork->forked_from = src;
     if (track) {
         if (!src->all_forked) src->all_forked = _ls_create();
@@ -299,6 +304,12 @@ int lm_join(lm_interpreter_t** s) {
     _release_spare_records(fork);
     lm_free(fork);
     *s = nullptr;
+    return LM_FUNC_OK;
+}
+
+int lm_set_stack_size(lm_interpreter_t* s, size_t bytes) {
+    if (!s) return LM_FUNC_ERR;
+    s->stack_size = bytes;
     return LM_FUNC_OK;
 }
 
@@ -586,14 +597,17 @@ static _ls_node_t* _run_start(lm_interpreter_t* s) {
     return s->program->next;
 }
 
-// Three quarters of the thread's stack (at most 64 MiB) are left to nested
-// evaluations and calls, measured from where the outermost run began.
+// Three quarters of the stack (at most 64 MiB) are left to nested
+// evaluations and calls, measured from where the outermost run began: the
+// thread's stack, or the one the host named for this interpreter.
 static int _run_program(lm_interpreter_t* s, bool clear_parser);
 
-size_t _stack_budget(void) {
+size_t _stack_budget(lm_interpreter_t* s) {
     size_t size = 8u << 20;
     pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    if (s->stack_size) {
+        size = s->stack_size;
+    } else if (pthread_getattr_np(pthread_self(), &attr) == 0) {
         pthread_attr_getstacksize(&attr, &size);
         pthread_attr_destroy(&attr);
     }
@@ -618,7 +632,7 @@ int lm_run(lm_interpreter_t* s, bool clear_parser) {
     bool outermost = s->stack_base == nullptr;
     if (outermost) {
         s->stack_base = (char*)__builtin_frame_address(0);
-        s->stack_budget = _stack_budget();
+        s->stack_budget = _stack_budget(s);
     }
     int result = _run_program(s, clear_parser);
     if (outermost) s->stack_base = nullptr;

@@ -118,7 +118,7 @@ int _handle_error_at_node(lm_interpreter_t* s, lm_error_e err, _ls_node_t* node,
 void _report_error(lm_interpreter_t* s, int abort_code);
 bool _native_stack_low(lm_interpreter_t* s);
 bool _call_stack_low(lm_interpreter_t* s);
-size_t _stack_budget(void);
+size_t _stack_budget(lm_interpreter_t* s);
 lm_func_t _find_func(lm_interpreter_t* s, const char* name, bool* via_module);
 char* _generate_func_name(lm_interpreter_t* s, const char* name, bool with_module);
 int _ht_destroy_module_func_list(void* data, void* extra);
@@ -297,6 +297,9 @@ int _search_class_hash_and_compare_functions(lm_interpreter_t* s, _class_t* c);
 enum { _OVERRIDE_HANDLED = 1, _OVERRIDE_PUSHED = 2, _OVERRIDE_FAILED = 4 };
 enum { _OVERRIDE_FUNCTION = 128, _OVERRIDE_COLLECTION = 64 };
 int _try_overridden(lm_interpreter_t* s, void** l, lm_value_t* val, const char* name, int kind);
+// Calls an instance's "_NAME" method without arguments, its result into
+// answer (a text stays the interpreter's); 0 when it has no such method.
+int _ask_class_override(lm_interpreter_t* s, _class_t* c, const char* name, lm_value_t* answer);
 // The text of an instance for STR and PRINT: its TO_STRING result, or null
 // for "CLASS"; a failed call or a result that is no text gives its code.
 int _class_to_string(lm_interpreter_t* s, _class_t* c, _object_t* at, char** text);

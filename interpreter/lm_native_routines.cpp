@@ -137,6 +137,15 @@ int lm_get_routine_type(lm_interpreter_t* s, lm_value_t val, lm_routine_type_e* 
     return LM_FUNC_OK;
 }
 
+void* lmm_get_routine_frame(lm_interpreter_t* s, lm_value_t val) {
+    (void)s;
+    if (val.type != LM_TYPE_ROUTINE || !val.value.routine) return nullptr;
+    _routine_t* routine = val.value.routine;
+    return routine->type == _ROUTINE_NATIVE ? nullptr : routine->scope;
+}
+
+void* lmm_get_calling_frame(lm_interpreter_t* s) { return s ? s->running_context : nullptr; }
+
 // The routine's result moves to the host. An iterator is never handed over:
 // its collection may have been a local that the call's end freed, so the
 // host gets NIL and a fresh iterator is destroyed (a locking one stays with
@@ -164,7 +173,7 @@ int lm_eval_routine(lm_interpreter_t* s, void** l, lm_value_t val, lm_value_t* a
     bool outermost = s->stack_base == nullptr;
     if (outermost) {
         s->stack_base = (char*)__builtin_frame_address(0);
-        s->stack_budget = _stack_budget();
+        s->stack_budget = _stack_budget(s);
         s->error_handled = false;
     }
     // What the caller's scope already holds (a native function's pushed
@@ -177,10 +186,12 @@ int lm_eval_routine(lm_interpreter_t* s, void** l, lm_value_t val, lm_value_t* a
     int result = _eval_routine(s, &cursor, args, argc, val.value.routine);
     _hand_result(&scope->intermediate_value, ret, result != LM_FUNC_OK);
     _swap_public_value(&kept, &scope->intermediate_value);
-    if (outermost) {
+    // A fork runs the call as a run of its own, so its error handler (when
+    // it keeps one) hears the failure although the source's run goes on.
+    if (outermost || s->forked_from) {
         if (result >= LM_EXTENDED_ABORT_BASE && s->last_error == LM_SUCCESS) s->last_error = LM_EXTENDED_ABORT;
         if (result != LM_FUNC_OK) _report_error(s, result);
-        s->stack_base = nullptr;
     }
+    if (outermost) s->stack_base = nullptr;
     return result;
 }

@@ -565,18 +565,83 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
 typedef struct _ranged_t {
     _list_it_t* list_it;
     _dict_it_t* dict_it;
+    // A user-type reference or an instance iterates through its overrides:
+    // the value its ITERATOR override gave, holding one reference for the
+    // loop.
+    lm_value_t user_it;
 } _ranged_t;
 
-static bool _start_iteration(_object_t* coll, _ranged_t* it) {
+static bool _overridable(const lm_value_t* value) {
+    return (value->type == LM_TYPE_USERTYPE_REF && value->value.usertype_ref) ||
+           (value->type == LM_TYPE_CLASS && value->value.instance);
+}
+
+// Asks a referenced value's override, or an instance's "_NAME" method, and
+// takes what it pushed (with the holder the push made); the scope's own
+// result is kept aside meanwhile.
+static int _ask_override(lm_interpreter_t* s, _ls_node_t** l, lm_value_t target, bool collection, const char* name,
+                         lm_value_t* answer) {
+    memset(answer, 0, sizeof(*answer));
+    int status = 0;
+    if (target.type == LM_TYPE_CLASS && target.value.instance) {
+        status = _ask_class_override(s, target.value.instance, name, answer);
+    } else {
+        _usertype_ref_t* ref = target.type == LM_TYPE_USERTYPE_REF ? target.value.usertype_ref : nullptr;
+        lm_meta_func_t fn = ref ? (collection ? ref->coll_func : ref->generic_func) : nullptr;
+        if (!fn) return 0;
+        _running_context_t* scope = s->running_context;
+        lm_value_t kept;
+        memset(&kept, 0, sizeof(kept));
+        _swap_public_value(&kept, &scope->intermediate_value);
+        status = fn(s, (void**)l, &target, name);
+        _swap_public_value(answer, &scope->intermediate_value);
+        _swap_public_value(&kept, &scope->intermediate_value);
+    }
+    if (answer->type == LM_TYPE_STRING) answer->value.string = lm_strdup(_string_text(answer->value.string));
+    return status;
+}
+
+static void _drop_answer(lm_value_t* answer) {
+    if (answer->type == LM_TYPE_STRING) lm_free(answer->value.string);
+    else _assign_public_value(answer, nullptr);
+    memset(answer, 0, sizeof(*answer));
+}
+
+static bool _start_iteration(lm_interpreter_t* s, _ls_node_t** l, _object_t* coll, _ranged_t* it) {
     _object_t* value = _follow_var(coll);
     if (value->type == _KIND_LIST) it->list_it = _create_list_it(value->data.list, true);
     else if (value->type == _KIND_DICT) it->dict_it = _create_dict_it(value->data.dict, true);
+    if (value->type == _KIND_USERTYPE_REF || value->type == _KIND_CLASS) {
+        lm_value_t target;
+        _internal_object_to_public_value(value, &target);
+        _ask_override(s, l, target, true, "ITERATOR", &it->user_it);
+        if (_overridable(&it->user_it)) return true;
+        _drop_answer(&it->user_it);
+    }
     return it->list_it || it->dict_it;
+}
+
+// MOVE_NEXT steps the user iterator (on while it answers a non-zero
+// integer) and GET gives the element, whose holder the variable takes.
+static int _iterate_user(lm_interpreter_t* s, _ls_node_t** l, _ranged_t* it, _var_t* var, bool* more) {
+    lm_value_t moved;
+    _ask_override(s, l, it->user_it, true, "MOVE_NEXT", &moved);
+    *more = moved.type == LM_TYPE_INTEGER && moved.value.integer != 0;
+    _drop_answer(&moved);
+    if (s->last_error != LM_SUCCESS) return LM_FUNC_ERR;
+    if (!*more) return LM_FUNC_OK;
+    lm_value_t element;
+    _ask_override(s, l, it->user_it, false, "GET", &element);
+    _dispose_object(var->data);
+    _public_value_to_internal_object(&element, var->data);
+    if (element.type == LM_TYPE_STRING) var->data->is_ref = 0;
+    return s->last_error != LM_SUCCESS ? LM_FUNC_ERR : LM_FUNC_OK;
 }
 
 // Moves to the next element and shows it in the loop variable; a change to
 // the collection under the loop is reported instead.
-static int _iterate(lm_interpreter_t* s, _ranged_t* it, _var_t* var, _object_t* at, bool* more) {
+static int _iterate(lm_interpreter_t* s, _ls_node_t** l, _ranged_t* it, _var_t* var, _object_t* at, bool* more) {
+    if (_overridable(&it->user_it)) return _iterate_user(s, l, it, var, more);
     int16_t lock;
     _object_t shown;
     memset(&shown, 0, sizeof(shown));
@@ -606,6 +671,7 @@ static int _iterate(lm_interpreter_t* s, _ranged_t* it, _var_t* var, _object_t* 
 static void _end_iteration(_ranged_t* it) {
     if (it->list_it) _destroy_list_it(it->list_it);
     if (it->dict_it) _destroy_dict_it(it->dict_it);
+    _drop_answer(&it->user_it);
 }
 
 // FOR ... IN: the loop variable's own value is set aside for the loop and
@@ -617,8 +683,9 @@ static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node
     _object_t* coll = _create_object();
     _object_t* at = _node_object(ast);
     int result = _calc_expression(s, &ast, &coll);
-    _ranged_t it = {nullptr, nullptr};
-    if (result == LM_FUNC_OK && !_start_iteration(coll, &it))
+    _ranged_t it;
+    memset(&it, 0, sizeof(it));
+    if (result == LM_FUNC_OK && !_start_iteration(s, &ast, coll, &it))
         result = _handle_error_on_obj(s, LM_ITERABLE_EXPECTED, s->source_file, at, LM_FUNC_ERR);
     _object_t* saved = var->data;
     var->data = _create_object();
@@ -627,7 +694,7 @@ static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node
     _ls_node_t* body = ast;
     while (result == LM_FUNC_OK && (result = _step_loop(s, var_node)) == LM_FUNC_OK) {
         bool more = false;
-        result = _iterate(s, &it, var, at, &more);
+        result = _iterate(s, &ast, &it, var, at, &more);
         if (result != LM_FUNC_OK) break;
         if (!more) {
             result = _skip_for_body(s, &ast, body);

@@ -1,9 +1,47 @@
 #include "runtime_libs.h"
 
 #include "common.h"
+#include "lib_bytes.h"
+#include "lib_co.h"
+#include "lib_complex.h"
+#include "lib_date_time.h"
+#include "lib_debug.h"
+#include "lib_encoding.h"
+#include "lib_event.h"
+#include "lib_exception.h"
+#include "lib_gpio.h"
+#include "lib_memory.h"
+#include "lib_messaging.h"
+#include "lib_neural_network.h"
+#include "lib_shader.h"
+#include "lib_system.h"
+#include "lib_text.h"
+#include "lib_utility.h"
+#include "lib_work_queue.h"
 
 void runtime_open(void) { common_open(); }
 
 void runtime_close(void) { common_close(); }
 
-void runtime_use_libs(LMPInterpreter* p, bool first) { use_lib_common(p, first); }
+// The host's registration order, so that a name two libraries register fails
+// the same way in every host.
+void runtime_use_libs(LMPInterpreter* p, bool first) {
+    use_lib_common(p, first);
+    use_lib_bytes(p, first);
+    use_lib_co(p, first);
+    use_lib_complex(p, first);
+    use_lib_date_time(p, first);
+    use_lib_debug(p, first);
+    use_lib_encoding(p, first);
+    use_lib_event(p, first);
+    use_lib_exception(p, first);
+    use_lib_gpio(p, first);
+    use_lib_memory(p, first);
+    use_lib_messaging(p, first);
+    use_lib_neural_network(p, first);
+    use_lib_shader(p, first);
+    use_lib_system(p, first);
+    use_lib_text(p, first);
+    use_lib_utils(p, first);
+    use_lib_work_queue(p, first);
+}

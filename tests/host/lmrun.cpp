@@ -5,11 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include "driver.h"
+#include "lib_memory.h"
 #include "lm_api.h"
 #include "lmp_hooks.h"
 #include "lmp_interpreter.h"
+#include "platform.h"
 #include "runtime_libs.h"
+#include "lib_co.h"
+#include "lib_work_queue.h"
 
 namespace {
 
@@ -39,6 +45,14 @@ const char* extended_message(lm_interpreter_t* s, int shown, const char* message
     return shown == LMP_ERROR_ONE_OFF ? "User raised" : "";
 }
 
+CoDispatcher* dispatcher_of(lm_interpreter_t* s) {
+    return (CoDispatcher*)lmp_get_co_dispatcher(lmp_get_interpreter_plus(s));
+}
+
+WorkQueue* work_queue_of(lm_interpreter_t* s) {
+    return (WorkQueue*)lmp_get_work_queue(lmp_get_interpreter_plus(s));
+}
+
 void report_error(lm_interpreter_t* s, lm_error_e err, const char* message, const char* file, int pos,
                   unsigned short row, unsigned short col, int abort_code) {
     (void)pos;
@@ -51,6 +65,47 @@ void report_error(lm_interpreter_t* s, lm_error_e err, const char* message, cons
     printf("Error:\n    Ln %d, Col %d", row ? row : 1, col ? col : 1);
     if (file) printf(" %s: %s", place_label(err), file);
     printf("\n    Code %d, Abort Code %d\n    Message: %s.\n", (int)err, abort_code, message);
+    // A failing coroutine stays suspended where it failed; the program goes on.
+    co_dispatch_to_main(dispatcher_of(s));
+}
+
+// After every statement, as the host's stepping callback does: a dispatch
+// pass (at most one per interval) and one finished background task.
+int on_stepped(lm_interpreter_t* s, void** l, const char* file, int pos, unsigned short row, unsigned short col) {
+    (void)l, (void)file, (void)pos, (void)row, (void)col;
+    if (lmp_get_co_dispatch_on_stepped(lmp_get_interpreter_plus(s))) co_dispatch_all(dispatcher_of(s), false);
+    if (WorkQueue* queue = work_queue_of(s)) queue->update();
+    return LM_FUNC_OK;
+}
+
+// The services the host attaches to each interpreter it opens.
+struct HostServices {
+    CoDispatcher* dispatcher = nullptr;
+    WorkQueue* queue = nullptr;
+    LMPAliveChecker queued_coroutines;
+};
+
+void attach_services(LMPInterpreter* p, HostServices* host) {
+    lm_interpreter_t* s = lmp_get_interpreter(p);
+    host->dispatcher = co_dispatcher_create(s);
+    lmp_set_co_dispatcher(p, host->dispatcher);
+    host->queue = work_queue_create("INTERP", -1);
+    lmp_set_work_queue(p, host->queue);
+    CoDispatcher* d = host->dispatcher;
+    host->queued_coroutines = [d](lm_interpreter_t* in, void* table, lm_alive_marker_t mark) {
+        co_mark_alive(d, in, table, mark);
+    };
+    lmp_add_alive_checker(p, host->queued_coroutines);
+    lm_debug_set_stepped_handler(s, on_stepped);
+}
+
+// The queue goes first, then the coroutines, before the interpreter closes.
+void detach_services(LMPInterpreter* p, HostServices* host) {
+    work_queue_destroy(host->queue);
+    lmp_set_work_queue(p, nullptr);
+    lmp_remove_alive_checker(p, host->queued_coroutines);
+    co_dispatcher_destroy(host->dispatcher, lmp_get_interpreter(p));
+    lmp_set_co_dispatcher(p, nullptr);
 }
 
 bool readable(const char* path) {
@@ -60,13 +115,31 @@ bool readable(const char* path) {
     return true;
 }
 
+// The main driver, when there is one, reserves what scripts PEEK and POKE.
+void give_memory_block(LMPInterpreter* p) {
+    MemoryBlock* block = memory_attach(p);
+    DriverManager* drivers = DriverManager::instance();
+    Driver* main_driver = drivers ? drivers->getMain() : nullptr;
+    if (block && main_driver) main_driver->allocate(block);
+}
+
 int run_file(const char* path) {
     LMPInterpreter* p = nullptr;
     if (lmp_open(&p) != LM_FUNC_OK) return 1;
     lm_set_error_handler(lmp_get_interpreter(p), report_error);
     lmp_set_printer(p, print_to_stdout);
     runtime_use_libs(p, true);
-    if (lmp_load_file(p, path) == LM_FUNC_OK) lmp_run(p);
+    HostServices host;
+    attach_services(p, &host);
+    give_memory_block(p);
+    if (lmp_load_file(p, path) == LM_FUNC_OK) {
+        lmp_debug_set_stopped(p, false);
+        lmp_run(p);
+        lmp_debug_set_stopped(p, true);
+        co_abort_all(host.dispatcher);
+    }
+    memory_detach(p);
+    detach_services(p, &host);
     lmp_close(&p);
     return error_reported ? 1 : 0;
 }
@@ -84,9 +157,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     int64_t before = lmm_allocated_bytes();
+    std::error_code ignored;
+    platform_bin_path = std::filesystem::canonical("/proc/self/exe", ignored).string();
     lmp_init();
     runtime_open();
+    DriverManager::open();
     int status = run_file(argv[1]);
+    DriverManager::close();
     runtime_close();
     lmp_clear_error_message();
     lmp_dispose();

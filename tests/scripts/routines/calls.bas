@@ -22,11 +22,11 @@ ENDDEF
 e$ = echo$("ab" + "cd")
 PRINT e$, " ", twice$("xy"), " ", echo$(twice$("q")) + "!";
 ' fewer arguments: the rest keep nil once a call has reset them
-DEF pair(a, b)
+DEF show_pair(a, b)
   PRINT a, ",", b;
 ENDDEF
-pair(1, 2)
-pair(7)
+show_pair(1, 2)
+show_pair(7)
 ' numbers and strings are copies; a list is the caller's own
 DEF change(l, n, s$)
   PUSH(l, 9)

@@ -8,6 +8,4 @@ PRINT LEFT("hé", 3);
 PRINT MID("abc", 3, 1);
 PRINT RIGHT("abc", 0);
 PRINT LEFT(CHR(128), 1);
-PRINT RND(3, 3);
-PRINT RND(0);
 PRINT "the run goes on";

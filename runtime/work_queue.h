@@ -1,0 +1,88 @@
+#pragma once
+// Background work of an interpreter: worker threads take tasks from a
+// request list and run their operations off the interpreter thread; the
+// interpreter thread takes finished tasks back one per update, builds their
+// script results and calls their response functions. Also the counting
+// semaphore the host and the driver hand-shake with.
+#include <atomic>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class Task;
+
+class WorkQueue {
+public:
+    virtual ~WorkQueue() {}
+    virtual void startup(const char* name, int threads) = 0;
+    virtual void shutdown() = 0;
+    virtual unsigned long push(Task* t) = 0;
+    virtual unsigned long taskCount() const = 0;
+    virtual bool allProcessed() const = 0;
+    virtual void update() = 0;
+};
+
+class WorkQueueInternal : public WorkQueue {};
+
+class WorkQueueImpl;
+
+// Shared by a queue's threads. Quitting is a flag the workers wait on
+// together with new requests, so an idle worker sleeps until either comes.
+struct WorkQueueParams {
+    WorkQueueImpl* queue = nullptr;
+    std::mutex requestMutex;
+    std::mutex responseMutex;
+    std::condition_variable requestReady;
+    std::atomic<bool> quit{false};
+};
+
+class WorkQueueImpl : public WorkQueueInternal {
+public:
+    WorkQueueImpl() = default;
+    WorkQueueImpl(const WorkQueueImpl&) = delete;
+    WorkQueueImpl& operator=(const WorkQueueImpl&) = delete;
+    ~WorkQueueImpl() override;
+
+    void startup(const char* name, int threads) override;
+    void shutdown() override;
+    unsigned long push(Task* t) override;
+    unsigned long taskCount() const override;
+    bool allProcessed() const override;
+    void update() override;
+    virtual void pushResult(Task* t);
+    virtual Task* popResult();
+
+private:
+    static void threadMain(const char* name, int index, WorkQueueParams* params);
+    unsigned long giveId(Task* t);
+    Task* waitForRequest();
+    void drain(std::list<Task*>& tasks);
+
+    unsigned long long nextRequestId = 0;
+    WorkQueueParams* params = nullptr;
+    std::vector<std::thread> threads;
+    std::list<Task*> requests;
+    std::list<Task*> responses;
+    std::atomic<unsigned long long> inQueue{0};
+};
+
+WorkQueue* work_queue_create(const char* name, int threads);
+void work_queue_destroy(WorkQueue* q);
+
+class Semaphore {
+public:
+    Semaphore();
+    Semaphore(const Semaphore&) = delete;
+    Semaphore& operator=(const Semaphore&) = delete;
+    ~Semaphore();
+    void notify();
+    void wait();
+    bool tryWait();
+
+private:
+    struct Block;
+    Block* block_;
+    Block& checked();
+};

@@ -1,0 +1,2 @@
+l = LIST()
+push_u8(l, 1)

@@ -1,0 +1,2 @@
+b = bytes()
+x = READ_ALL(b)

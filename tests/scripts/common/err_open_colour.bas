@@ -1,0 +1,2 @@
+' no library opens a colour
+OPEN(rgba(1, 2, 3))

@@ -1,0 +1,2 @@
+' UNPACK takes a library value first
+UNPACK(3, r)

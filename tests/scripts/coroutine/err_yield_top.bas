@@ -1,0 +1,4 @@
+' YIELD outside any coroutine.
+PRINT "before";
+YIELD 1
+PRINT "never";

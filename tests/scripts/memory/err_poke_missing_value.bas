@@ -1,0 +1,2 @@
+' POKE needs an address and a value
+POKE 1

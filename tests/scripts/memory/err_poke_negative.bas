@@ -1,0 +1,2 @@
+' a negative address is always outside the block
+POKE -1, 7

@@ -1,0 +1,1 @@
+set_call_stack_threshold("deep")

@@ -1,0 +1,1 @@
+shader("effects", 330)

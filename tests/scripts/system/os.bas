@@ -1,0 +1,3 @@
+' os is written without brackets
+PRINT os;
+PRINT os + "!";

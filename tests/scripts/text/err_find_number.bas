@@ -1,0 +1,1 @@
+PRINT FIND(1, "a");

@@ -1,0 +1,2 @@
+PRINT like("ok", "o*");
+PRINT like("ÿ", "*");

@@ -1,0 +1,1 @@
+PRINT regex("abc", "a(");

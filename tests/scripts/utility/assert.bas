@@ -1,0 +1,8 @@
+' a true assertion prints nothing and the run goes on
+ASSERT(1)
+ASSERT("text")
+ASSERT(0.5, "halves are true")
+PRINT "still running";
+' a false one prints its report and ends the run without an error report
+ASSERT(1 = 2, "one is not two")
+PRINT "not reached";

@@ -1,0 +1,2 @@
+PRINT "before";
+  ASSERT(0.0)
