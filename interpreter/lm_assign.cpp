@@ -13,11 +13,20 @@ static int _expect_assign(lm_interpreter_t* s, _ls_node_t** ast) {
     return LM_FUNC_OK;
 }
 
+// Evaluates into an object the caller provides, left empty on failure.
+static int _eval_into(lm_interpreter_t* s, _ls_node_t** ast, _object_t* val) {
+    memset(val, 0, sizeof(_object_t));
+    int result = _calc_expression(s, ast, &val);
+    if (result != LM_FUNC_OK) _dispose_object(val);
+    return result;
+}
+
+// The same into a fresh object, for values a collection keeps.
 static int _eval_value(lm_interpreter_t* s, _ls_node_t** ast, _object_t** val) {
     *val = _create_object();
-    int result = _calc_expression(s, ast, val);
+    int result = _eval_into(s, ast, *val);
     if (result != LM_FUNC_OK) {
-        _destroy_object(*val, nullptr);
+        lm_free(*val);
         *val = nullptr;
     }
     return result;
@@ -39,8 +48,9 @@ static int _assign_array_cell(lm_interpreter_t* s, _ls_node_t** ast, _object_t* 
     if (whole) return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, target, LM_FUNC_ERR);
     *ast = (*ast)->next;
     if ((result = _expect_assign(s, ast)) != LM_FUNC_OK) return result;
-    _object_t* val = nullptr;
-    if ((result = _eval_value(s, ast, &val)) != LM_FUNC_OK) return result;
+    _object_t held;
+    _object_t* val = &held;
+    if ((result = _eval_into(s, ast, val)) != LM_FUNC_OK) return result;
     _array_t* arr = _follow_var(target)->data.array;
     _object_t* value = _follow_var(val);
     bool fits = arr->type == _KIND_STRING ? value->type == _KIND_STRING
@@ -49,7 +59,7 @@ static int _assign_array_cell(lm_interpreter_t* s, _ls_node_t** ast, _object_t* 
         result = _set_array_elem(s, arr->type, arr->raw, index, &value->data, value->type);
     else
         result = _handle_error_on_obj(s, LM_NOT_SUPPORTED, s->source_file, target, LM_FUNC_ERR);
-    _destroy_object(val, nullptr);
+    _dispose_object(val);
     return result;
 }
 
@@ -122,15 +132,16 @@ static int _assign_variable(lm_interpreter_t* s, _ls_node_t** ast, _object_t* to
         return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, token, LM_FUNC_ERR);
     *ast = (*ast)->next;
     int result = _expect_assign(s, ast);
-    _object_t* val = nullptr;
-    if (result == LM_FUNC_OK) result = _eval_value(s, ast, &val);
+    _object_t held;
+    _object_t* val = &held;
+    if (result == LM_FUNC_OK) result = _eval_into(s, ast, val);
     if (result != LM_FUNC_OK) return result;
     bool second = target != token && token->data.variable->path == 1;
     _object_t copy;
     if (second) _copy_borrowed(_follow_var(val), &copy);
     _store_into_var(target->data.variable, val);
     if (second) _store_into_var(token->data.variable, &copy);
-    _destroy_object(val, nullptr);
+    _dispose_object(val);
     return LM_FUNC_OK;
 }
 

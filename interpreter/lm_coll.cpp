@@ -602,8 +602,7 @@ static int _remove_key(lm_interpreter_t* s, void** l, _dict_t* dict, lm_value_t*
     int result = _find_entry(s, l, dict, okey, &bucket, &entry);
     if (result == LM_FUNC_OK && !(entry && entry->data)) result = _fail(s, l, LM_CANNOT_FIND_WITH_INDEX);
     if (result == LM_FUNC_OK) {
-        _ls_unlink(bucket, entry);
-        --dict->dict->count;
+        _ht_unlink(dict->dict, bucket, entry);
         _touch_lock(&dict->lock);
         dict->dict->free_extra(entry->data, entry->extra);
         lm_free(entry);

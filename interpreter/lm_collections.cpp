@@ -401,6 +401,7 @@ _dict_t* _create_dict(lm_interpreter_t* s) {
     memset(coll, 0, sizeof(_dict_t));
     _create_ref(&coll->ref, _unref_dict, _KIND_DICT, s);
     coll->dict = _ht_create(_HT_BUCKETS, _ht_cmp_object, _ht_hash_object, _destroy_object_with_extra);
+    _ht_set_fine_hash(coll->dict, _ht_fine_hash_object);
     return coll;
 }
 

@@ -151,6 +151,32 @@ void _ls_destroy(_ls_node_t* head) {
     lm_free(head);
 }
 
+bool _ps_push(_ptr_stack_t* stack, void* item) {
+    if (stack->count == stack->capacity) {
+        unsigned capacity = stack->capacity ? stack->capacity * 2 : 32;
+        void** items = (void**)lm_realloc(stack->items, sizeof(void*) * capacity);
+        if (!items) return false;
+        stack->items = items;
+        stack->capacity = capacity;
+    }
+    stack->items[stack->count++] = item;
+    return true;
+}
+
+void* _ps_pop_above(_ptr_stack_t* stack, unsigned floor) {
+    return stack->count > floor ? stack->items[--stack->count] : nullptr;
+}
+
+void* _ps_top_above(_ptr_stack_t* stack, unsigned floor) {
+    return stack->count > floor ? stack->items[stack->count - 1] : nullptr;
+}
+
+void _ps_destroy(_ptr_stack_t* stack) {
+    lm_free(stack->items);
+    stack->items = nullptr;
+    stack->count = stack->capacity = 0;
+}
+
 int _ls_cmp_extra(void* node, void* info) { return ((_ls_node_t*)node)->extra == info ? 0 : 1; }
 
 int _ls_cmp_extra_string(void* node, void* info) {
@@ -186,7 +212,100 @@ _ht_node_t* _ht_create(unsigned size, _ht_compare cmp, _ht_hash hash, _ls_operat
     ht->array_size = size;
     ht->count = 0;
     ht->array = nullptr;
+    ht->used_from = size;
+    ht->used_to = 0;
+    ht->fine_hash = nullptr;
+    ht->index = nullptr;
+    ht->index_capacity = 0;
+    ht->index_used = 0;
     return ht;
+}
+
+// Below this many entries the buckets are short enough to walk.
+enum { _HT_INDEX_THRESHOLD = 256, _HT_INDEX_MIN_CAPACITY = 1024 };
+
+static void _index_drop_all(_ht_node_t* ht) {
+    lm_free(ht->index);
+    ht->index = nullptr;
+    ht->index_capacity = 0;
+    ht->index_used = 0;
+}
+
+static void _index_place(_ht_slot_t* slots, uint32_t capacity, uint32_t hash, _ls_node_t* entry) {
+    uint32_t mask = capacity - 1;
+    uint32_t i = hash & mask;
+    while (slots[i].entry) i = (i + 1) & mask;
+    slots[i].hash = hash;
+    slots[i].entry = entry;
+}
+
+static bool _index_resize(_ht_node_t* ht, uint32_t capacity) {
+    _ht_slot_t* slots = (_ht_slot_t*)lm_malloc(sizeof(_ht_slot_t) * capacity);
+    if (!slots) return false;
+    memset(slots, 0, sizeof(_ht_slot_t) * capacity);
+    for (uint32_t i = 0; i < ht->index_capacity; ++i)
+        if (ht->index[i].entry) _index_place(slots, capacity, ht->index[i].hash, ht->index[i].entry);
+    lm_free(ht->index);
+    ht->index = slots;
+    ht->index_capacity = capacity;
+    return true;
+}
+
+// Keeps the index at most half full; when it cannot grow it is dropped, and
+// lookups walk the buckets again.
+static void _index_add(_ht_node_t* ht, _ls_node_t* entry) {
+    uint32_t hash = 0;
+    if (!ht->fine_hash(entry->extra, &hash)) return;
+    if ((ht->index_used + 1) * 2 > ht->index_capacity && !_index_resize(ht, ht->index_capacity * 2)) {
+        _index_drop_all(ht);
+        return;
+    }
+    _index_place(ht->index, ht->index_capacity, hash, entry);
+    ++ht->index_used;
+}
+
+static void _index_rebuild(_ht_node_t* ht) {
+    _index_drop_all(ht);
+    if (!ht->fine_hash || ht->count < _HT_INDEX_THRESHOLD || !ht->array) return;
+    uint32_t capacity = _HT_INDEX_MIN_CAPACITY;
+    while (capacity < ht->count * 2) capacity *= 2;
+    if (!_index_resize(ht, capacity)) return;
+    for (unsigned i = ht->used_from; i < ht->used_to && ht->index; ++i)
+        for (_ls_node_t* node = _ls_front(ht->array[i]); node && ht->index; node = node->next) _index_add(ht, node);
+}
+
+static _ls_node_t* _index_find(_ht_node_t* ht, uint32_t hash, void* key) {
+    uint32_t mask = ht->index_capacity - 1;
+    for (uint32_t i = hash & mask; ht->index[i].entry; i = (i + 1) & mask) {
+        _ht_slot_t* slot = &ht->index[i];
+        if (slot->hash == hash && ht->compare(slot->entry->extra, key) == 0) return slot->entry;
+    }
+    return nullptr;
+}
+
+// Linear probing deletes by shifting back every later slot of the run that
+// may not stay behind the gap, so no probe ever stops early.
+static void _index_remove(_ht_node_t* ht, _ls_node_t* entry) {
+    uint32_t hash = 0;
+    if (!ht->index || !ht->fine_hash(entry->extra, &hash)) return;
+    uint32_t mask = ht->index_capacity - 1;
+    uint32_t gap = hash & mask;
+    while (ht->index[gap].entry && ht->index[gap].entry != entry) gap = (gap + 1) & mask;
+    if (!ht->index[gap].entry) return;
+    for (uint32_t next = (gap + 1) & mask; ht->index[next].entry; next = (next + 1) & mask) {
+        uint32_t home = ht->index[next].hash & mask;
+        bool stays = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
+        if (stays) continue;
+        ht->index[gap] = ht->index[next];
+        gap = next;
+    }
+    ht->index[gap].entry = nullptr;
+    --ht->index_used;
+}
+
+void _ht_set_fine_hash(_ht_node_t* ht, _ht_fine_hash fine_hash) {
+    ht->fine_hash = fine_hash;
+    _index_rebuild(ht);
 }
 
 unsigned _ht_count(_ht_node_t* ht) { return ht ? ht->count : 0; }
@@ -196,6 +315,8 @@ static _ls_node_t* _ht_bucket(_ht_node_t* ht, void* key) {
 }
 
 _ls_node_t* _ht_find(_ht_node_t* ht, void* key) {
+    uint32_t fine = 0;
+    if (ht->index && ht->fine_hash(key, &fine)) return _index_find(ht, fine, key);
     _ls_node_t* bucket = _ht_bucket(ht, key);
     for (_ls_node_t* node = _ls_front(bucket); node; node = node->next)
         if (ht->compare(node->extra, key) == 0) return node;
@@ -209,7 +330,12 @@ static _ls_node_t* _ht_bucket_for_insert(_ht_node_t* ht, unsigned index) {
         if (!ht->array) return nullptr;
         memset(ht->array, 0, sizeof(_ls_node_t*) * ht->array_size);
     }
-    if (!ht->array[index]) ht->array[index] = _ls_create();
+    if (!ht->array[index]) {
+        ht->array[index] = _ls_create();
+        if (!ht->array[index]) return nullptr;
+        if (index < ht->used_from) ht->used_from = index;
+        if (index >= ht->used_to) ht->used_to = index + 1;
+    }
     return ht->array[index];
 }
 
@@ -219,6 +345,10 @@ int _ht_insert(_ht_node_t* ht, void* key, void* value) {
     if (!entry) return 0;
     entry->extra = key;
     ++ht->count;
+    if (ht->index)
+        _index_add(ht, entry);
+    else if (ht->fine_hash && ht->count >= _HT_INDEX_THRESHOLD)
+        _index_rebuild(ht);
     return 1;
 }
 
@@ -237,41 +367,53 @@ int _ht_remove(_ht_node_t* ht, void* key, _ls_compare cmp) {
     _ls_node_t* bucket = _ht_bucket(ht, key);
     _ls_node_t* entry = _ls_find(bucket, key, cmp ? cmp : _ls_cmp_extra);
     if (!entry) return 0;
-    _ls_unlink(bucket, entry);
+    _ht_unlink(ht, bucket, entry);
     if (ht->free_extra) ht->free_extra(entry->data, entry->extra);
     lm_free(entry);
-    --ht->count;
     return 1;
+}
+
+void _ht_unlink(_ht_node_t* ht, _ls_node_t* bucket, _ls_node_t* entry) {
+    _index_remove(ht, entry);
+    _ls_unlink(bucket, entry);
+    --ht->count;
 }
 
 // Buckets in index order, entries in insertion order. Entries that op drops
 // also leave the table's count, so it always equals the entries held.
 unsigned _ht_foreach(_ht_node_t* ht, _ls_operation op) {
     if (!ht || !ht->array) return 0;
+    // op may drop entries, which the index would go on naming, and may look
+    // keys up meanwhile: the walk goes without the index and builds it anew.
+    bool indexed = ht->index != nullptr;
+    _index_drop_all(ht);
     unsigned visited = 0;
-    for (unsigned i = 0; i < ht->array_size; ++i) {
+    for (unsigned i = ht->used_from; i < ht->used_to; ++i) {
         if (!ht->array[i]) continue;
         unsigned before = _ls_count(ht->array[i]);
         visited += _ls_foreach(ht->array[i], op);
         ht->count -= before - _ls_count(ht->array[i]);
     }
+    if (indexed) _index_rebuild(ht);
     return visited;
 }
 
 // Bucket heads stay allocated, so refilling a cleared table reuses them.
 void _ht_clear(_ht_node_t* ht) {
     if (!ht || !ht->array) return;
-    for (unsigned i = 0; i < ht->array_size; ++i) _ls_clear(ht->array[i]);
+    for (unsigned i = ht->used_from; i < ht->used_to; ++i) _ls_clear(ht->array[i]);
     ht->count = 0;
+    _index_drop_all(ht);
 }
 
 void _ht_destroy(_ht_node_t* ht) {
     if (!ht) return;
     if (ht->array) {
         if (ht->free_extra) _ht_foreach(ht, ht->free_extra);
-        for (unsigned i = 0; i < ht->array_size; ++i) _ls_destroy(ht->array[i]);
+        for (unsigned i = ht->used_from; i < ht->used_to; ++i) _ls_destroy(ht->array[i]);
         lm_free(ht->array);
     }
+    _index_drop_all(ht);
     lm_free(ht);
 }
 

@@ -26,6 +26,15 @@ struct _ht_node_t;
 typedef unsigned (*_ht_hash)(struct _ht_node_t* ht, void* key);
 // Three-way comparison of a stored key with a key sought; 0 means equal.
 typedef int (*_ht_compare)(void* stored, void* sought);
+// A full 32-bit hash for keys whose equality the table's comparison decides
+// alone, so equal keys always hash alike; false for any other key.
+typedef bool (*_ht_fine_hash)(void* key, uint32_t* out);
+
+// One slot of a table's index: an entry and the full hash of its key.
+typedef struct _ht_slot_t {
+    uint32_t hash;
+    struct _ls_node_t* entry;
+} _ht_slot_t;
 
 // An entry is a bucket node whose extra is the key and data the value. The
 // bucket array stays null until the first insertion; within a bucket the
@@ -37,7 +46,29 @@ typedef struct _ht_node_t {
     uint32_t array_size;
     uint32_t count;
     _ls_node_t** array;
+    // Buckets outside [used_from, used_to) have no head yet, so walks over
+    // the whole table skip them; small tables touch a few buckets only.
+    uint32_t used_from;
+    uint32_t used_to;
+    // A large table with a fine hash also finds entries through an open
+    // addressing index of every entry whose key has a fine hash; the buckets
+    // still hold the entries and their order. Without an index, or for other
+    // keys, lookups walk the bucket.
+    _ht_fine_hash fine_hash;
+    _ht_slot_t* index;
+    uint32_t index_capacity;
+    uint32_t index_used;
 } _ht_node_t;
+
+// A growable stack of pointers for scratch work that nests: a user records
+// the count on entry and truncates back to it on exit, so nested users share
+// one block that only ever grows to the deepest use. Items are reached by
+// index, since growing moves the block.
+typedef struct _ptr_stack_t {
+    void** items;
+    unsigned count;
+    unsigned capacity;
+} _ptr_stack_t;
 
 // Lists. The elements belong to whoever put them there: no list function
 // frees a node's data or extra except through an operation it is given.
@@ -62,6 +93,12 @@ void _ls_destroy(_ls_node_t* head);
 int _ls_cmp_extra(void* node, void* info);
 int _ls_cmp_extra_string(void* node, void* info);
 
+bool _ps_push(_ptr_stack_t* stack, void* item);
+// Null when the stack holds no more than floor items.
+void* _ps_pop_above(_ptr_stack_t* stack, unsigned floor);
+void* _ps_top_above(_ptr_stack_t* stack, unsigned floor);
+void _ps_destroy(_ptr_stack_t* stack);
+
 // Generic node operations.
 int _ls_free_extra(void* data, void* extra);
 int _destroy_memory(void* data, void* extra);
@@ -74,6 +111,9 @@ _ls_node_t* _ht_find(_ht_node_t* ht, void* key);
 int _ht_set_or_insert(_ht_node_t* ht, void* key, void* value);
 int _ht_insert(_ht_node_t* ht, void* key, void* value);
 int _ht_remove(_ht_node_t* ht, void* key, _ls_compare cmp);
+// Takes an entry out of its bucket without freeing it or its contents.
+void _ht_unlink(_ht_node_t* ht, _ls_node_t* bucket, _ls_node_t* entry);
+void _ht_set_fine_hash(_ht_node_t* ht, _ht_fine_hash fine_hash);
 unsigned _ht_foreach(_ht_node_t* ht, _ls_operation op);
 void _ht_clear(_ht_node_t* ht);
 void _ht_destroy(_ht_node_t* ht);

@@ -112,6 +112,9 @@ typedef struct _dict_it_t {
 typedef struct _func_t {
     char* name;
     lm_func_t pointer;
+    // The function's row in the evaluator's precedence table, or -1 for
+    // anything that is not an operator; set once when the token is made.
+    int precedence;
 } _func_t;
 
 typedef struct _var_t {
@@ -176,6 +179,9 @@ typedef struct _routine_t {
     _ht_node_t* upvalues;
     _ls_node_t* end;
     _ls_node_t* refered_scopes;
+    // A script routine's tables of parameter copies from recursive
+    // activations that ended with nothing else in them, for the next ones.
+    _ptr_stack_t spare_parameters;
 } _routine_t;
 
 typedef struct _import_info_t {
@@ -292,7 +298,8 @@ struct lm_interpreter_t {
     _class_t* current_class;
     bool in_call;
     _routine_t* last_routine;
-    _ls_node_t* sub_stack;
+    // Return points of the pending calls and GOSUBs, innermost last.
+    _ptr_stack_t sub_stack;
     _ls_node_t* suspend_point;
     int schedule_suspend;
     int arg_nesting;
@@ -300,9 +307,21 @@ struct lm_interpreter_t {
     // How many return points were pending when the marker was set: the
     // marker fires only when a RETURN brings the stack back to that depth.
     unsigned skip_line_depth;
-    _ls_node_t* neg_counters;
-    _ls_node_t* call_trace;
-    _ls_node_t* arg_scopes;
+    // The evaluations under way share these stacks, each above the counts
+    // it found on entry; finished temporaries wait in spare_temps for reuse.
+    // innermost_eval is the running evaluation, whose counter tells NOT and
+    // unary minus how deep they nest.
+    _ptr_stack_t eval_operators;
+    _ptr_stack_t eval_operands;
+    _ptr_stack_t eval_temps;
+    _ptr_stack_t spare_temps;
+    struct _eval_t* innermost_eval;
+    // Reference scope records left with nothing in them, for the next ones.
+    _ptr_stack_t spare_ref_scopes;
+    // Names of the routines and functions being called, innermost last.
+    _ptr_stack_t call_trace;
+    // Per argument list being read: 1 when it is bracketed, else 0.
+    _ptr_stack_t arg_scopes;
     bool error_handled;
     lm_error_e last_error;
     const char* last_error_file;
@@ -331,6 +350,9 @@ struct lm_interpreter_t {
 enum { _JUMP_INSTRUCTIONAL = 1, _JUMP_STRUCTURED = 2 };
 enum { _HT_BUCKETS = 193 };
 enum { _MAX_EVAL_DEPTH = 512 };
+// How many finished records of one kind wait for reuse at most: enough for
+// the depth of ordinary recursion, little memory after a deep one.
+enum { _MAX_SPARE_RECORDS = 64 };
 
 // What the evaluator hands an infix operator: its cursor argument points at a
 // pointer to this record, and the operator fills the result object.

@@ -40,11 +40,10 @@ int lm_debug_get_stack_trace(lm_interpreter_t* s, void** l, char** names, unsign
     if (!s) return LM_FUNC_ERR;
     if (!names || max == 0) return LM_FUNC_OK;
     static char ellipsis[] = "...";
-    unsigned depth = _ls_count(s->call_trace);
+    unsigned depth = s->call_trace.count;
     unsigned shown = depth > max ? max - 1 : depth;
-    _ls_node_t* node = _ls_back(s->call_trace);
     unsigned i = 0;
-    for (; i < shown && node && node != s->call_trace; ++i, node = node->prev) names[i] = (char*)node->data;
+    for (; i < shown; ++i) names[i] = (char*)s->call_trace.items[depth - 1 - i];
     if (depth > max) names[i++] = ellipsis;
     for (; i < max; ++i) names[i] = nullptr;
     return LM_FUNC_OK;

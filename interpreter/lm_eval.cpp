@@ -21,14 +21,19 @@ static const char* const _PRECEDE_TABLE[_PRECEDE_COUNT] = {
     "<<<<<<<>><<<<<<>><>>", "<<<<<<<>><<<<<<>>>>>", "<<<<<<<>><<<<<<<<<=<", "<<<<<<<>><<<<<<>><>>",
 };
 
-static int _precede_index(lm_func_t fn) {
+int _operator_precedence(lm_func_t fn) {
     for (int i = 0; i < _PRECEDE_COUNT; ++i)
         if (_PRECEDE_ORDER[i] == fn) return i;
     return -1;
 }
 
 bool _is_operator(lm_func_t op) {
-    return op && op != _core_not && op != _core_neg && _precede_index(op) >= 0;
+    return op && op != _core_not && op != _core_neg && _operator_precedence(op) >= 0;
+}
+
+// The same test on a token, from the index its record keeps.
+static bool _is_operator_record(const _func_t* func) {
+    return func->precedence >= 0 && func->pointer != _core_not && func->pointer != _core_neg;
 }
 
 bool _is_flow(lm_func_t op) {
@@ -41,12 +46,6 @@ bool _is_flow(lm_func_t op) {
     return false;
 }
 
-bool _is_func(_object_t* obj, lm_func_t fn) { return obj && obj->type == _KIND_FUNC && obj->data.func->pointer == fn; }
-
-bool _is_separator(_object_t* obj, char c) { return obj && obj->type == _KIND_SEPARATOR && obj->data.separator == c; }
-
-bool _is_eol(_object_t* obj) { return obj && obj->type == _KIND_EOL; }
-
 static bool _ends_expression(lm_func_t fn) {
     return fn == _core_elseif || fn == _core_then || fn == _core_else || fn == _core_endif || fn == _core_to ||
            fn == _core_step;
@@ -56,18 +55,58 @@ static bool _next_is_open_bracket(_ls_node_t* node) {
     return node && node->next && _is_func(_node_object(node->next), _core_open_bracket);
 }
 
+// One evaluation: its operators, operands and temporaries are the entries
+// of the interpreter's shared stacks above these floors.
 typedef struct _eval_t {
     lm_interpreter_t* s;
-    _ls_node_t* optr;
-    _ls_node_t* opnd;
-    _ls_node_t* garbage;
+    unsigned optr_floor;
+    unsigned opnd_floor;
+    unsigned temps_floor;
+    int neg_counter;
+    struct _eval_t* outer;
 } _eval_t;
+
+int* _innermost_neg_counter(lm_interpreter_t* s) {
+    return s->innermost_eval ? &s->innermost_eval->neg_counter : nullptr;
+}
+
+void _release_eval_stacks(lm_interpreter_t* s) {
+    while (_object_t* obj = (_object_t*)_ps_pop_above(&s->spare_temps, 0)) lm_free(obj);
+    _ps_destroy(&s->spare_temps);
+    _ps_destroy(&s->eval_temps);
+    _ps_destroy(&s->eval_operands);
+    _ps_destroy(&s->eval_operators);
+}
+
+// A cleared object, reused from an earlier evaluation when one is spare.
+static _object_t* _blank_temp(_eval_t* ev) {
+    _object_t* obj = (_object_t*)_ps_pop_above(&ev->s->spare_temps, 0);
+    return obj ? obj : _create_object();
+}
+
+// Takes back an object that _dispose_object has cleared.
+static void _recycle_cleared_temp(_eval_t* ev, _object_t* obj) {
+    if (!_ps_push(&ev->s->spare_temps, obj)) lm_free(obj);
+}
+
+// Takes back an object whose contents were moved out.
+static void _recycle_temp(_eval_t* ev, _object_t* obj) {
+    memset(obj, 0, sizeof(_object_t));
+    _recycle_cleared_temp(ev, obj);
+}
+
+static void _keep_temp(_eval_t* ev, _object_t* obj) {
+    if (!_ps_push(&ev->s->eval_temps, obj)) {
+        _dispose_object(obj);
+        _recycle_cleared_temp(ev, obj);
+    }
+}
 
 // A temporary made by this evaluation; it holds one holder of a counted
 // payload, and shows strings it did not create without owning them.
 static _object_t* _new_temp(_eval_t* ev) {
-    _object_t* obj = _create_object();
-    _ls_pushback(ev->garbage, obj);
+    _object_t* obj = _blank_temp(ev);
+    _keep_temp(ev, obj);
     return obj;
 }
 
@@ -148,9 +187,9 @@ static int _call_native(_eval_t* ev, _ls_node_t** ast, lm_func_t fn, const char*
     _running_context_t* scope = s->running_context;
     int depth = scope->calc_depth;
     scope->calc_depth = -1;
-    _ls_pushback(s->call_trace, (void*)name);
+    _ps_push(&s->call_trace, (void*)name);
     int result = fn(s, (void**)ast);
-    _ls_popback(s->call_trace);
+    _ps_pop_above(&s->call_trace, 0);
     s->running_context->calc_depth = depth;
     return result;
 }
@@ -178,7 +217,9 @@ int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned
     scope->calc_depth = -1;
     int result = LM_FUNC_OK;
     while (ast && !_is_func(_node_object(ast), _core_close_bracket)) {
-        _object_t* sub = _create_object();
+        _object_t held_sub;
+        memset(&held_sub, 0, sizeof(held_sub));
+        _object_t* sub = &held_sub;
         result = _calc_expression(s, &ast, &sub);
         _object_t* value = _follow_var(sub);
         if (result == LM_FUNC_OK && value->type != _KIND_INTEGER)
@@ -194,7 +235,7 @@ int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned
             stride *= (uint64_t)arr->dimensions[dimension];
             ++dimension;
         }
-        _destroy_object(sub, nullptr);
+        _dispose_object(sub);
         if (result != LM_FUNC_OK) break;
         if (_is_separator(_node_object(ast), ',')) ast = ast->next;
     }
@@ -292,26 +333,39 @@ static int _eval_variable(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t
     }
 }
 
-static void _push_operator(_eval_t* ev, _object_t* op) { _ls_pushback(ev->optr, op); }
+static void _push_operator(_eval_t* ev, _object_t* op) { _ps_push(&ev->s->eval_operators, op); }
 
-static _object_t* _top_operator(_eval_t* ev) { return _node_object(_ls_back(ev->optr)); }
+static _object_t* _top_operator(_eval_t* ev) {
+    return (_object_t*)_ps_top_above(&ev->s->eval_operators, ev->optr_floor);
+}
+
+static _object_t* _pop_operator(_eval_t* ev) {
+    return (_object_t*)_ps_pop_above(&ev->s->eval_operators, ev->optr_floor);
+}
+
+static void _push_operand_entry(_eval_t* ev, _object_t* obj) { _ps_push(&ev->s->eval_operands, obj); }
+
+static _object_t* _pop_operand(_eval_t* ev) {
+    return (_object_t*)_ps_pop_above(&ev->s->eval_operands, ev->opnd_floor);
+}
 
 static int _reduce(_eval_t* ev, _object_t* at) {
     lm_interpreter_t* s = ev->s;
-    _object_t* op = (_object_t*)_ls_popback(ev->optr);
-    _object_t* right = (_object_t*)_ls_popback(ev->opnd);
-    _object_t* left = (_object_t*)_ls_popback(ev->opnd);
+    _object_t* op = _pop_operator(ev);
+    _object_t* right = _pop_operand(ev);
+    _object_t* left = _pop_operand(ev);
     if (!left || !right || !op) return _handle_error_on_obj(s, LM_OPERATION_FAILED, s->source_file, at, LM_FUNC_ERR);
-    _object_t* result = _create_object();
+    _object_t* result = _blank_temp(ev);
     _operands_t operands = {left, right, result};
     _operands_t* record = &operands;
     int code = op->data.func->pointer(s, (void**)&record);
     if (code == LM_FUNC_OK || code == LM_FUNC_WARNING) {
-        _ls_pushback(ev->opnd, result);
-        _ls_pushback(ev->garbage, result);
+        _push_operand_entry(ev, result);
+        _keep_temp(ev, result);
         return LM_FUNC_OK;
     }
-    _destroy_object(result, nullptr);
+    _dispose_object(result);
+    _recycle_cleared_temp(ev, result);
     if (s->last_error == LM_SUCCESS) _handle_error_on_obj(s, LM_OPERATION_FAILED, nullptr, op, LM_FUNC_ERR);
     return code;
 }
@@ -328,10 +382,19 @@ static bool _is_value_kind(_object_t* obj) {
     }
 }
 
-static bool _in_garbage(_eval_t* ev, _object_t* obj) {
-    for (_ls_node_t* node = ev->garbage->next; node; node = node->next)
-        if (node->data == obj) return true;
-    return false;
+// Where the object stands among this evaluation's temporaries, or 0 when it
+// is not one of them (the floor entry itself belongs to an outer one).
+static unsigned _temp_slot(_eval_t* ev, _object_t* obj) {
+    _ptr_stack_t* temps = &ev->s->eval_temps;
+    for (unsigned i = ev->temps_floor; i < temps->count; ++i)
+        if (temps->items[i] == obj) return i + 1;
+    return 0;
+}
+
+static void _forget_temp(_eval_t* ev, unsigned slot) {
+    _ptr_stack_t* temps = &ev->s->eval_temps;
+    memmove(&temps->items[slot - 1], &temps->items[slot], sizeof(void*) * (temps->count - slot));
+    --temps->count;
 }
 
 // Moves the final value into the caller's object: a variable's value is
@@ -339,29 +402,30 @@ static bool _in_garbage(_eval_t* ev, _object_t* obj) {
 static void _deliver(_eval_t* ev, _object_t* final_value, _object_t* val) {
     lm_interpreter_t* s = ev->s;
     _dispose_object(val);
-    if (!_in_garbage(ev, final_value)) {
+    unsigned slot = _temp_slot(ev, final_value);
+    if (!slot) {
         _copy_borrowed(_follow_var(final_value), val);
         return;
     }
     _try_clear_intermediate_value(final_value, s->running_context);
-    _ls_try_remove(ev->garbage, final_value, nullptr, nullptr);
+    _forget_temp(ev, slot);
     memcpy(val, final_value, sizeof(_object_t));
     if (val->type == _KIND_STRING && val->is_ref) {
         val->data.string = lm_strdup(_string_text(val->data.string));
         val->is_ref = 0;
     }
-    lm_free(final_value);
+    _recycle_temp(ev, final_value);
 }
 
 static void _cleanup(_eval_t* ev) {
     lm_interpreter_t* s = ev->s;
-    while (_object_t* obj = (_object_t*)_ls_popback(ev->garbage)) {
+    while (_object_t* obj = (_object_t*)_ps_pop_above(&s->eval_temps, ev->temps_floor)) {
         _try_clear_intermediate_value(obj, s->running_context);
-        _destroy_object(obj, nullptr);
+        _dispose_object(obj);
+        _recycle_cleared_temp(ev, obj);
     }
-    _ls_destroy(ev->garbage);
-    _ls_destroy(ev->optr);
-    _ls_destroy(ev->opnd);
+    s->eval_operators.count = ev->optr_floor;
+    s->eval_operands.count = ev->opnd_floor;
 }
 
 typedef struct _scan_t {
@@ -392,7 +456,7 @@ static int _push_operand(_eval_t* ev, _scan_t* scan, _object_t* operand) {
     lm_interpreter_t* s = ev->s;
     if (scan->operand_pushed)
         return _handle_error_at_node(s, LM_OPERATOR_EXPECTED, scan->ast, LM_FUNC_ERR);
-    _ls_pushback(ev->opnd, operand);
+    _push_operand_entry(ev, operand);
     scan->operand_pushed = true;
     _running_context_t* scope = s->running_context;
     if (scope->calc_depth != -1 && --scope->calc_depth == 0) {
@@ -400,9 +464,9 @@ static int _push_operand(_eval_t* ev, _scan_t* scan, _object_t* operand) {
         return LM_FUNC_OK;
     }
     _object_t* next = _node_object(scan->ast);
-    if (next && next->type == _KIND_FUNC && !_is_operator(next->data.func->pointer) &&
+    if (next && next->type == _KIND_FUNC && !_is_operator_record(next->data.func) &&
         !_is_flow(next->data.func->pointer)) {
-        _ls_clear(ev->opnd);
+        s->eval_operands.count = ev->opnd_floor;
         return _handle_error_on_obj(s, LM_COLON_EXPECTED, s->source_file, next, LM_FUNC_ERR);
     }
     _take_next(scan);
@@ -411,7 +475,7 @@ static int _push_operand(_eval_t* ev, _scan_t* scan, _object_t* operand) {
 
 static int _step_operator(_eval_t* ev, _scan_t* scan, lm_func_t fn) {
     lm_interpreter_t* s = ev->s;
-    char relation = _PRECEDE_TABLE[_precede_index(_top_operator(ev)->data.func->pointer)][_precede_index(fn)];
+    char relation = _PRECEDE_TABLE[_top_operator(ev)->data.func->precedence][scan->c->data.func->precedence];
     switch (relation) {
     case '<':
         _push_operator(ev, scan->c);
@@ -419,7 +483,7 @@ static int _step_operator(_eval_t* ev, _scan_t* scan, lm_func_t fn) {
         _take_next(scan);
         return LM_FUNC_OK;
     case '=':
-        _ls_popback(ev->optr);
+        _pop_operator(ev);
         _take_next(scan);
         return LM_FUNC_OK;
     case '>': {
@@ -434,9 +498,9 @@ static int _step_operator(_eval_t* ev, _scan_t* scan, lm_func_t fn) {
 static int _step_prefix(_eval_t* ev, _scan_t* scan, lm_func_t fn) {
     lm_interpreter_t* s = ev->s;
     _ls_node_t* at = scan->ast ? scan->ast->prev : _ls_back(s->program);
-    _ls_pushback(s->call_trace, (void*)scan->c->data.func->name);
+    _ps_push(&s->call_trace, (void*)scan->c->data.func->name);
     int result = fn(s, (void**)&at);
-    _ls_popback(s->call_trace);
+    _ps_pop_above(&s->call_trace, 0);
     if (result != LM_FUNC_OK) return _calc_failed(s, result, scan->c);
     scan->ast = at;
     return _push_operand(ev, scan, _take_intermediate_value(ev)) ;
@@ -473,7 +537,7 @@ static int _step_function(_eval_t* ev, _scan_t* scan) {
         }
     }
     scan->reexamine = false;
-    if (_is_operator(fn)) return _step_operator(ev, scan, fn);
+    if (_is_operator_record(scan->c->data.func)) return _step_operator(ev, scan, fn);
     if (_ends_expression(fn)) return LM_FUNC_IGNORE;
     if (fn == _core_not || fn == _core_neg) return _step_prefix(ev, scan, fn);
     return _step_call(ev, scan, fn);
@@ -531,7 +595,7 @@ static bool _string_shortcut(_ls_node_t* ast) {
 
 static int _finish(_eval_t* ev, _scan_t* scan, _ls_node_t* start, _object_t* val) {
     lm_interpreter_t* s = ev->s;
-    _object_t* final_value = (_object_t*)_ls_popback(ev->opnd);
+    _object_t* final_value = _pop_operand(ev);
     if (!final_value || !_is_value_kind(final_value))
         return _handle_error_at_node(s, LM_UNEXPECTED_TYPE, scan->ast, LM_FUNC_ERR);
     _object_t* first = _node_object(start);
@@ -593,13 +657,11 @@ int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
     ++s->eval_depth;
     uint8_t gc_disabled = s->gc.disabled;
     s->gc.disabled = 1;
-    int* counter = (int*)lm_malloc(sizeof(int));
-    *counter = 0;
-    _ls_pushback(s->neg_counters, counter);
-    _eval_t ev = {s, _ls_create(), _ls_create(), _ls_create()};
+    _eval_t ev = {s, s->eval_operators.count, s->eval_operands.count, s->eval_temps.count, 0, s->innermost_eval};
+    s->innermost_eval = &ev;
     int result = _evaluate(&ev, l, *val);
     _cleanup(&ev);
-    lm_free(_ls_popback(s->neg_counters));
+    s->innermost_eval = ev.outer;
     s->gc.disabled = gc_disabled;
     --s->eval_depth;
     return result;

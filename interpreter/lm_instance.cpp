@@ -64,6 +64,7 @@ int lm_init(void) {
     _exp_assign->data.func = (_func_t*)lm_malloc(sizeof(_func_t));
     _exp_assign->data.func->name = lm_strdup("#");
     _exp_assign->data.func->pointer = _core_dummy_assign;
+    _exp_assign->data.func->precedence = _operator_precedence(_core_dummy_assign);
     if (!_OBJ_BOOL_TRUE) _OBJ_BOOL_TRUE = _create_bool_var("TRUE", 1);
     if (!_OBJ_BOOL_FALSE) _OBJ_BOOL_FALSE = _create_bool_var("FALSE", 0);
     return LM_FUNC_OK;
@@ -117,10 +118,15 @@ static void _destroy_gc_tables(_gc_t* gc) {
 static void _create_run_lists(lm_interpreter_t* s) {
     s->edge_destroy_objects = _ls_create();
     s->temporary_objects = _ls_create();
-    s->sub_stack = _ls_create();
-    s->neg_counters = _ls_create();
-    s->call_trace = _ls_create();
-    s->arg_scopes = _ls_create();
+    memset(&s->sub_stack, 0, sizeof(s->sub_stack));
+    memset(&s->eval_operators, 0, sizeof(s->eval_operators));
+    memset(&s->eval_operands, 0, sizeof(s->eval_operands));
+    memset(&s->eval_temps, 0, sizeof(s->eval_temps));
+    memset(&s->spare_temps, 0, sizeof(s->spare_temps));
+    s->innermost_eval = nullptr;
+    memset(&s->spare_ref_scopes, 0, sizeof(s->spare_ref_scopes));
+    memset(&s->call_trace, 0, sizeof(s->call_trace));
+    memset(&s->arg_scopes, 0, sizeof(s->arg_scopes));
 }
 
 int lm_open(lm_interpreter_t** s) {
@@ -154,11 +160,17 @@ static void _destroy_program(lm_interpreter_t* s) {
 }
 
 static void _destroy_run_lists(lm_interpreter_t* s) {
-    _ls_destroy(s->sub_stack);
-    _ls_destroy(s->neg_counters);
-    _ls_destroy(s->call_trace);
-    _ls_destroy(s->arg_scopes);
-    s->sub_stack = s->neg_counters = s->call_trace = s->arg_scopes = nullptr;
+    _ps_destroy(&s->sub_stack);
+    _ps_destroy(&s->call_trace);
+    _ps_destroy(&s->arg_scopes);
+}
+
+// The records kept for reuse go last: tidying scopes and collecting may
+// still hand some back.
+static void _release_spare_records(lm_interpreter_t* s) {
+    _release_eval_stacks(s);
+    while (void* scope = _ps_pop_above(&s->spare_ref_scopes, 0)) lm_free(scope);
+    _ps_destroy(&s->spare_ref_scopes);
 }
 
 static void _destroy_deferred_lists(lm_interpreter_t* s) {
@@ -202,6 +214,7 @@ int lm_close(lm_interpreter_t** s) {
     _ls_destroy(in->using_modules);
     _ht_destroy(in->registered_funcs);
     _ht_destroy(in->reserved_funcs);
+    _release_spare_records(in);
     lm_free(in);
     *s = nullptr;
     return LM_FUNC_OK;
@@ -234,9 +247,9 @@ int lm_reset(lm_interpreter_t** s, bool clear_funcs) {
     in->running_context->next_loop_var = nullptr;
     _assign_public_value(&in->running_context->intermediate_value, nullptr);
     _destroy_program(in);
-    _ls_clear(in->sub_stack);
-    _ls_clear(in->call_trace);
-    _ls_clear(in->arg_scopes);
+    in->sub_stack.count = 0;
+    in->call_trace.count = 0;
+    in->arg_scopes.count = 0;
     _tidy_scope_chain(in);
     for (_running_context_t* scope = in->running_context; scope; scope = scope->prev) _clear_scope_table(scope);
     if (in->all_forked) _ls_clear(in->all_forked);
@@ -288,6 +301,7 @@ int lm_join(lm_interpreter_t** s) {
     _destroy_deferred_lists(fork);
     lm_interpreter_t* root = _root_interpreter(fork);
     if (root->all_forked) _ls_try_remove(root->all_forked, fork, _cmp_pointer, nullptr);
+    _release_spare_records(fork);
     lm_free(fork);
     *s = nullptr;
     return LM_FUNC_OK;
@@ -578,7 +592,7 @@ static _ls_node_t* _run_start(lm_interpreter_t* s) {
     s->source_file = nullptr;
     s->current_class = nullptr;
     s->last_routine = nullptr;
-    _ls_clear(s->arg_scopes);
+    s->arg_scopes.count = 0;
     while (s->running_context->prev) s->running_context = s->running_context->prev;
     return s->program->next;
 }

@@ -36,6 +36,7 @@ void _unref_usertype_ref(_ref_t* ref, void* record);
 int _clone_object(lm_interpreter_t* s, _object_t* obj, _object_t* tgt, bool keep_routines, bool deep);
 unsigned _ht_hash_object(_ht_node_t* ht, void* key);
 int _ht_cmp_object(void* a, void* b);
+bool _ht_fine_hash_object(void* key, uint32_t* out);
 int _ls_cmp_extra_object(void* node, void* info);
 void _mark_edge_destroy_string(_ls_node_t* list, char* text);
 void _destroy_edge_objects(lm_interpreter_t* s);
@@ -43,7 +44,11 @@ void _destroy_temporary_objects(lm_interpreter_t* s);
 bool _try_clear_intermediate_value(_object_t* obj, _running_context_t* scope);
 void _clear_intermediate_value_everywhere(lm_interpreter_t* s, void* record);
 lm_interpreter_t* _root_interpreter(lm_interpreter_t* s);
-_object_t* _follow_var(_object_t* obj);
+// What a variable finally holds, through variables holding variables.
+inline _object_t* _follow_var(_object_t* obj) {
+    while (obj && obj->type == _KIND_VAR && obj->data.variable->data) obj = obj->data.variable->data;
+    return obj;
+}
 bool _is_string_operand(_object_t* obj);
 bool _is_number(_object_t* obj);
 const char* _string_text(const char* text);
@@ -135,11 +140,23 @@ bool _in_bracket_scope(lm_interpreter_t* s);
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val);
 int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned* index, bool* whole_array);
 bool _is_operator(lm_func_t op);
+// The function's row in the precedence table, or -1 when it has none.
+int _operator_precedence(lm_func_t fn);
+// The NOT / unary minus nesting counter of the running evaluation, or null
+// outside any evaluation.
+int* _innermost_neg_counter(lm_interpreter_t* s);
+void _release_eval_stacks(lm_interpreter_t* s);
 bool _is_flow(lm_func_t op);
-bool _is_func(_object_t* obj, lm_func_t fn);
-bool _is_separator(_object_t* obj, char c);
-bool _is_eol(_object_t* obj);
-_object_t* _node_object(_ls_node_t* node);
+// The token tests every statement and the evaluator make, inline since
+// they run for nearly every token.
+inline bool _is_func(_object_t* obj, lm_func_t fn) {
+    return obj && obj->type == _KIND_FUNC && obj->data.func->pointer == fn;
+}
+inline bool _is_separator(_object_t* obj, char c) {
+    return obj && obj->type == _KIND_SEPARATOR && obj->data.separator == c;
+}
+inline bool _is_eol(_object_t* obj) { return obj && obj->type == _KIND_EOL; }
+inline _object_t* _node_object(_ls_node_t* node) { return node ? (_object_t*)node->data : nullptr; }
 void _copy_borrowed(_object_t* src, _object_t* tgt);
 
 // lm_statements.cpp: statement dispatch and control flow.

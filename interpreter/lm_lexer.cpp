@@ -90,6 +90,7 @@ static _object_t* _make_func_object(const char* name, lm_func_t fn) {
     obj->data.func = (_func_t*)lm_malloc(sizeof(_func_t));
     obj->data.func->name = lm_strdup(name);
     obj->data.func->pointer = fn;
+    obj->data.func->precedence = _operator_precedence(fn);
     return obj;
 }
 
@@ -98,7 +99,13 @@ static int _error_here(lm_interpreter_t* s, lm_error_e err) {
     return LM_FUNC_ERR;
 }
 
-static _running_context_t* _declaring_scope(lm_interpreter_t* s) { return s->running_context; }
+// A definition met again while its own scope is open is entered through a
+// reference scope, which has no table: names then belong to the scope it
+// stands for.
+static _running_context_t* _declaring_scope(lm_interpreter_t* s) {
+    _running_context_t* scope = s->running_context;
+    return scope->meta == _SCOPE_REF && scope->ref ? scope->ref : scope;
+}
 
 static _object_t* _find_known(lm_interpreter_t* s, const char* name, bool current_only) {
     _ls_node_t* hit = current_only ? _ht_find(_declaring_scope(s)->var_dict, (void*)name)

@@ -53,10 +53,10 @@ int _call_native_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, un
     _ls_node_t* saved_args = s->var_args;
     s->last_routine = r;
     s->var_args = nullptr;
-    _ls_pushback(s->call_trace, r->name);
+    _ps_push(&s->call_trace, r->name);
     int result = va ? r->native(s, (void**)l, va, ca, r, _has_routine_fun_arg, _pop_routine_fun_arg)
                     : r->native(s, (void**)l, nullptr, 0, r, _has_routine_lex_arg, _pop_routine_lex_arg);
-    _ls_popback(s->call_trace);
+    _ps_pop_above(&s->call_trace, 0);
     s->var_args = saved_args;
     s->last_routine = saved_routine;
     return result;

@@ -81,7 +81,13 @@ int _destroy_object(void* data, void* extra) {
 }
 
 int _dispose_object(_object_t* obj) {
-    if (!obj || _is_shared_object(obj)) return 0;
+    if (!obj) return 0;
+    // NIL and numbers own nothing and are never shared: clearing is all.
+    if (obj->type == _KIND_NIL || obj->type == _KIND_INTEGER || obj->type == _KIND_REAL) {
+        _clear_object(obj);
+        return 1;
+    }
+    if (_is_shared_object(obj)) return 0;
     _release_contents(obj);
     _clear_object(obj);
     return 1;
@@ -171,11 +177,6 @@ int _public_value_to_internal_object(lm_value_t* value, _object_t* obj) {
     default: memcpy(&obj->data, &value->value, sizeof(void*)); break;
     }
     return LM_FUNC_OK;
-}
-
-_object_t* _follow_var(_object_t* obj) {
-    while (obj && obj->type == _KIND_VAR && obj->data.variable->data) obj = obj->data.variable->data;
-    return obj;
 }
 
 int _internal_object_to_public_value(_object_t* obj, lm_value_t* value) {
@@ -506,6 +507,30 @@ unsigned _ht_hash_object(_ht_node_t* ht, void* key) {
     unsigned h = (unsigned)obj->type;
     for (int i = 0; i < LM_USERTYPE_SIZE; ++i) h = h * 5u + obj->data.raw[i];
     return h % n;
+}
+
+// Integers, reals and strings are equal as keys exactly when their values
+// are, so the value alone gives a full hash; other kinds may compare through
+// HASH / COMPARE methods or a host's functions and have none.
+bool _ht_fine_hash_object(void* key, uint32_t* out) {
+    _object_t* obj = (_object_t*)key;
+    uint32_t h = 2166136261u;
+    switch (obj->type) {
+    case _KIND_INTEGER: h = (uint32_t)obj->data.integer; break;
+    case _KIND_REAL: memcpy(&h, &obj->data.real, sizeof(h)); break;
+    case _KIND_STRING:
+        for (const char* p = _string_text(obj->data.string); *p; ++p) h = (h ^ (unsigned char)*p) * 16777619u;
+        break;
+    default: return false;
+    }
+    // Spreads nearby values over the index's low bits.
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    *out = h ^ (uint32_t)obj->type;
+    return true;
 }
 
 static int _cmp_raw_bytes(const _object_t* a, const _object_t* b) {

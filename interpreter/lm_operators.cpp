@@ -280,13 +280,6 @@ int _core_is(lm_interpreter_t* s, void** l) {
 
 static _object_t* _cursor_object(void** l) { return l ? _node_object((_ls_node_t*)*l) : nullptr; }
 
-// The top counter of the innermost evaluation, which NOT's and unary minus's
-// enclosing expression owns.
-static int* _top_neg_counter(lm_interpreter_t* s) {
-    _ls_node_t* top = s->neg_counters ? _ls_back(s->neg_counters) : nullptr;
-    return top ? (int*)top->data : nullptr;
-}
-
 // Reads the one operand of NOT or unary minus: a whole bracketed expression
 // when a bracket follows (unlimited inside, so - -(1 + 2) still reads the sum),
 // else exactly one operand under an operand limit of 1. The scope's operand
@@ -295,7 +288,7 @@ static int _pop_prefix_operand(lm_interpreter_t* s, void** l, lm_value_t* val, b
     _ls_node_t** ast = (_ls_node_t**)l;
     _running_context_t* scope = s->running_context;
     int saved_limit = scope->calc_depth;
-    int* counter = negating ? _top_neg_counter(s) : nullptr;
+    int* counter = negating ? _innermost_neg_counter(s) : nullptr;
     if (counter) ++*counter;
     _ls_node_t* next = *ast ? (*ast)->next : nullptr;
     int result;
@@ -377,9 +370,9 @@ int _core_open_bracket(lm_interpreter_t* s, void** l) { return _wrong_function_r
 int _core_close_bracket(lm_interpreter_t* s, void** l) {
     if (!s->last_routine || s->last_routine->type != _ROUTINE_LAMBDA)
         return _wrong_function_reached(s, l, "_core_close_bracket");
-    if (_ls_empty(s->sub_stack))
+    if ((s->sub_stack.count == 0))
         return _handle_error_on_obj(s, LM_NO_RETURN_POINT, s->source_file, _cursor_object(l), LM_FUNC_ERR);
-    *l = _ls_popback(s->sub_stack);
+    *l = _ps_pop_above(&s->sub_stack, 0);
     return LM_SUB_RETURN;
 }
 

@@ -56,18 +56,13 @@ const char* lm_get_type_string(lm_data_e t) {
     }
 }
 
-_object_t* _node_object(_ls_node_t* node) { return node ? (_object_t*)node->data : nullptr; }
-
 static void _push_arg_scope(lm_interpreter_t* s, bool bracketed) {
-    _ls_pushback(s->arg_scopes, (void*)(intptr_t)(bracketed ? 1 : 0));
+    _ps_push(&s->arg_scopes, (void*)(intptr_t)(bracketed ? 1 : 0));
 }
 
-static void _pop_arg_scope(lm_interpreter_t* s) { _ls_popback(s->arg_scopes); }
+static void _pop_arg_scope(lm_interpreter_t* s) { _ps_pop_above(&s->arg_scopes, 0); }
 
-bool _in_bracket_scope(lm_interpreter_t* s) {
-    _ls_node_t* last = _ls_back(s->arg_scopes);
-    return last && (intptr_t)last->data == 1;
-}
+bool _in_bracket_scope(lm_interpreter_t* s) { return (intptr_t)_ps_top_above(&s->arg_scopes, 0) == 1; }
 
 static _ls_node_t* _skip_eols(_ls_node_t* node) {
     while (node && _is_eol(_node_object(node))) node = node->next;
@@ -173,8 +168,8 @@ static void _ref_object_payload(_object_t* obj) {
 }
 
 static bool _top_neg_counter_set(lm_interpreter_t* s) {
-    _ls_node_t* top = _ls_back(s->neg_counters);
-    return top && *(int*)top->data != 0;
+    int* counter = _innermost_neg_counter(s);
+    return counter && *counter != 0;
 }
 
 // The popped value hands the caller one holder of a counted payload; an
@@ -204,11 +199,13 @@ int lm_pop_value(lm_interpreter_t* s, void** l, lm_value_t* val) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     if (!ast) return LM_FUNC_OK;
     if (_in_bracket_scope(s)) ast = _skip_eols(ast);
-    _object_t* obj = _create_object();
+    _object_t held;
+    memset(&held, 0, sizeof(held));
+    _object_t* obj = &held;
     int result = _calc_expression(s, &ast, &obj);
     if (result != LM_FUNC_OK) {
         *l = ast;
-        _destroy_object(obj, nullptr);
+        _dispose_object(obj);
         return result;
     }
     if (obj->type == _KIND_STRING && !obj->is_ref) {
@@ -221,8 +218,7 @@ int lm_pop_value(lm_interpreter_t* s, void** l, lm_value_t* val) {
     memset(val, 0, sizeof(lm_value_t));
     result = _internal_object_to_public_value(obj, val);
     // The evaluated object holds one holder of a counted payload; it passes
-    // to the caller with the value, so the shell is freed without release.
-    lm_free(obj);
+    // to the caller with the value, so the object is left without release.
     if (result == LM_FUNC_OK) _gc_hold_popped(s, val);
     return result;
 }

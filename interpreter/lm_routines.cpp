@@ -29,6 +29,7 @@ _routine_t* _clone_routine(_routine_t* routine, _class_t* instance) {
     copy->name = lm_strdup(routine->name);
     copy->instance = instance;
     copy->is_cloned = 1;
+    memset(&copy->spare_parameters, 0, sizeof(copy->spare_parameters));
     return copy;
 }
 
@@ -42,6 +43,11 @@ void _destroy_routine(_routine_t* routine) {
         if (routine->scope) _destroy_scope(routine->scope);
         if (routine->parameters) _ls_destroy(routine->parameters);
     }
+    while (_ht_node_t* table = (_ht_node_t*)_ps_pop_above(&routine->spare_parameters, 0)) {
+        _ht_foreach(table, _destroy_object);
+        _ht_destroy(table);
+    }
+    _ps_destroy(&routine->spare_parameters);
     lm_free(routine);
 }
 
@@ -72,12 +78,21 @@ static bool _shift_var_arg(_ls_node_t* list, lm_value_t* out) {
 }
 
 // Arguments are evaluated in the caller's scopes before the routine's scope
-// is entered; a string taken here is the parameter's own copy.
+// is entered; a string taken here is the parameter's own copy. The values of
+// a short parameter list stay in the record itself.
+enum { _INLINE_ARGS = 3 };
+
 typedef struct _bound_args_t {
     lm_value_t* values;
     unsigned count;
     _ls_node_t* extra;
+    lm_value_t inline_values[_INLINE_ARGS];
 } _bound_args_t;
+
+static void _reserve_values(_bound_args_t* bound, unsigned named) {
+    bound->values = named <= _INLINE_ARGS ? bound->inline_values : (lm_value_t*)lm_malloc(sizeof(lm_value_t) * named);
+    memset(bound->values, 0, sizeof(lm_value_t) * named);
+}
 
 static void _drop_value(lm_value_t* value) {
     if (value->type == LM_TYPE_STRING) {
@@ -90,7 +105,7 @@ static void _drop_value(lm_value_t* value) {
 
 static void _drop_bound(_bound_args_t* bound) {
     for (unsigned i = 0; i < bound->count; ++i) _drop_value(&bound->values[i]);
-    lm_free(bound->values);
+    if (bound->values != bound->inline_values) lm_free(bound->values);
     _free_var_args(bound->extra);
     memset(bound, 0, sizeof(*bound));
 }
@@ -130,8 +145,7 @@ static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _
     for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p; p = p->next)
         if ((_var_t*)p->data != &_VAR_ARGS) ++named;
     if (named) {
-        bound->values = (lm_value_t*)lm_malloc(sizeof(lm_value_t) * named);
-        memset(bound->values, 0, sizeof(lm_value_t) * named);
+        _reserve_values(bound, named);
     }
     _ls_node_t* last = r->parameters ? _ls_back(r->parameters) : nullptr;
     bool variadic = last && (_var_t*)last->data == &_VAR_ARGS;
@@ -177,6 +191,8 @@ static _var_t* _parameter_var(_running_context_t* scope, _var_t* param) {
 
 static void _give_own_parameters(_running_context_t* scope, _routine_t* r) {
     if (scope->meta != _SCOPE_REF || !r->parameters || _ls_empty(r->parameters)) return;
+    scope->var_dict = (_ht_node_t*)_ps_pop_above(&r->spare_parameters, 0);
+    if (scope->var_dict) return;
     scope->var_dict = _ht_create(_HT_BUCKETS, _ht_cmp_string, _ht_hash_string, nullptr);
     for (_ls_node_t* p = r->parameters->next; p; p = p->next) {
         _var_t* param = (_var_t*)p->data;
@@ -226,6 +242,35 @@ static void _reset_parameters(lm_interpreter_t* s, _running_context_t* scope, _r
     }
 }
 
+// Whether a recursive activation's table holds exactly one empty copy of
+// each parameter and nothing else, as a fresh table would.
+static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
+    unsigned distinct = 0;
+    for (_ls_node_t* p = r->parameters->next; p && !_is_var_args(p->data); p = p->next) {
+        _var_t* param = (_var_t*)p->data;
+        _ls_node_t* hit = _ht_find(table, param->name);
+        _object_t* owner = hit ? (_object_t*)hit->data : nullptr;
+        if (!owner || owner->type != _KIND_VAR || !owner->data.variable->data ||
+            owner->data.variable->data->type != _KIND_NIL)
+            return false;
+        bool repeated = false;
+        for (_ls_node_t* q = r->parameters->next; q != p; q = q->next)
+            repeated = repeated || strcmp(((_var_t*)q->data)->name, param->name) == 0;
+        if (!repeated) ++distinct;
+    }
+    return _ht_count(table) == distinct;
+}
+
+// Keeps the parameter table of a recursive activation that ends, so the
+// next one does not build it again.
+static void _keep_parameter_table(_routine_t* r, _running_context_t* scope) {
+    if (r->type != _ROUTINE_SCRIPT || r->is_cloned || r->spare_parameters.count >= _MAX_SPARE_RECORDS ||
+        !scope->var_dict || scope->refered_lambdas || !r->parameters ||
+        !_holds_only_blank_parameters(scope->var_dict, r))
+        return;
+    if (_ps_push(&r->spare_parameters, scope->var_dict)) scope->var_dict = nullptr;
+}
+
 // Deep enough for real recursion, shallow enough that the native stack of
 // the evaluator and statement handlers under it never runs out.
 static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
@@ -268,9 +313,9 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     s->last_routine = r;
     s->var_args = bound->extra;
     bound->extra = nullptr;
-    _ls_pushback(s->call_trace, r->name);
-    _ls_pushback(s->sub_stack, return_point);
-    unsigned depth = _ls_count(s->sub_stack);
+    _ps_push(&s->call_trace, r->name);
+    _ps_push(&s->sub_stack, return_point);
+    unsigned depth = s->sub_stack.count;
     _running_context_t* instance_scope = nullptr;
     if (r->instance && r->instance != s->current_class) {
         s->current_class = r->instance;
@@ -284,7 +329,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     _drop_bound(bound);
     int result = _run_body(s, r, return_point);
     // An early end leaves the return point pending.
-    while (_ls_count(s->sub_stack) >= depth) _ls_popback(s->sub_stack);
+    while (s->sub_stack.count >= depth) _ps_pop_above(&s->sub_stack, 0);
     _capture_for_lambdas(s, scope, r->instance);
     lm_value_t value;
     memset(&value, 0, sizeof(value));
@@ -292,6 +337,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     if (scope->meta == _SCOPE_REF) {
         _swap_public_value(&value, &scope->intermediate_value);
         while (s->running_context && s->running_context != scope) _pop_scope(s, false);
+        _keep_parameter_table(r, scope);
         _pop_scope(s, true);
     } else {
         while (s->running_context && s->running_context != scope) _pop_scope(s, false);
@@ -307,7 +353,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     if (result != LM_FUNC_OK) _assign_public_value_purge(&value, true);
     else if (out) _swap_public_value(out, &value);
     else _assign_public_value(&s->running_context->intermediate_value, &value);
-    _ls_popback(s->call_trace);
+    _ps_pop_above(&s->call_trace, 0);
     _free_var_args(s->var_args);
     s->var_args = saved_args;
     _gc_release_var_args(s, saved_args);
@@ -330,7 +376,7 @@ static int _enter_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
     if (!_callable(r) || (r->type == _ROUTINE_LAMBDA && _lambda_call_refused(s, r)))
         return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
     if (_call_stack_low(s)) return lmp_on_call_stack_overflow(s, (void**)&at);
-    return lmp_on_prev_call(s, (void**)&at, r, _ls_count(s->call_trace));
+    return lmp_on_prev_call(s, (void**)&at, r, s->call_trace.count);
 }
 
 // The wrapper's answer after the call replaces the call's own when it is
@@ -350,7 +396,7 @@ static int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, b
         *l = ast;
         return result;
     }
-    _bound_args_t bound = {nullptr, 0, nullptr};
+    _bound_args_t bound = {};
     result = _collect_args(s, &ast, r, &bound);
     int closed = bracketed ? lm_attempt_close_bracket(s, (void**)&ast) : LM_FUNC_OK;
     if (result == LM_FUNC_OK) result = closed;
@@ -421,8 +467,7 @@ static void _bind_values(_routine_t* r, const lm_value_t* args, unsigned argc, _
         else ++named;
     }
     if (named) {
-        bound->values = (lm_value_t*)lm_malloc(sizeof(lm_value_t) * named);
-        memset(bound->values, 0, sizeof(lm_value_t) * named);
+        _reserve_values(bound, named);
     }
     unsigned i = 0;
     for (; i < argc && i < named; ++i) _hold_value(&bound->values[bound->count++], &args[i]);
@@ -456,7 +501,7 @@ int _eval_routine_values(lm_interpreter_t* s, _routine_t* r, const lm_value_t* a
         result = _call_native_routine(s, &cursor, (lm_value_t*)args, argc, r);
         if (ret) _swap_public_value(ret, &s->running_context->intermediate_value);
     } else {
-        _bound_args_t bound = {nullptr, 0, nullptr};
+        _bound_args_t bound = {};
         _bind_values(r, args, argc, &bound);
         // A host call made outside any statement has no node to come back
         // to; the program list itself stands for one, as ENDDEF needs a point.
@@ -598,7 +643,7 @@ int _core_def(lm_interpreter_t* s, void** l) {
 
 int _core_enddef(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
-    _ls_node_t* point = _ls_empty(s->sub_stack) ? nullptr : (_ls_node_t*)_ls_popback(s->sub_stack);
+    _ls_node_t* point = (s->sub_stack.count == 0) ? nullptr : (_ls_node_t*)_ps_pop_above(&s->sub_stack, 0);
     if (point) {
         *l = point;
         return LM_SUB_RETURN;

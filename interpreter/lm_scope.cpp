@@ -33,6 +33,23 @@ _var_t* _create_var(_object_t** obj, const char* name, unsigned length) {
     return var;
 }
 
+// A blank record, a spare one when there is one.
+static _running_context_t* _new_reference_scope(lm_interpreter_t* s) {
+    _running_context_t* scope = (_running_context_t*)_ps_pop_above(&s->spare_ref_scopes, 0);
+    if (!scope) return _create_running_context(false);
+    memset(scope, 0, sizeof(_running_context_t));
+    scope->calc_depth = -1;
+    return scope;
+}
+
+// A reference scope that holds no table and that no lambda refers to is a
+// bare record, kept for reuse while there is room.
+static void _retire_reference_scope(lm_interpreter_t* s, _running_context_t* scope) {
+    bool bare = !scope->var_dict && !scope->refered_lambdas;
+    if (!(bare && s->spare_ref_scopes.count < _MAX_SPARE_RECORDS && _ps_push(&s->spare_ref_scopes, scope)))
+        _destroy_scope(scope);
+}
+
 // The chain never holds the same scope twice: a scope that is already on it
 // is entered through a reference scope standing for it.
 _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p) {
@@ -44,7 +61,7 @@ _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context
     }
     for (_running_context_t* c = s->running_context; c; c = c->prev) {
         if (c == p || c->ref == p) {
-            _running_context_t* r = _create_running_context(false);
+            _running_context_t* r = _new_reference_scope(s);
             r->meta = _SCOPE_REF;
             r->ref = p->meta == _SCOPE_REF ? p->ref : p;
             r->prev = s->running_context;
@@ -118,7 +135,7 @@ _running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy) {
     s->running_context = scope->prev;
     scope->prev = nullptr;
     if (scope->meta == _SCOPE_REF)
-        _destroy_scope(scope);
+        _retire_reference_scope(s, scope);
     else if (tidy)
         _out_of_scope(s, scope, true);
     return s->running_context;

@@ -103,7 +103,7 @@ int _compare_numbers(_object_t* a, _object_t* b) {
 }
 
 static void _check_line_marker(lm_interpreter_t* s, _ls_node_t** ast, int result) {
-    if (!s->skip_line_marker || result != LM_SUB_RETURN || _ls_count(s->sub_stack) != s->skip_line_depth) return;
+    if (!s->skip_line_marker || result != LM_SUB_RETURN || s->sub_stack.count != s->skip_line_depth) return;
     s->skip_line_marker = nullptr;
     if (*ast && !_is_eol(_node_object(*ast))) *ast = _to_line_end(*ast);
 }
@@ -128,9 +128,9 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
             if (_is_binary_operator(fn))
                 return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, obj, LM_FUNC_ERR);
             if (_is_flow(fn)) return fn(s, (void**)l);
-            _ls_pushback(s->call_trace, obj->data.func->name);
+            _ps_push(&s->call_trace, obj->data.func->name);
             int result = fn(s, (void**)l);
-            _ls_popback(s->call_trace);
+            _ps_pop_above(&s->call_trace, 0);
             if (result == LM_FUNC_IGNORE && *l) continue;
             // A function used as a statement has nobody to take its result.
             _mark_dangling_intermediate_value(s, s->running_context);
@@ -220,7 +220,7 @@ int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
 // A RETURN whose return point was pushed inside the block (by a GOSUB there)
 // lets the block go on; one that returns past the block leaves it.
 static bool _returned_inside(lm_interpreter_t* s, int result, unsigned depth) {
-    return result == LM_SUB_RETURN && _ls_count(s->sub_stack) >= depth;
+    return result == LM_SUB_RETURN && s->sub_stack.count >= depth;
 }
 
 // The dispatcher has stepped over whatever closed the branch statement; a
@@ -282,7 +282,7 @@ static int _finish_block(lm_interpreter_t* s, _ls_node_t** l, int result) {
 static int _run_block(lm_interpreter_t* s, _ls_node_t** l) {
     _ls_node_t* ast = *l;
     int result = LM_FUNC_OK;
-    unsigned depth = _ls_count(s->sub_stack);
+    unsigned depth = s->sub_stack.count;
     while (ast && !_at_block_keyword(ast)) {
         result = _execute_statement(s, &ast, false);
         if (_returned_inside(s, result, depth)) {
@@ -323,10 +323,12 @@ static int _scan_false_block(lm_interpreter_t* s, _ls_node_t** l) {
 }
 
 static int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
-    _object_t* val = _create_object();
+    _object_t held;
+    memset(&held, 0, sizeof(held));
+    _object_t* val = &held;
     int result = _calc_expression(s, ast, &val);
     if (result == LM_FUNC_OK) *truth = _condition_is_true(s, val);
-    _destroy_object(val, nullptr);
+    _dispose_object(val);
     return result;
 }
 
@@ -343,10 +345,10 @@ static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
     if (truth) {
         if (s->jump_kinds == 0 || (s->jump_kinds & _JUMP_INSTRUCTIONAL)) {
             s->skip_line_marker = *ast;
-            s->skip_line_depth = _ls_count(s->sub_stack);
+            s->skip_line_depth = s->sub_stack.count;
         }
         int result = _run_one_line(s, ast);
-        if (s->skip_line_marker && _ls_count(s->sub_stack) == s->skip_line_depth) s->skip_line_marker = nullptr;
+        if (s->skip_line_marker && s->sub_stack.count == s->skip_line_depth) s->skip_line_marker = nullptr;
         return result;
     }
     while (*ast && !_is_eol(_node_object(*ast)) && !_is_node_func(*ast, _core_else)) *ast = (*ast)->next;
@@ -417,7 +419,7 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
 
 static int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var) {
     _ls_node_t* ast = *l;
-    unsigned depth = _ls_count(s->sub_stack);
+    unsigned depth = s->sub_stack.count;
     for (;;) {
         if (!ast) return _handle_error_on_obj(s, LM_NEXT_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
         if (_is_node_func(ast, _core_next)) {
@@ -531,7 +533,10 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     }
     _ls_node_t* to_node = ast->next;
     if (!to_node) return _handle_error_on_obj(s, LM_SYNTAX_ERROR, s->source_file, nullptr, LM_FUNC_ERR);
-    _for_bounds_t bounds = {_create_object(), _create_object()};
+    _object_t end_held, step_held;
+    memset(&end_held, 0, sizeof(end_held));
+    memset(&step_held, 0, sizeof(step_held));
+    _for_bounds_t bounds = {&end_held, &step_held};
     for (;;) {
         ast = to_node;
         if ((result = _step_loop(s, var_node)) != LM_FUNC_OK) break;
@@ -551,8 +556,8 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
         if (result != LM_FUNC_OK) break;
         _step_loop_var(_follow_var(var->data), bounds.step);
     }
-    _destroy_object(bounds.end, nullptr);
-    _destroy_object(bounds.step, nullptr);
+    _dispose_object(bounds.end);
+    _dispose_object(bounds.step);
     *l = ast;
     return result;
 }
@@ -740,7 +745,7 @@ int _core_exit(lm_interpreter_t* s, void** l) {
 
 // Runs a loop body until the cursor reaches the closing keyword.
 static int _run_loop_body(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t close_fn, lm_error_e missing) {
-    unsigned depth = _ls_count(s->sub_stack);
+    unsigned depth = s->sub_stack.count;
     while (!_is_node_func(*ast, close_fn)) {
         if (!*ast) return _handle_error_on_obj(s, missing, s->source_file, nullptr, LM_FUNC_ERR);
         int result = _execute_statement(s, ast, false);
@@ -861,7 +866,7 @@ int _core_goto(lm_interpreter_t* s, void** l) { return _jump(s, (_ls_node_t**)l)
 int _core_gosub(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     int result = _jump(s, (_ls_node_t**)l);
-    if (result == LM_FUNC_OK) _ls_pushback(s->sub_stack, ast);
+    if (result == LM_FUNC_OK) _ps_push(&s->sub_stack, ast);
     return result;
 }
 
@@ -885,11 +890,11 @@ int _core_return(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     int valued = _return_value(s, ast);
     if (valued != LM_FUNC_OK) return valued;
-    if (_ls_empty(s->sub_stack)) {
+    if ((s->sub_stack.count == 0)) {
         *l = ast->next;
         return _handle_error_on_obj(s, LM_NO_RETURN_POINT, s->source_file, _node_object(ast), LM_FUNC_ERR);
     }
-    *l = _ls_popback(s->sub_stack);
+    *l = _ps_pop_above(&s->sub_stack, 0);
     return LM_SUB_RETURN;
 }
 

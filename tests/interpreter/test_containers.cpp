@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -444,6 +445,95 @@ TEST_F(Containers, DestroyReleasesEveryEntryOnce) {
     _ht_destroy(owned);
 }
 
+// A fine hash that sends every key to one of ten index homes at the two ends
+// of the slot array, so probe runs are long and wrap around it, and that
+// refuses negative keys, which then live only in the buckets.
+bool crowded_fine_hash(void* key, uint32_t* out) {
+    intptr_t k = (intptr_t)key;
+    if (k < 0) return false;
+    *out = k % 2 ? (uint32_t)(k % 5) : UINT32_MAX - (uint32_t)(k % 5);
+    return true;
+}
+
+// The keys of every bucket, bucket by bucket, in their stored order.
+std::vector<intptr_t> walk_order(_ht_node_t* ht) {
+    std::vector<intptr_t> order;
+    for (unsigned i = 0; ht->array && i < ht->array_size; ++i)
+        for (_ls_node_t* node = _ls_front(ht->array[i]); node; node = node->next) order.push_back((intptr_t)node->extra);
+    return order;
+}
+
+// The same edits on a table with an index and one without must leave the
+// same entries in the same order, and the indexed one must find exactly the
+// keys it holds: through insertions past the threshold, replacements,
+// removals by key and by entry, a walk that drops entries, and a clear.
+TEST_F(Containers, IndexedTableMatchesPlainTable) {
+    _ht_node_t* indexed = _ht_create(193, _ht_cmp_intptr, _ht_hash_intptr, nullptr);
+    _ht_node_t* plain = _ht_create(193, _ht_cmp_intptr, _ht_hash_intptr, nullptr);
+    _ht_set_fine_hash(indexed, crowded_fine_hash);
+    std::map<intptr_t, intptr_t> model;
+    auto set = [&](intptr_t k, intptr_t v) {
+        for (_ht_node_t* ht : {indexed, plain}) {
+            if (_ht_find(ht, as_data(k))) _ht_remove(ht, as_data(k), nullptr);
+            _ht_set_or_insert(ht, as_data(k), as_data(v));
+        }
+        model[k] = v;
+    };
+    auto check = [&](const char* phase) {
+        SCOPED_TRACE(phase);
+        ASSERT_EQ(_ht_count(indexed), model.size());
+        EXPECT_EQ(walk_order(indexed), walk_order(plain));
+        for (intptr_t k = -700; k < 3100; ++k) {
+            _ls_node_t* hit = _ht_find(indexed, as_data(k));
+            auto want = model.find(k);
+            if (want == model.end()) {
+                EXPECT_EQ(hit, nullptr) << k;
+            } else {
+                ASSERT_NE(hit, nullptr) << k;
+                EXPECT_EQ(hit->data, as_data(want->second)) << k;
+            }
+        }
+    };
+    for (intptr_t k = 0; k < 3000; ++k) set(k % 2 ? k : -k / 4, k);
+    EXPECT_NE(indexed->index, nullptr);
+    check("filled");
+    for (intptr_t k = 0; k < 3000; k += 5) set(k, k + 100000);
+    check("replaced");
+    for (intptr_t k = 1; k < 3000; k += 3) {
+        for (_ht_node_t* ht : {indexed, plain}) _ht_remove(ht, as_data(k), nullptr);
+        model.erase(k);
+    }
+    check("removed by key");
+    for (intptr_t k = 7; k < 3000; k += 11) {
+        for (_ht_node_t* ht : {indexed, plain}) {
+            _ls_node_t* entry = _ht_find(ht, as_data(k));
+            if (!entry) continue;
+            _ht_unlink(ht, ht->array[ht->hash(ht, as_data(k))], entry);
+            lm_free(entry);
+        }
+        model.erase(k);
+    }
+    check("unlinked");
+    g_drop.clear();
+    for (auto& [k, v] : model)
+        if (k % 4 == 0) g_drop.push_back(v);
+    for (intptr_t v : g_drop)
+        for (auto it = model.begin(); it != model.end(); ++it)
+            if (it->second == v) {
+                model.erase(it);
+                break;
+            }
+    for (_ht_node_t* ht : {indexed, plain}) _ht_foreach(ht, drop_listed);
+    g_drop.clear();
+    check("walk dropped some");
+    for (_ht_node_t* ht : {indexed, plain}) _ht_clear(ht);
+    model.clear();
+    EXPECT_EQ(indexed->index, nullptr);
+    check("cleared");
+    _ht_destroy(indexed);
+    _ht_destroy(plain);
+}
+
 // An allocator that refuses everything once armed.
 bool g_refuse = false;
 void* refusing_alloc(size_t n) { return g_refuse ? nullptr : malloc(n); }
@@ -471,6 +561,32 @@ TEST_F(Containers, AllocationFailureLeavesContainersUnchanged) {
     _ls_destroy(head);
     _ht_destroy(empty);
     _ht_destroy(used);
+}
+
+// Refuses only blocks as large as an index, once armed.
+void* refusing_large_alloc(size_t n) { return g_refuse && n > 4096 ? nullptr : malloc(n); }
+
+// An index that cannot grow is given up; the table goes on finding every
+// key through its buckets, and builds an index again when it can.
+TEST_F(Containers, IndexThatCannotGrowFallsBackToBuckets) {
+    lm_set_memory_manager(refusing_large_alloc, free);
+    _ht_node_t* ht = _ht_create(193, _ht_cmp_intptr, _ht_hash_intptr, nullptr);
+    _ht_set_fine_hash(ht, crowded_fine_hash);
+    intptr_t k = 0;
+    while (ht->index_capacity == 0 || (ht->index_used + 1) * 2 <= ht->index_capacity) {
+        ASSERT_EQ(_ht_set_or_insert(ht, as_data(k), as_data(k)), 1);
+        ++k;
+    }
+    g_refuse = true;
+    EXPECT_EQ(_ht_set_or_insert(ht, as_data(k), as_data(k)), 1);
+    g_refuse = false;
+    EXPECT_EQ(ht->index, nullptr);
+    for (intptr_t i = 0; i <= k; ++i) ASSERT_NE(_ht_find(ht, as_data(i)), nullptr) << i;
+    _ht_remove(ht, as_data(0), nullptr);
+    _ht_set_or_insert(ht, as_data(0), nullptr);
+    EXPECT_NE(ht->index, nullptr);
+    lm_set_memory_manager(nullptr, nullptr);
+    _ht_destroy(ht);
 }
 
 }  // namespace
