@@ -40,6 +40,8 @@ void _gc_note_released(_ref_t* ref, _gc_t* gc) {
 
 static bool _was_released(_gc_t* gc, void* record) { return gc->collected_table && _ht_find(gc->collected_table, record); }
 
+bool _gc_was_released(_gc_t* gc, void* record) { return _was_released(gc, record); }
+
 // Marking. Containers are scanned from a work list rather than by recursion,
 // so a deeply nested structure cannot exhaust the native stack.
 

@@ -318,6 +318,8 @@ int _std_input(lm_interpreter_t* s, void** l);
 // the cycle collector).
 void _gc_add(_ref_t* ref, void* record, _gc_t* gc);
 void _gc_note_released(_ref_t* ref, _gc_t* gc);
+// Whether counting freed the record during the collection now running.
+bool _gc_was_released(_gc_t* gc, void* record);
 int _gc_add_reachable(void* data, void* extra, void* reachable);
 void _gc_alive_marker(lm_interpreter_t* s, void* table, lm_value_t value);
 void _gc_collect_garbage(lm_interpreter_t* s, int mode);
