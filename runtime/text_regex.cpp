@@ -102,19 +102,41 @@ private:
     Meter* meter_ = nullptr;
 };
 
-// Groups opened inside one another, not counting escaped brackets or those
-// in a character class.
-bool nesting_within_limit(const std::wstring& pattern) {
+constexpr std::size_t COUNT_DIGITS_LIMIT = 6;
+
+std::size_t digits_at(const std::wstring& pattern, std::size_t at) {
+    std::size_t end = at;
+    while (end < pattern.size() && pattern[end] >= L'0' && pattern[end] <= L'9') ++end;
+    return end - at;
+}
+
+// The library reads repetition counts and back-reference numbers into a
+// signed integer without checking for overflow, so long digit runs in
+// either place are refused before it sees them.
+bool counts_within_limit(const std::wstring& pattern, std::size_t at) {
+    std::size_t digits = digits_at(pattern, at);
+    if (digits > COUNT_DIGITS_LIMIT) return false;
+    if (at + digits < pattern.size() && pattern[at + digits] == L',')
+        return digits_at(pattern, at + digits + 1) <= COUNT_DIGITS_LIMIT;
+    return true;
+}
+
+// Groups opened inside one another (not counting escaped brackets or those
+// in a character class), and the numbers the compiler reads, stay small.
+bool pattern_within_limits(const std::wstring& pattern) {
     int depth = 0;
     bool inClass = false;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         wchar_t c = pattern[i];
         if (c == L'\\') {
+            if (!counts_within_limit(pattern, i + 1)) return false;
             ++i;
         } else if (inClass) {
             inClass = c != L']';
         } else if (c == L'[') {
             inClass = true;
+        } else if (c == L'{' && !counts_within_limit(pattern, i + 1)) {
+            return false;
         } else if (c == L'(' && ++depth > NESTING_LIMIT) {
             return false;
         } else if (c == L')' && depth > 0) {
@@ -143,7 +165,7 @@ bool search(const std::wstring& text, const ScriptRegex& re, Meter& meter, std::
 RegexOutcome text_regex_search(const std::wstring& text, const std::wstring& pattern,
                                std::vector<std::size_t>& starts) {
     starts.clear();
-    if (pattern.size() > PATTERN_LIMIT || !nesting_within_limit(pattern)) return RegexOutcome::TooCostly;
+    if (pattern.size() > PATTERN_LIMIT || !pattern_within_limits(pattern)) return RegexOutcome::TooCostly;
     Meter meter;
     try {
         const auto grammar = std::regex_constants::ECMAScript;

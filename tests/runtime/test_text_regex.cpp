@@ -41,6 +41,10 @@ std::vector<Case> cases() {
         {"deep back-reference run refused", as, L"(a)\\1*b", RegexOutcome::TooCostly, {}},
         {"too many states", L"a", L"(?:a{100}){100}", RegexOutcome::TooCostly, {}},
         {"deep nesting", L"a", nested, RegexOutcome::TooCostly, {}},
+        {"repetition count past any int", L"aa", L"a{2888888888888888888888}", RegexOutcome::TooCostly, {}},
+        {"upper count past any int", L"aa", L"a{1,28888888888888888888}", RegexOutcome::TooCostly, {}},
+        {"back-reference number past any int", L"aa", L"(a)\\28888888888888888888", RegexOutcome::TooCostly, {}},
+        {"ordinary counts still read", L"xaaa", L"a{2,3}", RegexOutcome::Found, {1}},
     };
 }
 
