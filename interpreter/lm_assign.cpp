@@ -122,10 +122,9 @@ static void _store_into_var(_var_t* var, _object_t* val) {
     memset(val, 0, sizeof(_object_t));
 }
 
-static int _assign_variable(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token) {
-    if (token == _OBJ_BOOL_TRUE || token == _OBJ_BOOL_FALSE)
-        return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, token, LM_FUNC_ERR);
-    _object_t* target = _resolve_target(s, token);
+// Stores the value after "=" into target, the variable token names; a
+// member-path token that resolved to another variable keeps a copy too.
+static int _assign_resolved(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token, _object_t* target) {
     if (target == _OBJ_BOOL_TRUE || target == _OBJ_BOOL_FALSE ||
         token->data.variable->data == _OBJ_BOOL_TRUE->data.variable->data ||
         token->data.variable->data == _OBJ_BOOL_FALSE->data.variable->data)
@@ -136,13 +135,41 @@ static int _assign_variable(lm_interpreter_t* s, _ls_node_t** ast, _object_t* to
     _object_t* val = &held;
     if (result == LM_FUNC_OK) result = _eval_into(s, ast, val);
     if (result != LM_FUNC_OK) return result;
-    bool second = target != token && token->data.variable->path == 1;
+    // A dotted name keeps its own copy too; a field named in a method body
+    // is the class's own, which an instance's method must not change.
+    _var_t* own = token->data.variable;
+    bool second = target != token && own->path == 1 && strchr(own->name, '.');
     _object_t copy;
     if (second) _copy_borrowed(_follow_var(val), &copy);
     _store_into_var(target->data.variable, val);
     if (second) _store_into_var(token->data.variable, &copy);
     _dispose_object(val);
     return LM_FUNC_OK;
+}
+
+static int _assign_variable(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token) {
+    if (token == _OBJ_BOOL_TRUE || token == _OBJ_BOOL_FALSE)
+        return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, token, LM_FUNC_ERR);
+    return _assign_resolved(s, ast, token, _resolve_target(s, token));
+}
+
+// An assignment to what named stands for: an element when a bracket
+// follows, else the variable itself; target is the token at the cursor.
+static int _assign_to(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target, _object_t* named, bool member) {
+    bool indexed = (*ast)->next && _is_func(_node_object((*ast)->next), _core_open_bracket);
+    if (named->type == _KIND_ARRAY) target = named;
+    _object_t* value = named->type == _KIND_VAR ? named->data.variable->data : nullptr;
+    if (target->type == _KIND_ARRAY || (value && value->type == _KIND_ARRAY && indexed))
+        return _assign_array_cell(s, ast, member ? named : target);
+    if (value && value->type == _KIND_LIST && indexed) return _assign_list_element(s, ast, target, value->data.list);
+    if (value && value->type == _KIND_DICT && indexed) return _assign_dict_entry(s, ast, target, value->data.dict);
+    if (member && named->type == _KIND_VAR) return _assign_resolved(s, ast, named, named);
+    if (!member && target->type == _KIND_VAR) return _assign_variable(s, ast, target);
+    return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, target, LM_FUNC_ERR);
+}
+
+int _assign_member(lm_interpreter_t* s, _ls_node_t** l, _object_t* member) {
+    return _assign_to(s, l, _node_object(*l), member, true);
 }
 
 int _core_let(lm_interpreter_t* s, void** l) {
@@ -152,23 +179,11 @@ int _core_let(lm_interpreter_t* s, void** l) {
         if (!ast) return _handle_error_on_obj(s, LM_SYNTAX_ERROR, s->source_file, _node_object((_ls_node_t*)*l), LM_FUNC_ERR);
     }
     _object_t* target = _node_object(ast);
-    int result;
     bool indexed = ast->next && _is_func(_node_object(ast->next), _core_open_bracket);
     // An element is stored into what the name holds at run time: a member's
     // collection, or a lambda's captured copy.
     _object_t* named = target->type == _KIND_VAR && indexed ? _resolve_name_token(s, target) : target;
-    if (named->type == _KIND_ARRAY) target = named;
-    _object_t* value = named->type == _KIND_VAR ? named->data.variable->data : nullptr;
-    if (target->type == _KIND_ARRAY || (value && value->type == _KIND_ARRAY && indexed))
-        result = _assign_array_cell(s, &ast, target);
-    else if (value && value->type == _KIND_LIST && indexed)
-        result = _assign_list_element(s, &ast, target, value->data.list);
-    else if (value && value->type == _KIND_DICT && indexed)
-        result = _assign_dict_entry(s, &ast, target, value->data.dict);
-    else if (target->type == _KIND_VAR)
-        result = _assign_variable(s, &ast, target);
-    else
-        result = _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, target, LM_FUNC_ERR);
+    int result = _assign_to(s, &ast, target, named, false);
     *l = ast;
     return result;
 }

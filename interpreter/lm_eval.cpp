@@ -307,13 +307,10 @@ static int _index_dict(_eval_t* ev, _ls_node_t** ast, _dict_t* coll, _object_t**
     return LM_FUNC_OK;
 }
 
-// A variable token: its name is resolved again at run time, and a following
-// bracket indexes what it holds.
-static int _eval_variable(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t** out) {
+// What a resolved name yields: the object itself, or, when a bracket
+// follows, an element of what it holds or the result of calling it.
+static int _eval_resolved(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t* resolved, _object_t** out) {
     lm_interpreter_t* s = ev->s;
-    _var_t* var = c->data.variable;
-    _object_t* resolved = c;
-    if (!(var->data && var->data->type == _KIND_ARRAY)) resolved = _resolve_name_token(s, c);
     _object_t* value = _follow_var(resolved);
     *out = resolved;
     if (!_next_is_open_bracket(*ast)) return LM_FUNC_OK;
@@ -331,6 +328,15 @@ static int _eval_variable(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t
     }
     default: return _handle_error_at_node(s, LM_INVALID_ID_USAGE, *ast, LM_FUNC_ERR);
     }
+}
+
+// A variable token: its name is resolved again at run time, and a following
+// bracket indexes what it holds.
+static int _eval_variable(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t** out) {
+    _var_t* var = c->data.variable;
+    _object_t* resolved = c;
+    if (!(var->data && var->data->type == _KIND_ARRAY)) resolved = _resolve_name_token(ev->s, c);
+    return _eval_resolved(ev, ast, c, resolved, out);
 }
 
 static void _push_operator(_eval_t* ev, _object_t* op) { _ps_push(&ev->s->eval_operators, op); }
@@ -450,12 +456,41 @@ static void _end_here(_scan_t* scan, _ls_node_t* at) {
     scan->ast = at;
 }
 
+// A member token (".X") right after the bracket that closed a call or an
+// index, when what that produced is an instance.
+static _class_t* _accessed_instance(_ls_node_t* at, _object_t* operand) {
+    _object_t* next = _node_object(at);
+    if (!next || next->type != _KIND_VAR || next->data.variable->name[0] != '.') return nullptr;
+    if (!at->prev || !_is_func(_node_object(at->prev), _core_close_bracket)) return nullptr;
+    _object_t* value = _follow_var(operand);
+    return value->type == _KIND_CLASS ? value->data.instance : nullptr;
+}
+
+// Replaces the operand with the members that follow it (f().x, o.m().n()),
+// each read or called as a plain name would be.
+static int _follow_members(_eval_t* ev, _scan_t* scan, _object_t** operand) {
+    while (_class_t* instance = _accessed_instance(scan->ast, *operand)) {
+        _object_t* token = _node_object(scan->ast);
+        _object_t* member = _search_member_path(ev->s, instance, token->data.variable->name + 1);
+        if (!member) return _handle_error_at_node(ev->s, LM_INVALID_ID_USAGE, scan->ast, LM_FUNC_ERR);
+        _ls_node_t* at = scan->ast;
+        int result = _eval_resolved(ev, &at, token, member, operand);
+        if (result != LM_FUNC_OK) {
+            scan->ast = at;
+            return result;
+        }
+        scan->ast = at ? at->next : nullptr;
+    }
+    return LM_FUNC_OK;
+}
+
 // A plain operand: two operands in a row, or a call right after one, are
 // errors; the operand limit of NOT and unary minus ends the expression.
 static int _push_operand(_eval_t* ev, _scan_t* scan, _object_t* operand) {
     lm_interpreter_t* s = ev->s;
     if (scan->operand_pushed)
         return _handle_error_at_node(s, LM_OPERATOR_EXPECTED, scan->ast, LM_FUNC_ERR);
+    if (int result = _follow_members(ev, scan, &operand)) return result;
     _push_operand_entry(ev, operand);
     scan->operand_pushed = true;
     _running_context_t* scope = s->running_context;

@@ -98,6 +98,8 @@ _running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t
 // routine its name resolves to (as a member path when it has a path mark), else the
 // token itself.
 _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token);
+// The member a dotted path names inside an instance ("X" or "X.Y"), or null.
+_object_t* _search_member_path(lm_interpreter_t* s, _class_t* cls, const char* path);
 _running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy);
 _ls_node_t* _search_identifier_in_scope_chain(lm_interpreter_t* s, _running_context_t* scope, const char* name,
                                               int path_mode, _ht_node_t** table_out,
@@ -189,6 +191,9 @@ int _core_or(lm_interpreter_t* s, void** l);
 int _core_not(lm_interpreter_t* s, void** l);
 int _core_is(lm_interpreter_t* s, void** l);
 int _core_let(lm_interpreter_t* s, void** l);
+// Assigns to a member reached from a call's result; the cursor is on the
+// member's token.
+int _assign_member(lm_interpreter_t* s, _ls_node_t** l, _object_t* member);
 int _core_dim(lm_interpreter_t* s, void** l);
 int _core_if(lm_interpreter_t* s, void** l);
 int _core_then(lm_interpreter_t* s, void** l);

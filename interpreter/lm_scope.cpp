@@ -186,36 +186,56 @@ static _class_t* _class_of(_object_t* obj) {
     return value && value->type == _KIND_CLASS ? value->data.instance : nullptr;
 }
 
-// A dotted path: the first piece is an ordinary name, every further piece a
-// member of the class the path has reached. A variable holding a user-type
-// reference ends the walk, since the rest belongs to that type.
-static _ls_node_t* _search_identifier_accessor(lm_interpreter_t* s, _running_context_t* scope, const char* path,
-                                               _ht_node_t** table_out, _running_context_t** scope_out) {
+// Copies the next dot-separated piece of a path into piece and moves rest
+// past it (to null after the last piece); false when the piece is too long.
+static bool _next_path_piece(const char** rest, char* piece) {
+    const char* dot = strchr(*rest, '.');
+    size_t length = dot ? (size_t)(dot - *rest) : strlen(*rest);
+    if (length >= _SYMBOL_BUFFER_SIZE) return false;
+    memcpy(piece, *rest, length);
+    piece[length] = '\0';
+    *rest = dot ? dot + 1 : nullptr;
+    return true;
+}
+
+// Walks the pieces of rest as members of the classes reached from hit. A
+// variable holding a user-type reference ends the walk, since the rest
+// belongs to that type.
+static _ls_node_t* _walk_members(lm_interpreter_t* s, _ls_node_t* hit, const char* rest, _ht_node_t** table_out,
+                                 _running_context_t** scope_out) {
     char piece[_SYMBOL_BUFFER_SIZE];
-    const char* rest = path;
-    _ls_node_t* hit = nullptr;
     _class_t* cls = nullptr;
-    for (bool first = true; rest; first = false) {
-        const char* dot = strchr(rest, '.');
-        size_t length = dot ? (size_t)(dot - rest) : strlen(rest);
-        if (length >= _SYMBOL_BUFFER_SIZE) return nullptr;
-        memcpy(piece, rest, length);
-        piece[length] = '\0';
-        rest = dot ? dot + 1 : nullptr;
-        if (first) {
-            hit = _search_plain(s, scope, piece, table_out, scope_out);
-        } else {
-            if (!cls) return nullptr;
-            hit = _search_identifier_in_class(s, cls, piece, table_out, scope_out);
-        }
-        if (!hit) return nullptr;
+    for (;;) {
         _object_t* obj = (_object_t*)hit->data;
         if (obj->type == _KIND_VAR && obj->data.variable->data &&
             obj->data.variable->data->type == _KIND_USERTYPE_REF)
             return hit;
         if (_class_of(obj)) cls = _class_of(obj);
+        if (!rest) return hit;
+        if (!cls || !_next_path_piece(&rest, piece)) return nullptr;
+        hit = _search_identifier_in_class(s, cls, piece, table_out, scope_out);
+        if (!hit) return nullptr;
     }
-    return hit;
+}
+
+// A dotted path: the first piece is an ordinary name, every further piece a
+// member of the class the path has reached.
+static _ls_node_t* _search_identifier_accessor(lm_interpreter_t* s, _running_context_t* scope, const char* path,
+                                               _ht_node_t** table_out, _running_context_t** scope_out) {
+    char piece[_SYMBOL_BUFFER_SIZE];
+    const char* rest = path;
+    if (!_next_path_piece(&rest, piece)) return nullptr;
+    _ls_node_t* hit = _search_plain(s, scope, piece, table_out, scope_out);
+    return hit ? _walk_members(s, hit, rest, table_out, scope_out) : nullptr;
+}
+
+_object_t* _search_member_path(lm_interpreter_t* s, _class_t* cls, const char* path) {
+    char piece[_SYMBOL_BUFFER_SIZE];
+    const char* rest = path;
+    if (!_next_path_piece(&rest, piece)) return nullptr;
+    _ls_node_t* hit = _search_identifier_in_class(s, cls, piece, nullptr, nullptr);
+    if (hit) hit = _walk_members(s, hit, rest, nullptr, nullptr);
+    return hit ? (_object_t*)hit->data : nullptr;
 }
 
 _ls_node_t* _search_identifier_in_scope_chain(lm_interpreter_t* s, _running_context_t* scope, const char* name,
@@ -230,7 +250,12 @@ _ls_node_t* _search_identifier_in_scope_chain(lm_interpreter_t* s, _running_cont
 
 _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
-    if (var->is_me) return token;
+    // The token was read in the class body; in a method ME is the instance
+    // the method was called on.
+    if (var->is_me) {
+        _ls_node_t* me = _search_current_instance(s, var->name, nullptr, nullptr);
+        return me ? (_object_t*)me->data : token;
+    }
     _ls_node_t* hit = _search_identifier_in_scope_chain(s, nullptr, var->name, var->path ? 1 : 0, nullptr, nullptr);
     _object_t* found = hit ? (_object_t*)hit->data : nullptr;
     bool named = found && (found->type == _KIND_VAR || found->type == _KIND_ROUTINE || found->type == _KIND_ARRAY);

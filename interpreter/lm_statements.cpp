@@ -109,9 +109,43 @@ static void _check_line_marker(lm_interpreter_t* s, _ls_node_t** ast, int result
 }
 
 // A routine called as a statement has nobody to take its result either.
+// The instance a call statement produced, when a member of it follows the
+// call's close bracket (f().x = 1, o.m().n()).
+static _class_t* _accessed_result(lm_interpreter_t* s, _ls_node_t* at) {
+    _object_t* next = _node_object(at);
+    if (!next || next->type != _KIND_VAR || next->data.variable->name[0] != '.') return nullptr;
+    if (!at->prev || !_is_func(_node_object(at->prev), _core_close_bracket)) return nullptr;
+    lm_value_t* result = &s->running_context->intermediate_value;
+    return result->type == LM_TYPE_CLASS ? result->value.instance : nullptr;
+}
+
+static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r);
+
+// The statement goes on with the member: a method called in turn, or an
+// assignment to a field or an element of one.
+static int _member_statement(lm_interpreter_t* s, _ls_node_t** l, _class_t* instance) {
+    _object_t* token = _node_object(*l);
+    _object_t* member = _search_member_path(s, instance, token->data.variable->name + 1);
+    if (!member) return _handle_error_at_node(s, LM_INVALID_ID_USAGE, *l, LM_FUNC_ERR);
+    _object_t* value = _follow_var(member);
+    bool bracket = (*l)->next && _is_func(_node_object((*l)->next), _core_open_bracket);
+    if (value->type == _KIND_ROUTINE && bracket) return _routine_statement(s, l, value->data.routine);
+    return _assign_member(s, l, member);
+}
+
 static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     int result = _eval_routine_statement(s, l, r);
+    _class_t* instance = result == LM_FUNC_OK ? _accessed_result(s, *l) : nullptr;
+    if (!instance) {
+        _mark_dangling_intermediate_value(s, s->running_context);
+        return result;
+    }
+    // The instance may be held by nothing but the call's result, which the
+    // rest of the statement overwrites.
+    _ref(&instance->ref, instance);
     _mark_dangling_intermediate_value(s, s->running_context);
+    result = _member_statement(s, l, instance);
+    _unref(&instance->ref, instance);
     return result;
 }
 
@@ -164,7 +198,11 @@ static bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_
     case _KIND_SEPARATOR:
         *l = ast->next;
         return obj->data.separator != ':';
-    case _KIND_VAR: _handle_error_on_obj(s, LM_COLON_EXPECTED, s->source_file, obj, LM_FUNC_ERR); return true;
+    case _KIND_VAR:
+        // After a RETURN the position is the caller's, inside its statement
+        // (a member of the result, f().x), which the caller goes on reading.
+        if (result != LM_SUB_RETURN) _handle_error_on_obj(s, LM_COLON_EXPECTED, s->source_file, obj, LM_FUNC_ERR);
+        return true;
     case _KIND_FUNC: {
         lm_func_t fn = obj->data.func->pointer;
         // In a lambda's body a statement that ends on ")" has reached the
