@@ -311,7 +311,8 @@ int lm_set_coll(lm_interpreter_t* s, void** l, lm_value_t coll, lm_value_t index
     // An iterator cannot be kept in a collection; it stays the host's.
     if (_is_iterator(&val) || (is_dict && _is_iterator(&index))) return _fail(s, l, LM_INVALID_ITERATOR);
     if (is_list) return _set_list_at(s, l, coll.value.list, _list_position(&index), &val);
-    _set_dict(coll.value.dict, &index, &val, nullptr, nullptr);
+    if (_set_dict(coll.value.dict, &index, &val, nullptr, nullptr) == _DICT_CHANGED)
+        return _fail(s, l, LM_INVALID_ITERATOR);
     return LM_FUNC_OK;
 }
 

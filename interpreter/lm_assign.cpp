@@ -94,8 +94,10 @@ static int _assign_dict_entry(lm_interpreter_t* s, _ls_node_t** ast, _object_t* 
     _own_value(val);
     _object_t* okey = nullptr;
     _create_internal_object_from_public_value(&key, &okey);
-    if (_set_dict(coll, nullptr, nullptr, okey, val)) return LM_FUNC_OK;
-    return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, target, LM_FUNC_ERR);
+    int stored = _set_dict(coll, nullptr, nullptr, okey, val);
+    if (stored == 1) return LM_FUNC_OK;
+    int error = stored == _DICT_CHANGED ? LM_INVALID_ITERATOR : LM_INVALID_EXPRESSION;
+    return _handle_error_on_obj(s, (lm_error_e)error, s->source_file, target, LM_FUNC_ERR);
 }
 
 static _object_t* _resolve_target(lm_interpreter_t* s, _object_t* token) {

@@ -85,31 +85,6 @@ static int _fill(lm_interpreter_t* s, void** l, _list_t* coll) {
     return _fill_ranged(coll) ? LM_FUNC_OK : _fail(s, l, LM_OUT_OF_MEMORY);
 }
 
-// A collection being searched or sorted is held as a locking iterator would
-// hold it, so a compare or hash callback that changes it turns the lock
-// negative; the walk stops at that point and never follows a node the change
-// may have freed. Iterators made or dropped by the callback stay counted.
-typedef struct _guard_t {
-    int16_t* lock;
-    bool changed_before;
-} _guard_t;
-
-static void _guard_begin(_guard_t* guard, int16_t* lock) {
-    guard->lock = lock;
-    guard->changed_before = *lock < 0;
-    *lock = (int16_t)(std::abs(*lock) + 1);
-}
-
-static bool _guard_tripped(const _guard_t* guard) { return *guard->lock < 0; }
-
-// Answers whether the collection changed while it was guarded.
-static bool _guard_end(_guard_t* guard) {
-    bool changed = *guard->lock < 0;
-    int others = std::abs(*guard->lock) - 1;
-    *guard->lock = (int16_t)(others == 0 ? 0 : (changed || guard->changed_before) ? -others : others);
-    return changed;
-}
-
 // A referenced value whose collection hook is set, or an instance with a
 // "_NAME" method, answers the call itself.
 static int _try_coll_override(lm_interpreter_t* s, void** l, lm_value_t* val, const char* name) {
@@ -270,7 +245,8 @@ static int _store_pair(lm_interpreter_t* s, void** l, _dict_t* coll) {
         _free_element(okey);
         return result;
     }
-    _set_dict(coll, nullptr, nullptr, okey, _element_from_value(&val));
+    if (_set_dict(coll, nullptr, nullptr, okey, _element_from_value(&val)) == _DICT_CHANGED)
+        return _fail(s, l, LM_INVALID_ITERATOR);
     return LM_FUNC_OK;
 }
 
@@ -505,31 +481,15 @@ static int _find_in_list(lm_interpreter_t* s, void** l, _list_t* list, _object_t
     return LM_FUNC_OK;
 }
 
-// The entry of an equal key, or null; found with the table's own hash and
-// order, but the bucket walk stops when a callback changed the dictionary.
+// The entry of an equal key, or null; a callback that changed the
+// dictionary during the search fails it.
 static int _find_entry(lm_interpreter_t* s, void** l, _dict_t* dict, _object_t* key, _ls_node_t** bucket,
                        _ls_node_t** entry) {
-    *bucket = nullptr;
-    *entry = nullptr;
-    _ht_node_t* table = dict->dict;
-    if (!table->array) return LM_FUNC_OK;
-    _guard_t guard;
-    _guard_begin(&guard, &dict->lock);
-    _ls_node_t* head = table->array[table->hash(table, key)];
-    for (_ls_node_t* node = _guard_tripped(&guard) ? nullptr : _ls_front(head); node; node = node->next) {
-        bool equal = table->compare(node->extra, key) == 0;
-        if (_guard_tripped(&guard)) break;
-        if (equal) {
-            *bucket = head;
-            *entry = node;
-            break;
-        }
-    }
-    if (_guard_end(&guard)) {
-        *entry = nullptr;
-        return _fail(s, l, LM_INVALID_ITERATOR);
-    }
-    return LM_FUNC_OK;
+    _dict_slot_t slot;
+    bool unchanged = _find_dict_entry(dict, key, &slot);
+    *bucket = slot.bucket;
+    *entry = slot.entry;
+    return unchanged ? LM_FUNC_OK : _fail(s, l, LM_INVALID_ITERATOR);
 }
 
 // The value popped for a search becomes a temporary object, which takes over

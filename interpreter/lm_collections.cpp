@@ -3,6 +3,7 @@
 // the cached position of indexed list access, the lock counter through which
 // a change invalidates iterators, and how each record is released.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "lm_internal.h"
@@ -395,6 +396,52 @@ int _remove_at_list(_list_t* coll, int index) {
     return 1;
 }
 
+// The guard counts as one more locking iterator for as long as it lasts.
+void _guard_begin(_guard_t* guard, int16_t* lock) {
+    guard->lock = lock;
+    guard->changed_before = *lock < 0;
+    *lock = (int16_t)(std::abs(*lock) + 1);
+}
+
+bool _guard_tripped(const _guard_t* guard) { return *guard->lock < 0; }
+
+// Answers whether the collection changed while it was guarded.
+bool _guard_end(_guard_t* guard) {
+    bool changed = *guard->lock < 0;
+    int others = std::abs(*guard->lock) - 1;
+    *guard->lock = (int16_t)(others == 0 ? 0 : (changed || guard->changed_before) ? -others : others);
+    return changed;
+}
+
+// Keys of other kinds are found without running any script.
+static bool _key_may_run_script(const _object_t* key) { return key->type == _KIND_CLASS; }
+
+bool _find_dict_entry(_dict_t* coll, _object_t* key, _dict_slot_t* out) {
+    _ht_node_t* table = coll->dict;
+    out->entry = nullptr;
+    if (!_key_may_run_script(key)) {
+        out->index = table->hash(table, key);
+        out->bucket = table->array ? table->array[out->index] : nullptr;
+        out->entry = _ht_find(table, key);
+        return true;
+    }
+    _guard_t guard;
+    _guard_begin(&guard, &coll->lock);
+    out->index = table->hash(table, key);
+    out->bucket = table->array && !_guard_tripped(&guard) ? table->array[out->index] : nullptr;
+    for (_ls_node_t* node = _ls_front(out->bucket); node; node = node->next) {
+        bool equal = table->compare(node->extra, key) == 0;
+        if (_guard_tripped(&guard)) break;
+        if (equal) {
+            out->entry = node;
+            break;
+        }
+    }
+    if (!_guard_end(&guard)) return true;
+    out->bucket = nullptr;
+    out->entry = nullptr;
+    return false;
+}
 
 _dict_t* _create_dict(lm_interpreter_t* s) {
     _dict_t* coll = (_dict_t*)lm_malloc(sizeof(_dict_t));
@@ -428,10 +475,21 @@ int _set_dict(_dict_t* coll, lm_value_t* key, lm_value_t* val, _object_t* okey, 
     if ((!key && !okey) || (!val && !oval)) return 0;
     if (!okey) _create_internal_object_from_public_value(key, &okey);
     if (!oval) _create_internal_object_from_public_value(val, &oval);
-    if (_ht_find(coll->dict, okey)) _ht_remove(coll->dict, okey, _ls_cmp_extra_object);
+    _dict_slot_t slot;
+    if (!_find_dict_entry(coll, okey, &slot)) {
+        _free_element(okey);
+        _free_element(oval);
+        return _DICT_CHANGED;
+    }
+    _ht_node_t* table = coll->dict;
+    if (slot.entry) {
+        _ht_unlink(table, slot.bucket, slot.entry);
+        table->free_extra(slot.entry->data, slot.entry->extra);
+        lm_free(slot.entry);
+    }
     _borrow_plain_routine(okey);
     _borrow_plain_routine(oval);
-    _ht_set_or_insert(coll->dict, okey, oval);
+    _ht_insert_at(table, slot.index, okey, oval);
     _touch_lock(&coll->lock);
     return 1;
 }
@@ -442,9 +500,10 @@ int _find_dict(_dict_t* coll, lm_value_t* key, lm_value_t* out) {
     if (!key || _is_iterator_value(key)) return 0;
     _object_t* okey = nullptr;
     _create_internal_object_from_public_value(key, &okey);
-    _ls_node_t* entry = _ht_find(coll->dict, okey);
-    _object_t* found = entry ? (_object_t*)entry->data : nullptr;
-    int result = found ? 1 : 0;
+    _dict_slot_t slot;
+    bool unchanged = _find_dict_entry(coll, okey, &slot);
+    _object_t* found = slot.entry ? (_object_t*)slot.entry->data : nullptr;
+    int result = !unchanged ? _DICT_CHANGED : found ? 1 : 0;
     if (out) {
         memset(out, 0, sizeof(lm_value_t));
         if (found) {
@@ -453,7 +512,7 @@ int _find_dict(_dict_t* coll, lm_value_t* key, lm_value_t* out) {
             out->type = LM_TYPE_UNKNOWN;
             out->value.integer = 0;
         }
-        result = 1;
+        if (unchanged) result = 1;
     }
     _free_element(okey);
     return result;

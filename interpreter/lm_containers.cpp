@@ -339,8 +339,10 @@ static _ls_node_t* _ht_bucket_for_insert(_ht_node_t* ht, unsigned index) {
     return ht->array[index];
 }
 
-int _ht_insert(_ht_node_t* ht, void* key, void* value) {
-    _ls_node_t* bucket = _ht_bucket_for_insert(ht, ht->hash(ht, key));
+int _ht_insert(_ht_node_t* ht, void* key, void* value) { return _ht_insert_at(ht, ht->hash(ht, key), key, value); }
+
+int _ht_insert_at(_ht_node_t* ht, unsigned index, void* key, void* value) {
+    _ls_node_t* bucket = _ht_bucket_for_insert(ht, index);
     _ls_node_t* entry = bucket ? _ls_pushback(bucket, value) : nullptr;
     if (!entry) return 0;
     entry->extra = key;

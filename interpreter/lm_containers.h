@@ -110,6 +110,8 @@ unsigned _ht_count(_ht_node_t* ht);
 _ls_node_t* _ht_find(_ht_node_t* ht, void* key);
 int _ht_set_or_insert(_ht_node_t* ht, void* key, void* value);
 int _ht_insert(_ht_node_t* ht, void* key, void* value);
+// Inserts into the bucket of an index the caller has hashed already.
+int _ht_insert_at(_ht_node_t* ht, unsigned index, void* key, void* value);
 int _ht_remove(_ht_node_t* ht, void* key, _ls_compare cmp);
 // Takes an entry out of its bucket without freeing it or its contents.
 void _ht_unlink(_ht_node_t* ht, _ls_node_t* bucket, _ls_node_t* entry);

@@ -297,7 +297,10 @@ static int _index_dict(_eval_t* ev, _ls_node_t** ast, _dict_t* coll, _object_t**
     }
     lm_value_t found;
     memset(&found, 0, sizeof(found));
-    _find_dict(coll, &key, &found);  // takes over the key's holder
+    if (_find_dict(coll, &key, &found) == _DICT_CHANGED) {  // takes over the key's holder
+        *ast = node;
+        return _handle_error_on_obj(s, LM_INVALID_ITERATOR, s->source_file, _node_object(*ast), LM_FUNC_ERR);
+    }
     _object_t shown;
     memset(&shown, 0, sizeof(shown));
     _public_value_to_internal_object(&found, &shown);

@@ -74,6 +74,29 @@ bool _fill_ranged(_list_t* coll);
 void _touch_lock(int16_t* lock);
 _dict_t* _create_dict(lm_interpreter_t* s);
 void _unref_dict(_ref_t* ref, void* record);
+// A collection being searched or sorted is held as a locking iterator would
+// hold it, so a compare or hash callback that changes it turns the lock
+// negative; the walk stops at that point and never follows a node the change
+// may have freed. Iterators made or dropped by the callback stay counted.
+typedef struct _guard_t {
+    int16_t* lock;
+    bool changed_before;
+} _guard_t;
+void _guard_begin(_guard_t* guard, int16_t* lock);
+bool _guard_tripped(const _guard_t* guard);
+bool _guard_end(_guard_t* guard);
+// Where a key stands in a dictionary: its bucket's index and head, and the
+// entry of an equal key or null. False when a key's HASH or COMPARE routine
+// changed the dictionary during the search; nothing is found then.
+typedef struct _dict_slot_t {
+    unsigned index;
+    _ls_node_t* bucket;
+    _ls_node_t* entry;
+} _dict_slot_t;
+bool _find_dict_entry(_dict_t* coll, _object_t* key, _dict_slot_t* out);
+// What _set_dict and _find_dict answer when a key's routine changed the
+// dictionary while it was searched; the dictionary is left as it was made.
+enum { _DICT_CHANGED = -1 };
 int _set_dict(_dict_t* coll, lm_value_t* key, lm_value_t* val, _object_t* okey, _object_t* oval);
 int _find_dict(_dict_t* coll, lm_value_t* key, lm_value_t* out);
 int _remove_dict(_dict_t* coll, lm_value_t* key);

@@ -601,7 +601,7 @@ static int _std_get_dict(lm_interpreter_t* s, void** l, _dict_t* coll) {
         return result;
     }
     lm_value_t found = _std_nil();
-    _find_dict(coll, &key, &found);
+    if (_find_dict(coll, &key, &found) == _DICT_CHANGED) return _std_raise(s, l, LM_INVALID_ITERATOR);
     return _std_push_shown(s, l, &found);
 }
 
@@ -683,7 +683,8 @@ static int _std_set_dict(lm_interpreter_t* s, void** l, lm_value_t* target) {
         }
         if (result == LM_FUNC_OK) result = lm_pop_value(s, l, &value);
         if (result == LM_FUNC_OK && okey && !_std_is_iterator(&value)) {
-            _set_dict(target->value.dict, nullptr, &value, okey, nullptr);
+            if (_set_dict(target->value.dict, nullptr, &value, okey, nullptr) == _DICT_CHANGED)
+                return _std_raise(s, l, LM_INVALID_ITERATOR);
             continue;
         }
         _std_release(&key);
