@@ -491,7 +491,7 @@ int _core_endclass(lm_interpreter_t* s, void** l) {
 // The collector's side.
 
 void _gc_release_class(_class_t* c, _gc_t* gc) {
-    _gc_empty_scope(c->scope, gc);
+    _gc_empty_scope(c->scope, gc, c);
     while (_class_t* base = (_class_t*)_ls_popback(c->meta_list)) _gc_add(&base->ref, base, gc);
     _forget_refering_lambdas(c->scope);
     c->hash = nullptr;

@@ -249,7 +249,7 @@ static void _empty_dict(_gc_t* gc, _dict_t* coll) {
 static void _empty_outer_chain(_gc_t* gc, _outer_scope_t* outer) {
     for (_outer_scope_t* o = outer; o; o = o->next) {
         if (o != outer && gc->valid_table && _ht_find(gc->valid_table, &o->ref)) break;
-        if (o->scope) _gc_empty_scope(o->scope, gc);
+        if (o->scope) _gc_empty_scope(o->scope, gc, nullptr);
     }
 }
 

@@ -293,12 +293,11 @@ void _unlink_lambda_scope_chain(lm_interpreter_t* s, unsigned links);
 typedef void (*_lambda_scope_visit_t)(_running_context_t* scope, _outer_scope_t* outer, void* extra);
 void _walk_lambda_scopes(_routine_t* lambda, _lambda_scope_visit_t visit, void* extra);
 bool _lambda_call_refused(lm_interpreter_t* s, _routine_t* lambda);
-// For the collector, per object of a garbage lambda's own scope or captured
-// scope: frees the object, re-registering every counted referent with
-// _gc_add instead of releasing it. Always -1.
-int _gc_destroy_garbage_in_lambda(_object_t* obj, _gc_t* gc);
-// Tears down every object of a scope's table that way and empties it.
-void _gc_empty_scope(_running_context_t* scope, _gc_t* gc);
+// For the collector: frees every object of a garbage scope's table,
+// re-registering each counted referent with _gc_add instead of releasing
+// it, and empties the table. The methods of owner, when given, are the
+// scope's own and are freed with it.
+void _gc_empty_scope(_running_context_t* scope, _gc_t* gc, _class_t* owner);
 // For the collector: a garbage lambda's scope variables torn down as above,
 // its table emptied, and its hold on its captured scopes cut (released, or
 // left to the collector when the first one is already its candidate).
@@ -333,9 +332,8 @@ int _ask_class_override(lm_interpreter_t* s, _class_t* c, const char* name, lm_v
 int _class_to_string(lm_interpreter_t* s, _class_t* c, _object_t* at, char** text);
 bool _class_hash(_class_t* c, unsigned* hash);
 bool _class_compare(_class_t* a, _class_t* b, int* order);
-// The same teardown for an instance's members; _gc_release_class tears
-// down all of them, empties the table and hands the bases to the collector.
-int _gc_destroy_garbage_in_class(_object_t* obj, _gc_t* gc);
+// The same teardown for a class's or an instance's members, whose bases
+// go to the collector.
 void _gc_release_class(_class_t* c, _gc_t* gc);
 
 // lm_print.cpp: the two functions that talk to the outside world.

@@ -370,28 +370,36 @@ static void _gc_release_value(_object_t* obj, _gc_t* gc) {
     memset(obj, 0, sizeof(_object_t));
 }
 
-static int _gc_destroy_garbage(_object_t* obj, _gc_t* gc) {
-    if (_is_shared_object(obj)) return -1;
+static void _gc_destroy_garbage(_object_t* obj, _gc_t* gc) {
+    if (_is_shared_object(obj)) return;
     _gc_release_value(obj, gc);
     lm_free(obj);
-    return -1;
 }
 
-int _gc_destroy_garbage_in_lambda(_object_t* obj, _gc_t* gc) { return _gc_destroy_garbage(obj, gc); }
+// A class's own methods belong to its scope; what their scopes keep goes
+// back to the collector before the routine is freed.
+static bool _gc_release_method(_object_t* obj, _class_t* owner, _gc_t* gc) {
+    if (!owner || obj->type != _KIND_ROUTINE || obj->is_ref) return false;
+    _routine_t* routine = obj->data.routine;
+    if (routine->type == _ROUTINE_LAMBDA || routine->is_cloned || routine->instance != owner) return false;
+    if (routine->scope) _gc_empty_scope(routine->scope, gc, nullptr);
+    _destroy_routine(routine);
+    lm_free(obj);
+    return true;
+}
 
-int _gc_destroy_garbage_in_class(_object_t* obj, _gc_t* gc) { return _gc_destroy_garbage(obj, gc); }
-
-void _gc_empty_scope(_running_context_t* scope, _gc_t* gc) {
+void _gc_empty_scope(_running_context_t* scope, _gc_t* gc, _class_t* owner) {
     _ht_node_t* table = scope->var_dict;
     if (!table || !table->array) return;
     for (unsigned i = 0; i < table->array_size; ++i)
         for (_ls_node_t* node = _ls_front(table->array[i]); node; node = node->next)
-            _gc_destroy_garbage((_object_t*)node->data, gc);
+            if (!_gc_release_method((_object_t*)node->data, owner, gc))
+                _gc_destroy_garbage((_object_t*)node->data, gc);
     _ht_clear(table);
 }
 
 void _gc_release_lambda(_routine_t* lambda, _gc_t* gc) {
-    _gc_empty_scope(lambda->scope, gc);
+    _gc_empty_scope(lambda->scope, gc, nullptr);
     _outer_scope_t* outer = lambda->outer_scope;
     if (!outer) return;
     lambda->outer_scope = nullptr;

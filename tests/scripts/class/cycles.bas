@@ -28,3 +28,12 @@ after = MEM
 PRINT after - m < 200000;
 t = t()
 PRINT LEN(a.payload);
+' a class with a method that holds itself in a field is reclaimed at the end
+CLASS selfish
+  VAR me_too = 0
+  DEF size()
+    RETURN 1
+  ENDDEF
+ENDCLASS
+selfish.me_too = selfish
+PRINT selfish.me_too.size();
