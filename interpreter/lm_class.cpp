@@ -434,7 +434,8 @@ static int _run_class_body(lm_interpreter_t* s, _ls_node_t** l, _class_t* c) {
     _push_scope_by_class(s, c->scope);
     _ls_node_t* at = *l;
     while (at && !_is_func(_node_object(at), _core_endclass)) {
-        int result = _execute_statement(s, &at, false);
+        _ls_node_t* before = at;
+        int result = _outside_any_loop(s, before, _execute_statement(s, &at, false));
         if (result != LM_FUNC_OK) {
             if (result >= LM_EXTENDED_ABORT_BASE) _set_current_error(s, LM_EXTENDED_ABORT, s->source_file);
             _report_error(s, result);

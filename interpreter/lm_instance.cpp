@@ -577,6 +577,7 @@ static int _run_statements(lm_interpreter_t* s, _ls_node_t* ast) {
             _report_error(s, result);
             return result;
         }
+        result = _outside_any_loop(s, before, result);
         if (result != LM_FUNC_OK && result != LM_SUB_RETURN) break;
     }
     return result;

@@ -1,0 +1,6 @@
+' EXIT outside a loop has nothing to leave
+DEF early()
+  EXIT
+ENDDEF
+early()
+PRINT "not reached";

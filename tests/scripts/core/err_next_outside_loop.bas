@@ -1,0 +1,4 @@
+' a NEXT that closes no loop stops the run with an error
+PRINT "before";
+NEXT
+PRINT "not reached";
