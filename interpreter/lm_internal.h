@@ -186,8 +186,9 @@ void _copy_borrowed(_object_t* src, _object_t* tgt);
 
 // lm_statements.cpp: statement dispatch and control flow.
 int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next);
-// An EXIT or NEXT that no loop took (it reached the program's or a class
-// body's top) has nothing to leave: a syntax error at the statement.
+// A NEXT that no loop took (it reached the program's or a class body's
+// top) closes nothing: a syntax error at the statement. An EXIT there ends
+// the run quietly, as END does.
 int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result);
 int _skip_to(lm_interpreter_t* s, _ls_node_t** l, lm_func_t fn, _data_e kind);
 int _skip_struct(lm_interpreter_t* s, _ls_node_t** l, lm_func_t open_fn, lm_func_t block_fn, lm_func_t close_fn);

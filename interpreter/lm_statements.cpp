@@ -234,7 +234,7 @@ static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) {
 }
 
 int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
-    if (result != LM_LOOP_BREAK && result != LM_LOOP_CONTINUE) return result;
+    if (result != LM_LOOP_CONTINUE) return result;
     if (s->last_error == LM_SUCCESS) _handle_error_at_node(s, LM_SYNTAX_ERROR, statement, LM_FUNC_ERR);
     return LM_FUNC_ERR;
 }

@@ -1,6 +1,0 @@
-' EXIT outside a loop has nothing to leave
-DEF early()
-  EXIT
-ENDDEF
-early()
-PRINT "not reached";
