@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # ./test.sh  installs what is missing, builds Release (the host benchmarks
-# use), builds AddressSanitizer + UBSan and runs every ctest test there, then
-# builds the libFuzzer targets with clang and runs each for a few seconds.
+# use) and runs the golden scripts on it, builds AddressSanitizer + UBSan and
+# runs every ctest test there, then builds the libFuzzer targets with clang
+# and runs each for a few seconds.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 scripts/deps.sh </dev/null
 scripts/build.sh release
+# Timing shows differently in an optimised build; what scripts print must not.
+python3 tests/run_golden.py build/bin/lmrun tests/scripts </dev/null
 scripts/build.sh asan
 
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}

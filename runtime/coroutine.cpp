@@ -3,6 +3,7 @@
 // resumes it; passes run on the main fiber only, so they never nest.
 #include "coroutine.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -252,7 +253,9 @@ unsigned long long CoDispatcher::takeId() {
 bool CoDispatcher::mainRuns() const { return fiber_is_running(mainFiber); }
 
 void CoDispatcher::switchToMain() {
-    lastTick = now_ms();
+    // 0 means control never came back; a hand-back in the clock's first
+    // millisecond still counts as one.
+    lastTick = std::max(now_ms(), 1ULL);
     current = nullptr;
     if (mainFiber) fiber_switch_to(mainFiber);
 }
@@ -370,7 +373,8 @@ void co_dispatcher_destroy(CoDispatcher* d, lm_interpreter_t* s) {
 void co_dispatch_all(CoDispatcher* d, bool force) {
     if (!d || !d->mainFiber || !d->mainRuns()) return;
     unsigned long long now = now_ms();
-    if (force || d->lastTick == 0 || now - d->lastTick >= d->interval) d->pass();
+    unsigned long long since = now > d->lastTick ? now - d->lastTick : 0;
+    if (force || d->lastTick == 0 || since >= d->interval) d->pass();
     d->abortCollected();
     d->freeDead();
 }
