@@ -151,24 +151,13 @@ void _ls_destroy(_ls_node_t* head) {
     lm_free(head);
 }
 
-bool _ps_push(_ptr_stack_t* stack, void* item) {
-    if (stack->count == stack->capacity) {
-        unsigned capacity = stack->capacity ? stack->capacity * 2 : 32;
-        void** items = (void**)lm_realloc(stack->items, sizeof(void*) * capacity);
-        if (!items) return false;
-        stack->items = items;
-        stack->capacity = capacity;
-    }
-    stack->items[stack->count++] = item;
+bool _ps_grow(_ptr_stack_t* stack) {
+    unsigned capacity = stack->capacity ? stack->capacity * 2 : 32;
+    void** items = (void**)lm_realloc(stack->items, sizeof(void*) * capacity);
+    if (!items) return false;
+    stack->items = items;
+    stack->capacity = capacity;
     return true;
-}
-
-void* _ps_pop_above(_ptr_stack_t* stack, unsigned floor) {
-    return stack->count > floor ? stack->items[--stack->count] : nullptr;
-}
-
-void* _ps_top_above(_ptr_stack_t* stack, unsigned floor) {
-    return stack->count > floor ? stack->items[stack->count - 1] : nullptr;
 }
 
 void _ps_destroy(_ptr_stack_t* stack) {

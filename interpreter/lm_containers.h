@@ -93,10 +93,21 @@ void _ls_destroy(_ls_node_t* head);
 int _ls_cmp_extra(void* node, void* info);
 int _ls_cmp_extra_string(void* node, void* info);
 
-bool _ps_push(_ptr_stack_t* stack, void* item);
+// Doubles the block; false when that fails, leaving the stack as it was.
+bool _ps_grow(_ptr_stack_t* stack);
+// The evaluator and every call push and pop here, so these stay inline.
+inline bool _ps_push(_ptr_stack_t* stack, void* item) {
+    if (stack->count == stack->capacity && !_ps_grow(stack)) return false;
+    stack->items[stack->count++] = item;
+    return true;
+}
 // Null when the stack holds no more than floor items.
-void* _ps_pop_above(_ptr_stack_t* stack, unsigned floor);
-void* _ps_top_above(_ptr_stack_t* stack, unsigned floor);
+inline void* _ps_pop_above(_ptr_stack_t* stack, unsigned floor) {
+    return stack->count > floor ? stack->items[--stack->count] : nullptr;
+}
+inline void* _ps_top_above(_ptr_stack_t* stack, unsigned floor) {
+    return stack->count > floor ? stack->items[stack->count - 1] : nullptr;
+}
 void _ps_destroy(_ptr_stack_t* stack);
 
 // Generic node operations.

@@ -49,7 +49,6 @@ inline _object_t* _follow_var(_object_t* obj) {
     while (obj && obj->type == _KIND_VAR && obj->data.variable->data) obj = obj->data.variable->data;
     return obj;
 }
-bool _is_string_operand(_object_t* obj);
 bool _is_number(_object_t* obj);
 const char* _string_text(const char* text);
 int _real_to_int(double d);

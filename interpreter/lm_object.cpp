@@ -602,8 +602,6 @@ void _destroy_temporary_objects(lm_interpreter_t* s) { _flush_deferred(s, s->tem
 
 const char* _string_text(const char* text) { return text ? text : "(EMPTY)"; }
 
-bool _is_string_operand(_object_t* obj) { return obj && _follow_var(obj)->type == _KIND_STRING; }
-
 bool _is_number(_object_t* obj) {
     obj = _follow_var(obj);
     return obj && (obj->type == _KIND_INTEGER || obj->type == _KIND_REAL);

@@ -369,8 +369,12 @@ void co_dispatcher_destroy(CoDispatcher* d, lm_interpreter_t* s) {
 
 void co_dispatch_all(CoDispatcher* d, bool force) {
     if (!d || !d->mainFiber || !d->mainRuns()) return;
-    unsigned long long now = now_ms();
-    if (force || d->lastTick == 0 || now - d->lastTick >= d->interval) d->pass();
+    // The host calls this after every statement: with nothing queued a pass
+    // would do nothing, so neither the clock nor the queue is read.
+    if (!d->runQueue.empty()) {
+        unsigned long long now = now_ms();
+        if (force || d->lastTick == 0 || now - d->lastTick >= d->interval) d->pass();
+    }
     d->abortCollected();
     d->freeDead();
 }
