@@ -4,6 +4,7 @@
 // Both carry untyped pointers; hashing, comparing and releasing are passed
 // in. Every node, head, bucket array and table comes from lm_malloc, so it
 // counts in lmm_allocated_bytes().
+#include <atomic>
 #include <cstdint>
 
 // A list is its head node. In the head, data is the node count (an unsigned
@@ -69,6 +70,15 @@ typedef struct _ptr_stack_t {
     unsigned count;
     unsigned capacity;
 } _ptr_stack_t;
+
+// Counts every change that can alter what a name means: each edit of a
+// string-keyed table (scopes hold their names in such tables) and each change
+// of scope chain or running routine the interpreter reports. A name looked up
+// while the count stands still finds what it found before. The count never
+// goes back, even across threads, so a remembered value is never met again.
+extern std::atomic<uint64_t> _name_generation;
+inline uint64_t _name_generation_now() { return _name_generation.load(std::memory_order_relaxed); }
+inline void _names_changed() { _name_generation.fetch_add(1, std::memory_order_relaxed); }
 
 // Lists. The elements belong to whoever put them there: no list function
 // frees a node's data or extra except through an operation it is given.

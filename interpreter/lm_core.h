@@ -117,11 +117,23 @@ typedef struct _func_t {
     int precedence;
 } _func_t;
 
+// What the last run-time lookup of a name found (null for nothing), by which
+// interpreter and at which _name_generation.
+typedef struct _name_cache_t {
+    uint64_t generation;
+    lm_interpreter_t* owner;
+    struct _object_t* found;
+} _name_cache_t;
+
 typedef struct _var_t {
     char* name;
     struct _object_t* data;
     uint8_t path;
     uint8_t is_me;
+    // A dotted name is looked up through the values along its path, which
+    // change without any table changing, so it is never cached.
+    uint8_t dotted;
+    _name_cache_t cache;
 } _var_t;
 
 typedef struct _label_t {

@@ -93,6 +93,9 @@ _running_context_t* _create_running_context(bool with_table);
 _var_t* _create_var(_object_t** obj, const char* name, unsigned length);
 _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p);
 _running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t* p);
+// What the variable's name names along the scope chain now (the table's
+// object, or null), remembered on the variable until names change.
+_object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode);
 // The object a variable token names at run time: the variable, array or
 // routine its name resolves to (as a member path when it has a path mark), else the
 // token itself.

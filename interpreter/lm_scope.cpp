@@ -19,6 +19,7 @@ _var_t* _create_var(_object_t** obj, const char* name, unsigned length) {
     var->name = (char*)lm_malloc(length + 1);
     memcpy(var->name, name, length);
     var->name[length] = '\0';
+    var->dotted = memchr(name, '.', length) != nullptr;
     var->data = _create_object();
     _object_t* wrapper = *obj;
     if (wrapper) {
@@ -54,6 +55,7 @@ static void _retire_reference_scope(lm_interpreter_t* s, _running_context_t* sco
 // is entered through a reference scope standing for it.
 _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p) {
     if (!p) return s->running_context;
+    _names_changed();
     if (!s->running_context) {
         p->prev = nullptr;
         s->running_context = p;
@@ -132,6 +134,7 @@ static void _out_of_scope(lm_interpreter_t* s, _running_context_t* scope, bool l
 _running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy) {
     _running_context_t* scope = s->running_context;
     if (!scope) return nullptr;
+    _names_changed();
     s->running_context = scope->prev;
     scope->prev = nullptr;
     if (scope->meta == _SCOPE_REF)
@@ -228,11 +231,20 @@ _ls_node_t* _search_identifier_in_scope_chain(lm_interpreter_t* s, _running_cont
     return _search_plain(s, scope, name, table_out, scope_out);
 }
 
+_object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode) {
+    uint64_t now = _name_generation_now();
+    _name_cache_t* cache = &var->cache;
+    if (cache->generation == now && cache->owner == s) return cache->found;
+    _ls_node_t* hit = _search_identifier_in_scope_chain(s, nullptr, var->name, path_mode, nullptr, nullptr);
+    _object_t* found = hit ? (_object_t*)hit->data : nullptr;
+    if (!var->dotted) *cache = {now, s, found};
+    return found;
+}
+
 _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
     if (var->is_me) return token;
-    _ls_node_t* hit = _search_identifier_in_scope_chain(s, nullptr, var->name, var->path ? 1 : 0, nullptr, nullptr);
-    _object_t* found = hit ? (_object_t*)hit->data : nullptr;
+    _object_t* found = _look_up_var_name(s, var, var->path ? 1 : 0);
     bool named = found && (found->type == _KIND_VAR || found->type == _KIND_ROUTINE || found->type == _KIND_ARRAY);
     return named ? found : token;
 }
@@ -304,6 +316,7 @@ int _dispose_scope_chain(lm_interpreter_t* s) {
         scope = outer;
     }
     s->running_context = nullptr;
+    _names_changed();
     return freed;
 }
 
