@@ -436,7 +436,10 @@ unsigned _ht_hash_ref(_ht_node_t* ht, void* key) {
 
 unsigned _ht_hash_intptr(_ht_node_t* ht, void* key) { return _ht_hash_ref(ht, key); }
 
-int _ht_cmp_string(void* stored, void* sought) { return strcmp((const char*)stored, (const char*)sought); }
+// A name is mostly sought with the very text the table stores for it.
+int _ht_cmp_string(void* stored, void* sought) {
+    return stored == sought ? 0 : strcmp((const char*)stored, (const char*)sought);
+}
 
 // Only the sign of the wrapped difference orders the pointers; this is an
 // equality test with a tie-break, not a total order.

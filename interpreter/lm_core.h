@@ -113,8 +113,10 @@ typedef struct _func_t {
     char* name;
     lm_func_t pointer;
     // The function's row in the evaluator's precedence table, or -1 for
-    // anything that is not an operator; set once when the token is made.
+    // anything that is not an operator, and whether it is a flow keyword
+    // (_is_flow); both set once when the token is made.
     int precedence;
+    bool flow;
 } _func_t;
 
 // What the last run-time lookup of a name found (null for nothing), by which

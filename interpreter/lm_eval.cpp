@@ -465,7 +465,7 @@ static int _push_operand(_eval_t* ev, _scan_t* scan, _object_t* operand) {
     }
     _object_t* next = _node_object(scan->ast);
     if (next && next->type == _KIND_FUNC && !_is_operator_record(next->data.func) &&
-        !_is_flow(next->data.func->pointer)) {
+        !next->data.func->flow) {
         s->eval_operands.count = ev->opnd_floor;
         return _handle_error_on_obj(s, LM_COLON_EXPECTED, s->source_file, next, LM_FUNC_ERR);
     }
@@ -633,6 +633,39 @@ static int _evaluate(_eval_t* ev, _ls_node_t** l, _object_t* val) {
     return result;
 }
 
+// Whether an operand followed by this token is the whole expression: a line
+// or statement end, a separator, a closing bracket, or a keyword that ends it.
+static bool _ends_after_operand(_object_t* next) {
+    if (!next) return false;
+    if (next->type == _KIND_EOL || next->type == _KIND_SEPARATOR) return true;
+    if (next->type != _KIND_FUNC) return false;
+    lm_func_t fn = next->data.func->pointer;
+    return fn == _core_close_bracket || _ends_expression(fn);
+}
+
+// A lone variable, the commonest expression of all (a loop bound, a returned
+// value, an argument), comes to the same value, cursor and operand count as
+// the full evaluation would give it.
+static bool _is_lone_variable(_ls_node_t* ast) {
+    _object_t* first = _node_object(ast);
+    if (first->type != _KIND_VAR || !_ends_after_operand(_node_object(ast->next))) return false;
+    _var_t* var = first->data.variable;
+    return !(var->data && var->data->type == _KIND_ARRAY);
+}
+
+static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) {
+    _ls_node_t* ast = *l;
+    _object_t* resolved = _resolve_name_token(s, _node_object(ast));
+    _running_context_t* scope = s->running_context;
+    if (scope->calc_depth != -1) --scope->calc_depth;
+    uint8_t gc_disabled = s->gc.disabled;
+    s->gc.disabled = 1;
+    _dispose_object(val);
+    _copy_borrowed(_follow_var(resolved), val);
+    s->gc.disabled = gc_disabled;
+    *l = ast->next;
+}
+
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
     _ls_node_t* ast = *l;
     if (!ast) return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, nullptr, LM_FUNC_ERR);
@@ -654,6 +687,10 @@ int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
     }
     if (s->eval_depth >= _MAX_EVAL_DEPTH || _native_stack_low(s))
         return _handle_error_on_obj(s, LM_NESTED_TOO_MUCH, s->source_file, first, LM_FUNC_ERR);
+    if (_is_lone_variable(ast)) {
+        _deliver_lone_variable(s, l, *val);
+        return LM_FUNC_OK;
+    }
     ++s->eval_depth;
     uint8_t gc_disabled = s->gc.disabled;
     s->gc.disabled = 1;

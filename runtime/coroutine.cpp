@@ -368,9 +368,10 @@ void co_dispatcher_destroy(CoDispatcher* d, lm_interpreter_t* s) {
 }
 
 void co_dispatch_all(CoDispatcher* d, bool force) {
-    if (!d || !d->mainFiber || !d->mainRuns()) return;
-    // The host calls this after every statement: with nothing queued a pass
-    // would do nothing, so neither the clock nor the queue is read.
+    // The host calls this after every statement: with nothing queued, found
+    // unreachable or dead there is nothing to do, and the clock is not read.
+    if (!d || (d->runQueue.empty() && d->abortSet.empty() && d->deadSet.empty())) return;
+    if (!d->mainFiber || !d->mainRuns()) return;
     if (!d->runQueue.empty()) {
         unsigned long long now = now_ms();
         if (force || d->lastTick == 0 || now - d->lastTick >= d->interval) d->pass();
