@@ -606,9 +606,65 @@ static int _finish(_eval_t* ev, _scan_t* scan, _ls_node_t* start, _object_t* val
     return LM_FUNC_OK;
 }
 
+// Whether an operand followed by this token is the whole expression: a line
+// or statement end, a separator, a closing bracket, or a keyword that ends it.
+static bool _ends_after_operand(_object_t* next) {
+    if (!next) return false;
+    if (next->type == _KIND_EOL || next->type == _KIND_SEPARATOR) return true;
+    if (next->type != _KIND_FUNC) return false;
+    lm_func_t fn = next->data.func->pointer;
+    return fn == _core_close_bracket || _ends_expression(fn);
+}
+
+// A plain operand token: a variable (not an array's declaration), a number
+// or a string, taken as the scan would take it.
+static bool _is_plain_operand(_object_t* obj) {
+    switch (obj->type) {
+    case _KIND_VAR: return !(obj->data.variable->data && obj->data.variable->data->type == _KIND_ARRAY);
+    case _KIND_INTEGER:
+    case _KIND_REAL:
+    case _KIND_STRING: return true;
+    default: return false;
+    }
+}
+
+static bool _is_binary_operator_token(_object_t* obj) {
+    if (obj->type != _KIND_FUNC || !_is_operator_record(obj->data.func)) return false;
+    lm_func_t fn = obj->data.func->pointer;
+    return fn != _core_open_bracket && fn != _core_close_bracket && fn != _core_dummy_assign;
+}
+
+// "a op b" and nothing more, outside any operand limit: the scan would push
+// both operands and the operator and reduce once at the end.
+static bool _is_simple_binary(lm_interpreter_t* s, _ls_node_t* ast) {
+    if (s->running_context->calc_depth != -1) return false;
+    _ls_node_t* op = ast->next;
+    _ls_node_t* right = op ? op->next : nullptr;
+    return right && _is_plain_operand(_node_object(ast)) && _is_binary_operator_token(_node_object(op)) &&
+           _is_plain_operand(_node_object(right)) && _ends_after_operand(_node_object(right->next));
+}
+
+static _object_t* _plain_operand_value(lm_interpreter_t* s, _object_t* token) {
+    return token->type == _KIND_VAR ? _resolve_name_token(s, token) : token;
+}
+
+static int _evaluate_simple_binary(_eval_t* ev, _ls_node_t** l, _object_t* val) {
+    _ls_node_t* left = *l;
+    _ls_node_t* right = left->next->next;
+    _push_operator(ev, _exp_assign);
+    _push_operand_entry(ev, _plain_operand_value(ev->s, _node_object(left)));
+    _push_operator(ev, _node_object(left->next));
+    _push_operand_entry(ev, _plain_operand_value(ev->s, _node_object(right)));
+    *l = right->next;
+    int result = _reduce(ev, _exp_assign);
+    if (result == LM_FUNC_OK) _deliver(ev, _pop_operand(ev), val);
+    return result;
+}
+
 static int _evaluate(_eval_t* ev, _ls_node_t** l, _object_t* val) {
     lm_interpreter_t* s = ev->s;
     _ls_node_t* start = *l;
+    if (_is_simple_binary(s, start)) return _evaluate_simple_binary(ev, l, val);
     _scan_t scan = {nullptr, start, 0, false, false};
     _push_operator(ev, _exp_assign);
     _take_next(&scan);
@@ -631,16 +687,6 @@ static int _evaluate(_eval_t* ev, _ls_node_t** l, _object_t* val) {
     if (result == LM_FUNC_OK) result = _finish(ev, &scan, start, val);
     *l = scan.ast;
     return result;
-}
-
-// Whether an operand followed by this token is the whole expression: a line
-// or statement end, a separator, a closing bracket, or a keyword that ends it.
-static bool _ends_after_operand(_object_t* next) {
-    if (!next) return false;
-    if (next->type == _KIND_EOL || next->type == _KIND_SEPARATOR) return true;
-    if (next->type != _KIND_FUNC) return false;
-    lm_func_t fn = next->data.func->pointer;
-    return fn == _core_close_bracket || _ends_expression(fn);
 }
 
 // A lone variable, the commonest expression of all (a loop bound, a returned
