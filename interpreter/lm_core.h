@@ -113,9 +113,11 @@ typedef struct _func_t {
     char* name;
     lm_func_t pointer;
     // The function's row in the evaluator's precedence table, or -1 for
-    // anything that is not an operator, and whether it is a flow keyword
-    // (_is_flow); both set once when the token is made.
+    // anything that is not an operator; whether it is an operator that stands
+    // between operands or brackets them (neither NOT nor unary minus); and
+    // whether it is a flow keyword (_is_flow). Set once when the token is made.
     int precedence;
+    bool infix;
     bool flow;
 } _func_t;
 

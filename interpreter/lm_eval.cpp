@@ -31,10 +31,8 @@ bool _is_operator(lm_func_t op) {
     return op && op != _core_not && op != _core_neg && _operator_precedence(op) >= 0;
 }
 
-// The same test on a token, from the index its record keeps.
-static bool _is_operator_record(const _func_t* func) {
-    return func->precedence >= 0 && func->pointer != _core_not && func->pointer != _core_neg;
-}
+// The same test on a token, from the flag its record keeps.
+static bool _is_operator_record(const _func_t* func) { return func->infix; }
 
 bool _is_flow(lm_func_t op) {
     static const lm_func_t flows[] = {
@@ -393,6 +391,10 @@ static unsigned _temp_slot(_eval_t* ev, _object_t* obj) {
 
 static void _forget_temp(_eval_t* ev, unsigned slot) {
     _ptr_stack_t* temps = &ev->s->eval_temps;
+    if (slot == temps->count) {
+        --temps->count;
+        return;
+    }
     memmove(&temps->items[slot - 1], &temps->items[slot], sizeof(void*) * (temps->count - slot));
     --temps->count;
 }

@@ -229,23 +229,40 @@ int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj
     return LM_FUNC_OK;
 }
 
-void _assign_public_value(lm_value_t* target, lm_value_t* source) {
+// Only these kinds hold something counted that an overwritten value releases.
+static bool _may_hold_counted(lm_data_e type) {
+    switch (type) {
+    case LM_TYPE_USERTYPE_REF:
+    case LM_TYPE_LIST:
+    case LM_TYPE_DICT:
+    case LM_TYPE_ARRAY:
+    case LM_TYPE_CLASS:
+    case LM_TYPE_ROUTINE: return true;
+    default: return false;
+    }
+}
+
+// Releases the holder a value of a counted kind keeps.
+static void _release_public_value(lm_value_t* target) {
     _object_t scratch;
     memset(&scratch, 0, sizeof(scratch));
-    if (_public_value_to_internal_object(target, &scratch) == LM_FUNC_OK) {
-        bool lambda = scratch.type == _KIND_ROUTINE && scratch.data.routine->type == _ROUTINE_LAMBDA;
-        switch (scratch.type) {
-        case _KIND_USERTYPE_REF:
-        case _KIND_LIST:
-        case _KIND_DICT:
-        case _KIND_ARRAY:
-        case _KIND_CLASS: _release_contents(&scratch); break;
-        case _KIND_ROUTINE:
-            if (lambda) _unref(&scratch.data.routine->ref, scratch.data.routine);
-            break;
-        default: break;
-        }
+    if (_public_value_to_internal_object(target, &scratch) != LM_FUNC_OK) return;
+    bool lambda = scratch.type == _KIND_ROUTINE && scratch.data.routine->type == _ROUTINE_LAMBDA;
+    switch (scratch.type) {
+    case _KIND_USERTYPE_REF:
+    case _KIND_LIST:
+    case _KIND_DICT:
+    case _KIND_ARRAY:
+    case _KIND_CLASS: _release_contents(&scratch); break;
+    case _KIND_ROUTINE:
+        if (lambda) _unref(&scratch.data.routine->ref, scratch.data.routine);
+        break;
+    default: break;
     }
+}
+
+void _assign_public_value(lm_value_t* target, lm_value_t* source) {
+    if (_may_hold_counted(target->type)) _release_public_value(target);
     if (source) {
         memcpy(target, source, sizeof(lm_value_t));
         memset(source, 0, sizeof(lm_value_t));
@@ -583,8 +600,18 @@ static bool _value_equals_object(const lm_value_t* value, _object_t* obj) {
     }
 }
 
+// A number, the commonest temporary, is compared without converting it.
+static bool _number_equals_value(const lm_value_t* value, const _object_t* obj) {
+    lm_data_e kind = obj->type == _KIND_INTEGER ? LM_TYPE_INTEGER : LM_TYPE_REAL;
+    return value->type == kind && memcmp(&obj->data, &value->value, 4) == 0;
+}
+
 bool _try_clear_intermediate_value(_object_t* obj, _running_context_t* scope) {
-    if (!scope || !_value_equals_object(&scope->intermediate_value, obj)) return false;
+    if (!scope) return false;
+    bool number = obj->type == _KIND_INTEGER || obj->type == _KIND_REAL;
+    if (number ? !_number_equals_value(&scope->intermediate_value, obj)
+               : !_value_equals_object(&scope->intermediate_value, obj))
+        return false;
     memset(&scope->intermediate_value, 0, sizeof(lm_value_t));
     return true;
 }

@@ -145,8 +145,14 @@ static int _join_strings(_operands_t* ops) {
 int _core_add(lm_interpreter_t* s, void** l) {
     _operands_t* ops = _operands_of(l);
     if (ops && ops->left && ops->right && ops->result) {
-        bool ls = _follow_var(ops->left)->type == _KIND_STRING;
-        bool rs = _follow_var(ops->right)->type == _KIND_STRING;
+        _object_t* left = _follow_var(ops->left);
+        _object_t* right = _follow_var(ops->right);
+        if (left->type == _KIND_INTEGER && right->type == _KIND_INTEGER) {
+            _integer_arithmetic(ops->result, _ARITH_ADD, left->data.integer, right->data.integer);
+            return LM_FUNC_OK;
+        }
+        bool ls = left->type == _KIND_STRING;
+        bool rs = right->type == _KIND_STRING;
         if (ls && rs) return _join_strings(ops);
         if (ls || rs) return _operator_error(s, LM_STRING_EXPECTED, ops->left, LM_FUNC_ERR);
     }
