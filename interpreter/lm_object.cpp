@@ -80,13 +80,7 @@ int _destroy_object(void* data, void* extra) {
     return -1;
 }
 
-int _dispose_object(_object_t* obj) {
-    if (!obj) return 0;
-    // NIL and numbers own nothing and are never shared: clearing is all.
-    if (obj->type == _KIND_NIL || obj->type == _KIND_INTEGER || obj->type == _KIND_REAL) {
-        _clear_object(obj);
-        return 1;
-    }
+int _dispose_owning_object(_object_t* obj) {
     if (_is_shared_object(obj)) return 0;
     _release_contents(obj);
     _clear_object(obj);
@@ -284,11 +278,6 @@ void _swap_public_value(lm_value_t* a, lm_value_t* b) {
     memcpy(&tmp, a, sizeof(tmp));
     memcpy(a, b, sizeof(tmp));
     memcpy(b, &tmp, sizeof(tmp));
-}
-
-lm_interpreter_t* _root_interpreter(lm_interpreter_t* s) {
-    while (s && s->forked_from) s = s->forked_from;
-    return s;
 }
 
 void _create_ref(_ref_t* ref, _unref_func_t on_unref, _data_e kind, lm_interpreter_t* s) {
@@ -617,6 +606,8 @@ bool _try_clear_intermediate_value(_object_t* obj, _running_context_t* scope) {
 }
 
 static void _flush_deferred(lm_interpreter_t* s, _ls_node_t* list) {
+    // Most statements leave nothing behind.
+    if (!list || !list->prev) return;
     while (_object_t* obj = (_object_t*)_ls_popback(list)) {
         _try_clear_intermediate_value(obj, s->running_context);
         if (_dispose_object(obj)) lm_free(obj);
@@ -628,11 +619,6 @@ void _destroy_edge_objects(lm_interpreter_t* s) { _flush_deferred(s, s->edge_des
 void _destroy_temporary_objects(lm_interpreter_t* s) { _flush_deferred(s, s->temporary_objects); }
 
 const char* _string_text(const char* text) { return text ? text : "(EMPTY)"; }
-
-bool _is_number(_object_t* obj) {
-    obj = _follow_var(obj);
-    return obj && (obj->type == _KIND_INTEGER || obj->type == _KIND_REAL);
-}
 
 int _real_to_int(double d) {
     if (std::isnan(d) || d < (double)INT_MIN || d >= 2147483648.0) return INT_MIN;

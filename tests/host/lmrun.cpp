@@ -49,10 +49,6 @@ CoDispatcher* dispatcher_of(lm_interpreter_t* s) {
     return (CoDispatcher*)lmp_get_co_dispatcher(lmp_get_interpreter_plus(s));
 }
 
-WorkQueue* work_queue_of(lm_interpreter_t* s) {
-    return (WorkQueue*)lmp_get_work_queue(lmp_get_interpreter_plus(s));
-}
-
 void report_error(lm_interpreter_t* s, lm_error_e err, const char* message, const char* file, int pos,
                   unsigned short row, unsigned short col, int abort_code) {
     (void)pos;
