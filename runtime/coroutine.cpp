@@ -253,6 +253,7 @@ bool CoDispatcher::mainRuns() const { return fiber_is_running(mainFiber); }
 
 void CoDispatcher::switchToMain() {
     lastTick = now_ms();
+    mainResumed = true;
     current = nullptr;
     if (mainFiber) fiber_switch_to(mainFiber);
 }
@@ -374,7 +375,7 @@ void co_dispatch_all(CoDispatcher* d, bool force) {
     if (!d->mainFiber || !d->mainRuns()) return;
     if (!d->runQueue.empty()) {
         unsigned long long now = now_ms();
-        if (force || d->lastTick == 0 || now - d->lastTick >= d->interval) d->pass();
+        if (force || !d->mainResumed || now - d->lastTick >= d->interval) d->pass();
     }
     d->abortCollected();
     d->freeDead();
