@@ -121,11 +121,17 @@ typedef struct _func_t {
     bool flow;
 } _func_t;
 
-// What the last run-time lookup of a name found (null for nothing), by which
-// interpreter and at which _name_generation.
+struct _running_context_t;
+struct _routine_t;
+
+// What the last run-time lookup of a name found (null for nothing): by which
+// interpreter, from which innermost scope, inside which running routine and
+// at which _name_generation.
 typedef struct _name_cache_t {
     uint64_t generation;
     lm_interpreter_t* owner;
+    struct _running_context_t* scope;
+    struct _routine_t* routine;
     struct _object_t* found;
 } _name_cache_t;
 
@@ -240,6 +246,9 @@ enum { _SCOPE_NORMAL = 0, _SCOPE_ROOT = 1, _SCOPE_REF = 2 };
 
 typedef struct _running_context_t {
     struct _running_context_t* prev;
+    // The scope this one stood on when it was last entered: entering it on
+    // the same one again leaves every name meaning what it meant.
+    struct _running_context_t* last_prev;
     unsigned meta;
     _ht_node_t* var_dict;
     struct _running_context_t* ref;

@@ -52,7 +52,6 @@ int _call_native_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, un
     _routine_t* saved_routine = s->last_routine;
     _ls_node_t* saved_args = s->var_args;
     s->last_routine = r;
-    _names_changed();
     s->var_args = nullptr;
     _ps_push(&s->call_trace, r->name);
     int result = va ? r->native(s, (void**)l, va, ca, r, _has_routine_fun_arg, _pop_routine_fun_arg)
@@ -60,7 +59,6 @@ int _call_native_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, un
     _ps_pop_above(&s->call_trace, 0);
     s->var_args = saved_args;
     s->last_routine = saved_routine;
-    _names_changed();
     return result;
 }
 

@@ -382,7 +382,7 @@ int _core_open_bracket(lm_interpreter_t* s, void** l) { return _wrong_function_r
 int _core_close_bracket(lm_interpreter_t* s, void** l) {
     if (!s->last_routine || s->last_routine->type != _ROUTINE_LAMBDA)
         return _wrong_function_reached(s, l, "_core_close_bracket");
-    if ((s->sub_stack.count == 0))
+    if (s->sub_stack.count == 0)
         return _handle_error_on_obj(s, LM_NO_RETURN_POINT, s->source_file, _cursor_object(l), LM_FUNC_ERR);
     *l = _ps_pop_above(&s->sub_stack, 0);
     return LM_SUB_RETURN;

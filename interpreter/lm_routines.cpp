@@ -9,7 +9,7 @@
 
 // Marks the variadic tail of a parameter list; it is never looked up.
 static char _var_args_name[] = "...";
-static _var_t _VAR_ARGS = {_var_args_name, nullptr, 0, 0, 0, {0, nullptr, nullptr}};
+static _var_t _VAR_ARGS = {_var_args_name, nullptr, 0, 0, 0, {0, nullptr, nullptr, nullptr, nullptr}};
 
 _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* owner) {
     _routine_t* routine = (_routine_t*)lm_malloc(sizeof(_routine_t));
@@ -313,7 +313,6 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     _gc_hold_var_args(s, saved_args);
     _class_t* saved_class = s->current_class;
     s->last_routine = r;
-    _names_changed();
     s->var_args = bound->extra;
     bound->extra = nullptr;
     _ps_push(&s->call_trace, r->name);
@@ -361,7 +360,6 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     s->var_args = saved_args;
     _gc_release_var_args(s, saved_args);
     s->last_routine = saved_routine;
-    _names_changed();
     return result;
 }
 

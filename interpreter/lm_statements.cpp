@@ -890,7 +890,7 @@ int _core_return(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     int valued = _return_value(s, ast);
     if (valued != LM_FUNC_OK) return valued;
-    if ((s->sub_stack.count == 0)) {
+    if (s->sub_stack.count == 0) {
         *l = ast->next;
         return _handle_error_on_obj(s, LM_NO_RETURN_POINT, s->source_file, _node_object(ast), LM_FUNC_ERR);
     }

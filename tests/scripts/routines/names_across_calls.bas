@@ -49,3 +49,15 @@ DEF make()
 ENDDEF
 v = 50
 PRINT make(); v;
+' a routine reads a name it does not declare along its caller's chain: the
+' caller's parameter while that caller runs, the global otherwise
+w$ = "global"
+DEF g()
+  RETURN w$
+ENDDEF
+DEF f(w$)
+  RETURN g()
+ENDDEF
+FOR i = 1 TO 2
+  PRINT g(); " "; f("own"); " "; g();
+NEXT
