@@ -36,9 +36,11 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # The result line with every whole number written as an integer, so that
-# "832040" and "832040.0" or "8.3204e+05" compare equal.
+# "832040" and "832040.0" or "8.3204e+05" compare equal. The lines lmrun
+# prints about its main fiber are no result.
 normalised() {
-    awk '{
+    awk '/fiber: 0x[0-9a-fA-F]+/ { next }
+    {
         for (i = 1; i <= NF; i++)
             if ($i ~ /^[-+]?[0-9]*\.?[0-9]+([eE][-+]?[0-9]+)?$/ && $i + 0 == int($i + 0))
                 $i = sprintf("%.0f", $i + 0)

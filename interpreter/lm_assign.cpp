@@ -103,8 +103,7 @@ static int _assign_dict_entry(lm_interpreter_t* s, _ls_node_t** ast, _object_t* 
 static _object_t* _resolve_target(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
     if (var->is_me) return token;
-    _ls_node_t* hit = _search_identifier_in_scope_chain(s, nullptr, var->name, 1, nullptr, nullptr);
-    _object_t* found = hit ? (_object_t*)hit->data : nullptr;
+    _object_t* found = _look_up_var_name(s, var, 1);
     return (found && found->type == _KIND_VAR) ? found : token;
 }
 

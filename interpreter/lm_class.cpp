@@ -39,6 +39,7 @@ void _unref_class(_ref_t* ref, void* record) {
     if (ref->s && ref->s->valid) _capture_for_lambdas(ref->s, c->scope, c);
     while (_class_t* base = (_class_t*)_ls_popback(c->meta_list)) _unref(&base->ref, base);
     _ls_destroy(c->meta_list);
+    _names_changed();
     _destroy_scope(c->scope);
     _ref_counters_cleanup(ref);
     lm_free(c->name);
@@ -58,6 +59,7 @@ static bool _link_base(lm_interpreter_t* s, _ls_node_t* list, _class_t* base, _l
     }
     _ls_pushback(list, base);
     _ref(&base->ref, base);
+    _names_changed();
     return true;
 }
 
@@ -494,6 +496,7 @@ int _core_endclass(lm_interpreter_t* s, void** l) {
 void _gc_release_class(_class_t* c, _gc_t* gc) {
     _gc_empty_scope(c->scope, gc, c);
     while (_class_t* base = (_class_t*)_ls_popback(c->meta_list)) _gc_add(&base->ref, base, gc);
+    _names_changed();
     _forget_refering_lambdas(c->scope);
     c->hash = nullptr;
     c->compare = nullptr;

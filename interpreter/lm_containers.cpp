@@ -6,6 +6,13 @@
 
 // The head's data field is the node count, so every link change that adds or
 // drops a node goes through these two and the count never drifts.
+std::atomic<uint64_t> _name_generation{1};
+
+// Names live in string-keyed tables; other tables hold no names.
+static void _note_edit(_ht_node_t* ht) {
+    if (ht->compare == _ht_cmp_string) _names_changed();
+}
+
 static void _ls_set_count(_ls_node_t* head, unsigned n) { head->data = (void*)(uintptr_t)n; }
 
 unsigned _ls_count(_ls_node_t* head) { return head ? (unsigned)(uintptr_t)head->data : 0; }
@@ -151,24 +158,13 @@ void _ls_destroy(_ls_node_t* head) {
     lm_free(head);
 }
 
-bool _ps_push(_ptr_stack_t* stack, void* item) {
-    if (stack->count == stack->capacity) {
-        unsigned capacity = stack->capacity ? stack->capacity * 2 : 32;
-        void** items = (void**)lm_realloc(stack->items, sizeof(void*) * capacity);
-        if (!items) return false;
-        stack->items = items;
-        stack->capacity = capacity;
-    }
-    stack->items[stack->count++] = item;
+bool _ps_grow(_ptr_stack_t* stack) {
+    unsigned capacity = stack->capacity ? stack->capacity * 2 : 32;
+    void** items = (void**)lm_realloc(stack->items, sizeof(void*) * capacity);
+    if (!items) return false;
+    stack->items = items;
+    stack->capacity = capacity;
     return true;
-}
-
-void* _ps_pop_above(_ptr_stack_t* stack, unsigned floor) {
-    return stack->count > floor ? stack->items[--stack->count] : nullptr;
-}
-
-void* _ps_top_above(_ptr_stack_t* stack, unsigned floor) {
-    return stack->count > floor ? stack->items[stack->count - 1] : nullptr;
 }
 
 void _ps_destroy(_ptr_stack_t* stack) {
@@ -347,6 +343,7 @@ int _ht_insert_at(_ht_node_t* ht, unsigned index, void* key, void* value) {
     if (!entry) return 0;
     entry->extra = key;
     ++ht->count;
+    _note_edit(ht);
     if (ht->index)
         _index_add(ht, entry);
     else if (ht->fine_hash && ht->count >= _HT_INDEX_THRESHOLD)
@@ -360,6 +357,7 @@ int _ht_set_or_insert(_ht_node_t* ht, void* key, void* value) {
     _ls_node_t* entry = _ht_find(ht, key);
     if (!entry) return _ht_insert(ht, key, value);
     entry->data = value;
+    _note_edit(ht);
     return 1;
 }
 
@@ -379,6 +377,7 @@ void _ht_unlink(_ht_node_t* ht, _ls_node_t* bucket, _ls_node_t* entry) {
     _index_remove(ht, entry);
     _ls_unlink(bucket, entry);
     --ht->count;
+    _note_edit(ht);
 }
 
 // Buckets in index order, entries in insertion order. Entries that op drops
@@ -390,12 +389,14 @@ unsigned _ht_foreach(_ht_node_t* ht, _ls_operation op) {
     bool indexed = ht->index != nullptr;
     _index_drop_all(ht);
     unsigned visited = 0;
+    unsigned held = ht->count;
     for (unsigned i = ht->used_from; i < ht->used_to; ++i) {
         if (!ht->array[i]) continue;
         unsigned before = _ls_count(ht->array[i]);
         visited += _ls_foreach(ht->array[i], op);
         ht->count -= before - _ls_count(ht->array[i]);
     }
+    if (ht->count != held) _note_edit(ht);
     if (indexed) _index_rebuild(ht);
     return visited;
 }
@@ -406,10 +407,12 @@ void _ht_clear(_ht_node_t* ht) {
     for (unsigned i = ht->used_from; i < ht->used_to; ++i) _ls_clear(ht->array[i]);
     ht->count = 0;
     _index_drop_all(ht);
+    _note_edit(ht);
 }
 
 void _ht_destroy(_ht_node_t* ht) {
     if (!ht) return;
+    _note_edit(ht);
     if (ht->array) {
         if (ht->free_extra) _ht_foreach(ht, ht->free_extra);
         for (unsigned i = ht->used_from; i < ht->used_to; ++i) _ls_destroy(ht->array[i]);
@@ -435,7 +438,10 @@ unsigned _ht_hash_ref(_ht_node_t* ht, void* key) {
 
 unsigned _ht_hash_intptr(_ht_node_t* ht, void* key) { return _ht_hash_ref(ht, key); }
 
-int _ht_cmp_string(void* stored, void* sought) { return strcmp((const char*)stored, (const char*)sought); }
+// A name is mostly sought with the very text the table stores for it.
+int _ht_cmp_string(void* stored, void* sought) {
+    return stored == sought ? 0 : strcmp((const char*)stored, (const char*)sought);
+}
 
 // Only the sign of the wrapped difference orders the pointers; this is an
 // equality test with a tie-break, not a total order.

@@ -4,6 +4,7 @@
 // Both carry untyped pointers; hashing, comparing and releasing are passed
 // in. Every node, head, bucket array and table comes from lm_malloc, so it
 // counts in lmm_allocated_bytes().
+#include <atomic>
 #include <cstdint>
 
 // A list is its head node. In the head, data is the node count (an unsigned
@@ -70,6 +71,15 @@ typedef struct _ptr_stack_t {
     unsigned capacity;
 } _ptr_stack_t;
 
+// Counts every change that can alter what a name means: each edit of a
+// string-keyed table (scopes hold their names in such tables) and each change
+// of scope chain or running routine the interpreter reports. A name looked up
+// while the count stands still finds what it found before. The count never
+// goes back, even across threads, so a remembered value is never met again.
+extern std::atomic<uint64_t> _name_generation;
+inline uint64_t _name_generation_now() { return _name_generation.load(std::memory_order_relaxed); }
+inline void _names_changed() { _name_generation.fetch_add(1, std::memory_order_relaxed); }
+
 // Lists. The elements belong to whoever put them there: no list function
 // frees a node's data or extra except through an operation it is given.
 _ls_node_t* _ls_create_node(void* data);
@@ -93,10 +103,21 @@ void _ls_destroy(_ls_node_t* head);
 int _ls_cmp_extra(void* node, void* info);
 int _ls_cmp_extra_string(void* node, void* info);
 
-bool _ps_push(_ptr_stack_t* stack, void* item);
+// Doubles the block; false when that fails, leaving the stack as it was.
+bool _ps_grow(_ptr_stack_t* stack);
+// The evaluator and every call push and pop here, so these stay inline.
+inline bool _ps_push(_ptr_stack_t* stack, void* item) {
+    if (stack->count == stack->capacity && !_ps_grow(stack)) return false;
+    stack->items[stack->count++] = item;
+    return true;
+}
 // Null when the stack holds no more than floor items.
-void* _ps_pop_above(_ptr_stack_t* stack, unsigned floor);
-void* _ps_top_above(_ptr_stack_t* stack, unsigned floor);
+inline void* _ps_pop_above(_ptr_stack_t* stack, unsigned floor) {
+    return stack->count > floor ? stack->items[--stack->count] : nullptr;
+}
+inline void* _ps_top_above(_ptr_stack_t* stack, unsigned floor) {
+    return stack->count > floor ? stack->items[stack->count - 1] : nullptr;
+}
 void _ps_destroy(_ptr_stack_t* stack);
 
 // Generic node operations.

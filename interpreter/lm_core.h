@@ -113,15 +113,37 @@ typedef struct _func_t {
     char* name;
     lm_func_t pointer;
     // The function's row in the evaluator's precedence table, or -1 for
-    // anything that is not an operator; set once when the token is made.
+    // anything that is not an operator; whether it is an operator that stands
+    // between operands or brackets them (neither NOT nor unary minus); and
+    // whether it is a flow keyword (_is_flow). Set once when the token is made.
     int precedence;
+    bool infix;
+    bool flow;
 } _func_t;
+
+struct _running_context_t;
+struct _routine_t;
+
+// What the last run-time lookup of a name found (null for nothing): by which
+// interpreter, from which innermost scope, inside which running routine and
+// at which _name_generation.
+typedef struct _name_cache_t {
+    uint64_t generation;
+    lm_interpreter_t* owner;
+    struct _running_context_t* scope;
+    struct _routine_t* routine;
+    struct _object_t* found;
+} _name_cache_t;
 
 typedef struct _var_t {
     char* name;
     struct _object_t* data;
     uint8_t path;
     uint8_t is_me;
+    // A dotted name is looked up through the values along its path, which
+    // change without any table changing, so it is never cached.
+    uint8_t dotted;
+    _name_cache_t cache;
 } _var_t;
 
 typedef struct _label_t {
@@ -224,6 +246,9 @@ enum { _SCOPE_NORMAL = 0, _SCOPE_ROOT = 1, _SCOPE_REF = 2 };
 
 typedef struct _running_context_t {
     struct _running_context_t* prev;
+    // The scope this one stood on when it was last entered: entering it on
+    // the same one again leaves every name meaning what it meant.
+    struct _running_context_t* last_prev;
     unsigned meta;
     _ht_node_t* var_dict;
     struct _running_context_t* ref;

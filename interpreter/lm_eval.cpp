@@ -31,10 +31,8 @@ bool _is_operator(lm_func_t op) {
     return op && op != _core_not && op != _core_neg && _operator_precedence(op) >= 0;
 }
 
-// The same test on a token, from the index its record keeps.
-static bool _is_operator_record(const _func_t* func) {
-    return func->precedence >= 0 && func->pointer != _core_not && func->pointer != _core_neg;
-}
+// The same test on a token, from the flag its record keeps.
+static bool _is_operator_record(const _func_t* func) { return func->infix; }
 
 bool _is_flow(lm_func_t op) {
     static const lm_func_t flows[] = {
@@ -402,6 +400,10 @@ static unsigned _temp_slot(_eval_t* ev, _object_t* obj) {
 
 static void _forget_temp(_eval_t* ev, unsigned slot) {
     _ptr_stack_t* temps = &ev->s->eval_temps;
+    if (slot == temps->count) {
+        --temps->count;
+        return;
+    }
     memmove(&temps->items[slot - 1], &temps->items[slot], sizeof(void*) * (temps->count - slot));
     --temps->count;
 }
@@ -503,7 +505,7 @@ static int _push_operand(_eval_t* ev, _scan_t* scan, _object_t* operand) {
     }
     _object_t* next = _node_object(scan->ast);
     if (next && next->type == _KIND_FUNC && !_is_operator_record(next->data.func) &&
-        !_is_flow(next->data.func->pointer)) {
+        !next->data.func->flow) {
         s->eval_operands.count = ev->opnd_floor;
         return _handle_error_on_obj(s, LM_COLON_EXPECTED, s->source_file, next, LM_FUNC_ERR);
     }
@@ -644,9 +646,65 @@ static int _finish(_eval_t* ev, _scan_t* scan, _ls_node_t* start, _object_t* val
     return LM_FUNC_OK;
 }
 
+// Whether an operand followed by this token is the whole expression: a line
+// or statement end, a separator, a closing bracket, or a keyword that ends it.
+static bool _ends_after_operand(_object_t* next) {
+    if (!next) return false;
+    if (next->type == _KIND_EOL || next->type == _KIND_SEPARATOR) return true;
+    if (next->type != _KIND_FUNC) return false;
+    lm_func_t fn = next->data.func->pointer;
+    return fn == _core_close_bracket || _ends_expression(fn);
+}
+
+// A plain operand token: a variable (not an array's declaration), a number
+// or a string, taken as the scan would take it.
+static bool _is_plain_operand(_object_t* obj) {
+    switch (obj->type) {
+    case _KIND_VAR: return !(obj->data.variable->data && obj->data.variable->data->type == _KIND_ARRAY);
+    case _KIND_INTEGER:
+    case _KIND_REAL:
+    case _KIND_STRING: return true;
+    default: return false;
+    }
+}
+
+static bool _is_binary_operator_token(_object_t* obj) {
+    if (obj->type != _KIND_FUNC || !_is_operator_record(obj->data.func)) return false;
+    lm_func_t fn = obj->data.func->pointer;
+    return fn != _core_open_bracket && fn != _core_close_bracket && fn != _core_dummy_assign;
+}
+
+// "a op b" and nothing more, outside any operand limit: the scan would push
+// both operands and the operator and reduce once at the end.
+static bool _is_simple_binary(lm_interpreter_t* s, _ls_node_t* ast) {
+    if (s->running_context->calc_depth != -1) return false;
+    _ls_node_t* op = ast->next;
+    _ls_node_t* right = op ? op->next : nullptr;
+    return right && _is_plain_operand(_node_object(ast)) && _is_binary_operator_token(_node_object(op)) &&
+           _is_plain_operand(_node_object(right)) && _ends_after_operand(_node_object(right->next));
+}
+
+static _object_t* _plain_operand_value(lm_interpreter_t* s, _object_t* token) {
+    return token->type == _KIND_VAR ? _resolve_name_token(s, token) : token;
+}
+
+static int _evaluate_simple_binary(_eval_t* ev, _ls_node_t** l, _object_t* val) {
+    _ls_node_t* left = *l;
+    _ls_node_t* right = left->next->next;
+    _push_operator(ev, _exp_assign);
+    _push_operand_entry(ev, _plain_operand_value(ev->s, _node_object(left)));
+    _push_operator(ev, _node_object(left->next));
+    _push_operand_entry(ev, _plain_operand_value(ev->s, _node_object(right)));
+    *l = right->next;
+    int result = _reduce(ev, _exp_assign);
+    if (result == LM_FUNC_OK) _deliver(ev, _pop_operand(ev), val);
+    return result;
+}
+
 static int _evaluate(_eval_t* ev, _ls_node_t** l, _object_t* val) {
     lm_interpreter_t* s = ev->s;
     _ls_node_t* start = *l;
+    if (_is_simple_binary(s, start)) return _evaluate_simple_binary(ev, l, val);
     _scan_t scan = {nullptr, start, 0, false, false};
     _push_operator(ev, _exp_assign);
     _take_next(&scan);
@@ -671,6 +729,29 @@ static int _evaluate(_eval_t* ev, _ls_node_t** l, _object_t* val) {
     return result;
 }
 
+// A lone variable, the commonest expression of all (a loop bound, a returned
+// value, an argument), comes to the same value, cursor and operand count as
+// the full evaluation would give it.
+static bool _is_lone_variable(_ls_node_t* ast) {
+    _object_t* first = _node_object(ast);
+    if (first->type != _KIND_VAR || !_ends_after_operand(_node_object(ast->next))) return false;
+    _var_t* var = first->data.variable;
+    return !(var->data && var->data->type == _KIND_ARRAY);
+}
+
+static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) {
+    _ls_node_t* ast = *l;
+    _object_t* resolved = _resolve_name_token(s, _node_object(ast));
+    _running_context_t* scope = s->running_context;
+    if (scope->calc_depth != -1) --scope->calc_depth;
+    uint8_t gc_disabled = s->gc.disabled;
+    s->gc.disabled = 1;
+    _dispose_object(val);
+    _copy_borrowed(_follow_var(resolved), val);
+    s->gc.disabled = gc_disabled;
+    *l = ast->next;
+}
+
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
     _ls_node_t* ast = *l;
     if (!ast) return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, nullptr, LM_FUNC_ERR);
@@ -692,6 +773,10 @@ int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
     }
     if (s->eval_depth >= _MAX_EVAL_DEPTH || _native_stack_low(s))
         return _handle_error_on_obj(s, LM_NESTED_TOO_MUCH, s->source_file, first, LM_FUNC_ERR);
+    if (_is_lone_variable(ast)) {
+        _deliver_lone_variable(s, l, *val);
+        return LM_FUNC_OK;
+    }
     ++s->eval_depth;
     uint8_t gc_disabled = s->gc.disabled;
     s->gc.disabled = 1;

@@ -20,7 +20,7 @@ static _ref_t* _header_of_value(const lm_value_t* value) { return (_ref_t*)(void
 
 void _gc_add(_ref_t* ref, void* record, _gc_t* gc) {
     if (!ref->count) return;
-    if (gc->collected_table) _ht_remove(gc->collected_table, ref, nullptr);
+    if (gc->collected_table && gc->collected_table->count) _ht_remove(gc->collected_table, ref, nullptr);
     _ht_node_t* target = gc->collecting ? gc->recursive_table : gc->table;
     if (!target) return;
     if (gc->valid_table && _ht_find(gc->valid_table, ref)) {

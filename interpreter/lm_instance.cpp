@@ -65,6 +65,8 @@ int lm_init(void) {
     _exp_assign->data.func->name = lm_strdup("#");
     _exp_assign->data.func->pointer = _core_dummy_assign;
     _exp_assign->data.func->precedence = _operator_precedence(_core_dummy_assign);
+    _exp_assign->data.func->infix = true;
+    _exp_assign->data.func->flow = false;
     if (!_OBJ_BOOL_TRUE) _OBJ_BOOL_TRUE = _create_bool_var("TRUE", 1);
     if (!_OBJ_BOOL_FALSE) _OBJ_BOOL_FALSE = _create_bool_var("FALSE", 0);
     return LM_FUNC_OK;
@@ -239,6 +241,7 @@ int lm_reset(lm_interpreter_t** s, bool clear_funcs) {
     in->current_class = nullptr;
     in->in_call = false;
     in->last_routine = nullptr;
+    _names_changed();
     in->suspend_point = nullptr;
     in->arg_nesting = 0;
     in->error_handled = false;
@@ -271,6 +274,7 @@ int lm_fork(lm_interpreter_t** out, lm_interpreter_t* src, bool track) {
     fork->forked_context->meta = _SCOPE_ROOT;
     fork->forked_context->prev = outermost;
     fork->running_context = fork->forked_context;
+    _names_changed();
     fork->var_args = nullptr;
     fork->all_forked = nullptr;
     // A fork starts its own runs, possibly on another stack: nothing of the
@@ -297,6 +301,7 @@ int lm_join(lm_interpreter_t** s) {
     while (fork->running_context && fork->running_context != fork->forked_context) _pop_scope(fork, false);
     fork->forked_context->prev = nullptr;
     fork->running_context = fork->forked_context;
+    _names_changed();
     _dispose_scope_chain(fork);
     _destroy_deferred_lists(fork);
     lm_interpreter_t* root = _root_interpreter(fork);
@@ -595,6 +600,7 @@ static _ls_node_t* _run_start(lm_interpreter_t* s) {
     s->last_routine = nullptr;
     s->arg_scopes.count = 0;
     while (s->running_context->prev) s->running_context = s->running_context->prev;
+    _names_changed();
     return s->program->next;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Internal functions of the BASIC core, grouped by the module that defines
 // them. Errors are recorded and returned as codes, never thrown.
+#include <cstring>
+
 #include "lm_core.h"
 
 // A row of a built-in function table: name and native function.
@@ -18,7 +20,19 @@ extern const size_t _coll_libs_count;
 // lm_object.cpp: objects, values, reference counting.
 _object_t* _create_object(void);
 int _destroy_object(void* data, void* extra);
-int _dispose_object(_object_t* obj);
+// _dispose_object for the kinds that may own something.
+int _dispose_owning_object(_object_t* obj);
+// Clears an object and releases what it owns, unless it is shared: 1 when
+// cleared, 0 when shared (or null) and left alone.
+inline int _dispose_object(_object_t* obj) {
+    if (!obj) return 0;
+    // NIL and numbers own nothing and are never shared: clearing is all.
+    if (obj->type == _KIND_NIL || obj->type == _KIND_INTEGER || obj->type == _KIND_REAL) {
+        memset(obj, 0, sizeof(_object_t));
+        return 1;
+    }
+    return _dispose_owning_object(obj);
+}
 int _destroy_object_with_extra(void* data, void* extra);
 bool _is_shared_object(const _object_t* obj);
 lm_data_e _internal_type_to_public_type(_data_e kind);
@@ -43,14 +57,20 @@ void _destroy_edge_objects(lm_interpreter_t* s);
 void _destroy_temporary_objects(lm_interpreter_t* s);
 bool _try_clear_intermediate_value(_object_t* obj, _running_context_t* scope);
 void _clear_intermediate_value_everywhere(lm_interpreter_t* s, void* record);
-lm_interpreter_t* _root_interpreter(lm_interpreter_t* s);
+// The interpreter a fork was made from, through every level; itself if none.
+inline lm_interpreter_t* _root_interpreter(lm_interpreter_t* s) {
+    while (s && s->forked_from) s = s->forked_from;
+    return s;
+}
 // What a variable finally holds, through variables holding variables.
 inline _object_t* _follow_var(_object_t* obj) {
     while (obj && obj->type == _KIND_VAR && obj->data.variable->data) obj = obj->data.variable->data;
     return obj;
 }
-bool _is_string_operand(_object_t* obj);
-bool _is_number(_object_t* obj);
+inline bool _is_number(_object_t* obj) {
+    obj = _follow_var(obj);
+    return obj && (obj->type == _KIND_INTEGER || obj->type == _KIND_REAL);
+}
 const char* _string_text(const char* text);
 int _real_to_int(double d);
 float _int_to_real(int i);
@@ -117,6 +137,9 @@ _running_context_t* _create_running_context(bool with_table);
 _var_t* _create_var(_object_t** obj, const char* name, unsigned length);
 _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p);
 _running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t* p);
+// What the variable's name names along the scope chain now (the table's
+// object, or null), remembered on the variable until names change.
+_object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode);
 // The object a variable token names at run time: the variable, array or
 // routine its name resolves to (as a member path when it has a path mark), else the
 // token itself.

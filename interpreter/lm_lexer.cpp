@@ -91,6 +91,8 @@ static _object_t* _make_func_object(const char* name, lm_func_t fn) {
     obj->data.func->name = lm_strdup(name);
     obj->data.func->pointer = fn;
     obj->data.func->precedence = _operator_precedence(fn);
+    obj->data.func->infix = _is_operator(fn);
+    obj->data.func->flow = _is_flow(fn);
     return obj;
 }
 

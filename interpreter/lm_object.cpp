@@ -80,13 +80,7 @@ int _destroy_object(void* data, void* extra) {
     return -1;
 }
 
-int _dispose_object(_object_t* obj) {
-    if (!obj) return 0;
-    // NIL and numbers own nothing and are never shared: clearing is all.
-    if (obj->type == _KIND_NIL || obj->type == _KIND_INTEGER || obj->type == _KIND_REAL) {
-        _clear_object(obj);
-        return 1;
-    }
+int _dispose_owning_object(_object_t* obj) {
     if (_is_shared_object(obj)) return 0;
     _release_contents(obj);
     _clear_object(obj);
@@ -229,23 +223,40 @@ int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj
     return LM_FUNC_OK;
 }
 
-void _assign_public_value(lm_value_t* target, lm_value_t* source) {
+// Only these kinds hold something counted that an overwritten value releases.
+static bool _may_hold_counted(lm_data_e type) {
+    switch (type) {
+    case LM_TYPE_USERTYPE_REF:
+    case LM_TYPE_LIST:
+    case LM_TYPE_DICT:
+    case LM_TYPE_ARRAY:
+    case LM_TYPE_CLASS:
+    case LM_TYPE_ROUTINE: return true;
+    default: return false;
+    }
+}
+
+// Releases the holder a value of a counted kind keeps.
+static void _release_public_value(lm_value_t* target) {
     _object_t scratch;
     memset(&scratch, 0, sizeof(scratch));
-    if (_public_value_to_internal_object(target, &scratch) == LM_FUNC_OK) {
-        bool lambda = scratch.type == _KIND_ROUTINE && scratch.data.routine->type == _ROUTINE_LAMBDA;
-        switch (scratch.type) {
-        case _KIND_USERTYPE_REF:
-        case _KIND_LIST:
-        case _KIND_DICT:
-        case _KIND_ARRAY:
-        case _KIND_CLASS: _release_contents(&scratch); break;
-        case _KIND_ROUTINE:
-            if (lambda) _unref(&scratch.data.routine->ref, scratch.data.routine);
-            break;
-        default: break;
-        }
+    if (_public_value_to_internal_object(target, &scratch) != LM_FUNC_OK) return;
+    bool lambda = scratch.type == _KIND_ROUTINE && scratch.data.routine->type == _ROUTINE_LAMBDA;
+    switch (scratch.type) {
+    case _KIND_USERTYPE_REF:
+    case _KIND_LIST:
+    case _KIND_DICT:
+    case _KIND_ARRAY:
+    case _KIND_CLASS: _release_contents(&scratch); break;
+    case _KIND_ROUTINE:
+        if (lambda) _unref(&scratch.data.routine->ref, scratch.data.routine);
+        break;
+    default: break;
     }
+}
+
+void _assign_public_value(lm_value_t* target, lm_value_t* source) {
+    if (_may_hold_counted(target->type)) _release_public_value(target);
     if (source) {
         memcpy(target, source, sizeof(lm_value_t));
         memset(source, 0, sizeof(lm_value_t));
@@ -267,11 +278,6 @@ void _swap_public_value(lm_value_t* a, lm_value_t* b) {
     memcpy(&tmp, a, sizeof(tmp));
     memcpy(a, b, sizeof(tmp));
     memcpy(b, &tmp, sizeof(tmp));
-}
-
-lm_interpreter_t* _root_interpreter(lm_interpreter_t* s) {
-    while (s && s->forked_from) s = s->forked_from;
-    return s;
 }
 
 void _create_ref(_ref_t* ref, _unref_func_t on_unref, _data_e kind, lm_interpreter_t* s) {
@@ -583,13 +589,25 @@ static bool _value_equals_object(const lm_value_t* value, _object_t* obj) {
     }
 }
 
+// A number, the commonest temporary, is compared without converting it.
+static bool _number_equals_value(const lm_value_t* value, const _object_t* obj) {
+    lm_data_e kind = obj->type == _KIND_INTEGER ? LM_TYPE_INTEGER : LM_TYPE_REAL;
+    return value->type == kind && memcmp(&obj->data, &value->value, 4) == 0;
+}
+
 bool _try_clear_intermediate_value(_object_t* obj, _running_context_t* scope) {
-    if (!scope || !_value_equals_object(&scope->intermediate_value, obj)) return false;
+    if (!scope) return false;
+    bool number = obj->type == _KIND_INTEGER || obj->type == _KIND_REAL;
+    if (number ? !_number_equals_value(&scope->intermediate_value, obj)
+               : !_value_equals_object(&scope->intermediate_value, obj))
+        return false;
     memset(&scope->intermediate_value, 0, sizeof(lm_value_t));
     return true;
 }
 
 static void _flush_deferred(lm_interpreter_t* s, _ls_node_t* list) {
+    // Most statements leave nothing behind.
+    if (!list || !list->prev) return;
     while (_object_t* obj = (_object_t*)_ls_popback(list)) {
         _try_clear_intermediate_value(obj, s->running_context);
         if (_dispose_object(obj)) lm_free(obj);
@@ -601,13 +619,6 @@ void _destroy_edge_objects(lm_interpreter_t* s) { _flush_deferred(s, s->edge_des
 void _destroy_temporary_objects(lm_interpreter_t* s) { _flush_deferred(s, s->temporary_objects); }
 
 const char* _string_text(const char* text) { return text ? text : "(EMPTY)"; }
-
-bool _is_string_operand(_object_t* obj) { return obj && _follow_var(obj)->type == _KIND_STRING; }
-
-bool _is_number(_object_t* obj) {
-    obj = _follow_var(obj);
-    return obj && (obj->type == _KIND_INTEGER || obj->type == _KIND_REAL);
-}
 
 int _real_to_int(double d) {
     if (std::isnan(d) || d < (double)INT_MIN || d >= 2147483648.0) return INT_MIN;

@@ -93,31 +93,37 @@ static float _apply_real(_arith_e op, float a, float b) {
 }
 
 // Two integers give the exact integer only when its 32-bit real form matches
-// the computation done on the operands' 32-bit real forms; otherwise, and for
-// every other pair, the real result stands, normalised.
+// the computation done on the operands' 32-bit real forms; otherwise the real
+// result stands, normalised. The divisor is not zero here.
+static void _integer_arithmetic(_object_t* result, _arith_e op, int64_t a, int64_t b) {
+    float real = _apply_real(op, _int_to_real((int)a), _int_to_real((int)b));
+    int64_t exact = 0;
+    switch (op) {
+    case _ARITH_ADD: exact = a + b; break;
+    case _ARITH_SUB: exact = a - b; break;
+    case _ARITH_MUL: exact = a * b; break;
+    case _ARITH_DIV: exact = a / b; break;
+    }
+    int wrapped = _wrap_to_int(exact);
+    if (_int_to_real(wrapped) == real)
+        _set_int(result, wrapped);
+    else
+        _set_normalised(result, real);
+}
+
+// Every pair that is not two integers computes on the real views.
 static int _arithmetic(lm_interpreter_t* s, void** l, _arith_e op) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
         return _operator_error(s, LM_OPERATION_FAILED, ops ? ops->left : nullptr, LM_FUNC_ERR);
-    if (op == _ARITH_DIV && _divisor_is_zero(ops->right)) return _divide_by_zero(s, ops);
-    float real = _apply_real(op, _real_view(ops->left), _real_view(ops->right));
-    if (_is_int_operand(ops->left) && _is_int_operand(ops->right)) {
-        int64_t a = _follow_var(ops->left)->data.integer;
-        int64_t b = _follow_var(ops->right)->data.integer;
-        int64_t exact = 0;
-        switch (op) {
-        case _ARITH_ADD: exact = a + b; break;
-        case _ARITH_SUB: exact = a - b; break;
-        case _ARITH_MUL: exact = a * b; break;
-        case _ARITH_DIV: exact = a / b; break;
-        }
-        int wrapped = _wrap_to_int(exact);
-        if (_int_to_real(wrapped) == real) {
-            _set_int(ops->result, wrapped);
-            return LM_FUNC_OK;
-        }
+    _object_t* left = _follow_var(ops->left);
+    _object_t* right = _follow_var(ops->right);
+    if (op == _ARITH_DIV && _divisor_is_zero(right)) return _divide_by_zero(s, ops);
+    if (left->type == _KIND_INTEGER && right->type == _KIND_INTEGER) {
+        _integer_arithmetic(ops->result, op, left->data.integer, right->data.integer);
+        return LM_FUNC_OK;
     }
-    _set_normalised(ops->result, real);
+    _set_normalised(ops->result, _apply_real(op, _real_view(left), _real_view(right)));
     return LM_FUNC_OK;
 }
 
@@ -139,8 +145,14 @@ static int _join_strings(_operands_t* ops) {
 int _core_add(lm_interpreter_t* s, void** l) {
     _operands_t* ops = _operands_of(l);
     if (ops && ops->left && ops->right && ops->result) {
-        bool ls = _is_string_operand(ops->left);
-        bool rs = _is_string_operand(ops->right);
+        _object_t* left = _follow_var(ops->left);
+        _object_t* right = _follow_var(ops->right);
+        if (left->type == _KIND_INTEGER && right->type == _KIND_INTEGER) {
+            _integer_arithmetic(ops->result, _ARITH_ADD, left->data.integer, right->data.integer);
+            return LM_FUNC_OK;
+        }
+        bool ls = left->type == _KIND_STRING;
+        bool rs = right->type == _KIND_STRING;
         if (ls && rs) return _join_strings(ops);
         if (ls || rs) return _operator_error(s, LM_STRING_EXPECTED, ops->left, LM_FUNC_ERR);
     }

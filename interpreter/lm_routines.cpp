@@ -9,7 +9,7 @@
 
 // Marks the variadic tail of a parameter list; it is never looked up.
 static char _var_args_name[] = "...";
-static _var_t _VAR_ARGS = {_var_args_name, nullptr, 0, 0};
+static _var_t _VAR_ARGS = {_var_args_name, nullptr, 0, 0, 0, {0, nullptr, nullptr, nullptr, nullptr}};
 
 _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* owner) {
     _routine_t* routine = (_routine_t*)lm_malloc(sizeof(_routine_t));
@@ -191,6 +191,7 @@ static _var_t* _parameter_var(_running_context_t* scope, _var_t* param) {
 
 static void _give_own_parameters(_running_context_t* scope, _routine_t* r) {
     if (scope->meta != _SCOPE_REF || !r->parameters || _ls_empty(r->parameters)) return;
+    _names_changed();
     scope->var_dict = (_ht_node_t*)_ps_pop_above(&r->spare_parameters, 0);
     if (scope->var_dict) return;
     scope->var_dict = _ht_create(_HT_BUCKETS, _ht_cmp_string, _ht_hash_string, nullptr);
@@ -269,6 +270,7 @@ static void _keep_parameter_table(_routine_t* r, _running_context_t* scope) {
         !_holds_only_blank_parameters(scope->var_dict, r))
         return;
     if (_ps_push(&r->spare_parameters, scope->var_dict)) scope->var_dict = nullptr;
+    _names_changed();
 }
 
 // Deep enough for real recursion, shallow enough that the native stack of

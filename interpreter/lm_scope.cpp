@@ -9,6 +9,8 @@ _running_context_t* _create_running_context(bool with_table) {
     memset(scope, 0, sizeof(_running_context_t));
     scope->calc_depth = -1;
     if (with_table) scope->var_dict = _ht_create(_HT_BUCKETS, _ht_cmp_string, _ht_hash_string, nullptr);
+    // The record may stand where a freed one stood, which names remember.
+    _names_changed();
     return scope;
 }
 
@@ -19,6 +21,7 @@ _var_t* _create_var(_object_t** obj, const char* name, unsigned length) {
     var->name = (char*)lm_malloc(length + 1);
     memcpy(var->name, name, length);
     var->name[length] = '\0';
+    var->dotted = memchr(name, '.', length) != nullptr;
     var->data = _create_object();
     _object_t* wrapper = *obj;
     if (wrapper) {
@@ -50,27 +53,31 @@ static void _retire_reference_scope(lm_interpreter_t* s, _running_context_t* sco
         _destroy_scope(scope);
 }
 
+// Puts a scope on top of the chain. What names mean changes only when the
+// scope stands on another scope than it did the last time it was entered.
+static void _link_scope(lm_interpreter_t* s, _running_context_t* scope) {
+    if (scope->last_prev != s->running_context) _names_changed();
+    scope->prev = s->running_context;
+    scope->last_prev = scope->prev;
+    s->running_context = scope;
+}
+
 // The chain never holds the same scope twice: a scope that is already on it
-// is entered through a reference scope standing for it.
+// is entered through a reference scope standing for it, a record that may
+// have stood for another scope before.
 _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p) {
     if (!p) return s->running_context;
-    if (!s->running_context) {
-        p->prev = nullptr;
-        s->running_context = p;
-        return p;
-    }
     for (_running_context_t* c = s->running_context; c; c = c->prev) {
         if (c == p || c->ref == p) {
             _running_context_t* r = _new_reference_scope(s);
             r->meta = _SCOPE_REF;
             r->ref = p->meta == _SCOPE_REF ? p->ref : p;
-            r->prev = s->running_context;
-            s->running_context = r;
+            _names_changed();
+            _link_scope(s, r);
             return r;
         }
     }
-    p->prev = s->running_context;
-    s->running_context = p;
+    _link_scope(s, p);
     return p;
 }
 
@@ -248,6 +255,18 @@ _ls_node_t* _search_identifier_in_scope_chain(lm_interpreter_t* s, _running_cont
     return _search_plain(s, scope, name, table_out, scope_out);
 }
 
+_object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode) {
+    uint64_t now = _name_generation_now();
+    _name_cache_t* cache = &var->cache;
+    if (cache->generation == now && cache->owner == s && cache->scope == s->running_context &&
+        cache->routine == s->last_routine)
+        return cache->found;
+    _ls_node_t* hit = _search_identifier_in_scope_chain(s, nullptr, var->name, path_mode, nullptr, nullptr);
+    _object_t* found = hit ? (_object_t*)hit->data : nullptr;
+    if (!var->dotted) *cache = {now, s, s->running_context, s->last_routine, found};
+    return found;
+}
+
 _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
     // The token was read in the class body; in a method ME is the instance
@@ -256,8 +275,7 @@ _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
         _ls_node_t* me = _search_current_instance(s, var->name, nullptr, nullptr);
         return me ? (_object_t*)me->data : token;
     }
-    _ls_node_t* hit = _search_identifier_in_scope_chain(s, nullptr, var->name, var->path ? 1 : 0, nullptr, nullptr);
-    _object_t* found = hit ? (_object_t*)hit->data : nullptr;
+    _object_t* found = _look_up_var_name(s, var, var->path ? 1 : 0);
     bool named = found && (found->type == _KIND_VAR || found->type == _KIND_ROUTINE || found->type == _KIND_ARRAY);
     return named ? found : token;
 }
@@ -329,6 +347,7 @@ int _dispose_scope_chain(lm_interpreter_t* s) {
         scope = outer;
     }
     s->running_context = nullptr;
+    _names_changed();
     return freed;
 }
 

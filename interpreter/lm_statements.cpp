@@ -159,9 +159,9 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
         case _KIND_CLASS: return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, obj, LM_FUNC_ERR);
         case _KIND_FUNC: {
             lm_func_t fn = obj->data.func->pointer;
-            if (_is_binary_operator(fn))
+            if (obj->data.func->precedence >= 0 && _is_binary_operator(fn))
                 return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, obj, LM_FUNC_ERR);
-            if (_is_flow(fn)) return fn(s, (void**)l);
+            if (obj->data.func->flow) return fn(s, (void**)l);
             _ps_push(&s->call_trace, obj->data.func->name);
             int result = fn(s, (void**)l);
             _ps_pop_above(&s->call_trace, 0);
@@ -208,7 +208,7 @@ static bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_
         // In a lambda's body a statement that ends on ")" has reached the
         // end of the body, which the next dispatch returns from.
         if (fn == _core_close_bracket && s->last_routine && s->last_routine->type == _ROUTINE_LAMBDA) return true;
-        if (_is_operator(fn) || _is_flow(fn)) *l = ast->next;
+        if (_is_operator(fn) || obj->data.func->flow) *l = ast->next;
         return true;
     }
     default: *l = ast->next; return true;

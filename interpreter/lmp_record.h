@@ -3,11 +3,13 @@
 // fields are the ones the main thread touches while the interpreter thread
 // runs; the entry texts are under the entry mutex; everything else belongs
 // to the interpreter's thread.
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "lmp_hooks.h"
 #include "lmp_interpreter.h"
@@ -69,21 +71,34 @@ struct LMPInterpreter {
 int lmp_register_script_funcs(LMPInterpreter* p);
 
 // Calls each handler of a snapshot of the set, skipping one that left the
-// live set during the pass, so a handler may remove another safely.
-template <typename Handler, typename Call>
-void lmp_dispatch(const std::set<Handler*>& live, Call call) {
-    const std::set<Handler*> snapshot = live;
-    for (Handler* h : snapshot)
-        if (live.count(h)) call(h);
-}
-
-// As lmp_dispatch, stopping at the first handler that answers non-zero.
+// live set during the pass, so a handler may remove another safely; stops at
+// the first handler that answers non-zero and gives that answer. Every call
+// dispatches here, so a snapshot of a few handlers stays on the stack.
 template <typename Handler, typename Call>
 int lmp_dispatch_until_failure(const std::set<Handler*>& live, Call call) {
-    const std::set<Handler*> snapshot = live;
-    for (Handler* h : snapshot) {
-        if (!live.count(h)) continue;
-        if (int result = call(h)) return result;
+    enum { INLINE_HANDLERS = 8 };
+    Handler* inline_snapshot[INLINE_HANDLERS];
+    std::vector<Handler*> large_snapshot;
+    Handler** snapshot = inline_snapshot;
+    size_t count = live.size();
+    if (count > INLINE_HANDLERS) {
+        large_snapshot.assign(live.begin(), live.end());
+        snapshot = large_snapshot.data();
+    } else {
+        std::copy(live.begin(), live.end(), inline_snapshot);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (!live.count(snapshot[i])) continue;
+        if (int result = call(snapshot[i])) return result;
     }
     return 0;
+}
+
+// As lmp_dispatch_until_failure, for handlers that answer nothing.
+template <typename Handler, typename Call>
+void lmp_dispatch(const std::set<Handler*>& live, Call call) {
+    lmp_dispatch_until_failure(live, [&call](Handler* h) {
+        call(h);
+        return 0;
+    });
 }

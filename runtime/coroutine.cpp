@@ -3,7 +3,6 @@
 // resumes it; passes run on the main fiber only, so they never nest.
 #include "coroutine.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -253,9 +252,8 @@ unsigned long long CoDispatcher::takeId() {
 bool CoDispatcher::mainRuns() const { return fiber_is_running(mainFiber); }
 
 void CoDispatcher::switchToMain() {
-    // 0 means control never came back; a hand-back in the clock's first
-    // millisecond still counts as one.
-    lastTick = std::max(now_ms(), 1ULL);
+    lastTick = now_ms();
+    mainResumed = true;
     current = nullptr;
     if (mainFiber) fiber_switch_to(mainFiber);
 }
@@ -371,10 +369,14 @@ void co_dispatcher_destroy(CoDispatcher* d, lm_interpreter_t* s) {
 }
 
 void co_dispatch_all(CoDispatcher* d, bool force) {
-    if (!d || !d->mainFiber || !d->mainRuns()) return;
-    unsigned long long now = now_ms();
-    unsigned long long since = now > d->lastTick ? now - d->lastTick : 0;
-    if (force || d->lastTick == 0 || since >= d->interval) d->pass();
+    // The host calls this after every statement: with nothing queued, found
+    // unreachable or dead there is nothing to do, and the clock is not read.
+    if (!d || (d->runQueue.empty() && d->abortSet.empty() && d->deadSet.empty())) return;
+    if (!d->mainFiber || !d->mainRuns()) return;
+    if (!d->runQueue.empty()) {
+        unsigned long long now = now_ms();
+        if (force || !d->mainResumed || now - d->lastTick >= d->interval) d->pass();
+    }
     d->abortCollected();
     d->freeDead();
 }

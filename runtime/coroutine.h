@@ -95,7 +95,10 @@ public:
 
     fiber_t* mainFiber = nullptr;
     unsigned long long interval = 20;
+    // When the main routine last got the fiber back; a tick of 0 is a time
+    // like any other, so whether there was such a switch is its own flag.
     unsigned long long lastTick = 0;
+    bool mainResumed = false;
     lm_interpreter_t* interpreter;
     unsigned long long nextId = 1;
     CoContext* current = nullptr;

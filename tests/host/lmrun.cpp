@@ -49,10 +49,6 @@ CoDispatcher* dispatcher_of(lm_interpreter_t* s) {
     return (CoDispatcher*)lmp_get_co_dispatcher(lmp_get_interpreter_plus(s));
 }
 
-WorkQueue* work_queue_of(lm_interpreter_t* s) {
-    return (WorkQueue*)lmp_get_work_queue(lmp_get_interpreter_plus(s));
-}
-
 void report_error(lm_interpreter_t* s, lm_error_e err, const char* message, const char* file, int pos,
                   unsigned short row, unsigned short col, int abort_code) {
     (void)pos;
@@ -73,8 +69,9 @@ void report_error(lm_interpreter_t* s, lm_error_e err, const char* message, cons
 // pass (at most one per interval) and one finished background task.
 int on_stepped(lm_interpreter_t* s, void** l, const char* file, int pos, unsigned short row, unsigned short col) {
     (void)l, (void)file, (void)pos, (void)row, (void)col;
-    if (lmp_get_co_dispatch_on_stepped(lmp_get_interpreter_plus(s))) co_dispatch_all(dispatcher_of(s), false);
-    if (WorkQueue* queue = work_queue_of(s)) queue->update();
+    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    if (lmp_get_co_dispatch_on_stepped(p)) co_dispatch_all((CoDispatcher*)lmp_get_co_dispatcher(p), false);
+    if (WorkQueue* queue = (WorkQueue*)lmp_get_work_queue(p)) queue->update();
     return LM_FUNC_OK;
 }
 
