@@ -495,7 +495,9 @@ int _core_endclass(lm_interpreter_t* s, void** l) {
 
 void _gc_release_class(_class_t* c, _gc_t* gc) {
     _gc_empty_scope(c->scope, gc, c);
-    while (_class_t* base = (_class_t*)_ls_popback(c->meta_list)) _gc_add(&base->ref, base, gc);
+    // A base swept before this class in the same collection is gone already.
+    while (_class_t* base = (_class_t*)_ls_popback(c->meta_list))
+        if (!_gc_was_released(gc, base)) _gc_add(&base->ref, base, gc);
     _names_changed();
     _forget_refering_lambdas(c->scope);
     c->hash = nullptr;
