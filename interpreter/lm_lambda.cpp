@@ -184,10 +184,42 @@ static _outer_scope_t* _create_outer_scope(lm_interpreter_t* s) {
     return outer;
 }
 
+// Kinds whose payload is a counted record, without reading the record: it
+// may be freed.
+static bool _may_hold_record(const _object_t* obj) {
+    switch (obj->type) {
+    case _KIND_USERTYPE_REF:
+    case _KIND_LIST:
+    case _KIND_DICT:
+    case _KIND_ARRAY:
+    case _KIND_CLASS: return true;
+    case _KIND_ROUTINE: return !obj->is_ref;
+    default: return false;
+    }
+}
+
+// A captured scope freed while a collection sweeps may still name records
+// the sweep has freed already; those are forgotten, never released again.
+static void _forget_swept_values(lm_interpreter_t* s, _running_context_t* scope) {
+    _ht_node_t* table = scope->var_dict;
+    if (!s || !table || !table->array) return;
+    _gc_t* gc = &_root_interpreter(s)->gc;
+    if (!gc->collecting) return;
+    for (unsigned i = 0; i < table->array_size; ++i)
+        for (_ls_node_t* node = _ls_front(table->array[i]); node; node = node->next) {
+            _object_t* obj = (_object_t*)node->data;
+            bool in_var = obj->type == _KIND_VAR && !obj->data.variable->is_me;
+            _object_t* value = in_var ? obj->data.variable->data : obj;
+            if (value && _may_hold_record(value) && _gc_was_released(gc, value->data.list))
+                memset(value, 0, sizeof(_object_t));
+        }
+}
+
 void _unref_outer_scope(_ref_t* ref, void* record) {
     if (*ref->count != 1) return;
     _outer_scope_t* outer = (_outer_scope_t*)record;
     _outer_scope_t* next = outer->next;
+    _forget_swept_values(ref->s, outer->scope);
     _destroy_scope(outer->scope);
     _ref_counters_cleanup(ref);
     lm_free(outer);
