@@ -463,10 +463,14 @@ static void _end_here(_scan_t* scan, _ls_node_t* at) {
 
 // A member token (".X") right after the bracket that closed a call or an
 // index, when what that produced is an instance.
-static _class_t* _accessed_instance(_ls_node_t* at, _object_t* operand) {
+bool _is_member_after_bracket(_ls_node_t* at) {
     _object_t* next = _node_object(at);
-    if (!next || next->type != _KIND_VAR || next->data.variable->name[0] != '.') return nullptr;
-    if (!at->prev || !_is_func(_node_object(at->prev), _core_close_bracket)) return nullptr;
+    if (!next || next->type != _KIND_VAR || next->data.variable->name[0] != '.') return false;
+    return at->prev && _is_func(_node_object(at->prev), _core_close_bracket);
+}
+
+static _class_t* _accessed_instance(_ls_node_t* at, _object_t* operand) {
+    if (!_is_member_after_bracket(at)) return nullptr;
     _object_t* value = _follow_var(operand);
     return value->type == _KIND_CLASS ? value->data.instance : nullptr;
 }

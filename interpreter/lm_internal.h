@@ -144,6 +144,9 @@ _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode);
 // routine its name resolves to (as a member path when it has a path mark), else the
 // token itself.
 _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token);
+// Whether the token at is a member name (".X") right after a close bracket,
+// as in f().x.
+bool _is_member_after_bracket(_ls_node_t* at);
 // The member a dotted path names inside an instance ("X" or "X.Y"), or null.
 _object_t* _search_member_path(lm_interpreter_t* s, _class_t* cls, const char* path);
 _running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy);

@@ -112,9 +112,7 @@ static void _check_line_marker(lm_interpreter_t* s, _ls_node_t** ast, int result
 // The instance a call statement produced, when a member of it follows the
 // call's close bracket (f().x = 1, o.m().n()).
 static _class_t* _accessed_result(lm_interpreter_t* s, _ls_node_t* at) {
-    _object_t* next = _node_object(at);
-    if (!next || next->type != _KIND_VAR || next->data.variable->name[0] != '.') return nullptr;
-    if (!at->prev || !_is_func(_node_object(at->prev), _core_close_bracket)) return nullptr;
+    if (!_is_member_after_bracket(at)) return nullptr;
     lm_value_t* result = &s->running_context->intermediate_value;
     return result->type == LM_TYPE_CLASS ? result->value.instance : nullptr;
 }
