@@ -44,7 +44,11 @@ bool _is_flow(lm_func_t op) {
     return false;
 }
 
-static bool _ends_expression(lm_func_t fn) {
+char _precedence_relation(const _func_t* top, const _func_t* incoming) {
+    return _PRECEDE_TABLE[top->precedence][incoming->precedence];
+}
+
+bool _ends_expression(lm_func_t fn) {
     return fn == _core_elseif || fn == _core_then || fn == _core_else || fn == _core_endif || fn == _core_to ||
            fn == _core_step;
 }
@@ -334,9 +338,7 @@ static int _eval_resolved(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t
 // A variable token: its name is resolved again at run time, and a following
 // bracket indexes what it holds.
 static int _eval_variable(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t** out) {
-    _var_t* var = c->data.variable;
-    _object_t* resolved = c;
-    if (!(var->data && var->data->type == _KIND_ARRAY)) resolved = _resolve_name_token(ev->s, c);
+    _object_t* resolved = _is_array_var_token(c) ? c : _resolve_name_token(ev->s, c);
     return _eval_resolved(ev, ast, c, resolved, out);
 }
 
@@ -356,12 +358,12 @@ static _object_t* _pop_operand(_eval_t* ev) {
     return (_object_t*)_ps_pop_above(&ev->s->eval_operands, ev->opnd_floor);
 }
 
-static int _reduce(_eval_t* ev, _object_t* at) {
+// Applies the operator to the two operands on top, which the caller knows
+// are there.
+static int _apply_operator(_eval_t* ev, _object_t* op) {
     lm_interpreter_t* s = ev->s;
-    _object_t* op = _pop_operator(ev);
     _object_t* right = _pop_operand(ev);
     _object_t* left = _pop_operand(ev);
-    if (!left || !right || !op) return _handle_error_on_obj(s, LM_OPERATION_FAILED, s->source_file, at, LM_FUNC_ERR);
     _object_t* result = _blank_temp(ev);
     _operands_t operands = {left, right, result};
     _operands_t* record = &operands;
@@ -375,6 +377,14 @@ static int _reduce(_eval_t* ev, _object_t* at) {
     _recycle_cleared_temp(ev, result);
     if (s->last_error == LM_SUCCESS) _handle_error_on_obj(s, LM_OPERATION_FAILED, nullptr, op, LM_FUNC_ERR);
     return code;
+}
+
+static int _reduce(_eval_t* ev, _object_t* at) {
+    lm_interpreter_t* s = ev->s;
+    _object_t* op = _pop_operator(ev);
+    if (!op || s->eval_operands.count < ev->opnd_floor + 2)
+        return _handle_error_on_obj(s, LM_OPERATION_FAILED, s->source_file, at, LM_FUNC_ERR);
+    return _apply_operator(ev, op);
 }
 
 static bool _is_value_kind(_object_t* obj) {
@@ -519,7 +529,7 @@ static int _push_operand(_eval_t* ev, _scan_t* scan, _object_t* operand) {
 
 static int _step_operator(_eval_t* ev, _scan_t* scan, lm_func_t fn) {
     lm_interpreter_t* s = ev->s;
-    char relation = _PRECEDE_TABLE[_top_operator(ev)->data.func->precedence][scan->c->data.func->precedence];
+    char relation = _precedence_relation(_top_operator(ev)->data.func, scan->c->data.func);
     switch (relation) {
     case '<':
         _push_operator(ev, scan->c);
@@ -637,13 +647,14 @@ static bool _string_shortcut(_ls_node_t* ast) {
              fn == _core_greater_equal);
 }
 
-static int _finish(_eval_t* ev, _scan_t* scan, _ls_node_t* start, _object_t* val) {
+// The value left on the operand stack once the cursor stands at the end.
+static int _finish(_eval_t* ev, _ls_node_t* end, _ls_node_t* start, _object_t* val) {
     lm_interpreter_t* s = ev->s;
     _object_t* final_value = _pop_operand(ev);
     if (!final_value || !_is_value_kind(final_value))
-        return _handle_error_at_node(s, LM_UNEXPECTED_TYPE, scan->ast, LM_FUNC_ERR);
+        return _handle_error_at_node(s, LM_UNEXPECTED_TYPE, end, LM_FUNC_ERR);
     _object_t* first = _node_object(start);
-    if (start->next == scan->ast && first == final_value &&
+    if (start->next == end && first == final_value &&
         (first->type == _KIND_NIL || first->type == _KIND_INTEGER || first->type == _KIND_REAL))
         first->is_const = 1;
     _deliver(ev, final_value, val);
@@ -660,77 +671,99 @@ static bool _ends_after_operand(_object_t* next) {
     return fn == _core_close_bracket || _ends_expression(fn);
 }
 
-// A plain operand token: a variable (not an array's declaration), a number
-// or a string, taken as the scan would take it.
-static bool _is_plain_operand(_object_t* obj) {
-    switch (obj->type) {
-    case _KIND_VAR: return !(obj->data.variable->data && obj->data.variable->data->type == _KIND_ARRAY);
-    case _KIND_INTEGER:
-    case _KIND_REAL:
-    case _KIND_STRING: return true;
-    default: return false;
-    }
-}
-
-static bool _is_binary_operator_token(_object_t* obj) {
-    if (obj->type != _KIND_FUNC || !_is_operator_record(obj->data.func)) return false;
-    lm_func_t fn = obj->data.func->pointer;
-    return fn != _core_open_bracket && fn != _core_close_bracket && fn != _core_dummy_assign;
-}
-
-// "a op b" and nothing more, outside any operand limit: the scan would push
-// both operands and the operator and reduce once at the end.
-static bool _is_simple_binary(lm_interpreter_t* s, _ls_node_t* ast) {
-    if (s->running_context->calc_depth != -1) return false;
-    _ls_node_t* op = ast->next;
-    _ls_node_t* right = op ? op->next : nullptr;
-    return right && _is_plain_operand(_node_object(ast)) && _is_binary_operator_token(_node_object(op)) &&
-           _is_plain_operand(_node_object(right)) && _ends_after_operand(_node_object(right->next));
-}
-
+// A plain operand as the scan reads it: a variable's name is resolved again
+// at run time, except an array's, which stands for itself without a bracket.
 static _object_t* _plain_operand_value(lm_interpreter_t* s, _object_t* token) {
-    return token->type == _KIND_VAR ? _resolve_name_token(s, token) : token;
+    if (token->type != _KIND_VAR || _is_array_var_token(token)) return token;
+    return _resolve_name_token(s, token);
 }
 
-static int _evaluate_simple_binary(_eval_t* ev, _ls_node_t** l, _object_t* val) {
-    _ls_node_t* left = *l;
-    _ls_node_t* right = left->next->next;
-    _push_operator(ev, _exp_assign);
-    _push_operand_entry(ev, _plain_operand_value(ev->s, _node_object(left)));
-    _push_operator(ev, _node_object(left->next));
-    _push_operand_entry(ev, _plain_operand_value(ev->s, _node_object(right)));
-    *l = right->next;
-    int result = _reduce(ev, _exp_assign);
-    if (result == LM_FUNC_OK) _deliver(ev, _pop_operand(ev), val);
-    return result;
+// The expression's plan, when it has one that applies here: outside any
+// operand limit.
+static const _expr_plan_t* _usable_plan(lm_interpreter_t* s, _ls_node_t* start) {
+    return s->running_context->calc_depth == -1 ? _expression_plan(start) : nullptr;
 }
 
-static int _evaluate(_eval_t* ev, _ls_node_t** l, _object_t* val) {
+// The scan from the token in scan->c on, to the expression's end.
+static int _scan_rest(_eval_t* ev, _scan_t* scan, _ls_node_t* start, _ls_node_t** l, _object_t* val) {
     lm_interpreter_t* s = ev->s;
-    _ls_node_t* start = *l;
-    if (_is_simple_binary(s, start)) return _evaluate_simple_binary(ev, l, val);
-    _scan_t scan = {nullptr, start, 0, false, false};
-    _push_operator(ev, _exp_assign);
-    _take_next(&scan);
     int result = LM_FUNC_OK;
-    while (!(scan.c == _exp_assign && _top_operator(ev) == _exp_assign)) {
-        if (scan.c == _exp_assign) {
+    while (!(scan->c == _exp_assign && _top_operator(ev) == _exp_assign)) {
+        if (scan->c == _exp_assign) {
             result = _is_func(_top_operator(ev), _core_open_bracket)
                          ? _handle_error_on_obj(s, LM_CLOSE_BRACKET_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR)
-                         : _reduce(ev, scan.c);
+                         : _reduce(ev, scan->c);
         } else {
-            result = _step(ev, &scan);
+            result = _step(ev, scan);
             if (result == LM_FUNC_IGNORE) {
-                _end_here(&scan, scan.ast ? scan.ast->prev : _ls_back(s->program));
-                result = scan.brackets > 0 ? _handle_error_at_node(s, LM_CLOSE_BRACKET_EXPECTED, scan.ast, LM_FUNC_ERR)
-                                           : LM_FUNC_OK;
+                _end_here(scan, scan->ast ? scan->ast->prev : _ls_back(s->program));
+                result = scan->brackets > 0 ? _handle_error_at_node(s, LM_CLOSE_BRACKET_EXPECTED, scan->ast, LM_FUNC_ERR)
+                                            : LM_FUNC_OK;
             }
         }
         if (result != LM_FUNC_OK) break;
     }
-    if (result == LM_FUNC_OK) result = _finish(ev, &scan, start, val);
-    *l = scan.ast;
+    if (result == LM_FUNC_OK) result = _finish(ev, scan->ast, start, val);
+    *l = scan->ast;
     return result;
+}
+
+// Whether the scan, having taken an operand, now stands on the node.
+static bool _scan_stands_on(const _scan_t* scan, _ls_node_t* node) {
+    return node ? scan->c == _node_object(node) && scan->ast == node->next : scan->c == _exp_assign && !scan->ast;
+}
+
+// A call or subscript, made as the scan makes it. When it leaves the cursor
+// anywhere but after its close bracket (a native routine reads what it
+// likes), the scan takes over from there with the operators it would hold.
+static int _run_plan_call(_eval_t* ev, const _expr_plan_t* plan, const _plan_step_t* step, _ls_node_t* start,
+                          _ls_node_t** l, _object_t* val, bool* taken_over) {
+    _scan_t scan = {step->token, step->node->next, step->brackets, false, false};
+    int result = _step(ev, &scan);
+    if (result == LM_FUNC_OK && _scan_stands_on(&scan, step->after)) return LM_FUNC_OK;
+    *taken_over = true;
+    if (result != LM_FUNC_OK) {
+        *l = scan.ast;
+        return result;
+    }
+    for (unsigned i = 0; i < step->held_count; ++i) _push_operator(ev, plan->held_operators[step->held_from + i]);
+    return _scan_rest(ev, &scan, start, l, val);
+}
+
+// Pushes, applies and calls in the order the scan would, leaving the cursor
+// where the scan would.
+static int _run_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
+    lm_interpreter_t* s = ev->s;
+    _ls_node_t* start = *l;
+    for (unsigned i = 0; i < plan->count; ++i) {
+        const _plan_step_t* step = &plan->steps[i];
+        switch (step->kind) {
+        case _PLAN_OPERAND: _push_operand_entry(ev, _plain_operand_value(s, step->token)); break;
+        case _PLAN_APPLY:
+            if (int result = _apply_operator(ev, step->token)) {
+                *l = step->node;
+                return result;
+            }
+            break;
+        case _PLAN_CALL: {
+            bool taken_over = false;
+            int result = _run_plan_call(ev, plan, step, start, l, val, &taken_over);
+            if (taken_over) return result;
+            break;
+        }
+        }
+    }
+    *l = plan->end;
+    return _finish(ev, plan->end, start, val);
+}
+
+static int _evaluate(_eval_t* ev, _ls_node_t** l, _object_t* val) {
+    _ls_node_t* start = *l;
+    if (const _expr_plan_t* plan = _usable_plan(ev->s, start)) return _run_plan(ev, plan, l, val);
+    _scan_t scan = {nullptr, start, 0, false, false};
+    _push_operator(ev, _exp_assign);
+    _take_next(&scan);
+    return _scan_rest(ev, &scan, start, l, val);
 }
 
 // A lone variable, the commonest expression of all (a loop bound, a returned
@@ -738,9 +771,7 @@ static int _evaluate(_eval_t* ev, _ls_node_t** l, _object_t* val) {
 // the full evaluation would give it.
 static bool _is_lone_variable(_ls_node_t* ast) {
     _object_t* first = _node_object(ast);
-    if (first->type != _KIND_VAR || !_ends_after_operand(_node_object(ast->next))) return false;
-    _var_t* var = first->data.variable;
-    return !(var->data && var->data->type == _KIND_ARRAY);
+    return first->type == _KIND_VAR && _ends_after_operand(_node_object(ast->next)) && !_is_array_var_token(first);
 }
 
 static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) {

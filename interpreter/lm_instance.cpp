@@ -155,6 +155,7 @@ int lm_open(lm_interpreter_t** s) {
 }
 
 static void _destroy_program(lm_interpreter_t* s) {
+    for (_ls_node_t* node = s->program->next; node; node = node->next) _forget_expression_plan(node);
     while (_object_t* obj = (_object_t*)_ls_popback(s->program)) {
         _try_clear_intermediate_value(obj, s->running_context);
         if (_dispose_object(obj)) lm_free(obj);

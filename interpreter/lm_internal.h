@@ -198,6 +198,37 @@ int _operator_precedence(lm_func_t fn);
 int* _innermost_neg_counter(lm_interpreter_t* s);
 void _release_eval_stacks(lm_interpreter_t* s);
 bool _is_flow(lm_func_t op);
+// How the operator on top of the evaluator's stack relates to an incoming
+// one: '<' push it, '>' apply the top first, '=' a matched bracket, 'E' an error.
+char _precedence_relation(const _func_t* top, const _func_t* incoming);
+// The keywords that end an expression (THEN, ELSE, TO, STEP …).
+bool _ends_expression(lm_func_t fn);
+
+// lm_expr_plan.cpp: expressions worked out once and replayed.
+typedef enum { _PLAN_OPERAND, _PLAN_APPLY, _PLAN_CALL } _plan_step_e;
+typedef struct _plan_step_t {
+    _plan_step_e kind;
+    _object_t* token;  // the operand, the operator applied, or the call, subscript or prefix operator
+    // An operator: where the scan stands when it fails. A call: the called
+    // token's node.
+    _ls_node_t* node;
+    // A call: the node after its close bracket, the scan's open brackets,
+    // and the operators the scan holds meanwhile (a slice of the plan's pool).
+    _ls_node_t* after;
+    int brackets;
+    unsigned held_from;
+    unsigned held_count;
+} _plan_step_t;
+typedef struct _expr_plan_t {
+    _ls_node_t* end;  // the node the evaluation leaves the cursor on
+    unsigned count;
+    _object_t** held_operators;
+    _plan_step_t steps[];
+} _expr_plan_t;
+// The plan of the expression starting at the node, made on first use; null
+// when it has none.
+const _expr_plan_t* _expression_plan(_ls_node_t* start);
+void _forget_expression_plan(_ls_node_t* node);
 // The token tests every statement and the evaluator make, inline since
 // they run for nearly every token.
 inline bool _is_func(_object_t* obj, lm_func_t fn) {
@@ -208,6 +239,12 @@ inline bool _is_separator(_object_t* obj, char c) {
 }
 inline bool _is_eol(_object_t* obj) { return obj && obj->type == _KIND_EOL; }
 inline _object_t* _node_object(_ls_node_t* node) { return node ? (_object_t*)node->data : nullptr; }
+// A variable token that names an array: read without a bracket it stands for
+// itself rather than for what its name resolves to.
+inline bool _is_array_var_token(_object_t* token) {
+    _var_t* var = token->data.variable;
+    return var->data && var->data->type == _KIND_ARRAY;
+}
 void _copy_borrowed(_object_t* src, _object_t* tgt);
 
 // lm_statements.cpp: statement dispatch and control flow.

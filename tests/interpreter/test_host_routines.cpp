@@ -11,6 +11,16 @@ using namespace host_fixture;
 
 namespace {
 
+// Reads its open bracket and first argument only, and pushes that argument:
+// the evaluator goes on from wherever the routine left the text.
+int native_head(lm_interpreter_t* s, void** l, lm_value_t*, unsigned, void*, lm_has_routine_arg_func_t,
+                lm_pop_routine_arg_func_t) {
+    int n = 0;
+    if (int e = lm_attempt_open_bracket(s, l)) return e;
+    if (int e = lm_pop_int(s, l, &n)) return e;
+    return lm_push_int(s, l, n);
+}
+
 // Adds its integer arguments and the element counts of list arguments,
 // reading them through whichever source the caller provides and releasing
 // each one as a popped value is released.
@@ -79,6 +89,19 @@ protected:
         return t;
     }
 };
+
+// A native routine may leave part of its bracket unread: the evaluator goes
+// on from there exactly as it would had it never worked the expression out
+// beforehand (the same output, and the same error at the same place).
+TEST_F(HostRoutines, NativeRoutineLeavingTextUnreadInsideAnExpression) {
+    ASSERT_EQ(lm_set_routine(s, &nowhere, "HEAD", native_head, false), 0);
+    EXPECT_EQ(load_and_run("x = 2\nPRINT 10 * HEAD(x, 99) + 1;\n"), 3);
+    EXPECT_EQ(printed, "\n");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].code, LM_OPERATOR_EXPECTED);
+    EXPECT_EQ(reports[0].row, 2);
+    EXPECT_EQ(reports[0].col, 21);
+}
 
 TEST_F(HostRoutines, NativeRoutineReadsArgumentsFromTextOrFromTheHost) {
     ASSERT_EQ(lm_set_routine(s, &nowhere, "SUM", native_sum, false), 0);

@@ -1,0 +1,239 @@
+// Expression plans: the order in which the evaluator's scan pushes operands,
+// applies operators and makes calls depends only on the tokens, so for
+// expressions made of plain operands, binary operators, grouping brackets
+// and bracketed calls or subscripts it is worked out once, on the first
+// evaluation, and kept on the expression's first node. Later evaluations
+// replay it without scanning. Anything else (NOT and unary minus, members,
+// keywords without brackets, what the scan reports as an error) gets no plan
+// and is scanned every time.
+#include <cstdlib>
+#include <cstring>
+
+#include "lm_internal.h"
+
+enum { _PLAN_MAX_STEPS = 64, _PLAN_MAX_HELD = 256 };
+
+// Marks a node whose expression was looked at and cannot be planned.
+static _expr_plan_t _no_plan;
+
+typedef struct _plan_builder_t {
+    _plan_step_t steps[_PLAN_MAX_STEPS];
+    unsigned count;
+    _object_t* operators[_PLAN_MAX_STEPS + 1];
+    unsigned depth;
+    _object_t* held[_PLAN_MAX_HELD];
+    unsigned held_count;
+    int operands;
+    int brackets;
+    bool operand_pushed;
+} _plan_builder_t;
+
+static _plan_step_t* _emit(_plan_builder_t* b, _plan_step_e kind, _object_t* token, _ls_node_t* node) {
+    if (b->count == _PLAN_MAX_STEPS) return nullptr;
+    _plan_step_t* step = &b->steps[b->count++];
+    memset(step, 0, sizeof(*step));
+    step->kind = kind;
+    step->token = token;
+    step->node = node;
+    return step;
+}
+
+static _object_t* _top(_plan_builder_t* b) { return b->operators[b->depth - 1]; }
+
+// Applying the operator on top: the scan reduces only with two operands.
+static bool _emit_reduce(_plan_builder_t* b, _ls_node_t* resume) {
+    if (b->operands < 2 || b->depth < 2) return false;
+    if (!_emit(b, _PLAN_APPLY, _top(b), resume)) return false;
+    --b->depth;
+    --b->operands;
+    return true;
+}
+
+static bool _push_operator(_plan_builder_t* b, _object_t* op) {
+    if (b->depth > _PLAN_MAX_STEPS) return false;
+    b->operators[b->depth++] = op;
+    return true;
+}
+
+static bool _is_bracket(_ls_node_t* node, lm_func_t fn) { return _is_func(_node_object(node), fn); }
+
+// A token the scan pushes as it stands (a number or a string) or resolves
+// by name (a variable that is neither an array nor a member read off a
+// bracket).
+static bool _is_plain_token(_object_t* obj) {
+    switch (obj->type) {
+    case _KIND_INTEGER:
+    case _KIND_REAL:
+    case _KIND_STRING: return true;
+    case _KIND_VAR: return !_is_array_var_token(obj) && obj->data.variable->name[0] != '.';
+    default: return false;
+    }
+}
+
+// A token that a bracket after it makes a call or a subscript.
+static bool _is_callable_token(_object_t* obj) {
+    switch (obj->type) {
+    case _KIND_VAR: return obj->data.variable->name[0] != '.';
+    case _KIND_ARRAY:
+    case _KIND_ROUTINE: return true;
+    case _KIND_FUNC: {
+        _func_t* func = obj->data.func;
+        return !func->infix && !func->flow && func->pointer != _core_not && func->pointer != _core_neg;
+    }
+    default: return false;
+    }
+}
+
+static bool _is_prefix_token(_object_t* obj) {
+    return _is_func(obj, _core_neg) || _is_func(obj, _core_not);
+}
+
+// What the scan refuses right after an operand: a routine-like keyword.
+static bool _bad_after_operand(_object_t* next) {
+    return next && next->type == _KIND_FUNC && !next->data.func->infix && !next->data.func->flow;
+}
+
+static _ls_node_t* _matching_close(_ls_node_t* open) {
+    int depth = 0;
+    for (_ls_node_t* node = open; node; node = node->next) {
+        if (_is_bracket(node, _core_open_bracket)) ++depth;
+        else if (_is_bracket(node, _core_close_bracket) && --depth == 0) return node;
+    }
+    return nullptr;
+}
+
+// A call keeps, for the case it leaves the cursor elsewhere, what the scan
+// would hold there.
+static bool _hold_scan_state(_plan_builder_t* b, _plan_step_t* step) {
+    if (b->held_count + b->depth > _PLAN_MAX_HELD) return false;
+    step->brackets = b->brackets;
+    step->held_from = b->held_count;
+    step->held_count = b->depth;
+    memcpy(&b->held[b->held_count], b->operators, sizeof(_object_t*) * b->depth);
+    b->held_count += b->depth;
+    return true;
+}
+
+// The operand at the node; the node after it, or null when the scan would
+// not take it as a plan can.
+static _ls_node_t* _take_operand(_plan_builder_t* b, _ls_node_t* at) {
+    _object_t* c = _node_object(at);
+    if (b->operand_pushed) return nullptr;
+    _ls_node_t* after = at->next;
+    if (_is_prefix_token(c)) {
+        // NOT and unary minus read their own operand; most often it is one
+        // plain token, and when it is not the replay finds out.
+        _object_t* operand = _node_object(after);
+        if (!operand || !_is_plain_token(operand) || _is_bracket(after->next, _core_open_bracket)) return nullptr;
+        after = after->next;
+        _plan_step_t* step = _emit(b, _PLAN_CALL, c, at);
+        if (!step || !_hold_scan_state(b, step)) return nullptr;
+        step->after = after;
+    } else if (_is_bracket(after, _core_open_bracket)) {
+        _ls_node_t* close = _matching_close(after);
+        if (!_is_callable_token(c) || !close) return nullptr;
+        after = close->next;
+        _plan_step_t* step = _emit(b, _PLAN_CALL, c, at);
+        if (!step || !_hold_scan_state(b, step)) return nullptr;
+        step->after = after;
+    } else if (!_is_plain_token(c) || !_emit(b, _PLAN_OPERAND, c, nullptr)) {
+        return nullptr;
+    }
+    if (_bad_after_operand(_node_object(after))) return nullptr;
+    ++b->operands;
+    b->operand_pushed = true;
+    return after;
+}
+
+typedef enum { _STEP_FAILED, _STEP_TAKEN, _STEP_AGAIN, _STEP_ENDS } _step_outcome_e;
+
+// An infix operator or bracket, as the precedence table relates it to the
+// operator on top.
+static _step_outcome_e _take_operator(_plan_builder_t* b, _object_t* c, _ls_node_t* after) {
+    lm_func_t fn = c->data.func->pointer;
+    bool opening = fn == _core_open_bracket;
+    if (opening == b->operand_pushed) return _STEP_FAILED;
+    switch (_precedence_relation(_top(b)->data.func, c->data.func)) {
+    case '<':
+        if (!_push_operator(b, c)) return _STEP_FAILED;
+        b->operand_pushed = false;
+        return _STEP_TAKEN;
+    case '=': --b->depth; return _STEP_TAKEN;
+    case '>': return _emit_reduce(b, after) ? _STEP_AGAIN : _STEP_FAILED;
+    default: return _STEP_FAILED;
+    }
+}
+
+static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
+    if (b->operands != 1) return nullptr;
+    size_t steps_size = sizeof(_plan_step_t) * b->count;
+    size_t held_size = sizeof(_object_t*) * b->held_count;
+    _expr_plan_t* plan = (_expr_plan_t*)malloc(sizeof(_expr_plan_t) + steps_size + held_size);
+    if (!plan) return nullptr;
+    plan->end = end;
+    plan->count = b->count;
+    memcpy(plan->steps, b->steps, steps_size);
+    plan->held_operators = (_object_t**)((char*)plan->steps + steps_size);
+    memcpy(plan->held_operators, b->held, held_size);
+    return plan;
+}
+
+// Follows the scan token by token; null when the scan would do anything a
+// plan cannot replay.
+static _expr_plan_t* _build_plan(_ls_node_t* start) {
+    _plan_builder_t* b = (_plan_builder_t*)calloc(1, sizeof(_plan_builder_t));
+    if (!b) return nullptr;
+    b->operators[b->depth++] = _exp_assign;
+    _expr_plan_t* plan = nullptr;
+    bool reexamine = false;
+    _ls_node_t* at = start;
+    for (bool going = true; going && at;) {
+        _object_t* c = _node_object(at);
+        _step_outcome_e outcome = _STEP_FAILED;
+        if (c->type == _KIND_SEPARATOR || c->type == _KIND_EOL) {
+            outcome = b->brackets > 0 ? _STEP_FAILED : _STEP_ENDS;
+        } else if (c->type == _KIND_FUNC && c->data.func->infix) {
+            lm_func_t fn = c->data.func->pointer;
+            if (!reexamine && fn == _core_open_bracket) ++b->brackets;
+            if (!reexamine && fn == _core_close_bracket && --b->brackets < 0) outcome = _STEP_ENDS;
+            else outcome = _take_operator(b, c, at->next);
+            reexamine = outcome == _STEP_AGAIN && fn == _core_close_bracket;
+        } else if (c->type == _KIND_FUNC && _ends_expression(c->data.func->pointer)) {
+            outcome = b->brackets > 0 ? _STEP_FAILED : _STEP_ENDS;
+        } else if (_ls_node_t* after = _take_operand(b, at)) {
+            at = after;
+            continue;
+        }
+        switch (outcome) {
+        case _STEP_FAILED: going = false; break;
+        case _STEP_TAKEN: at = at->next; break;
+        case _STEP_AGAIN: break;
+        case _STEP_ENDS:
+            while (b->depth > 1 && _emit_reduce(b, at)) {}
+            if (b->depth == 1) plan = _finish_plan(b, at);
+            going = false;
+            break;
+        }
+        if (!going) break;
+    }
+    if (!at) {
+        // The program ended inside the expression.
+        while (b->depth > 1 && !_is_func(_top(b), _core_open_bracket) && _emit_reduce(b, nullptr)) {}
+        if (b->depth == 1) plan = _finish_plan(b, nullptr);
+    }
+    free(b);
+    return plan;
+}
+
+const _expr_plan_t* _expression_plan(_ls_node_t* start) {
+    if (!start->extra) {
+        _expr_plan_t* plan = _build_plan(start);
+        start->extra = plan ? plan : &_no_plan;
+    }
+    return start->extra == &_no_plan ? nullptr : (const _expr_plan_t*)start->extra;
+}
+
+void _forget_expression_plan(_ls_node_t* node) {
+    if (node->extra && node->extra != &_no_plan) free(node->extra);
+    node->extra = nullptr;
+}
