@@ -3,9 +3,9 @@
 // expressions made of plain operands, binary operators, grouping brackets
 // and bracketed calls or subscripts it is worked out once, on the first
 // evaluation, and kept on the expression's first node. Later evaluations
-// replay it without scanning. Anything else (NOT and unary minus, members,
-// keywords without brackets, what the scan reports as an error) gets no plan
-// and is scanned every time.
+// replay it without scanning. Anything else (members, keywords without
+// brackets, NOT or unary minus before more than one plain token, what the
+// scan reports as an error) gets no plan and is scanned every time.
 #include <cstdlib>
 #include <cstring>
 
@@ -179,15 +179,12 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
 }
 
 // Follows the scan token by token; null when the scan would do anything a
-// plan cannot replay.
-static _expr_plan_t* _build_plan(_ls_node_t* start) {
-    _plan_builder_t* b = (_plan_builder_t*)calloc(1, sizeof(_plan_builder_t));
-    if (!b) return nullptr;
+// plan cannot replay. An expression the program's text ends in gets none:
+// code loaded later would carry it on.
+static _expr_plan_t* _follow_scan(_plan_builder_t* b, _ls_node_t* at) {
     b->operators[b->depth++] = _exp_assign;
-    _expr_plan_t* plan = nullptr;
     bool reexamine = false;
-    _ls_node_t* at = start;
-    for (bool going = true; going && at;) {
+    while (at) {
         _object_t* c = _node_object(at);
         _step_outcome_e outcome = _STEP_FAILED;
         if (c->type == _KIND_SEPARATOR || c->type == _KIND_EOL) {
@@ -205,22 +202,22 @@ static _expr_plan_t* _build_plan(_ls_node_t* start) {
             continue;
         }
         switch (outcome) {
-        case _STEP_FAILED: going = false; break;
+        case _STEP_FAILED: return nullptr;
         case _STEP_TAKEN: at = at->next; break;
         case _STEP_AGAIN: break;
         case _STEP_ENDS:
-            while (b->depth > 1 && _emit_reduce(b, at)) {}
-            if (b->depth == 1) plan = _finish_plan(b, at);
-            going = false;
-            break;
+            while (b->depth > 1)
+                if (!_emit_reduce(b, at)) return nullptr;
+            return _finish_plan(b, at);
         }
-        if (!going) break;
     }
-    if (!at) {
-        // The program ended inside the expression.
-        while (b->depth > 1 && !_is_func(_top(b), _core_open_bracket) && _emit_reduce(b, nullptr)) {}
-        if (b->depth == 1) plan = _finish_plan(b, nullptr);
-    }
+    return nullptr;
+}
+
+static _expr_plan_t* _build_plan(_ls_node_t* start) {
+    _plan_builder_t* b = (_plan_builder_t*)calloc(1, sizeof(_plan_builder_t));
+    if (!b) return nullptr;
+    _expr_plan_t* plan = _follow_scan(b, start);
     free(b);
     return plan;
 }
