@@ -594,6 +594,11 @@ static int _step_function(_eval_t* ev, _scan_t* scan) {
     if (_is_operator_record(scan->c->data.func)) return _step_operator(ev, scan, fn);
     if (_ends_expression(fn)) return LM_FUNC_IGNORE;
     if (fn == _core_not || fn == _core_neg) return _step_prefix(ev, scan, fn);
+    // A statement keyword (GOTO, FOR, RETURN …) has no value; running it here
+    // would move the cursor where the expression cannot follow.
+    if (scan->c->data.func->flow)
+        return _handle_error_at_node(ev->s, LM_SYNTAX_ERROR, scan->ast ? scan->ast->prev : _ls_back(ev->s->program),
+                                     LM_FUNC_ERR);
     return _step_call(ev, scan, fn);
 }
 
