@@ -358,25 +358,32 @@ static _object_t* _pop_operand(_eval_t* ev) {
     return (_object_t*)_ps_pop_above(&ev->s->eval_operands, ev->opnd_floor);
 }
 
-// Applies the operator to the two operands on top, which the caller knows
-// are there.
-static int _apply_operator(_eval_t* ev, _object_t* op) {
-    lm_interpreter_t* s = ev->s;
-    _object_t* right = _pop_operand(ev);
-    _object_t* left = _pop_operand(ev);
-    _object_t* result = _blank_temp(ev);
+// Runs the operator into the result; on failure the result is left cleared
+// and the failure recorded.
+static int _call_operator(lm_interpreter_t* s, _object_t* op, _object_t* left, _object_t* right, _object_t* result) {
     _operands_t operands = {left, right, result};
     _operands_t* record = &operands;
     int code = op->data.func->pointer(s, (void**)&record);
-    if (code == LM_FUNC_OK || code == LM_FUNC_WARNING) {
-        _push_operand_entry(ev, result);
-        _keep_temp(ev, result);
-        return LM_FUNC_OK;
-    }
+    if (code == LM_FUNC_OK || code == LM_FUNC_WARNING) return LM_FUNC_OK;
     _dispose_object(result);
-    _recycle_cleared_temp(ev, result);
     if (s->last_error == LM_SUCCESS) _handle_error_on_obj(s, LM_OPERATION_FAILED, nullptr, op, LM_FUNC_ERR);
     return code;
+}
+
+// Applies the operator to the two operands on top, which the caller knows
+// are there.
+static int _apply_operator(_eval_t* ev, _object_t* op) {
+    _object_t* right = _pop_operand(ev);
+    _object_t* left = _pop_operand(ev);
+    _object_t* result = _blank_temp(ev);
+    int code = _call_operator(ev->s, op, left, right, result);
+    if (code != LM_FUNC_OK) {
+        _recycle_cleared_temp(ev, result);
+        return code;
+    }
+    _push_operand_entry(ev, result);
+    _keep_temp(ev, result);
+    return LM_FUNC_OK;
 }
 
 static int _reduce(_eval_t* ev, _object_t* at) {
@@ -418,6 +425,17 @@ static void _forget_temp(_eval_t* ev, unsigned slot) {
     --temps->count;
 }
 
+// Moves a value the evaluation made into the caller's (cleared) object; a
+// string it shows becomes the caller's own.
+static void _move_made_value(lm_interpreter_t* s, _object_t* made, _object_t* val) {
+    _try_clear_intermediate_value(made, s->running_context);
+    memcpy(val, made, sizeof(_object_t));
+    if (val->type == _KIND_STRING && val->is_ref) {
+        val->data.string = lm_strdup(_string_text(val->data.string));
+        val->is_ref = 0;
+    }
+}
+
 // Moves the final value into the caller's object: a variable's value is
 // shown, a string the evaluation made is owned by the caller.
 static void _deliver(_eval_t* ev, _object_t* final_value, _object_t* val) {
@@ -428,13 +446,8 @@ static void _deliver(_eval_t* ev, _object_t* final_value, _object_t* val) {
         _copy_borrowed(_follow_var(final_value), val);
         return;
     }
-    _try_clear_intermediate_value(final_value, s->running_context);
     _forget_temp(ev, slot);
-    memcpy(val, final_value, sizeof(_object_t));
-    if (val->type == _KIND_STRING && val->is_ref) {
-        val->data.string = lm_strdup(_string_text(val->data.string));
-        val->is_ref = 0;
-    }
+    _move_made_value(s, final_value, val);
     _recycle_temp(ev, final_value);
 }
 
@@ -762,9 +775,69 @@ static int _run_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _obj
     return _finish(ev, plan->end, start, val);
 }
 
+
+// Resolves a numeric plan's operands; false when one holds anything but a
+// number.
+static bool _numeric_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t** operands) {
+    unsigned count = 0;
+    for (unsigned i = 0; i < plan->count; ++i) {
+        if (plan->steps[i].kind != _PLAN_OPERAND) continue;
+        _object_t* operand = _plain_operand_value(s, plan->steps[i].token);
+        if (!_is_number(operand)) return false;
+        operands[count++] = operand;
+    }
+    return true;
+}
+
+// A numeric plan over numbers, the commonest arithmetic and comparison of
+// all: the values it makes stay on the native stack, released as the scan's
+// temporaries would be. False, with nothing done, when an operand is no
+// number. Kept out of line so that deep recursion does not carry its frame.
+[[gnu::noinline]] static bool _run_numeric_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l,
+                                                _object_t* val, int* result) {
+    lm_interpreter_t* s = ev->s;
+    _object_t* operands[_NUMERIC_PLAN_STEPS];
+    if (!_numeric_operands(s, plan, operands)) return false;
+    _object_t* stack[_NUMERIC_PLAN_STEPS];
+    _object_t made[_NUMERIC_PLAN_STEPS];
+    unsigned depth = 0, taken = 0, count = 0;
+    *result = LM_FUNC_OK;
+    for (unsigned i = 0; i < plan->count && *result == LM_FUNC_OK; ++i) {
+        const _plan_step_t* step = &plan->steps[i];
+        if (step->kind == _PLAN_OPERAND) {
+            stack[depth++] = operands[taken++];
+            continue;
+        }
+        _object_t* out = &made[count];
+        memset(out, 0, sizeof(_object_t));
+        depth -= 2;
+        *result = _call_operator(s, step->token, stack[depth], stack[depth + 1], out);
+        if (*result != LM_FUNC_OK) {
+            *l = step->node;
+            break;
+        }
+        stack[depth++] = &made[count++];
+    }
+    if (*result == LM_FUNC_OK) {
+        // The last value made is the expression's.
+        *l = plan->end;
+        _dispose_object(val);
+        _move_made_value(s, &made[--count], val);
+    }
+    while (count--) {
+        _try_clear_intermediate_value(&made[count], s->running_context);
+        _dispose_object(&made[count]);
+    }
+    return true;
+}
+
 static int _evaluate(_eval_t* ev, _ls_node_t** l, _object_t* val) {
     _ls_node_t* start = *l;
-    if (const _expr_plan_t* plan = _usable_plan(ev->s, start)) return _run_plan(ev, plan, l, val);
+    if (const _expr_plan_t* plan = _usable_plan(ev->s, start)) {
+        int result = LM_FUNC_OK;
+        if (plan->numeric && _run_numeric_plan(ev, plan, l, val, &result)) return result;
+        return _run_plan(ev, plan, l, val);
+    }
     _scan_t scan = {nullptr, start, 0, false, false};
     _push_operator(ev, _exp_assign);
     _take_next(&scan);

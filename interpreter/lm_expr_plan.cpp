@@ -164,6 +164,29 @@ static _step_outcome_e _take_operator(_plan_builder_t* b, _object_t* c, _ls_node
     }
 }
 
+// Operators that, given two numbers, make a number and touch nothing else.
+static bool _is_numeric_operator(_object_t* op) {
+    static const lm_func_t numeric[] = {
+        _core_add,  _core_min,     _core_mul,           _core_div,        _core_mod,   _core_pow,
+        _core_less, _core_greater, _core_less_equal, _core_greater_equal, _core_equal, _core_not_equal,
+    };
+    for (lm_func_t fn : numeric)
+        if (op->data.func->pointer == fn) return true;
+    return false;
+}
+
+static bool _is_numeric_plan(const _plan_builder_t* b) {
+    if (b->count > _NUMERIC_PLAN_STEPS) return false;
+    bool applies = false;
+    for (unsigned i = 0; i < b->count; ++i) {
+        const _plan_step_t* step = &b->steps[i];
+        if (step->kind == _PLAN_CALL || (step->kind == _PLAN_APPLY && !_is_numeric_operator(step->token)))
+            return false;
+        applies |= step->kind == _PLAN_APPLY;
+    }
+    return applies;
+}
+
 static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     if (b->operands != 1) return nullptr;
     size_t steps_size = sizeof(_plan_step_t) * b->count;
@@ -172,6 +195,7 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     if (!plan) return nullptr;
     plan->end = end;
     plan->count = b->count;
+    plan->numeric = _is_numeric_plan(b);
     memcpy(plan->steps, b->steps, steps_size);
     plan->held_operators = (_object_t**)((char*)plan->steps + steps_size);
     memcpy(plan->held_operators, b->held, held_size);

@@ -222,12 +222,16 @@ typedef struct _plan_step_t {
 typedef struct _expr_plan_t {
     _ls_node_t* end;  // the node the evaluation leaves the cursor on
     unsigned count;
+    // Only operands and at least one of the arithmetic and comparison
+    // operators, few enough to be worked on the native stack.
+    bool numeric;
     _object_t** held_operators;
     _plan_step_t steps[];
 } _expr_plan_t;
 // The plan of the expression starting at the node, made on first use; null
 // when it has none.
 const _expr_plan_t* _expression_plan(_ls_node_t* start);
+enum { _NUMERIC_PLAN_STEPS = 16 };
 void _forget_expression_plan(_ls_node_t* node);
 // The token tests every statement and the evaluator make, inline since
 // they run for nearly every token.
