@@ -139,6 +139,9 @@ void _copy_borrowed(_object_t* src, _object_t* tgt) {
     tgt->type = src->type;
     tgt->data = src->data;
     switch (src->type) {
+    case _KIND_NIL:
+    case _KIND_INTEGER:
+    case _KIND_REAL: break;
     case _KIND_ROUTINE:
         tgt->is_ref = src->data.routine->type == _ROUTINE_LAMBDA ? 0 : 1;
         _ref_counted(tgt);
