@@ -239,9 +239,14 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
 
 int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
     _ls_node_t* ast = *l;
-    unsigned popped = _gc_popped_mark(s);
-    int result = _dispatch(s, &ast);
-    _gc_release_popped(s, popped);
+    int result = LM_FUNC_OK;
+    // A line end on its own (after a loop's head, a blank line) runs nothing
+    // and pops nothing; it still counts as a step.
+    if (!_is_eol(_node_object(ast))) {
+        unsigned popped = _gc_popped_mark(s);
+        result = _dispatch(s, &ast);
+        _gc_release_popped(s, popped);
+    }
     if (s->schedule_suspend) {
         result = s->schedule_suspend;
         if (result == LM_FUNC_SUSPEND && ast) s->suspend_point = ast;
