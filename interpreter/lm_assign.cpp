@@ -118,9 +118,10 @@ static void _store_into_var(_var_t* var, _object_t* val) {
         return;
     }
     _own_value(val);
-    _dispose_object(slot);
+    // A number in the slot owns nothing: the value overwrites it as it is.
+    if (slot->type != _KIND_INTEGER && slot->type != _KIND_REAL) _dispose_object(slot);
     *slot = *val;
-    memset(val, 0, sizeof(_object_t));
+    val->type = _KIND_NIL;
 }
 
 // Stores the value after "=" into target, the variable token names; a
@@ -181,6 +182,11 @@ int _core_let(lm_interpreter_t* s, void** l) {
     }
     _object_t* target = _node_object(ast);
     bool indexed = ast->next && _is_func(_node_object(ast->next), _core_open_bracket);
+    if (target->type == _KIND_VAR && !indexed) {
+        int result = _assign_variable(s, &ast, target);
+        *l = ast;
+        return result;
+    }
     // An element is stored into what the name holds at run time: a member's
     // collection, or a lambda's captured copy.
     _object_t* named = target->type == _KIND_VAR && indexed ? _resolve_name_token(s, target) : target;

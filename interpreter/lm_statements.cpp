@@ -213,23 +213,21 @@ static bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_
     }
 }
 
-static void _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int* result) {
-    if (!s->stepped_handler) return;
+// The statement's own failure wins over the handler's answer.
+static inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int result) {
+    lm_debug_stepped_handler_t handler = s->stepped_handler;
+    if (!handler) return result;
     _ls_node_t* at = ast ? ast : _ls_back(s->program);
     _object_t* obj = _node_object(at);
     void* cursor = at;
-    int stepped = obj ? s->stepped_handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col)
-                      : s->stepped_handler(s, &cursor, s->source_file, -1, 0, 0);
-    if (*result == LM_FUNC_OK) *result = stepped;
+    int stepped = obj ? handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col)
+                      : handler(s, &cursor, s->source_file, -1, 0, 0);
+    return result == LM_FUNC_OK ? stepped : result;
 }
 
 // Each pass of a loop counts as a step at its keyword, so a host can stop
 // even a loop whose body is empty.
-static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) {
-    int result = LM_FUNC_OK;
-    _call_stepped_handler(s, keyword, &result);
-    return result;
-}
+static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) { return _call_stepped_handler(s, keyword, LM_FUNC_OK); }
 
 int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     if (result != LM_LOOP_CONTINUE) return result;
@@ -260,8 +258,7 @@ int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
     }
     _destroy_temporary_objects(s);
     *l = ast;
-    if (!jumped_to_start) _call_stepped_handler(s, ast, &result);
-    return result;
+    return jumped_to_start ? result : _call_stepped_handler(s, ast, result);
 }
 
 // A RETURN whose return point was pushed inside the block (by a GOSUB there)
@@ -559,6 +556,12 @@ static int _eval_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _for_bounds_t
 
 static bool _for_finished(_object_t* value, _for_bounds_t* bounds) {
     _object_t* step = _follow_var(bounds->step);
+    _object_t* end = _follow_var(bounds->end);
+    if (value->type == _KIND_INTEGER && end->type == _KIND_INTEGER && step->type == _KIND_INTEGER) {
+        if (step->data.integer > 0) return value->data.integer > end->data.integer;
+        if (step->data.integer < 0) return value->data.integer < end->data.integer;
+        return false;
+    }
     if (!_is_number(value) || !_is_number(bounds->end) || !_is_number(step)) return true;
     double direction = _number_value(step);
     if (direction > 0) return _compare_numbers(value, bounds->end) > 0;
