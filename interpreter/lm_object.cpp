@@ -488,6 +488,23 @@ int _clone_object(lm_interpreter_t* s, _object_t* obj, _object_t* tgt, bool keep
     return 1;
 }
 
+// h = h * 5 + byte over all of a value's bytes, eight at a time: a word of
+// zeros only multiplies by 5^8, and most of a number's bytes are zeros.
+static unsigned _hash_raw_bytes(unsigned h, const unsigned char* raw) {
+    static_assert(LM_USERTYPE_SIZE % 8 == 0, "the value's bytes are taken a word at a time");
+    const unsigned five_to_eight = 390625u;
+    for (int i = 0; i < LM_USERTYPE_SIZE; i += 8) {
+        uint64_t word;
+        memcpy(&word, raw + i, sizeof(word));
+        if (!word) {
+            h *= five_to_eight;
+            continue;
+        }
+        for (int j = 0; j < 8; ++j) h = h * 5u + raw[i + j];
+    }
+    return h;
+}
+
 unsigned _ht_hash_object(_ht_node_t* ht, void* key) {
     unsigned n = ht->array_size;
     if (n <= 1) return 0;
@@ -510,9 +527,7 @@ unsigned _ht_hash_object(_ht_node_t* ht, void* key) {
         for (const char* p = _string_text(obj->data.string); *p; ++p) h = h * 5u + (unsigned)(int)(signed char)*p;
         return ((h % n) + 20u) % n;
     }
-    unsigned h = (unsigned)obj->type;
-    for (int i = 0; i < LM_USERTYPE_SIZE; ++i) h = h * 5u + obj->data.raw[i];
-    return h % n;
+    return _hash_raw_bytes((unsigned)obj->type, obj->data.raw) % n;
 }
 
 // Integers, reals and strings are equal as keys exactly when their values

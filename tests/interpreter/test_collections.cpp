@@ -623,6 +623,42 @@ TEST_F(Collections, DictionaryIteratorVisitsBucketsInOrder) {
     drop(dict);
 }
 
+// A key's bucket is h = h * 5 + byte over the kind and every byte of the
+// value, whatever the bytes past the number hold, so a dictionary keeps its
+// order of iteration.
+TEST_F(Collections, KeyBucketIsTheHashOfEveryByteOfTheValue) {
+    struct Case {
+        const char* name;
+        _data_e type;
+        int integer;
+        unsigned char fill;
+        int dirty_byte;
+    };
+    const Case cases[] = {
+        {"zero", _KIND_INTEGER, 0, 0, -1},
+        {"negative", _KIND_INTEGER, -123457, 0, -1},
+        {"largest", _KIND_INTEGER, INT_MAX, 0, -1},
+        {"byte past the number", _KIND_INTEGER, 42, 0, 5},
+        {"byte in a later word", _KIND_INTEGER, 42, 0, 37},
+        {"last byte", _KIND_INTEGER, -1, 0, LM_USERTYPE_SIZE - 1},
+        {"every byte set", _KIND_USERTYPE, 0, 0xA5, -1},
+    };
+    for (unsigned size : {2u, 193u, 4099u}) {
+        _ht_node_t* table = _ht_create(size, _ht_cmp_object, _ht_hash_object, nullptr);
+        for (const Case& c : cases) {
+            _object_t key{};
+            key.type = c.type;
+            memset(key.data.raw, c.fill, sizeof(key.data.raw));
+            if (c.type == _KIND_INTEGER) key.data.integer = c.integer;
+            if (c.dirty_byte >= 0) key.data.raw[c.dirty_byte] = 0x9C;
+            unsigned h = (unsigned)key.type;
+            for (unsigned char byte : key.data.raw) h = h * 5u + byte;
+            EXPECT_EQ(_ht_hash_object(table, &key), h % size) << c.name << ", " << size << " buckets";
+        }
+        _ht_destroy(table);
+    }
+}
+
 TEST_F(Collections, DictionaryLookUpAndRemoval) {
     _dict_t* dict = held_dict();
     lm_value_t k = str_value("here"), v = str_value("value");
