@@ -631,7 +631,7 @@ static void _flush_deferred(lm_interpreter_t* s, _ls_node_t* list) {
 
 void _destroy_edge_objects(lm_interpreter_t* s) { _flush_deferred(s, s->edge_destroy_objects); }
 
-void _destroy_temporary_objects(lm_interpreter_t* s) { _flush_deferred(s, s->temporary_objects); }
+void _flush_temporary_objects(lm_interpreter_t* s) { _flush_deferred(s, s->temporary_objects); }
 
 const char* _string_text(const char* text) { return text ? text : "(EMPTY)"; }
 

@@ -548,7 +548,8 @@ static int _eval_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _for_bounds_t
         if (!*ast) return _handle_error_on_obj(s, LM_SYNTAX_ERROR, s->source_file, nullptr, LM_FUNC_ERR);
         return _calc_expression(s, ast, &bounds->step);
     }
-    _dispose_object(bounds->step);
+    // A number left from the last pass owns nothing and is overwritten.
+    if (bounds->step->type != _KIND_INTEGER) _dispose_object(bounds->step);
     bounds->step->type = _KIND_INTEGER;
     bounds->step->data.integer = 1;
     return LM_FUNC_OK;
