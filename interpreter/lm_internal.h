@@ -251,6 +251,8 @@ int _core_let(lm_interpreter_t* s, void** l);
 // Assigns to a member reached from a call's result; the cursor is on the
 // member's token.
 int _assign_member(lm_interpreter_t* s, _ls_node_t** l, _object_t* member);
+// "name = value" for a variable token at the cursor that no bracket follows.
+int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l);
 int _core_dim(lm_interpreter_t* s, void** l);
 int _core_if(lm_interpreter_t* s, void** l);
 int _core_then(lm_interpreter_t* s, void** l);

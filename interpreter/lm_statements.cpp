@@ -172,7 +172,7 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
             bool bracket = (*l)->next && _is_func(_node_object((*l)->next), _core_open_bracket);
             _object_t* value = bracket ? _follow_var(_resolve_name_token(s, obj)) : nullptr;
             if (value && value->type == _KIND_ROUTINE) return _routine_statement(s, l, value->data.routine);
-            return _core_let(s, (void**)l);
+            return bracket ? _core_let(s, (void**)l) : _assign_plain_variable(s, l);
         }
         case _KIND_ARRAY: return _core_let(s, (void**)l);
         case _KIND_ROUTINE: return _routine_statement(s, l, _resolve_method(s, obj->data.routine));
