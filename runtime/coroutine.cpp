@@ -368,8 +368,7 @@ void co_dispatcher_destroy(CoDispatcher* d, lm_interpreter_t* s) {
     lmp_delete(d);
 }
 
-// A dispatch with something queued, found unreachable or dead.
-[[gnu::noinline]] static void dispatch_pending(CoDispatcher* d, bool force) {
+void co_dispatch_pending(CoDispatcher* d, bool force) {
     if (!d->mainFiber || !d->mainRuns()) return;
     if (!d->runQueue.empty()) {
         unsigned long long now = now_ms();
@@ -377,13 +376,6 @@ void co_dispatcher_destroy(CoDispatcher* d, lm_interpreter_t* s) {
     }
     d->abortCollected();
     d->freeDead();
-}
-
-void co_dispatch_all(CoDispatcher* d, bool force) {
-    // The host calls this after every statement: with nothing queued, found
-    // unreachable or dead there is nothing to do, and the clock is not read.
-    if (!d || (d->runQueue.empty() && d->abortSet.empty() && d->deadSet.empty())) return;
-    dispatch_pending(d, force);
 }
 
 void co_dispatch_to_main(CoDispatcher* d) {
