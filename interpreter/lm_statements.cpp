@@ -366,6 +366,21 @@ static int _scan_false_block(lm_interpreter_t* s, _ls_node_t** l) {
     return _handle_error_on_obj(s, LM_SYNTAX_ERROR, s->source_file, nullptr, LM_FUNC_ERR);
 }
 
+// The scan from a line end that opens a block always ends at the same
+// token, since a loaded program only ever grows at its end: the line end
+// keeps what the first scan found.
+static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
+    _object_t* opening = _node_object(*l);
+    bool keeps = _is_eol(opening);
+    if (keeps && opening->data.false_branch) {
+        *l = opening->data.false_branch;
+        return LM_FUNC_OK;
+    }
+    int result = _scan_false_block(s, l);
+    if (result == LM_FUNC_OK && keeps) opening->data.false_branch = *l;
+    return result;
+}
+
 static int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
     _object_t held;
     memset(&held, 0, sizeof(held));
@@ -407,7 +422,7 @@ static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
 static int _if_block(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
     for (;;) {
         if (truth) return _run_block(s, ast);
-        int result = _scan_false_block(s, ast);
+        int result = _false_branch(s, ast);
         if (result != LM_FUNC_OK) return result;
         if (_is_node_func(*ast, _core_endif)) return LM_FUNC_OK;
         if (_is_node_func(*ast, _core_else)) {
