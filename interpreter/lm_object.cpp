@@ -1,6 +1,7 @@
 // Objects and values of the core: conversion between the public value and
 // the internal object, release rules, reference counting, cloning, and the
 // hashing and ordering of objects used as dictionary keys.
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -554,7 +555,19 @@ bool _ht_fine_hash_object(void* key, uint32_t* out) {
     return true;
 }
 
+// The bytes compared from the last one down. On a little-endian machine a
+// word orders by value as its bytes do from its highest address down, so
+// the words are compared instead, from the last one down.
 static int _cmp_raw_bytes(const _object_t* a, const _object_t* b) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (int i = LM_USERTYPE_SIZE - 8; i >= 0; i -= 8) {
+            uint64_t x, y;
+            memcpy(&x, a->data.raw + i, sizeof(x));
+            memcpy(&y, b->data.raw + i, sizeof(y));
+            if (x != y) return x < y ? -1 : 1;
+        }
+        return 0;
+    }
     for (int i = LM_USERTYPE_SIZE - 1; i >= 0; --i) {
         if (a->data.raw[i] != b->data.raw[i]) return a->data.raw[i] < b->data.raw[i] ? -1 : 1;
     }

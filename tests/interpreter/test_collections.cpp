@@ -659,6 +659,41 @@ TEST_F(Collections, KeyBucketIsTheHashOfEveryByteOfTheValue) {
     }
 }
 
+// Keys of one kind order as their bytes do from the last one down, so that
+// equal values meet and unequal ones keep their order.
+TEST_F(Collections, KeyOrderIsThatOfTheBytesFromTheLastDown) {
+    struct Case {
+        const char* name;
+        int a, b;
+        int dirty_byte;
+        unsigned char dirty_a, dirty_b;
+    };
+    const Case cases[] = {
+        {"equal", 7, 7, -1, 0, 0},
+        {"low byte", 7, 8, -1, 0, 0},
+        {"sign byte", -1, 1, -1, 0, 0},
+        {"within one word", 0x0100, 0x00FF, -1, 0, 0},
+        {"byte past the number", 9, 9, 5, 1, 2},
+        {"later word wins over the number", 9, 1, 40, 1, 2},
+        {"last byte", 0, 0, LM_USERTYPE_SIZE - 1, 0x80, 0x7F},
+    };
+    for (const Case& c : cases) {
+        _object_t a{}, b{};
+        a.type = b.type = _KIND_INTEGER;
+        a.data.integer = c.a;
+        b.data.integer = c.b;
+        if (c.dirty_byte >= 0) {
+            a.data.raw[c.dirty_byte] = c.dirty_a;
+            b.data.raw[c.dirty_byte] = c.dirty_b;
+        }
+        int expected = 0;
+        for (int i = LM_USERTYPE_SIZE - 1; i >= 0 && !expected; --i)
+            if (a.data.raw[i] != b.data.raw[i]) expected = a.data.raw[i] < b.data.raw[i] ? -1 : 1;
+        EXPECT_EQ(_ht_cmp_object(&a, &b), expected) << c.name;
+        EXPECT_EQ(_ht_cmp_object(&b, &a), -expected) << c.name;
+    }
+}
+
 TEST_F(Collections, DictionaryLookUpAndRemoval) {
     _dict_t* dict = held_dict();
     lm_value_t k = str_value("here"), v = str_value("value");
