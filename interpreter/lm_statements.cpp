@@ -311,13 +311,36 @@ static bool _at_block_keyword(_ls_node_t* ast) {
     return _is_node_func(ast, _core_elseif) || _is_node_func(ast, _core_else) || _is_node_func(ast, _core_endif);
 }
 
+// A scan over a branch from the line end that opens it always ends at the
+// same token, since a loaded program only ever grows at its end: the line
+// end keeps what the first scan found.
+static bool _known_branch_end(_object_t* opening, _ls_node_t** l) {
+    if (!_is_eol(opening) || !opening->data.branch_end) return false;
+    *l = opening->data.branch_end;
+    return true;
+}
+
+static void _keep_branch_end(_object_t* opening, _ls_node_t* end) {
+    if (_is_eol(opening)) opening->data.branch_end = end;
+}
+
+// From the ELSEIF or ELSE that ended the branch taken to the ENDIF; the
+// line end after an ELSE keeps where its own branch ends.
+static int _skip_to_endif(lm_interpreter_t* s, _ls_node_t** l) {
+    _object_t* opening = _is_node_func(*l, _core_else) ? _node_object((*l)->next) : nullptr;
+    if (_known_branch_end(opening, l)) return LM_FUNC_OK;
+    int result = _skip_struct(s, l, _core_if, _core_then, _core_endif);
+    if (result == LM_FUNC_OK) _keep_branch_end(opening, *l);
+    return result;
+}
+
 static int _finish_block(lm_interpreter_t* s, _ls_node_t** l, int result) {
     if (result == LM_SUB_RETURN) {
         if (*l) *l = (*l)->prev;
         return result;
     }
     if (*l && !_is_node_func(*l, _core_endif)) {
-        int skipped = _skip_struct(s, l, _core_if, _core_then, _core_endif);
+        int skipped = _skip_to_endif(s, l);
         if (skipped != LM_FUNC_OK) return skipped;
     }
     return result;
@@ -366,18 +389,12 @@ static int _scan_false_block(lm_interpreter_t* s, _ls_node_t** l) {
     return _handle_error_on_obj(s, LM_SYNTAX_ERROR, s->source_file, nullptr, LM_FUNC_ERR);
 }
 
-// The scan from a line end that opens a block always ends at the same
-// token, since a loaded program only ever grows at its end: the line end
-// keeps what the first scan found.
+// From the line end after THEN to where a false condition goes on.
 static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
     _object_t* opening = _node_object(*l);
-    bool keeps = _is_eol(opening);
-    if (keeps && opening->data.false_branch) {
-        *l = opening->data.false_branch;
-        return LM_FUNC_OK;
-    }
+    if (_known_branch_end(opening, l)) return LM_FUNC_OK;
     int result = _scan_false_block(s, l);
-    if (result == LM_FUNC_OK && keeps) opening->data.false_branch = *l;
+    if (result == LM_FUNC_OK) _keep_branch_end(opening, *l);
     return result;
 }
 

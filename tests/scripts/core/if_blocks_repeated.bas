@@ -46,3 +46,19 @@ FOR pass = 1 TO 3
     PRINT "not two: ", pass;
   ENDIF
 NEXT
+
+' A true branch taken again and again steps over an ELSE whose own blocks
+' hold an ELSE and an ENDIF of their own.
+FOR n = 1 TO 5
+  IF n <> 3 THEN
+    PRINT "then ", n;
+  ELSE
+    IF n = 3 THEN
+      PRINT "else, inner then";
+    ELSE
+      PRINT "never";
+    ENDIF
+    PRINT "else goes on";
+  ENDIF
+  PRINT "after ", n;
+NEXT
