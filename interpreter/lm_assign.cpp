@@ -118,9 +118,10 @@ static void _store_into_var(_var_t* var, _object_t* val) {
         return;
     }
     _own_value(val);
-    _dispose_object(slot);
+    // A number in the slot owns nothing: the value overwrites it as it is.
+    if (slot->type != _KIND_INTEGER && slot->type != _KIND_REAL) _dispose_object(slot);
     *slot = *val;
-    memset(val, 0, sizeof(_object_t));
+    val->type = _KIND_NIL;
 }
 
 // Stores the value after "=" into target, the variable token names; a
@@ -144,7 +145,7 @@ static int _assign_resolved(lm_interpreter_t* s, _ls_node_t** ast, _object_t* to
     if (second) _copy_borrowed(_follow_var(val), &copy);
     _store_into_var(target->data.variable, val);
     if (second) _store_into_var(token->data.variable, &copy);
-    _dispose_object(val);
+    if (val->type != _KIND_NIL) _dispose_object(val);
     return LM_FUNC_OK;
 }
 
@@ -169,6 +170,8 @@ static int _assign_to(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target, 
     return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, target, LM_FUNC_ERR);
 }
 
+int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l) { return _assign_variable(s, l, _node_object(*l)); }
+
 int _assign_member(lm_interpreter_t* s, _ls_node_t** l, _object_t* member) {
     return _assign_to(s, l, _node_object(*l), member, true);
 }
@@ -181,6 +184,10 @@ int _core_let(lm_interpreter_t* s, void** l) {
     }
     _object_t* target = _node_object(ast);
     bool indexed = ast->next && _is_func(_node_object(ast->next), _core_open_bracket);
+    if (target->type == _KIND_VAR && !indexed) {
+        *l = ast;
+        return _assign_plain_variable(s, (_ls_node_t**)l);
+    }
     // An element is stored into what the name holds at run time: a member's
     // collection, or a lambda's captured copy.
     _object_t* named = target->type == _KIND_VAR && indexed ? _resolve_name_token(s, target) : target;

@@ -229,6 +229,9 @@ typedef union _raw_u {
     _routine_t* routine;
     char separator;
     _import_info_t* import_info;
+    // A line end that opens a branch of a block IF (after THEN or ELSE): the
+    // ELSEIF, ELSE or ENDIF where the branch ends, kept once found.
+    struct _ls_node_t* branch_end;
     unsigned char raw[LM_USERTYPE_SIZE];
 } _raw_u;
 

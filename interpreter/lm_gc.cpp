@@ -386,9 +386,7 @@ void _gc_hold_popped(lm_interpreter_t* s, lm_value_t* value) {
     gc->popped[gc->popped_count++] = ref;
 }
 
-unsigned _gc_popped_mark(lm_interpreter_t* s) { return _root_interpreter(s)->gc.popped_count; }
-
-void _gc_release_popped(lm_interpreter_t* s, unsigned mark) {
+void _gc_release_popped_above(lm_interpreter_t* s, unsigned mark) {
     _gc_t* gc = &_root_interpreter(s)->gc;
     while (gc->popped_count > mark) {
         _ref_t* ref = gc->popped[--gc->popped_count];

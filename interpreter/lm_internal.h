@@ -54,7 +54,11 @@ bool _ht_fine_hash_object(void* key, uint32_t* out);
 int _ls_cmp_extra_object(void* node, void* info);
 void _mark_edge_destroy_string(_ls_node_t* list, char* text);
 void _destroy_edge_objects(lm_interpreter_t* s);
-void _destroy_temporary_objects(lm_interpreter_t* s);
+void _flush_temporary_objects(lm_interpreter_t* s);
+// Most statements leave no temporaries behind: the check stays at the call.
+inline void _destroy_temporary_objects(lm_interpreter_t* s) {
+    if (s->temporary_objects && s->temporary_objects->prev) _flush_temporary_objects(s);
+}
 bool _try_clear_intermediate_value(_object_t* obj, _running_context_t* scope);
 void _clear_intermediate_value_everywhere(lm_interpreter_t* s, void* record);
 // The interpreter a fork was made from, through every level; itself if none.
@@ -288,6 +292,8 @@ int _core_let(lm_interpreter_t* s, void** l);
 // Assigns to a member reached from a call's result; the cursor is on the
 // member's token.
 int _assign_member(lm_interpreter_t* s, _ls_node_t** l, _object_t* member);
+// "name = value" for a variable token at the cursor that no bracket follows.
+int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l);
 int _core_dim(lm_interpreter_t* s, void** l);
 int _core_if(lm_interpreter_t* s, void** l);
 int _core_then(lm_interpreter_t* s, void** l);
@@ -425,8 +431,12 @@ void _gc_release_root(lm_interpreter_t* s, _object_t* obj);
 void _gc_hold_var_args(lm_interpreter_t* s, _ls_node_t* args);
 void _gc_release_var_args(lm_interpreter_t* s, _ls_node_t* args);
 void _gc_hold_popped(lm_interpreter_t* s, lm_value_t* value);
-unsigned _gc_popped_mark(lm_interpreter_t* s);
-void _gc_release_popped(lm_interpreter_t* s, unsigned mark);
+inline unsigned _gc_popped_mark(lm_interpreter_t* s) { return _root_interpreter(s)->gc.popped_count; }
+void _gc_release_popped_above(lm_interpreter_t* s, unsigned mark);
+// Most statements pop no collection: the check stays at the call.
+inline void _gc_release_popped(lm_interpreter_t* s, unsigned mark) {
+    if (_gc_popped_mark(s) > mark) _gc_release_popped_above(s, mark);
+}
 void _mark_dangling_intermediate_value(lm_interpreter_t* s, _running_context_t* scope);
 
 // The core's view of its object wrapper (lmp_hooks.cpp). An interpreter

@@ -386,8 +386,13 @@ static int _classify_symbol(lm_interpreter_t* s, const char* sym, int length, bo
         _object_t* prev = _prev_object(s);
         if (sym[0] == '\n' && prev && prev->type == _KIND_EOL) return LM_FUNC_OK;
         *out = _create_object();
-        (*out)->type = sym[0] == '\n' ? _KIND_EOL : _KIND_SEPARATOR;
-        (*out)->data.separator = sym[0];
+        // A line end's data stays empty for what the run keeps there.
+        if (sym[0] == '\n') {
+            (*out)->type = _KIND_EOL;
+        } else {
+            (*out)->type = _KIND_SEPARATOR;
+            (*out)->data.separator = sym[0];
+        }
         return LM_FUNC_OK;
     }
     result = _cut_label(s, sym, ended_by_colon, pending_label, out);

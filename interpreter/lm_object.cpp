@@ -1,6 +1,7 @@
 // Objects and values of the core: conversion between the public value and
 // the internal object, release rules, reference counting, cloning, and the
 // hashing and ordering of objects used as dictionary keys.
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -488,6 +489,23 @@ int _clone_object(lm_interpreter_t* s, _object_t* obj, _object_t* tgt, bool keep
     return 1;
 }
 
+// h = h * 5 + byte over all of a value's bytes, eight at a time: a word of
+// zeros only multiplies by 5^8, and most of a number's bytes are zeros.
+static unsigned _hash_raw_bytes(unsigned h, const unsigned char* raw) {
+    static_assert(LM_USERTYPE_SIZE % 8 == 0, "the value's bytes are taken a word at a time");
+    const unsigned five_to_eight = 390625u;
+    for (int i = 0; i < LM_USERTYPE_SIZE; i += 8) {
+        uint64_t word;
+        memcpy(&word, raw + i, sizeof(word));
+        if (!word) {
+            h *= five_to_eight;
+            continue;
+        }
+        for (int j = 0; j < 8; ++j) h = h * 5u + raw[i + j];
+    }
+    return h;
+}
+
 unsigned _ht_hash_object(_ht_node_t* ht, void* key) {
     unsigned n = ht->array_size;
     if (n <= 1) return 0;
@@ -510,9 +528,7 @@ unsigned _ht_hash_object(_ht_node_t* ht, void* key) {
         for (const char* p = _string_text(obj->data.string); *p; ++p) h = h * 5u + (unsigned)(int)(signed char)*p;
         return ((h % n) + 20u) % n;
     }
-    unsigned h = (unsigned)obj->type;
-    for (int i = 0; i < LM_USERTYPE_SIZE; ++i) h = h * 5u + obj->data.raw[i];
-    return h % n;
+    return _hash_raw_bytes((unsigned)obj->type, obj->data.raw) % n;
 }
 
 // Integers, reals and strings are equal as keys exactly when their values
@@ -539,7 +555,19 @@ bool _ht_fine_hash_object(void* key, uint32_t* out) {
     return true;
 }
 
+// The bytes compared from the last one down. On a little-endian machine a
+// word orders by value as its bytes do from its highest address down, so
+// the words are compared instead, from the last one down.
 static int _cmp_raw_bytes(const _object_t* a, const _object_t* b) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (int i = LM_USERTYPE_SIZE - 8; i >= 0; i -= 8) {
+            uint64_t x, y;
+            memcpy(&x, a->data.raw + i, sizeof(x));
+            memcpy(&y, b->data.raw + i, sizeof(y));
+            if (x != y) return x < y ? -1 : 1;
+        }
+        return 0;
+    }
     for (int i = LM_USERTYPE_SIZE - 1; i >= 0; --i) {
         if (a->data.raw[i] != b->data.raw[i]) return a->data.raw[i] < b->data.raw[i] ? -1 : 1;
     }
@@ -616,7 +644,7 @@ static void _flush_deferred(lm_interpreter_t* s, _ls_node_t* list) {
 
 void _destroy_edge_objects(lm_interpreter_t* s) { _flush_deferred(s, s->edge_destroy_objects); }
 
-void _destroy_temporary_objects(lm_interpreter_t* s) { _flush_deferred(s, s->temporary_objects); }
+void _flush_temporary_objects(lm_interpreter_t* s) { _flush_deferred(s, s->temporary_objects); }
 
 const char* _string_text(const char* text) { return text ? text : "(EMPTY)"; }
 

@@ -172,7 +172,7 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
             bool bracket = (*l)->next && _is_func(_node_object((*l)->next), _core_open_bracket);
             _object_t* value = bracket ? _follow_var(_resolve_name_token(s, obj)) : nullptr;
             if (value && value->type == _KIND_ROUTINE) return _routine_statement(s, l, value->data.routine);
-            return _core_let(s, (void**)l);
+            return bracket ? _core_let(s, (void**)l) : _assign_plain_variable(s, l);
         }
         case _KIND_ARRAY: return _core_let(s, (void**)l);
         case _KIND_ROUTINE: return _routine_statement(s, l, _resolve_method(s, obj->data.routine));
@@ -213,23 +213,21 @@ static bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_
     }
 }
 
-static void _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int* result) {
-    if (!s->stepped_handler) return;
+// The statement's own failure wins over the handler's answer.
+static inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int result) {
+    lm_debug_stepped_handler_t handler = s->stepped_handler;
+    if (!handler) return result;
     _ls_node_t* at = ast ? ast : _ls_back(s->program);
     _object_t* obj = _node_object(at);
     void* cursor = at;
-    int stepped = obj ? s->stepped_handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col)
-                      : s->stepped_handler(s, &cursor, s->source_file, -1, 0, 0);
-    if (*result == LM_FUNC_OK) *result = stepped;
+    int stepped = obj ? handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col)
+                      : handler(s, &cursor, s->source_file, -1, 0, 0);
+    return result == LM_FUNC_OK ? stepped : result;
 }
 
 // Each pass of a loop counts as a step at its keyword, so a host can stop
 // even a loop whose body is empty.
-static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) {
-    int result = LM_FUNC_OK;
-    _call_stepped_handler(s, keyword, &result);
-    return result;
-}
+static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) { return _call_stepped_handler(s, keyword, LM_FUNC_OK); }
 
 int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     if (result != LM_LOOP_CONTINUE) return result;
@@ -239,9 +237,14 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
 
 int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
     _ls_node_t* ast = *l;
-    unsigned popped = _gc_popped_mark(s);
-    int result = _dispatch(s, &ast);
-    _gc_release_popped(s, popped);
+    int result = LM_FUNC_OK;
+    // A line end on its own (after a loop's head, a blank line) runs nothing
+    // and pops nothing; it still counts as a step.
+    if (!_is_eol(_node_object(ast))) {
+        unsigned popped = _gc_popped_mark(s);
+        result = _dispatch(s, &ast);
+        _gc_release_popped(s, popped);
+    }
     if (s->schedule_suspend) {
         result = s->schedule_suspend;
         if (result == LM_FUNC_SUSPEND && ast) s->suspend_point = ast;
@@ -255,8 +258,7 @@ int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
     }
     _destroy_temporary_objects(s);
     *l = ast;
-    if (!jumped_to_start) _call_stepped_handler(s, ast, &result);
-    return result;
+    return jumped_to_start ? result : _call_stepped_handler(s, ast, result);
 }
 
 // A RETURN whose return point was pushed inside the block (by a GOSUB there)
@@ -309,13 +311,36 @@ static bool _at_block_keyword(_ls_node_t* ast) {
     return _is_node_func(ast, _core_elseif) || _is_node_func(ast, _core_else) || _is_node_func(ast, _core_endif);
 }
 
+// A scan over a branch from the line end that opens it always ends at the
+// same token, since a loaded program only ever grows at its end: the line
+// end keeps what the first scan found.
+static bool _known_branch_end(_object_t* opening, _ls_node_t** l) {
+    if (!_is_eol(opening) || !opening->data.branch_end) return false;
+    *l = opening->data.branch_end;
+    return true;
+}
+
+static void _keep_branch_end(_object_t* opening, _ls_node_t* end) {
+    if (_is_eol(opening)) opening->data.branch_end = end;
+}
+
+// From the ELSEIF or ELSE that ended the branch taken to the ENDIF; the
+// line end after an ELSE keeps where its own branch ends.
+static int _skip_to_endif(lm_interpreter_t* s, _ls_node_t** l) {
+    _object_t* opening = _is_node_func(*l, _core_else) ? _node_object((*l)->next) : nullptr;
+    if (_known_branch_end(opening, l)) return LM_FUNC_OK;
+    int result = _skip_struct(s, l, _core_if, _core_then, _core_endif);
+    if (result == LM_FUNC_OK) _keep_branch_end(opening, *l);
+    return result;
+}
+
 static int _finish_block(lm_interpreter_t* s, _ls_node_t** l, int result) {
     if (result == LM_SUB_RETURN) {
         if (*l) *l = (*l)->prev;
         return result;
     }
     if (*l && !_is_node_func(*l, _core_endif)) {
-        int skipped = _skip_struct(s, l, _core_if, _core_then, _core_endif);
+        int skipped = _skip_to_endif(s, l);
         if (skipped != LM_FUNC_OK) return skipped;
     }
     return result;
@@ -364,6 +389,15 @@ static int _scan_false_block(lm_interpreter_t* s, _ls_node_t** l) {
     return _handle_error_on_obj(s, LM_SYNTAX_ERROR, s->source_file, nullptr, LM_FUNC_ERR);
 }
 
+// From the line end after THEN to where a false condition goes on.
+static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
+    _object_t* opening = _node_object(*l);
+    if (_known_branch_end(opening, l)) return LM_FUNC_OK;
+    int result = _scan_false_block(s, l);
+    if (result == LM_FUNC_OK) _keep_branch_end(opening, *l);
+    return result;
+}
+
 static int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
     _object_t held;
     memset(&held, 0, sizeof(held));
@@ -405,7 +439,7 @@ static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
 static int _if_block(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
     for (;;) {
         if (truth) return _run_block(s, ast);
-        int result = _scan_false_block(s, ast);
+        int result = _false_branch(s, ast);
         if (result != LM_FUNC_OK) return result;
         if (_is_node_func(*ast, _core_endif)) return LM_FUNC_OK;
         if (_is_node_func(*ast, _core_else)) {
@@ -546,7 +580,8 @@ static int _eval_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _for_bounds_t
         if (!*ast) return _handle_error_on_obj(s, LM_SYNTAX_ERROR, s->source_file, nullptr, LM_FUNC_ERR);
         return _calc_expression(s, ast, &bounds->step);
     }
-    _dispose_object(bounds->step);
+    // A number left from the last pass owns nothing and is overwritten.
+    if (bounds->step->type != _KIND_INTEGER) _dispose_object(bounds->step);
     bounds->step->type = _KIND_INTEGER;
     bounds->step->data.integer = 1;
     return LM_FUNC_OK;
@@ -554,6 +589,12 @@ static int _eval_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _for_bounds_t
 
 static bool _for_finished(_object_t* value, _for_bounds_t* bounds) {
     _object_t* step = _follow_var(bounds->step);
+    _object_t* end = _follow_var(bounds->end);
+    if (value->type == _KIND_INTEGER && end->type == _KIND_INTEGER && step->type == _KIND_INTEGER) {
+        if (step->data.integer > 0) return value->data.integer > end->data.integer;
+        if (step->data.integer < 0) return value->data.integer < end->data.integer;
+        return false;
+    }
     if (!_is_number(value) || !_is_number(bounds->end) || !_is_number(step)) return true;
     double direction = _number_value(step);
     if (direction > 0) return _compare_numbers(value, bounds->end) > 0;

@@ -368,10 +368,7 @@ void co_dispatcher_destroy(CoDispatcher* d, lm_interpreter_t* s) {
     lmp_delete(d);
 }
 
-void co_dispatch_all(CoDispatcher* d, bool force) {
-    // The host calls this after every statement: with nothing queued, found
-    // unreachable or dead there is nothing to do, and the clock is not read.
-    if (!d || (d->runQueue.empty() && d->abortSet.empty() && d->deadSet.empty())) return;
+void co_dispatch_pending(CoDispatcher* d, bool force) {
     if (!d->mainFiber || !d->mainRuns()) return;
     if (!d->runQueue.empty()) {
         unsigned long long now = now_ms();

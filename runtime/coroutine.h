@@ -121,7 +121,13 @@ void co_value_destroyed(lm_interpreter_t* s, CoContext* co);
 // The host's entry points.
 CoDispatcher* co_dispatcher_create(lm_interpreter_t* s);
 void co_dispatcher_destroy(CoDispatcher* d, lm_interpreter_t* s);
-void co_dispatch_all(CoDispatcher* d, bool force);
+// A dispatch with something queued, found unreachable or dead.
+void co_dispatch_pending(CoDispatcher* d, bool force);
+// The host calls this after every statement: with nothing queued, found
+// unreachable or dead there is nothing to do, and the clock is not read.
+inline void co_dispatch_all(CoDispatcher* d, bool force) {
+    if (d && !(d->runQueue.empty() && d->abortSet.empty() && d->deadSet.empty())) co_dispatch_pending(d, force);
+}
 void co_dispatch_to_main(CoDispatcher* d);
 void co_mark_alive(CoDispatcher* d, lm_interpreter_t* s, void* table, lm_alive_marker_t mark);
 void co_abort_all(CoDispatcher* d);

@@ -74,7 +74,8 @@ bool WorkQueueImpl::allProcessed() const { return inQueue.load() == 0; }
 // One finished task per call: its script result is built here, on the
 // interpreter thread.
 void WorkQueueImpl::update() {
-    if (allProcessed()) return;
+    // Called after every statement: the check is a plain call, not a virtual one.
+    if (WorkQueueImpl::allProcessed()) return;
     Task* t = popResult();
     if (!t) return;
     t->seal();

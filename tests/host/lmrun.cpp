@@ -65,29 +65,38 @@ void report_error(lm_interpreter_t* s, lm_error_e err, const char* message, cons
     co_dispatch_to_main(dispatcher_of(s));
 }
 
-// After every statement, as the host's stepping callback does: a dispatch
-// pass (at most one per interval) and one finished background task.
-int on_stepped(lm_interpreter_t* s, void** l, const char* file, int pos, unsigned short row, unsigned short col) {
-    (void)l, (void)file, (void)pos, (void)row, (void)col;
-    LMPInterpreter* p = lmp_get_interpreter_plus(s);
-    if (lmp_get_co_dispatch_on_stepped(p)) co_dispatch_all((CoDispatcher*)lmp_get_co_dispatcher(p), false);
-    if (WorkQueue* queue = (WorkQueue*)lmp_get_work_queue(p)) queue->update();
-    return LM_FUNC_OK;
-}
-
 // The services the host attaches to each interpreter it opens.
 struct HostServices {
+    LMPInterpreter* plus = nullptr;
     CoDispatcher* dispatcher = nullptr;
     WorkQueue* queue = nullptr;
     LMPAliveChecker queued_coroutines;
 };
 
+// The services of the interpreter being run (its coroutines' forks share
+// them), kept at hand for the stepping callback, which runs after every
+// statement.
+HostServices* stepping_host = nullptr;
+
+// After every statement, as the host's stepping callback does: a dispatch
+// pass (at most one per interval) and one finished background task.
+int on_stepped(lm_interpreter_t* s, void** l, const char* file, int pos, unsigned short row, unsigned short col) {
+    (void)s, (void)l, (void)file, (void)pos, (void)row, (void)col;
+    HostServices* host = stepping_host;
+    if (!host) return LM_FUNC_OK;
+    if (lmp_get_co_dispatch_on_stepped(host->plus)) co_dispatch_all(host->dispatcher, false);
+    if (host->queue) host->queue->update();
+    return LM_FUNC_OK;
+}
+
 void attach_services(LMPInterpreter* p, HostServices* host) {
     lm_interpreter_t* s = lmp_get_interpreter(p);
+    host->plus = p;
     host->dispatcher = co_dispatcher_create(s);
     lmp_set_co_dispatcher(p, host->dispatcher);
     host->queue = work_queue_create("INTERP", -1);
     lmp_set_work_queue(p, host->queue);
+    stepping_host = host;
     CoDispatcher* d = host->dispatcher;
     host->queued_coroutines = [d](lm_interpreter_t* in, void* table, lm_alive_marker_t mark) {
         co_mark_alive(d, in, table, mark);
@@ -98,6 +107,7 @@ void attach_services(LMPInterpreter* p, HostServices* host) {
 
 // The queue goes first, then the coroutines, before the interpreter closes.
 void detach_services(LMPInterpreter* p, HostServices* host) {
+    stepping_host = nullptr;
     work_queue_destroy(host->queue);
     lmp_set_work_queue(p, nullptr);
     lmp_remove_alive_checker(p, host->queued_coroutines);

@@ -623,6 +623,77 @@ TEST_F(Collections, DictionaryIteratorVisitsBucketsInOrder) {
     drop(dict);
 }
 
+// A key's bucket is h = h * 5 + byte over the kind and every byte of the
+// value, whatever the bytes past the number hold, so a dictionary keeps its
+// order of iteration.
+TEST_F(Collections, KeyBucketIsTheHashOfEveryByteOfTheValue) {
+    struct Case {
+        const char* name;
+        _data_e type;
+        int integer;
+        unsigned char fill;
+        int dirty_byte;
+    };
+    const Case cases[] = {
+        {"zero", _KIND_INTEGER, 0, 0, -1},
+        {"negative", _KIND_INTEGER, -123457, 0, -1},
+        {"largest", _KIND_INTEGER, INT_MAX, 0, -1},
+        {"byte past the number", _KIND_INTEGER, 42, 0, 5},
+        {"byte in a later word", _KIND_INTEGER, 42, 0, 37},
+        {"last byte", _KIND_INTEGER, -1, 0, LM_USERTYPE_SIZE - 1},
+        {"every byte set", _KIND_USERTYPE, 0, 0xA5, -1},
+    };
+    for (unsigned size : {2u, 193u, 4099u}) {
+        _ht_node_t* table = _ht_create(size, _ht_cmp_object, _ht_hash_object, nullptr);
+        for (const Case& c : cases) {
+            _object_t key{};
+            key.type = c.type;
+            memset(key.data.raw, c.fill, sizeof(key.data.raw));
+            if (c.type == _KIND_INTEGER) key.data.integer = c.integer;
+            if (c.dirty_byte >= 0) key.data.raw[c.dirty_byte] = 0x9C;
+            unsigned h = (unsigned)key.type;
+            for (unsigned char byte : key.data.raw) h = h * 5u + byte;
+            EXPECT_EQ(_ht_hash_object(table, &key), h % size) << c.name << ", " << size << " buckets";
+        }
+        _ht_destroy(table);
+    }
+}
+
+// Keys of one kind order as their bytes do from the last one down, so that
+// equal values meet and unequal ones keep their order.
+TEST_F(Collections, KeyOrderIsThatOfTheBytesFromTheLastDown) {
+    struct Case {
+        const char* name;
+        int a, b;
+        int dirty_byte;
+        unsigned char dirty_a, dirty_b;
+    };
+    const Case cases[] = {
+        {"equal", 7, 7, -1, 0, 0},
+        {"low byte", 7, 8, -1, 0, 0},
+        {"sign byte", -1, 1, -1, 0, 0},
+        {"within one word", 0x0100, 0x00FF, -1, 0, 0},
+        {"byte past the number", 9, 9, 5, 1, 2},
+        {"later word wins over the number", 9, 1, 40, 1, 2},
+        {"last byte", 0, 0, LM_USERTYPE_SIZE - 1, 0x80, 0x7F},
+    };
+    for (const Case& c : cases) {
+        _object_t a{}, b{};
+        a.type = b.type = _KIND_INTEGER;
+        a.data.integer = c.a;
+        b.data.integer = c.b;
+        if (c.dirty_byte >= 0) {
+            a.data.raw[c.dirty_byte] = c.dirty_a;
+            b.data.raw[c.dirty_byte] = c.dirty_b;
+        }
+        int expected = 0;
+        for (int i = LM_USERTYPE_SIZE - 1; i >= 0 && !expected; --i)
+            if (a.data.raw[i] != b.data.raw[i]) expected = a.data.raw[i] < b.data.raw[i] ? -1 : 1;
+        EXPECT_EQ(_ht_cmp_object(&a, &b), expected) << c.name;
+        EXPECT_EQ(_ht_cmp_object(&b, &a), -expected) << c.name;
+    }
+}
+
 TEST_F(Collections, DictionaryLookUpAndRemoval) {
     _dict_t* dict = held_dict();
     lm_value_t k = str_value("here"), v = str_value("value");
