@@ -734,11 +734,28 @@ static bool _scan_stands_on(const _scan_t* scan, _ls_node_t* node) {
     return node ? scan->c == _node_object(node) && scan->ast == node->next : scan->c == _exp_assign && !scan->ast;
 }
 
+// Unary minus before one plain operand that holds a number leaves what the
+// scan's way through the minus and its pushed result leaves: the negated
+// number as a temporary, the scope's intermediate value released.
+static bool _negate_plain_operand(_eval_t* ev, const _plan_step_t* step) {
+    lm_interpreter_t* s = ev->s;
+    _object_t* value = _follow_var(_plain_operand_value(s, _node_object(step->node->next)));
+    if (value->type != _KIND_INTEGER && value->type != _KIND_REAL) return false;
+    _assign_public_value(&s->running_context->intermediate_value, nullptr);
+    _object_t* negated = _new_temp(ev);
+    negated->type = value->type;
+    if (value->type == _KIND_INTEGER) negated->data.integer = (int)(0u - (unsigned)value->data.integer);
+    else negated->data.real = -value->data.real;
+    _push_operand_entry(ev, negated);
+    return true;
+}
+
 // A call or subscript, made as the scan makes it. When it leaves the cursor
 // anywhere but after its close bracket (a native routine reads what it
 // likes), the scan takes over from there with the operators it would hold.
 static int _run_plan_call(_eval_t* ev, const _expr_plan_t* plan, const _plan_step_t* step, _ls_node_t* start,
                           _ls_node_t** l, _object_t* val, bool* taken_over) {
+    if (_is_func(step->token, _core_neg) && _negate_plain_operand(ev, step)) return LM_FUNC_OK;
     _scan_t scan = {step->token, step->node->next, step->brackets, false, false};
     int result = _step(ev, &scan);
     if (result == LM_FUNC_OK && _scan_stands_on(&scan, step->after)) return LM_FUNC_OK;
