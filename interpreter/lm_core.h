@@ -201,8 +201,9 @@ typedef struct _routine_t {
     _ht_node_t* upvalues;
     _ls_node_t* end;
     _ls_node_t* refered_scopes;
-    // A script routine's tables of parameter copies from recursive
-    // activations that ended with nothing else in them, for the next ones.
+    // A script routine's parameter frames (tables of parameter copies) from
+    // recursive activations that ended with nothing else in them, for the
+    // next ones.
     _ptr_stack_t spare_parameters;
 } _routine_t;
 
@@ -246,9 +247,12 @@ enum { _SCOPE_NORMAL = 0, _SCOPE_ROOT = 1, _SCOPE_REF = 2 };
 
 typedef struct _running_context_t {
     struct _running_context_t* prev;
-    // The scope this one stood on when it was last entered: entering it on
-    // the same one again leaves every name meaning what it meant.
+    // The scope this one stood on, the scope it stood for and the table it
+    // held when it was last entered: entering it the same way again leaves
+    // every name meaning what it meant.
     struct _running_context_t* last_prev;
+    struct _running_context_t* last_ref;
+    _ht_node_t* last_table;
     unsigned meta;
     _ht_node_t* var_dict;
     struct _running_context_t* ref;

@@ -136,6 +136,10 @@ int _store_in_var(_var_t* var, lm_value_t* val);
 _running_context_t* _create_running_context(bool with_table);
 _var_t* _create_var(_object_t** obj, const char* name, unsigned length);
 _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p);
+// The two halves of _push_scope_by_routine, for a caller that fills the
+// scope's table in between: the scope to enter for p, then entering it.
+_running_context_t* _scope_for_routine(lm_interpreter_t* s, _running_context_t* p);
+void _enter_scope(lm_interpreter_t* s, _running_context_t* scope);
 _running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t* p);
 // What the variable's name names along the scope chain now (the table's
 // object, or null), remembered on the variable until names change.

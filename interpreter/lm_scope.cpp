@@ -36,12 +36,24 @@ _var_t* _create_var(_object_t** obj, const char* name, unsigned length) {
     return var;
 }
 
-// A blank record, a spare one when there is one.
-static _running_context_t* _new_reference_scope(lm_interpreter_t* s) {
+// A record standing for target, a spare one when there is one. A spare
+// keeps what it stood for when it was last entered.
+static _running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_context_t* target) {
     _running_context_t* scope = (_running_context_t*)_ps_pop_above(&s->spare_ref_scopes, 0);
-    if (!scope) return _create_running_context(false);
-    memset(scope, 0, sizeof(_running_context_t));
-    scope->calc_depth = -1;
+    if (!scope) {
+        scope = _create_running_context(false);
+    } else {
+        _running_context_t* last_prev = scope->last_prev;
+        _running_context_t* last_ref = scope->last_ref;
+        _ht_node_t* last_table = scope->last_table;
+        memset(scope, 0, sizeof(_running_context_t));
+        scope->calc_depth = -1;
+        scope->last_prev = last_prev;
+        scope->last_ref = last_ref;
+        scope->last_table = last_table;
+    }
+    scope->meta = _SCOPE_REF;
+    scope->ref = target->meta == _SCOPE_REF ? target->ref : target;
     return scope;
 }
 
@@ -54,31 +66,34 @@ static void _retire_reference_scope(lm_interpreter_t* s, _running_context_t* sco
 }
 
 // Puts a scope on top of the chain. What names mean changes only when the
-// scope stands on another scope than it did the last time it was entered.
-static void _link_scope(lm_interpreter_t* s, _running_context_t* scope) {
-    if (scope->last_prev != s->running_context) _names_changed();
+// scope stands on another scope, for another scope or with another table
+// than it did the last time it was entered; any edit of a table in between
+// has counted as a change already.
+void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) {
+    if (scope->last_prev != s->running_context || scope->last_ref != scope->ref ||
+        scope->last_table != scope->var_dict)
+        _names_changed();
     scope->prev = s->running_context;
     scope->last_prev = scope->prev;
+    scope->last_ref = scope->ref;
+    scope->last_table = scope->var_dict;
     s->running_context = scope;
 }
 
 // The chain never holds the same scope twice: a scope that is already on it
 // is entered through a reference scope standing for it, a record that may
 // have stood for another scope before.
+_running_context_t* _scope_for_routine(lm_interpreter_t* s, _running_context_t* p) {
+    for (_running_context_t* c = s->running_context; c; c = c->prev)
+        if (c == p || c->ref == p) return _new_reference_scope(s, p);
+    return p;
+}
+
 _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p) {
     if (!p) return s->running_context;
-    for (_running_context_t* c = s->running_context; c; c = c->prev) {
-        if (c == p || c->ref == p) {
-            _running_context_t* r = _new_reference_scope(s);
-            r->meta = _SCOPE_REF;
-            r->ref = p->meta == _SCOPE_REF ? p->ref : p;
-            _names_changed();
-            _link_scope(s, r);
-            return r;
-        }
-    }
-    _link_scope(s, p);
-    return p;
+    _running_context_t* scope = _scope_for_routine(s, p);
+    _enter_scope(s, scope);
+    return scope;
 }
 
 _running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t* p) {
