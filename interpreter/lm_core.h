@@ -124,15 +124,20 @@ typedef struct _func_t {
 struct _running_context_t;
 struct _routine_t;
 
+struct _class_t;
+
 // What the last run-time lookup of a name found (null for nothing): by which
 // interpreter, from which innermost scope, inside which running routine and
-// at which _name_generation.
+// at which _name_generation. For a path "a.b" also what its first piece
+// named and the instance that held then (null for other names).
 typedef struct _name_cache_t {
     uint64_t generation;
     lm_interpreter_t* owner;
     struct _running_context_t* scope;
     struct _routine_t* routine;
     struct _object_t* found;
+    struct _object_t* first;
+    struct _class_t* via;
 } _name_cache_t;
 
 typedef struct _var_t {
@@ -140,9 +145,10 @@ typedef struct _var_t {
     struct _object_t* data;
     uint8_t path;
     uint8_t is_me;
-    // A dotted name is looked up through the values along its path, which
-    // change without any table changing, so it is never cached.
-    uint8_t dotted;
+    // How many dots the name has, 2 standing for more too. A dotted name is
+    // looked up through the values along its path, which change without any
+    // table changing.
+    uint8_t dots;
     _name_cache_t cache;
 } _var_t;
 

@@ -21,7 +21,7 @@ _var_t* _create_var(_object_t** obj, const char* name, unsigned length) {
     var->name = (char*)lm_malloc(length + 1);
     memcpy(var->name, name, length);
     var->name[length] = '\0';
-    var->dotted = memchr(name, '.', length) != nullptr;
+    for (unsigned i = 0; i < length && var->dots < 2; ++i) var->dots += name[i] == '.';
     var->data = _create_object();
     _object_t* wrapper = *obj;
     if (wrapper) {
@@ -241,13 +241,16 @@ static _ls_node_t* _walk_members(lm_interpreter_t* s, _ls_node_t* hit, const cha
 }
 
 // A dotted path: the first piece is an ordinary name, every further piece a
-// member of the class the path has reached.
+// member of the class the path has reached. first_out, when given, is what
+// the first piece named.
 static _ls_node_t* _search_identifier_accessor(lm_interpreter_t* s, _running_context_t* scope, const char* path,
-                                               _ht_node_t** table_out, _running_context_t** scope_out) {
+                                               _ht_node_t** table_out, _running_context_t** scope_out,
+                                               _object_t** first_out) {
     char piece[_SYMBOL_BUFFER_SIZE];
     const char* rest = path;
     if (!_next_path_piece(&rest, piece)) return nullptr;
     _ls_node_t* hit = _search_plain(s, scope, piece, table_out, scope_out);
+    if (first_out) *first_out = hit ? (_object_t*)hit->data : nullptr;
     return hit ? _walk_members(s, hit, rest, table_out, scope_out) : nullptr;
 }
 
@@ -264,22 +267,42 @@ _ls_node_t* _search_identifier_in_scope_chain(lm_interpreter_t* s, _running_cont
                                               int path_mode, _ht_node_t** table_out,
                                               _running_context_t** scope_out) {
     if (path_mode && strchr(name, '.')) {
-        _ls_node_t* hit = _search_identifier_accessor(s, scope, name, table_out, scope_out);
+        _ls_node_t* hit = _search_identifier_accessor(s, scope, name, table_out, scope_out, nullptr);
         if (hit) return hit;
     }
     return _search_plain(s, scope, name, table_out, scope_out);
+}
+
+// A path of two pieces whose first piece holds an instance is remembered
+// with that instance, since the path names something else once the first
+// piece holds another one. A longer path goes through more values and is
+// looked up every time.
+static _object_t* _look_up_path(lm_interpreter_t* s, _var_t* var, int path_mode, uint64_t now) {
+    _object_t* first = nullptr;
+    _ls_node_t* hit = path_mode ? _search_identifier_accessor(s, nullptr, var->name, nullptr, nullptr, &first) : nullptr;
+    if (!hit) hit = _search_plain(s, nullptr, var->name, nullptr, nullptr);
+    _object_t* found = hit ? (_object_t*)hit->data : nullptr;
+    _class_t* via = first ? _class_of(first) : nullptr;
+    if (path_mode && var->dots == 1 && via) var->cache = {now, s, s->running_context, s->last_routine, found, first, via};
+    return found;
+}
+
+// Out of line, so that a remembered name costs its caller only the checks.
+[[gnu::noinline]] static _object_t* _look_up_afresh(lm_interpreter_t* s, _var_t* var, int path_mode, uint64_t now) {
+    if (var->dots) return _look_up_path(s, var, path_mode, now);
+    _ls_node_t* hit = _search_plain(s, nullptr, var->name, nullptr, nullptr);
+    _object_t* found = hit ? (_object_t*)hit->data : nullptr;
+    var->cache = {now, s, s->running_context, s->last_routine, found, nullptr, nullptr};
+    return found;
 }
 
 _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode) {
     uint64_t now = _name_generation_now();
     _name_cache_t* cache = &var->cache;
     if (cache->generation == now && cache->owner == s && cache->scope == s->running_context &&
-        cache->routine == s->last_routine)
+        cache->routine == s->last_routine && (!cache->via || _class_of(cache->first) == cache->via))
         return cache->found;
-    _ls_node_t* hit = _search_identifier_in_scope_chain(s, nullptr, var->name, path_mode, nullptr, nullptr);
-    _object_t* found = hit ? (_object_t*)hit->data : nullptr;
-    if (!var->dotted) *cache = {now, s, s->running_context, s->last_routine, found};
-    return found;
+    return _look_up_afresh(s, var, path_mode, now);
 }
 
 _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
