@@ -215,7 +215,6 @@ int lm_pop_value(lm_interpreter_t* s, void** l, lm_value_t* val) {
     }
     if (s->arg_nesting < 2 && !_top_neg_counter_set(s) && _is_separator(_node_object(ast), ',')) ast = ast->next;
     *l = ast;
-    memset(val, 0, sizeof(lm_value_t));
     result = _internal_object_to_public_value(obj, val);
     // The evaluated object holds one holder of a counted payload; it passes
     // to the caller with the value, so the object is left without release.

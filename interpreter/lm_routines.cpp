@@ -102,7 +102,10 @@ static void _reserve_values(_bound_args_t* bound, unsigned named) {
     bound->values = named <= _INLINE_ARGS ? bound->inline_values : (lm_value_t*)lm_malloc(sizeof(lm_value_t) * named);
 }
 
+// A bound value is nil once its parameter took it, which leaves nothing to
+// drop.
 static void _drop_value(lm_value_t* value) {
+    if (value->type == LM_TYPE_NIL) return;
     if (value->type == LM_TYPE_STRING) {
         lm_free(value->value.string);
         memset(value, 0, sizeof(lm_value_t));
