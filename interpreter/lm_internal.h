@@ -39,6 +39,8 @@ lm_data_e _internal_type_to_public_type(_data_e kind);
 int _public_value_to_internal_object(lm_value_t* value, _object_t* obj);
 int _internal_object_to_public_value(_object_t* obj, lm_value_t* value);
 int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj);
+// Whether a value of this type may hold something counted.
+bool _may_hold_counted(lm_data_e type);
 void _assign_public_value(lm_value_t* target, lm_value_t* source);
 void _assign_public_value_purge(lm_value_t* target, bool purge);
 void _swap_public_value(lm_value_t* a, lm_value_t* b);
