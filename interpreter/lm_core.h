@@ -211,6 +211,9 @@ typedef struct _routine_t {
     // recursive activations that ended with nothing else in them, for the
     // next ones.
     _ptr_stack_t spare_parameters;
+    // The name generation at which the routine's own scope was last seen to
+    // hold its parameters and nothing else (0 for never).
+    uint64_t bare_scope_generation;
 } _routine_t;
 
 typedef struct _import_info_t {

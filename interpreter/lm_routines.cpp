@@ -317,6 +317,27 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
     return _ht_count(table) == distinct;
 }
 
+// Whether a routine's own scope holds its parameter variables and nothing
+// else. The answer is kept for as long as no name table changes.
+static bool _holds_only_parameters(_routine_t* r, _running_context_t* scope) {
+    if (scope != r->scope || !scope->var_dict || !r->parameters || scope->refered_lambdas) return false;
+    uint64_t now = _name_generation_now();
+    if (r->bare_scope_generation == now) return true;
+    unsigned distinct = 0;
+    for (_ls_node_t* p = r->parameters->next; p && !_is_var_args(p->data); p = p->next) {
+        _var_t* param = (_var_t*)p->data;
+        _ls_node_t* hit = _ht_find(scope->var_dict, param->name);
+        _object_t* owner = hit ? (_object_t*)hit->data : nullptr;
+        if (!owner || owner->type != _KIND_VAR || owner->data.variable != param) return false;
+        bool repeated = false;
+        for (_ls_node_t* q = r->parameters->next; q != p; q = q->next) repeated = repeated || q->data == param;
+        if (!repeated) ++distinct;
+    }
+    if (_ht_count(scope->var_dict) != distinct) return false;
+    r->bare_scope_generation = now;
+    return true;
+}
+
 // The same for a table that no name table has changed since it held the
 // frame's copies and nothing else: only the copies' values need a look.
 static bool _owners_blank(_param_frame_t* frame) {
@@ -430,7 +451,9 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
         _pop_scope(s, true);
     } else {
         while (s->running_context && s->running_context != scope) _pop_scope(s, false);
-        _pop_scope(s, true);
+        // Leaving a scope that holds nothing but the parameters, all nil
+        // again, would release nothing.
+        _pop_scope(s, !_holds_only_parameters(r, scope));
         _swap_public_value(&value, &scope->intermediate_value);
     }
     if (r->type == _ROUTINE_LAMBDA) _unlink_lambda_scope_chain(s, links);
