@@ -124,15 +124,20 @@ typedef struct _func_t {
 struct _running_context_t;
 struct _routine_t;
 
+struct _class_t;
+
 // What the last run-time lookup of a name found (null for nothing): by which
 // interpreter, from which innermost scope, inside which running routine and
-// at which _name_generation.
+// at which _name_generation. For a path "a.b" also what its first piece
+// named and the instance that held then (null for other names).
 typedef struct _name_cache_t {
     uint64_t generation;
     lm_interpreter_t* owner;
     struct _running_context_t* scope;
     struct _routine_t* routine;
     struct _object_t* found;
+    struct _object_t* first;
+    struct _class_t* via;
 } _name_cache_t;
 
 typedef struct _var_t {
@@ -140,9 +145,10 @@ typedef struct _var_t {
     struct _object_t* data;
     uint8_t path;
     uint8_t is_me;
-    // A dotted name is looked up through the values along its path, which
-    // change without any table changing, so it is never cached.
-    uint8_t dotted;
+    // How many dots the name has, 2 standing for more too. A dotted name is
+    // looked up through the values along its path, which change without any
+    // table changing.
+    uint8_t dots;
     _name_cache_t cache;
 } _var_t;
 
@@ -201,9 +207,13 @@ typedef struct _routine_t {
     _ht_node_t* upvalues;
     _ls_node_t* end;
     _ls_node_t* refered_scopes;
-    // A script routine's tables of parameter copies from recursive
-    // activations that ended with nothing else in them, for the next ones.
+    // A script routine's parameter frames (tables of parameter copies) from
+    // recursive activations that ended with nothing else in them, for the
+    // next ones.
     _ptr_stack_t spare_parameters;
+    // The name generation at which the routine's own scope was last seen to
+    // hold its parameters and nothing else (0 for never).
+    uint64_t bare_scope_generation;
 } _routine_t;
 
 typedef struct _import_info_t {
@@ -249,9 +259,12 @@ enum { _SCOPE_NORMAL = 0, _SCOPE_ROOT = 1, _SCOPE_REF = 2 };
 
 typedef struct _running_context_t {
     struct _running_context_t* prev;
-    // The scope this one stood on when it was last entered: entering it on
-    // the same one again leaves every name meaning what it meant.
+    // The scope this one stood on, the scope it stood for and the table it
+    // held when it was last entered: entering it the same way again leaves
+    // every name meaning what it meant.
     struct _running_context_t* last_prev;
+    struct _running_context_t* last_ref;
+    _ht_node_t* last_table;
     unsigned meta;
     _ht_node_t* var_dict;
     struct _running_context_t* ref;

@@ -39,6 +39,8 @@ lm_data_e _internal_type_to_public_type(_data_e kind);
 int _public_value_to_internal_object(lm_value_t* value, _object_t* obj);
 int _internal_object_to_public_value(_object_t* obj, lm_value_t* value);
 int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj);
+// Whether a value of this type may hold something counted.
+bool _may_hold_counted(lm_data_e type);
 void _assign_public_value(lm_value_t* target, lm_value_t* source);
 void _assign_public_value_purge(lm_value_t* target, bool purge);
 void _swap_public_value(lm_value_t* a, lm_value_t* b);
@@ -140,6 +142,10 @@ int _store_in_var(_var_t* var, lm_value_t* val);
 _running_context_t* _create_running_context(bool with_table);
 _var_t* _create_var(_object_t** obj, const char* name, unsigned length);
 _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p);
+// The two halves of _push_scope_by_routine, for a caller that fills the
+// scope's table in between: the scope to enter for p, then entering it.
+_running_context_t* _scope_for_routine(lm_interpreter_t* s, _running_context_t* p);
+void _enter_scope(lm_interpreter_t* s, _running_context_t* scope);
 _running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t* p);
 // What the variable's name names along the scope chain now (the table's
 // object, or null), remembered on the variable until names change.

@@ -225,7 +225,7 @@ int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj
 }
 
 // Only these kinds hold something counted that an overwritten value releases.
-static bool _may_hold_counted(lm_data_e type) {
+bool _may_hold_counted(lm_data_e type) {
     switch (type) {
     case LM_TYPE_USERTYPE_REF:
     case LM_TYPE_LIST:

@@ -215,7 +215,6 @@ int lm_pop_value(lm_interpreter_t* s, void** l, lm_value_t* val) {
     }
     if (s->arg_nesting < 2 && !_top_neg_counter_set(s) && _is_separator(_node_object(ast), ',')) ast = ast->next;
     *l = ast;
-    memset(val, 0, sizeof(lm_value_t));
     result = _internal_object_to_public_value(obj, val);
     // The evaluated object holds one holder of a counted payload; it passes
     // to the caller with the value, so the object is left without release.
@@ -276,11 +275,13 @@ int lm_push_value(lm_interpreter_t* s, void** l, lm_value_t val) {
     if (!s || !l) return LM_FUNC_ERR;
     _running_context_t* scope = s->running_context;
     _assign_public_value(&scope->intermediate_value, &val);
-    _object_t shown;
-    memset(&shown, 0, sizeof(shown));
-    if (_public_value_to_internal_object(&scope->intermediate_value, &shown) == LM_FUNC_OK &&
-        _is_counted_payload(&shown))
-        _ref_object_payload(&shown);
+    if (_may_hold_counted(scope->intermediate_value.type)) {
+        _object_t shown;
+        memset(&shown, 0, sizeof(shown));
+        if (_public_value_to_internal_object(&scope->intermediate_value, &shown) == LM_FUNC_OK &&
+            _is_counted_payload(&shown))
+            _ref_object_payload(&shown);
+    }
     if (lmp_gc_now(s) && s->gc.table && _ht_count(s->gc.table) >= 16) _gc_collect_garbage(s, 1);
     return LM_FUNC_OK;
 }

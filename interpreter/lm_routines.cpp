@@ -9,7 +9,10 @@
 
 // Marks the variadic tail of a parameter list; it is never looked up.
 static char _var_args_name[] = "...";
-static _var_t _VAR_ARGS = {_var_args_name, nullptr, 0, 0, 0, {0, nullptr, nullptr, nullptr, nullptr}};
+static _var_t _VAR_ARGS = {_var_args_name, nullptr, 0, 0, 0, {}};
+
+typedef struct _param_frame_t _param_frame_t;
+static void _destroy_parameter_frame(_param_frame_t* frame);
 
 _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* owner) {
     _routine_t* routine = (_routine_t*)lm_malloc(sizeof(_routine_t));
@@ -43,10 +46,8 @@ void _destroy_routine(_routine_t* routine) {
         if (routine->scope) _destroy_scope(routine->scope);
         if (routine->parameters) _ls_destroy(routine->parameters);
     }
-    while (_ht_node_t* table = (_ht_node_t*)_ps_pop_above(&routine->spare_parameters, 0)) {
-        _ht_foreach(table, _destroy_object);
-        _ht_destroy(table);
-    }
+    while (void* frame = _ps_pop_above(&routine->spare_parameters, 0))
+        _destroy_parameter_frame((_param_frame_t*)frame);
     _ps_destroy(&routine->spare_parameters);
     lm_free(routine);
 }
@@ -89,12 +90,22 @@ typedef struct _bound_args_t {
     lm_value_t inline_values[_INLINE_ARGS];
 } _bound_args_t;
 
-static void _reserve_values(_bound_args_t* bound, unsigned named) {
-    bound->values = named <= _INLINE_ARGS ? bound->inline_values : (lm_value_t*)lm_malloc(sizeof(lm_value_t) * named);
-    memset(bound->values, 0, sizeof(lm_value_t) * named);
+// Only the first count values are ever read, so neither the record nor its
+// values need clearing up front.
+static void _start_bound(_bound_args_t* bound) {
+    bound->values = nullptr;
+    bound->count = 0;
+    bound->extra = nullptr;
 }
 
+static void _reserve_values(_bound_args_t* bound, unsigned named) {
+    bound->values = named <= _INLINE_ARGS ? bound->inline_values : (lm_value_t*)lm_malloc(sizeof(lm_value_t) * named);
+}
+
+// A bound value is nil once its parameter took it, which leaves nothing to
+// drop.
 static void _drop_value(lm_value_t* value) {
+    if (value->type == LM_TYPE_NIL) return;
     if (value->type == LM_TYPE_STRING) {
         lm_free(value->value.string);
         memset(value, 0, sizeof(lm_value_t));
@@ -107,7 +118,7 @@ static void _drop_bound(_bound_args_t* bound) {
     for (unsigned i = 0; i < bound->count; ++i) _drop_value(&bound->values[i]);
     if (bound->values != bound->inline_values) lm_free(bound->values);
     _free_var_args(bound->extra);
-    memset(bound, 0, sizeof(*bound));
+    _start_bound(bound);
 }
 
 static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_object(ast), _core_args); }
@@ -179,38 +190,81 @@ static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _
     return LM_FUNC_OK;
 }
 
-// The variable that holds a parameter in this activation: a recursive
-// activation has its own copies in its reference scope's table.
-static _var_t* _parameter_var(_running_context_t* scope, _var_t* param) {
-    if (scope->meta == _SCOPE_REF) {
-        _ls_node_t* hit = scope->var_dict ? _ht_find(scope->var_dict, param->name) : nullptr;
-        return hit ? ((_object_t*)hit->data)->data.variable : nullptr;
-    }
-    return param;
+// A recursive activation's own parameters: its table of parameter copies
+// and, in the order of the parameter list, the holders of the copies (a name
+// listed twice has one copy). The holders are the table's own as long as no
+// name table has changed since they were last looked up.
+typedef struct _param_frame_t {
+    _ht_node_t* table;
+    unsigned count;
+    _object_t** owners;
+} _param_frame_t;
+
+static unsigned _named_parameters(_routine_t* r) {
+    unsigned named = 0;
+    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p && !_is_var_args(p->data); p = p->next)
+        ++named;
+    return named;
 }
 
-static void _give_own_parameters(_running_context_t* scope, _routine_t* r) {
-    if (scope->meta != _SCOPE_REF || !r->parameters || _ls_empty(r->parameters)) return;
-    _names_changed();
-    scope->var_dict = (_ht_node_t*)_ps_pop_above(&r->spare_parameters, 0);
-    if (scope->var_dict) return;
-    scope->var_dict = _ht_create(_HT_BUCKETS, _ht_cmp_string, _ht_hash_string, nullptr);
-    for (_ls_node_t* p = r->parameters->next; p; p = p->next) {
+static _param_frame_t* _new_parameter_frame(_routine_t* r) {
+    unsigned count = _named_parameters(r);
+    _param_frame_t* frame = (_param_frame_t*)lm_malloc(sizeof(_param_frame_t) + sizeof(_object_t*) * count);
+    frame->owners = (_object_t**)(frame + 1);
+    frame->count = count;
+    frame->table = _ht_create(_HT_BUCKETS, _ht_cmp_string, _ht_hash_string, nullptr);
+    unsigned index = 0;
+    for (_ls_node_t* p = r->parameters->next; index < count; p = p->next) {
         _var_t* param = (_var_t*)p->data;
-        if (param == &_VAR_ARGS) break;
-        if (_ht_find(scope->var_dict, param->name)) continue;  // a name listed twice is one parameter
-        _object_t* owner = nullptr;
-        _var_t* copy = _create_var(&owner, param->name, 0);
-        _ht_set_or_insert(scope->var_dict, copy->name, owner);
+        _ls_node_t* hit = _ht_find(frame->table, param->name);
+        _object_t* owner = hit ? (_object_t*)hit->data : nullptr;
+        if (!owner) {
+            _create_var(&owner, param->name, 0);
+            _ht_set_or_insert(frame->table, param->name, owner);
+        }
+        frame->owners[index++] = owner;
+    }
+    return frame;
+}
+
+static void _look_up_owners(_param_frame_t* frame, _routine_t* r) {
+    unsigned index = 0;
+    for (_ls_node_t* p = r->parameters->next; index < frame->count; p = p->next) {
+        _ls_node_t* hit = _ht_find(frame->table, ((_var_t*)p->data)->name);
+        frame->owners[index++] = hit ? (_object_t*)hit->data : nullptr;
     }
 }
 
-static void _bind_parameters(_running_context_t* scope, _routine_t* r, _bound_args_t* bound) {
+static void _destroy_parameter_frame(_param_frame_t* frame) {
+    _ht_foreach(frame->table, _destroy_object);
+    _ht_destroy(frame->table);
+    lm_free(frame);
+}
+
+// The variable that holds the parameter at index in this activation: a
+// recursive activation has its own copies.
+static _var_t* _parameter_var(_param_frame_t* frame, _var_t* param, unsigned index) {
+    if (!frame) return param;
+    _object_t* owner = frame->owners[index];
+    return owner ? owner->data.variable : nullptr;
+}
+
+// A reference scope gets a table of parameter copies, a spare one when the
+// routine has one.
+static _param_frame_t* _give_own_parameters(_running_context_t* scope, _routine_t* r) {
+    if (scope->meta != _SCOPE_REF || !r->parameters || _ls_empty(r->parameters)) return nullptr;
+    _param_frame_t* frame = (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0);
+    if (!frame) frame = _new_parameter_frame(r);
+    scope->var_dict = frame->table;
+    return frame;
+}
+
+static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound) {
     unsigned index = 0;
     for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p && index < bound->count; p = p->next) {
         _var_t* param = (_var_t*)p->data;
         if (param == &_VAR_ARGS) break;
-        _var_t* var = _parameter_var(scope, param);
+        _var_t* var = _parameter_var(frame, param, index);
         lm_value_t* value = &bound->values[index++];
         if (!var) {
             _drop_value(value);
@@ -227,11 +281,12 @@ static void _bind_parameters(_running_context_t* scope, _routine_t* r, _bound_ar
 
 // After the body the parameters go back to nil; an owned string is only
 // freed when the statement ends, since the result may still point into it.
-static void _reset_parameters(lm_interpreter_t* s, _running_context_t* scope, _routine_t* r) {
+static void _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
+    unsigned index = 0;
     for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p; p = p->next) {
         _var_t* param = (_var_t*)p->data;
         if (param == &_VAR_ARGS) break;
-        _var_t* var = _parameter_var(scope, param);
+        _var_t* var = _parameter_var(frame, param, index++);
         if (!var || !var->data) continue;
         _object_t* obj = var->data;
         if (obj->type == _KIND_STRING) {
@@ -262,15 +317,57 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
     return _ht_count(table) == distinct;
 }
 
-// Keeps the parameter table of a recursive activation that ends, so the
-// next one does not build it again.
-static void _keep_parameter_table(_routine_t* r, _running_context_t* scope) {
-    if (r->type != _ROUTINE_SCRIPT || r->is_cloned || r->spare_parameters.count >= _MAX_SPARE_RECORDS ||
-        !scope->var_dict || scope->refered_lambdas || !r->parameters ||
-        !_holds_only_blank_parameters(scope->var_dict, r))
+// Whether a routine's own scope holds its parameter variables and nothing
+// else. The answer is kept for as long as no name table changes.
+static bool _holds_only_parameters(_routine_t* r, _running_context_t* scope) {
+    if (scope != r->scope || !scope->var_dict || !r->parameters || scope->refered_lambdas) return false;
+    uint64_t now = _name_generation_now();
+    if (r->bare_scope_generation == now) return true;
+    unsigned distinct = 0;
+    for (_ls_node_t* p = r->parameters->next; p && !_is_var_args(p->data); p = p->next) {
+        _var_t* param = (_var_t*)p->data;
+        _ls_node_t* hit = _ht_find(scope->var_dict, param->name);
+        _object_t* owner = hit ? (_object_t*)hit->data : nullptr;
+        if (!owner || owner->type != _KIND_VAR || owner->data.variable != param) return false;
+        bool repeated = false;
+        for (_ls_node_t* q = r->parameters->next; q != p; q = q->next) repeated = repeated || q->data == param;
+        if (!repeated) ++distinct;
+    }
+    if (_ht_count(scope->var_dict) != distinct) return false;
+    r->bare_scope_generation = now;
+    return true;
+}
+
+// The same for a table that no name table has changed since it held the
+// frame's copies and nothing else: only the copies' values need a look.
+static bool _owners_blank(_param_frame_t* frame) {
+    for (unsigned i = 0; i < frame->count; ++i) {
+        _object_t* owner = frame->owners[i];
+        if (!owner || owner->type != _KIND_VAR || !owner->data.variable->data ||
+            owner->data.variable->data->type != _KIND_NIL)
+            return false;
+    }
+    return true;
+}
+
+// Keeps the parameter frame of a recursive activation that ends, so the
+// next one does not build it again; untouched is whether no name table has
+// changed since the activation began.
+static void _keep_parameter_frame(_routine_t* r, _running_context_t* scope, _param_frame_t* frame, bool untouched) {
+    bool keep = r->type == _ROUTINE_SCRIPT && !r->is_cloned && r->spare_parameters.count < _MAX_SPARE_RECORDS &&
+                scope->var_dict == frame->table && !scope->refered_lambdas;
+    if (keep && untouched) {
+        keep = _owners_blank(frame);
+    } else if (keep) {
+        keep = _holds_only_blank_parameters(frame->table, r);
+        if (keep) _look_up_owners(frame, r);
+    }
+    if (keep && _ps_push(&r->spare_parameters, frame)) {
+        scope->var_dict = nullptr;
         return;
-    if (_ps_push(&r->spare_parameters, scope->var_dict)) scope->var_dict = nullptr;
-    _names_changed();
+    }
+    // The table stays with the scope, which frees it.
+    lm_free(frame);
 }
 
 // Deep enough for real recursion, shallow enough that the native stack of
@@ -324,10 +421,20 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
         instance_scope = _push_scope_by_class(s, r->instance->scope);
     }
     unsigned links = 0;
-    _running_context_t* scope = r->type == _ROUTINE_LAMBDA ? _link_lambda_scope_chain(s, r, &links)
-                                                            : _push_scope_by_routine(s, r->scope);
-    _give_own_parameters(scope, r);
-    _bind_parameters(scope, r, bound);
+    _param_frame_t* frame = nullptr;
+    _running_context_t* scope = s->running_context;
+    if (r->type == _ROUTINE_LAMBDA) {
+        scope = _link_lambda_scope_chain(s, r, &links);
+        frame = _give_own_parameters(scope, r);
+        if (frame) _names_changed();
+    } else if (r->scope) {
+        // A routine's scope is entered with its parameter table in place.
+        scope = _scope_for_routine(s, r->scope);
+        frame = _give_own_parameters(scope, r);
+        _enter_scope(s, scope);
+    }
+    uint64_t entered = _name_generation_now();
+    _bind_parameters(frame, r, bound);
     _drop_bound(bound);
     int result = _run_body(s, r, return_point);
     // An early end leaves the return point pending.
@@ -335,15 +442,18 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     _capture_for_lambdas(s, scope, r->instance);
     lm_value_t value;
     memset(&value, 0, sizeof(value));
-    _reset_parameters(s, scope, r);
+    if (frame && _name_generation_now() != entered) _look_up_owners(frame, r);
+    _reset_parameters(s, frame, r);
     if (scope->meta == _SCOPE_REF) {
         _swap_public_value(&value, &scope->intermediate_value);
         while (s->running_context && s->running_context != scope) _pop_scope(s, false);
-        _keep_parameter_table(r, scope);
+        if (frame) _keep_parameter_frame(r, scope, frame, _name_generation_now() == entered);
         _pop_scope(s, true);
     } else {
         while (s->running_context && s->running_context != scope) _pop_scope(s, false);
-        _pop_scope(s, true);
+        // Leaving a scope that holds nothing but the parameters, all nil
+        // again, would release nothing.
+        _pop_scope(s, !_holds_only_parameters(r, scope));
         _swap_public_value(&value, &scope->intermediate_value);
     }
     if (r->type == _ROUTINE_LAMBDA) _unlink_lambda_scope_chain(s, links);
@@ -398,7 +508,8 @@ static int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, b
         *l = ast;
         return result;
     }
-    _bound_args_t bound = {};
+    _bound_args_t bound;
+    _start_bound(&bound);
     result = _collect_args(s, &ast, r, &bound);
     int closed = bracketed ? lm_attempt_close_bracket(s, (void**)&ast) : LM_FUNC_OK;
     if (result == LM_FUNC_OK) result = closed;
@@ -503,7 +614,8 @@ int _eval_routine_values(lm_interpreter_t* s, _routine_t* r, const lm_value_t* a
         result = _call_native_routine(s, &cursor, (lm_value_t*)args, argc, r);
         if (ret) _swap_public_value(ret, &s->running_context->intermediate_value);
     } else {
-        _bound_args_t bound = {};
+        _bound_args_t bound;
+        _start_bound(&bound);
         _bind_values(r, args, argc, &bound);
         // A host call made outside any statement has no node to come back
         // to; the program list itself stands for one, as ENDDEF needs a point.

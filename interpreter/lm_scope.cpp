@@ -21,7 +21,7 @@ _var_t* _create_var(_object_t** obj, const char* name, unsigned length) {
     var->name = (char*)lm_malloc(length + 1);
     memcpy(var->name, name, length);
     var->name[length] = '\0';
-    var->dotted = memchr(name, '.', length) != nullptr;
+    for (unsigned i = 0; i < length && var->dots < 2; ++i) var->dots += name[i] == '.';
     var->data = _create_object();
     _object_t* wrapper = *obj;
     if (wrapper) {
@@ -36,12 +36,24 @@ _var_t* _create_var(_object_t** obj, const char* name, unsigned length) {
     return var;
 }
 
-// A blank record, a spare one when there is one.
-static _running_context_t* _new_reference_scope(lm_interpreter_t* s) {
+// A record standing for target, a spare one when there is one. A spare
+// keeps what it stood for when it was last entered.
+static _running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_context_t* target) {
     _running_context_t* scope = (_running_context_t*)_ps_pop_above(&s->spare_ref_scopes, 0);
-    if (!scope) return _create_running_context(false);
-    memset(scope, 0, sizeof(_running_context_t));
-    scope->calc_depth = -1;
+    if (!scope) {
+        scope = _create_running_context(false);
+    } else {
+        _running_context_t* last_prev = scope->last_prev;
+        _running_context_t* last_ref = scope->last_ref;
+        _ht_node_t* last_table = scope->last_table;
+        memset(scope, 0, sizeof(_running_context_t));
+        scope->calc_depth = -1;
+        scope->last_prev = last_prev;
+        scope->last_ref = last_ref;
+        scope->last_table = last_table;
+    }
+    scope->meta = _SCOPE_REF;
+    scope->ref = target->meta == _SCOPE_REF ? target->ref : target;
     return scope;
 }
 
@@ -54,31 +66,34 @@ static void _retire_reference_scope(lm_interpreter_t* s, _running_context_t* sco
 }
 
 // Puts a scope on top of the chain. What names mean changes only when the
-// scope stands on another scope than it did the last time it was entered.
-static void _link_scope(lm_interpreter_t* s, _running_context_t* scope) {
-    if (scope->last_prev != s->running_context) _names_changed();
+// scope stands on another scope, for another scope or with another table
+// than it did the last time it was entered; any edit of a table in between
+// has counted as a change already.
+void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) {
+    if (scope->last_prev != s->running_context || scope->last_ref != scope->ref ||
+        scope->last_table != scope->var_dict)
+        _names_changed();
     scope->prev = s->running_context;
     scope->last_prev = scope->prev;
+    scope->last_ref = scope->ref;
+    scope->last_table = scope->var_dict;
     s->running_context = scope;
 }
 
 // The chain never holds the same scope twice: a scope that is already on it
 // is entered through a reference scope standing for it, a record that may
 // have stood for another scope before.
+_running_context_t* _scope_for_routine(lm_interpreter_t* s, _running_context_t* p) {
+    for (_running_context_t* c = s->running_context; c; c = c->prev)
+        if (c == p || c->ref == p) return _new_reference_scope(s, p);
+    return p;
+}
+
 _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p) {
     if (!p) return s->running_context;
-    for (_running_context_t* c = s->running_context; c; c = c->prev) {
-        if (c == p || c->ref == p) {
-            _running_context_t* r = _new_reference_scope(s);
-            r->meta = _SCOPE_REF;
-            r->ref = p->meta == _SCOPE_REF ? p->ref : p;
-            _names_changed();
-            _link_scope(s, r);
-            return r;
-        }
-    }
-    _link_scope(s, p);
-    return p;
+    _running_context_t* scope = _scope_for_routine(s, p);
+    _enter_scope(s, scope);
+    return scope;
 }
 
 _running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t* p) {
@@ -226,13 +241,16 @@ static _ls_node_t* _walk_members(lm_interpreter_t* s, _ls_node_t* hit, const cha
 }
 
 // A dotted path: the first piece is an ordinary name, every further piece a
-// member of the class the path has reached.
+// member of the class the path has reached. first_out, when given, is what
+// the first piece named.
 static _ls_node_t* _search_identifier_accessor(lm_interpreter_t* s, _running_context_t* scope, const char* path,
-                                               _ht_node_t** table_out, _running_context_t** scope_out) {
+                                               _ht_node_t** table_out, _running_context_t** scope_out,
+                                               _object_t** first_out) {
     char piece[_SYMBOL_BUFFER_SIZE];
     const char* rest = path;
     if (!_next_path_piece(&rest, piece)) return nullptr;
     _ls_node_t* hit = _search_plain(s, scope, piece, table_out, scope_out);
+    if (first_out) *first_out = hit ? (_object_t*)hit->data : nullptr;
     return hit ? _walk_members(s, hit, rest, table_out, scope_out) : nullptr;
 }
 
@@ -249,22 +267,42 @@ _ls_node_t* _search_identifier_in_scope_chain(lm_interpreter_t* s, _running_cont
                                               int path_mode, _ht_node_t** table_out,
                                               _running_context_t** scope_out) {
     if (path_mode && strchr(name, '.')) {
-        _ls_node_t* hit = _search_identifier_accessor(s, scope, name, table_out, scope_out);
+        _ls_node_t* hit = _search_identifier_accessor(s, scope, name, table_out, scope_out, nullptr);
         if (hit) return hit;
     }
     return _search_plain(s, scope, name, table_out, scope_out);
+}
+
+// A path of two pieces whose first piece holds an instance is remembered
+// with that instance, since the path names something else once the first
+// piece holds another one. A longer path goes through more values and is
+// looked up every time.
+static _object_t* _look_up_path(lm_interpreter_t* s, _var_t* var, int path_mode, uint64_t now) {
+    _object_t* first = nullptr;
+    _ls_node_t* hit = path_mode ? _search_identifier_accessor(s, nullptr, var->name, nullptr, nullptr, &first) : nullptr;
+    if (!hit) hit = _search_plain(s, nullptr, var->name, nullptr, nullptr);
+    _object_t* found = hit ? (_object_t*)hit->data : nullptr;
+    _class_t* via = first ? _class_of(first) : nullptr;
+    if (path_mode && var->dots == 1 && via) var->cache = {now, s, s->running_context, s->last_routine, found, first, via};
+    return found;
+}
+
+// Out of line, so that a remembered name costs its caller only the checks.
+[[gnu::noinline]] static _object_t* _look_up_afresh(lm_interpreter_t* s, _var_t* var, int path_mode, uint64_t now) {
+    if (var->dots) return _look_up_path(s, var, path_mode, now);
+    _ls_node_t* hit = _search_plain(s, nullptr, var->name, nullptr, nullptr);
+    _object_t* found = hit ? (_object_t*)hit->data : nullptr;
+    var->cache = {now, s, s->running_context, s->last_routine, found, nullptr, nullptr};
+    return found;
 }
 
 _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode) {
     uint64_t now = _name_generation_now();
     _name_cache_t* cache = &var->cache;
     if (cache->generation == now && cache->owner == s && cache->scope == s->running_context &&
-        cache->routine == s->last_routine)
+        cache->routine == s->last_routine && (!cache->via || _class_of(cache->first) == cache->via))
         return cache->found;
-    _ls_node_t* hit = _search_identifier_in_scope_chain(s, nullptr, var->name, path_mode, nullptr, nullptr);
-    _object_t* found = hit ? (_object_t*)hit->data : nullptr;
-    if (!var->dotted) *cache = {now, s, s->running_context, s->last_routine, found};
-    return found;
+    return _look_up_afresh(s, var, path_mode, now);
 }
 
 _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {

@@ -63,8 +63,12 @@ void lmp_alive_checker(lm_interpreter_t* s, void* data, lm_alive_marker_t marker
 
 static const char* const lmp_call_stack_overflow = "Call stack overflow";
 
+// What lmp_get_interpreter_plus answers, read in place: every call and every
+// push asks.
+static LMPInterpreter* lmp_plus_of(lm_interpreter_t* s) { return s ? (LMPInterpreter*)s->userdata : nullptr; }
+
 int lmp_on_prev_call(lm_interpreter_t* s, void** l, void* routine, unsigned int depth) {
-    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    LMPInterpreter* p = lmp_plus_of(s);
     if (!p) return LM_FUNC_OK;
     if (p->call_stack_threshold && (unsigned long long)depth + 1 > p->call_stack_threshold) {
         lmp_set_one_off_error_message(p, lmp_call_stack_overflow);
@@ -81,7 +85,7 @@ int lmp_on_call_stack_overflow(lm_interpreter_t* s, void** l) {
 }
 
 int lmp_on_post_call(lm_interpreter_t* s, void** l, void* routine) {
-    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    LMPInterpreter* p = lmp_plus_of(s);
     if (!p) return LM_FUNC_OK;
     return lmp_dispatch_until_failure(p->call_handlers,
                                       [s, l, routine](LMPCallHandler* h) { return h->onPostCall(s, l, routine); });
@@ -109,7 +113,7 @@ void lmp_on_post_gc(lm_interpreter_t* s, void* table) {
 }
 
 bool lmp_gc_now(lm_interpreter_t* s) {
-    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    LMPInterpreter* p = lmp_plus_of(s);
     if (!p || !p->gc_interval) return true;
     unsigned long long now = lmp_timestamp();
     if (p->last_gc_stamp >= now) return false;

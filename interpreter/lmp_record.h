@@ -77,10 +77,14 @@ int lmp_register_script_funcs(LMPInterpreter* p);
 template <typename Handler, typename Call>
 int lmp_dispatch_until_failure(const std::set<Handler*>& live, Call call) {
     enum { INLINE_HANDLERS = 8 };
+    size_t count = live.size();
+    // A lone handler needs no snapshot: nothing runs before it that could
+    // have removed it.
+    if (count == 0) return 0;
+    if (count == 1) return call(*live.begin());
     Handler* inline_snapshot[INLINE_HANDLERS];
     std::vector<Handler*> large_snapshot;
     Handler** snapshot = inline_snapshot;
-    size_t count = live.size();
     if (count > INLINE_HANDLERS) {
         large_snapshot.assign(live.begin(), live.end());
         snapshot = large_snapshot.data();
