@@ -311,6 +311,8 @@ typedef struct _gc_t {
     _ref_t** popped;
     unsigned popped_count;
     unsigned popped_capacity;
+    // The lambdas being run, each held by its call.
+    _ptr_stack_t running_lambdas;
 } _gc_t;
 
 struct lm_interpreter_t {

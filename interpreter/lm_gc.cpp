@@ -180,6 +180,8 @@ static void _mark_fork_chains(_marking_t* m, lm_interpreter_t* s) {
 static void _mark_set_aside(_marking_t* m, _gc_t* gc) {
     _mark_list_elements(m, gc->roots);
     for (unsigned i = 0; i < gc->popped_count; ++i) _mark_record(m, gc->popped[i]);
+    for (unsigned i = 0; i < gc->running_lambdas.count; ++i)
+        _mark_container(m, &((_routine_t*)gc->running_lambdas.items[i])->ref);
     for (_ls_node_t* node = _ls_front(gc->saved_var_args); node; node = node->next)
         _mark_list_elements(m, (_ls_node_t*)node->data);
 }
@@ -354,6 +356,25 @@ void _gc_release_root(lm_interpreter_t* s, _object_t* obj) {
             _ls_remove(roots, node);
             return;
         }
+}
+
+// A running lambda is held by its call: its body may let go of the last
+// variable that held it (f = 0 inside f).
+void _gc_hold_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
+    _ref(&lambda->ref, lambda);
+    if (!_ps_push(&_root_interpreter(s)->gc.running_lambdas, lambda)) _unref(&lambda->ref, lambda);
+}
+
+// Coroutines interleave their calls, so the hold is not always on top.
+void _gc_release_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
+    _ptr_stack_t* running = &_root_interpreter(s)->gc.running_lambdas;
+    for (unsigned i = running->count; i-- > 0;) {
+        if (running->items[i] != lambda) continue;
+        memmove(&running->items[i], &running->items[i + 1], sizeof(void*) * (running->count - i - 1));
+        --running->count;
+        _unref(&lambda->ref, lambda);
+        return;
+    }
 }
 
 void _gc_hold_var_args(lm_interpreter_t* s, _ls_node_t* args) {

@@ -114,6 +114,7 @@ static void _destroy_gc_tables(_gc_t* gc) {
     _ls_destroy(gc->roots);
     _ls_destroy(gc->saved_var_args);
     lm_free(gc->popped);
+    _ps_destroy(&gc->running_lambdas);
     memset(gc, 0, sizeof(_gc_t));
 }
 

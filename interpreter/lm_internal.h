@@ -433,6 +433,8 @@ int _gc_add_reachable(void* data, void* extra, void* reachable);
 void _gc_alive_marker(lm_interpreter_t* s, void* table, lm_value_t value);
 void _gc_collect_garbage(lm_interpreter_t* s, int mode);
 void _gc_hold_root(lm_interpreter_t* s, _object_t* obj);
+void _gc_hold_running_lambda(lm_interpreter_t* s, _routine_t* lambda);
+void _gc_release_running_lambda(lm_interpreter_t* s, _routine_t* lambda);
 void _gc_release_root(lm_interpreter_t* s, _object_t* obj);
 void _gc_hold_var_args(lm_interpreter_t* s, _ls_node_t* args);
 void _gc_release_var_args(lm_interpreter_t* s, _ls_node_t* args);

@@ -385,14 +385,18 @@ static _ref_t* _counted_ref(_object_t* obj) {
 // Releases what the object holds without freeing the object: counted
 // referents go back to the collector, everything else is disposed.
 static void _gc_release_value(_object_t* obj, _gc_t* gc) {
-    // A record this collection has freed already is not looked into.
-    if (obj->type == _KIND_ROUTINE && !obj->is_ref && _gc_was_released(gc, obj->data.routine)) {
+    // A record this collection has freed already (a lambda, or an instance
+    // swept before the scope that held it) is not looked into.
+    _ref_t* ref = _counted_ref(obj);
+    bool released = obj->type == _KIND_ROUTINE && !obj->is_ref ? _gc_was_released(gc, obj->data.routine)
+                                                                : ref && _gc_was_released(gc, ref);
+    if (released) {
         memset(obj, 0, sizeof(_object_t));
         return;
     }
     if (obj->type == _KIND_VAR && !obj->is_ref) {
         _gc_release_var(obj, gc);
-    } else if (_ref_t* ref = _counted_ref(obj)) {
+    } else if (ref) {
         _gc_add(ref, obj->data.array, gc);
     } else if (obj->type != _KIND_ROUTINE) {
         _dispose_object(obj);

@@ -405,6 +405,8 @@ static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_poin
 static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls_node_t* return_point,
                    lm_value_t* out) {
     if (out) memset(out, 0, sizeof(lm_value_t));
+    bool lambda = r->type == _ROUTINE_LAMBDA;
+    if (lambda) _gc_hold_running_lambda(s, r);
     _routine_t* saved_routine = s->last_routine;
     _ls_node_t* saved_args = s->var_args;
     _gc_hold_var_args(s, saved_args);
@@ -470,6 +472,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     s->var_args = saved_args;
     _gc_release_var_args(s, saved_args);
     s->last_routine = saved_routine;
+    if (lambda) _gc_release_running_lambda(s, r);
     return result;
 }
 
