@@ -387,10 +387,11 @@ static _ref_t* _counted_ref(_object_t* obj) {
 static void _gc_release_value(_object_t* obj, _gc_t* gc) {
     // A record this collection has freed already (a lambda, or an instance
     // swept before the scope that held it) is not looked into.
-    _ref_t* ref = _counted_ref(obj);
-    bool released = obj->type == _KIND_ROUTINE && !obj->is_ref ? _gc_was_released(gc, obj->data.routine)
-                                                                : ref && _gc_was_released(gc, ref);
-    if (released) {
+    // A freed routine is not even asked whether it is a lambda.
+    bool routine = obj->type == _KIND_ROUTINE && !obj->is_ref;
+    bool released = routine && _gc_was_released(gc, obj->data.routine);
+    _ref_t* ref = released ? nullptr : _counted_ref(obj);
+    if (released || (ref && _gc_was_released(gc, ref))) {
         memset(obj, 0, sizeof(_object_t));
         return;
     }
