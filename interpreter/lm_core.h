@@ -109,16 +109,38 @@ typedef struct _dict_it_t {
     _ls_node_t* curr_node;
 } _dict_it_t;
 
+// The operators whose result over two numbers depends on those numbers
+// alone, so the evaluator may work them without the operand record.
+typedef enum _number_op_e {
+    _NUMBER_OP_NONE,
+    _NUMBER_OP_ADD,
+    _NUMBER_OP_SUB,
+    _NUMBER_OP_MUL,
+    _NUMBER_OP_DIV,
+    _NUMBER_OP_MOD,
+    _NUMBER_OP_POW,
+    _NUMBER_OP_EQ,
+    _NUMBER_OP_NE,
+    _NUMBER_OP_LT,
+    _NUMBER_OP_GT,
+    _NUMBER_OP_LE,
+    _NUMBER_OP_GE,
+    _NUMBER_OP_AND,
+    _NUMBER_OP_OR
+} _number_op_e;
+
 typedef struct _func_t {
     char* name;
     lm_func_t pointer;
     // The function's row in the evaluator's precedence table, or -1 for
     // anything that is not an operator; whether it is an operator that stands
     // between operands or brackets them (neither NOT nor unary minus); and
-    // whether it is a flow keyword (_is_flow). Set once when the token is made.
+    // whether it is a flow keyword (_is_flow); its form over two numbers. Set
+    // once when the token is made.
     int precedence;
     bool infix;
     bool flow;
+    uint8_t number_op;
 } _func_t;
 
 struct _running_context_t;

@@ -363,7 +363,19 @@ static _object_t* _pop_operand(_eval_t* ev) {
 
 // Runs the operator into the result; on failure the result is left cleared
 // and the failure recorded.
+static bool _is_number_kind(const _object_t* obj) {
+    return obj && (obj->type == _KIND_INTEGER || obj->type == _KIND_REAL);
+}
+
+// Two numbers under an operator that has a form over numbers skip the
+// handler's operand record.
 static int _call_operator(lm_interpreter_t* s, _object_t* op, _object_t* left, _object_t* right, _object_t* result) {
+    if (_number_op_e number_op = (_number_op_e)op->data.func->number_op) {
+        _object_t* a = _follow_var(left);
+        _object_t* b = _follow_var(right);
+        if (_is_number_kind(a) && _is_number_kind(b) && _number_operation(number_op, a, b, result))
+            return LM_FUNC_OK;
+    }
     _operands_t operands = {left, right, result};
     _operands_t* record = &operands;
     int code = op->data.func->pointer(s, (void**)&record);
@@ -809,6 +821,36 @@ static bool _numeric_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _ob
     return true;
 }
 
+// A number the scope's intermediate value may still show is taken out of it,
+// as a temporary of the scan's would be; most of the time the slot holds no
+// number at all.
+static void _clear_number_intermediate(lm_interpreter_t* s, _object_t* number) {
+    _running_context_t* scope = s->running_context;
+    lm_data_e kind = scope->intermediate_value.type;
+    if (kind == LM_TYPE_INTEGER || kind == LM_TYPE_REAL) _try_clear_intermediate_value(number, scope);
+}
+
+// A value made on the native stack carries only its type and number; where
+// an operator's handler is to see it, it gets the blank position and flags of
+// a temporary so that an error at it stands where the scan puts it.
+static void _settle_if_made(_object_t* obj, _object_t* made, unsigned count) {
+    if (obj < made || obj >= made + count) return;
+    obj->is_ref = 0;
+    obj->is_const = 0;
+    obj->source_pos = 0;
+    obj->source_row = 0;
+    obj->source_col = 0;
+}
+
+static int _numeric_step_by_handler(lm_interpreter_t* s, const _plan_step_t* step, _object_t** operands,
+                                    _object_t* made, unsigned count) {
+    _settle_if_made(operands[0], made, count);
+    _settle_if_made(operands[1], made, count);
+    _object_t* out = &made[count];
+    memset(out, 0, sizeof(_object_t));
+    return _call_operator(s, step->token, operands[0], operands[1], out);
+}
+
 // A numeric plan over numbers, the commonest arithmetic and comparison of
 // all: the values it makes stay on the native stack, released as the scan's
 // temporaries would be. False, with nothing done, when an operand is no
@@ -822,32 +864,36 @@ static bool _numeric_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _ob
     _object_t made[_NUMERIC_PLAN_STEPS];
     unsigned depth = 0, taken = 0, count = 0;
     *result = LM_FUNC_OK;
-    for (unsigned i = 0; i < plan->count && *result == LM_FUNC_OK; ++i) {
+    for (unsigned i = 0; i < plan->count; ++i) {
         const _plan_step_t* step = &plan->steps[i];
         if (step->kind == _PLAN_OPERAND) {
             stack[depth++] = operands[taken++];
             continue;
         }
-        _object_t* out = &made[count];
-        memset(out, 0, sizeof(_object_t));
         depth -= 2;
-        *result = _call_operator(s, step->token, stack[depth], stack[depth + 1], out);
-        if (*result != LM_FUNC_OK) {
-            *l = step->node;
-            break;
+        _object_t* left = _follow_var(stack[depth]);
+        _object_t* right = _follow_var(stack[depth + 1]);
+        _number_op_e op = (_number_op_e)step->token->data.func->number_op;
+        if (!_number_operation(op, left, right, &made[count])) {
+            *result = _numeric_step_by_handler(s, step, &stack[depth], made, count);
+            if (*result != LM_FUNC_OK) {
+                *l = step->node;
+                break;
+            }
         }
         stack[depth++] = &made[count++];
     }
     if (*result == LM_FUNC_OK) {
         // The last value made is the expression's.
         *l = plan->end;
+        _object_t* last = &made[--count];
+        _clear_number_intermediate(s, last);
         _dispose_object(val);
-        _move_made_value(s, &made[--count], val);
+        memset(val, 0, sizeof(_object_t));
+        val->type = last->type;
+        memcpy(&val->data, &last->data, sizeof(int));  // an integer or a 32-bit real
     }
-    while (count--) {
-        _try_clear_intermediate_value(&made[count], s->running_context);
-        _dispose_object(&made[count]);
-    }
+    while (count--) _clear_number_intermediate(s, &made[count]);
     return true;
 }
 

@@ -165,15 +165,7 @@ static _step_outcome_e _take_operator(_plan_builder_t* b, _object_t* c, _ls_node
 }
 
 // Operators that, given two numbers, make a number and touch nothing else.
-static bool _is_numeric_operator(_object_t* op) {
-    static const lm_func_t numeric[] = {
-        _core_add,  _core_min,     _core_mul,           _core_div,        _core_mod,   _core_pow,
-        _core_less, _core_greater, _core_less_equal, _core_greater_equal, _core_equal, _core_not_equal,
-    };
-    for (lm_func_t fn : numeric)
-        if (op->data.func->pointer == fn) return true;
-    return false;
-}
+static bool _is_numeric_operator(_object_t* op) { return op->data.func->number_op != _NUMBER_OP_NONE; }
 
 static bool _is_numeric_plan(const _plan_builder_t* b) {
     if (b->count > _NUMERIC_PLAN_STEPS) return false;

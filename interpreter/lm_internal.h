@@ -79,7 +79,7 @@ inline bool _is_number(_object_t* obj) {
 }
 const char* _string_text(const char* text);
 int _real_to_int(double d);
-float _int_to_real(int i);
+inline float _int_to_real(int i) { return (float)i; }
 
 // lm_collections.cpp: arrays, lists, dictionaries and their iterators.
 _array_t* _create_array(lm_interpreter_t* s, char* name, _data_e kind);
@@ -275,6 +275,11 @@ int _compare_numbers(_object_t* a, _object_t* b);
 
 // Operator, statement and keyword handlers (rows of the core table).
 int _core_dummy_assign(lm_interpreter_t* s, void** l);
+_number_op_e _number_op_of(lm_func_t fn);
+// Works the operator over two numbers (integers or reals, variables followed)
+// as its handler would; false, with nothing set, where the handler must run
+// (a zero divisor records an error).
+bool _number_operation(_number_op_e op, _object_t* left, _object_t* right, _object_t* result);
 int _core_add(lm_interpreter_t* s, void** l);
 int _core_min(lm_interpreter_t* s, void** l);
 int _core_mul(lm_interpreter_t* s, void** l);

@@ -653,4 +653,3 @@ int _real_to_int(double d) {
     return (int)d;
 }
 
-float _int_to_real(int i) { return (float)i; }

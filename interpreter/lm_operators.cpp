@@ -112,6 +112,13 @@ static void _integer_arithmetic(_object_t* result, _arith_e op, int64_t a, int64
 }
 
 // Every pair that is not two integers computes on the real views.
+static void _arithmetic_values(_object_t* result, _arith_e op, _object_t* left, _object_t* right) {
+    if (left->type == _KIND_INTEGER && right->type == _KIND_INTEGER)
+        _integer_arithmetic(result, op, left->data.integer, right->data.integer);
+    else
+        _set_normalised(result, _apply_real(op, _real_view(left), _real_view(right)));
+}
+
 static int _arithmetic(lm_interpreter_t* s, void** l, _arith_e op) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
@@ -119,11 +126,7 @@ static int _arithmetic(lm_interpreter_t* s, void** l, _arith_e op) {
     _object_t* left = _follow_var(ops->left);
     _object_t* right = _follow_var(ops->right);
     if (op == _ARITH_DIV && _divisor_is_zero(right)) return _divide_by_zero(s, ops);
-    if (left->type == _KIND_INTEGER && right->type == _KIND_INTEGER) {
-        _integer_arithmetic(ops->result, op, left->data.integer, right->data.integer);
-        return LM_FUNC_OK;
-    }
-    _set_normalised(ops->result, _apply_real(op, _real_view(left), _real_view(right)));
+    _arithmetic_values(ops->result, op, left, right);
     return LM_FUNC_OK;
 }
 
@@ -148,7 +151,7 @@ int _core_add(lm_interpreter_t* s, void** l) {
         _object_t* left = _follow_var(ops->left);
         _object_t* right = _follow_var(ops->right);
         if (left->type == _KIND_INTEGER && right->type == _KIND_INTEGER) {
-            _integer_arithmetic(ops->result, _ARITH_ADD, left->data.integer, right->data.integer);
+            _arithmetic_values(ops->result, _ARITH_ADD, left, right);
             return LM_FUNC_OK;
         }
         bool ls = left->type == _KIND_STRING;
@@ -165,23 +168,33 @@ int _core_mul(lm_interpreter_t* s, void** l) { return _arithmetic(s, l, _ARITH_M
 
 int _core_div(lm_interpreter_t* s, void** l) { return _arithmetic(s, l, _ARITH_DIV); }
 
+// False, with nothing set, for a zero divisor.
+static bool _mod_values(_object_t* result, _object_t* left, _object_t* right) {
+    int64_t b = _int_view(right);
+    if (b == 0) return false;
+    int64_t a = _int_view(left);
+    _set_int(result, _wrap_to_int(a % b));
+    return true;
+}
+
 int _core_mod(lm_interpreter_t* s, void** l) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
         return _operator_error(s, LM_OPERATION_FAILED, ops ? ops->left : nullptr, LM_FUNC_ERR);
-    int64_t b = _int_view(ops->right);
-    if (b == 0) return _divide_by_zero(s, ops);
-    int64_t a = _int_view(ops->left);
-    _set_int(ops->result, _wrap_to_int(a % b));
+    if (!_mod_values(ops->result, ops->left, ops->right)) return _divide_by_zero(s, ops);
     return LM_FUNC_OK;
+}
+
+static void _pow_values(_object_t* result, _object_t* left, _object_t* right) {
+    double p = pow((double)_real_view(left), (double)_real_view(right));
+    _set_normalised(result, (float)p);
 }
 
 int _core_pow(lm_interpreter_t* s, void** l) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
         return _operator_error(s, LM_OPERATION_FAILED, ops ? ops->left : nullptr, LM_FUNC_ERR);
-    double p = pow((double)_real_view(ops->left), (double)_real_view(ops->right));
-    _set_normalised(ops->result, (float)p);
+    _pow_values(ops->result, ops->left, ops->right);
     return LM_FUNC_OK;
 }
 
@@ -206,6 +219,12 @@ static int _cmp_data_bytes(const _object_t* a, const _object_t* b) {
     return 0;
 }
 
+static int _compare_numbers(_cmp_e op, _object_t* a, _object_t* b) {
+    if (a->type == _KIND_INTEGER && b->type == _KIND_INTEGER && op == _CMP_NE)
+        return _holds(op, a->data.integer, b->data.integer);
+    return _holds(op, _real_view(a), _real_view(b));
+}
+
 // A string met by a non-string counts as the greater side; only = and <>
 // against nil take that answer without complaint.
 static int _compare(lm_interpreter_t* s, void** l, _cmp_e op) {
@@ -225,10 +244,7 @@ static int _compare(lm_interpreter_t* s, void** l, _cmp_e op) {
         if (!((op == _CMP_EQ || op == _CMP_NE) && other->type == _KIND_NIL))
             _operator_error(s, LM_STRING_EXPECTED, ops->left, LM_FUNC_OK);
     } else if (_is_number(a) && _is_number(b)) {
-        if (a->type == _KIND_INTEGER && b->type == _KIND_INTEGER && op == _CMP_NE)
-            truth = _holds(op, a->data.integer, b->data.integer);
-        else
-            truth = _holds(op, _real_view(a), _real_view(b));
+        truth = _compare_numbers(op, a, b);
     } else if (a->type != b->type) {
         truth = _holds(op, (int)a->type, (int)b->type);
     } else {
@@ -257,19 +273,88 @@ static bool _is_true_operand(_object_t* obj) {
     return _real_view(obj) != 0.0f;
 }
 
+static void _logic_values(_object_t* result, _object_t* left, _object_t* right, bool both) {
+    bool a = _is_true_operand(left);
+    bool b = _is_true_operand(right);
+    _set_int(result, both ? (a && b) : (a || b));
+}
+
 static int _logic(lm_interpreter_t* s, void** l, bool both) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
         return _operator_error(s, LM_OPERATION_FAILED, ops ? ops->left : nullptr, LM_FUNC_ERR);
-    bool a = _is_true_operand(ops->left);
-    bool b = _is_true_operand(ops->right);
-    _set_int(ops->result, both ? (a && b) : (a || b));
+    _logic_values(ops->result, ops->left, ops->right, both);
     return LM_FUNC_OK;
 }
 
 int _core_and(lm_interpreter_t* s, void** l) { return _logic(s, l, true); }
 
 int _core_or(lm_interpreter_t* s, void** l) { return _logic(s, l, false); }
+
+_number_op_e _number_op_of(lm_func_t fn) {
+    static const struct {
+        lm_func_t fn;
+        _number_op_e op;
+    } forms[] = {
+        {_core_add, _NUMBER_OP_ADD},         {_core_min, _NUMBER_OP_SUB},
+        {_core_mul, _NUMBER_OP_MUL},         {_core_div, _NUMBER_OP_DIV},
+        {_core_mod, _NUMBER_OP_MOD},         {_core_pow, _NUMBER_OP_POW},
+        {_core_equal, _NUMBER_OP_EQ},        {_core_not_equal, _NUMBER_OP_NE},
+        {_core_less, _NUMBER_OP_LT},         {_core_greater, _NUMBER_OP_GT},
+        {_core_less_equal, _NUMBER_OP_LE},   {_core_greater_equal, _NUMBER_OP_GE},
+        {_core_and, _NUMBER_OP_AND},         {_core_or, _NUMBER_OP_OR},
+    };
+    for (const auto& form : forms)
+        if (form.fn == fn) return form.op;
+    return _NUMBER_OP_NONE;
+}
+
+// Two integers, the common case, under the operators that never fail on them.
+static bool _integer_operation(_number_op_e op, int a, int b, _object_t* result) {
+    switch (op) {
+    case _NUMBER_OP_ADD: _integer_arithmetic(result, _ARITH_ADD, a, b); return true;
+    case _NUMBER_OP_SUB: _integer_arithmetic(result, _ARITH_SUB, a, b); return true;
+    case _NUMBER_OP_MUL: _integer_arithmetic(result, _ARITH_MUL, a, b); return true;
+    case _NUMBER_OP_MOD:
+        if (b == 0) return false;
+        _set_int(result, _wrap_to_int((int64_t)a % b));
+        return true;
+    case _NUMBER_OP_NE: _set_int(result, a != b); return true;
+    case _NUMBER_OP_EQ: _set_int(result, _holds(_CMP_EQ, _int_to_real(a), _int_to_real(b))); return true;
+    case _NUMBER_OP_LT: _set_int(result, _holds(_CMP_LT, _int_to_real(a), _int_to_real(b))); return true;
+    case _NUMBER_OP_GT: _set_int(result, _holds(_CMP_GT, _int_to_real(a), _int_to_real(b))); return true;
+    case _NUMBER_OP_LE: _set_int(result, _holds(_CMP_LE, _int_to_real(a), _int_to_real(b))); return true;
+    case _NUMBER_OP_GE: _set_int(result, _holds(_CMP_GE, _int_to_real(a), _int_to_real(b))); return true;
+    default: return false;
+    }
+}
+
+bool _number_operation(_number_op_e op, _object_t* left, _object_t* right, _object_t* result) {
+    if (left->type == _KIND_INTEGER && right->type == _KIND_INTEGER &&
+        _integer_operation(op, left->data.integer, right->data.integer, result))
+        return true;
+    switch (op) {
+    case _NUMBER_OP_NONE: return false;
+    case _NUMBER_OP_ADD: _arithmetic_values(result, _ARITH_ADD, left, right); return true;
+    case _NUMBER_OP_SUB: _arithmetic_values(result, _ARITH_SUB, left, right); return true;
+    case _NUMBER_OP_MUL: _arithmetic_values(result, _ARITH_MUL, left, right); return true;
+    case _NUMBER_OP_DIV:
+        if (_divisor_is_zero(right)) return false;
+        _arithmetic_values(result, _ARITH_DIV, left, right);
+        return true;
+    case _NUMBER_OP_MOD: return _mod_values(result, left, right);
+    case _NUMBER_OP_POW: _pow_values(result, left, right); return true;
+    case _NUMBER_OP_EQ: _set_int(result, _compare_numbers(_CMP_EQ, left, right)); return true;
+    case _NUMBER_OP_NE: _set_int(result, _compare_numbers(_CMP_NE, left, right)); return true;
+    case _NUMBER_OP_LT: _set_int(result, _compare_numbers(_CMP_LT, left, right)); return true;
+    case _NUMBER_OP_GT: _set_int(result, _compare_numbers(_CMP_GT, left, right)); return true;
+    case _NUMBER_OP_LE: _set_int(result, _compare_numbers(_CMP_LE, left, right)); return true;
+    case _NUMBER_OP_GE: _set_int(result, _compare_numbers(_CMP_GE, left, right)); return true;
+    case _NUMBER_OP_AND: _logic_values(result, left, right, true); return true;
+    case _NUMBER_OP_OR: _logic_values(result, left, right, false); return true;
+    }
+    return false;
+}
 
 int _core_is(lm_interpreter_t* s, void** l) {
     _operands_t* ops = _operands_of(l);
