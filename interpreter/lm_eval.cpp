@@ -808,13 +808,57 @@ static int _run_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _obj
 }
 
 
-// Resolves a numeric plan's operands; false when one holds anything but a
-// number.
-static bool _numeric_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t** operands) {
+// The subscript of an array element read in a numeric plan, as the
+// subscript's own evaluation would find it; false where that evaluation
+// would do more than read a number or would fail.
+static bool _numeric_subscript(lm_interpreter_t* s, _object_t* token, int* value) {
+    if (token->type == _KIND_INTEGER) {
+        *value = token->data.integer;
+        return true;
+    }
+    if (token->type != _KIND_VAR || _is_array_var_token(token)) return false;
+    if (s->eval_depth >= _MAX_EVAL_DEPTH || _native_stack_low(s)) return false;
+    _object_t* held = _follow_var(_resolve_name_token(s, token));
+    if (held->type != _KIND_INTEGER) return false;
+    *value = held->data.integer;
+    return true;
+}
+
+// An element of a number array read by one subscript within its first
+// dimension, into a value of the plan's own; false, with nothing read, for
+// anything the scan would treat otherwise or report.
+static bool _numeric_element(lm_interpreter_t* s, const _plan_step_t* step, _object_t* element) {
+    _object_t* c = step->token;
+    _object_t* resolved = c->type == _KIND_VAR && !_is_array_var_token(c) ? _resolve_name_token(s, c) : c;
+    _object_t* held = _follow_var(resolved);
+    if (held->type != _KIND_ARRAY) return false;
+    _array_t* arr = held->data.array;
+    if (!arr->raw || arr->dimension_count < 1 || (arr->type != _KIND_INTEGER && arr->type != _KIND_REAL))
+        return false;
+    int index = 0;
+    if (!_numeric_subscript(s, step->subscript, &index) || index < 0 || index >= arr->dimensions[0]) return false;
+    element->type = arr->type;
+    if (arr->type == _KIND_INTEGER) element->data.integer = ((int*)arr->raw)[index];
+    else element->data.real = ((float*)arr->raw)[index];
+    return true;
+}
+
+// Resolves a numeric plan's operands and reads its array elements (into the
+// first of the made values, counted in *made_count); false when one holds
+// anything but a number.
+static bool _numeric_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t** operands, _object_t* made,
+                              unsigned* made_count) {
     unsigned count = 0;
     for (unsigned i = 0; i < plan->count; ++i) {
-        if (plan->steps[i].kind != _PLAN_OPERAND) continue;
-        _object_t* operand = _plain_operand_value(s, plan->steps[i].token);
+        const _plan_step_t* step = &plan->steps[i];
+        if (step->kind == _PLAN_CALL) {
+            _object_t* element = &made[(*made_count)++];
+            if (!_numeric_element(s, step, element)) return false;
+            operands[count++] = element;
+            continue;
+        }
+        if (step->kind != _PLAN_OPERAND) continue;
+        _object_t* operand = _plain_operand_value(s, step->token);
         if (!_is_number(operand)) return false;
         operands[count++] = operand;
     }
@@ -859,14 +903,15 @@ static int _numeric_step_by_handler(lm_interpreter_t* s, const _plan_step_t* ste
                                                 _object_t* val, int* result) {
     lm_interpreter_t* s = ev->s;
     _object_t* operands[_NUMERIC_PLAN_STEPS];
-    if (!_numeric_operands(s, plan, operands)) return false;
-    _object_t* stack[_NUMERIC_PLAN_STEPS];
     _object_t made[_NUMERIC_PLAN_STEPS];
-    unsigned depth = 0, taken = 0, count = 0;
+    unsigned count = 0;
+    if (!_numeric_operands(s, plan, operands, made, &count)) return false;
+    _object_t* stack[_NUMERIC_PLAN_STEPS];
+    unsigned depth = 0, taken = 0;
     *result = LM_FUNC_OK;
     for (unsigned i = 0; i < plan->count; ++i) {
         const _plan_step_t* step = &plan->steps[i];
-        if (step->kind == _PLAN_OPERAND) {
+        if (step->kind != _PLAN_APPLY) {
             stack[depth++] = operands[taken++];
             continue;
         }

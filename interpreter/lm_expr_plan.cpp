@@ -132,10 +132,12 @@ static _ls_node_t* _take_operand(_plan_builder_t* b, _ls_node_t* at) {
     } else if (_is_bracket(after, _core_open_bracket)) {
         _ls_node_t* close = _matching_close(after);
         if (!_is_callable_token(c) || !close) return nullptr;
+        _ls_node_t* inside = after->next;
         after = close->next;
         _plan_step_t* step = _emit(b, _PLAN_CALL, c, at);
         if (!step || !_hold_scan_state(b, step)) return nullptr;
         step->after = after;
+        if (inside->next == close && _is_plain_token(_node_object(inside))) step->subscript = _node_object(inside);
     } else if (!_is_plain_token(c) || !_emit(b, _PLAN_OPERAND, c, nullptr)) {
         return nullptr;
     }
@@ -167,12 +169,20 @@ static _step_outcome_e _take_operator(_plan_builder_t* b, _object_t* c, _ls_node
 // Operators that, given two numbers, make a number and touch nothing else.
 static bool _is_numeric_operator(_object_t* op) { return op->data.func->number_op != _NUMBER_OP_NONE; }
 
+// An element of an array read with one plain subscript, which may turn out
+// to be a number.
+static bool _may_be_array_element(const _plan_step_t* step) {
+    if (!step->subscript || step->subscript->type == _KIND_STRING) return false;
+    return step->token->type == _KIND_VAR || step->token->type == _KIND_ARRAY;
+}
+
 static bool _is_numeric_plan(const _plan_builder_t* b) {
     if (b->count > _NUMERIC_PLAN_STEPS) return false;
     bool applies = false;
     for (unsigned i = 0; i < b->count; ++i) {
         const _plan_step_t* step = &b->steps[i];
-        if (step->kind == _PLAN_CALL || (step->kind == _PLAN_APPLY && !_is_numeric_operator(step->token)))
+        if ((step->kind == _PLAN_CALL && !_may_be_array_element(step)) ||
+            (step->kind == _PLAN_APPLY && !_is_numeric_operator(step->token)))
             return false;
         applies |= step->kind == _PLAN_APPLY;
     }

@@ -225,6 +225,8 @@ typedef struct _plan_step_t {
     // A call: the node after its close bracket, the scan's open brackets,
     // and the operators the scan holds meanwhile (a slice of the plan's pool).
     _ls_node_t* after;
+    // A call or subscript of one plain token in brackets: that token.
+    _object_t* subscript;
     int brackets;
     unsigned held_from;
     unsigned held_count;
