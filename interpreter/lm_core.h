@@ -135,11 +135,13 @@ typedef struct _func_t {
     // The function's row in the evaluator's precedence table, or -1 for
     // anything that is not an operator; whether it is an operator that stands
     // between operands or brackets them (neither NOT nor unary minus); and
-    // whether it is a flow keyword (_is_flow); its form over two numbers. Set
-    // once when the token is made.
+    // whether it is a flow keyword (_is_flow); whether an operand before it
+    // is the whole expression (a close bracket, THEN, TO …); its form over two
+    // numbers. Set once when the token is made.
     int precedence;
     bool infix;
     bool flow;
+    bool ends_operand;
     uint8_t number_op;
 } _func_t;
 

@@ -131,11 +131,10 @@ static void _ref_counted(_object_t* obj) {
     }
 }
 
-// Copies a value that something else owns: strings and plain routines are
-// borrowed, iterators stay with their owner, counted records and lambdas
-// gain a holder.
-void _copy_borrowed(_object_t* src, _object_t* tgt) {
-    memset(tgt, 0, sizeof(_object_t));
+// Copies a value that something else owns into a cleared object: strings
+// and plain routines are borrowed, iterators stay with their owner, counted
+// records and lambdas gain a holder.
+static void _show_borrowed(_object_t* src, _object_t* tgt) {
     tgt->type = src->type;
     tgt->data = src->data;
     switch (src->type) {
@@ -156,6 +155,11 @@ void _copy_borrowed(_object_t* src, _object_t* tgt) {
         break;
     default: _ref_counted(tgt); break;
     }
+}
+
+void _copy_borrowed(_object_t* src, _object_t* tgt) {
+    memset(tgt, 0, sizeof(_object_t));
+    _show_borrowed(src, tgt);
 }
 
 // Takes a native function's result out of the scope's slot; its holder of a
@@ -699,9 +703,7 @@ static int _finish(_eval_t* ev, _ls_node_t* end, _ls_node_t* start, _object_t* v
 static bool _ends_after_operand(_object_t* next) {
     if (!next) return false;
     if (next->type == _KIND_EOL || next->type == _KIND_SEPARATOR) return true;
-    if (next->type != _KIND_FUNC) return false;
-    lm_func_t fn = next->data.func->pointer;
-    return fn == _core_close_bracket || _ends_expression(fn);
+    return next->type == _KIND_FUNC && next->data.func->ends_operand;
 }
 
 // A plain operand as the scan reads it: a variable's name is resolved again
@@ -970,8 +972,8 @@ static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_
     if (scope->calc_depth != -1) --scope->calc_depth;
     uint8_t gc_disabled = s->gc.disabled;
     s->gc.disabled = 1;
-    _dispose_object(val);
-    _copy_borrowed(_follow_var(resolved), val);
+    if (_dispose_object(val)) _show_borrowed(_follow_var(resolved), val);
+    else _copy_borrowed(_follow_var(resolved), val);
     s->gc.disabled = gc_disabled;
     *l = ast->next;
 }

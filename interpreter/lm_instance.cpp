@@ -67,6 +67,7 @@ int lm_init(void) {
     _exp_assign->data.func->precedence = _operator_precedence(_core_dummy_assign);
     _exp_assign->data.func->infix = true;
     _exp_assign->data.func->flow = false;
+    _exp_assign->data.func->ends_operand = false;
     _exp_assign->data.func->number_op = _NUMBER_OP_NONE;
     if (!_OBJ_BOOL_TRUE) _OBJ_BOOL_TRUE = _create_bool_var("TRUE", 1);
     if (!_OBJ_BOOL_FALSE) _OBJ_BOOL_FALSE = _create_bool_var("FALSE", 0);

@@ -93,6 +93,7 @@ static _object_t* _make_func_object(const char* name, lm_func_t fn) {
     obj->data.func->precedence = _operator_precedence(fn);
     obj->data.func->infix = _is_operator(fn);
     obj->data.func->flow = _is_flow(fn);
+    obj->data.func->ends_operand = fn == _core_close_bracket || _ends_expression(fn);
     obj->data.func->number_op = (uint8_t)_number_op_of(fn);
     return obj;
 }
