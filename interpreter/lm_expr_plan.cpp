@@ -13,8 +13,7 @@
 
 enum { _PLAN_MAX_STEPS = 64, _PLAN_MAX_HELD = 256 };
 
-// Marks a node whose expression was looked at and cannot be planned.
-static _expr_plan_t _no_plan;
+_expr_plan_t _no_expression_plan;
 
 typedef struct _plan_builder_t {
     _plan_step_t steps[_PLAN_MAX_STEPS];
@@ -248,15 +247,12 @@ static _expr_plan_t* _build_plan(_ls_node_t* start) {
     return plan;
 }
 
-const _expr_plan_t* _expression_plan(_ls_node_t* start) {
-    if (!start->extra) {
-        _expr_plan_t* plan = _build_plan(start);
-        start->extra = plan ? plan : &_no_plan;
-    }
-    return start->extra == &_no_plan ? nullptr : (const _expr_plan_t*)start->extra;
+_expr_plan_t* _build_expression_plan(_ls_node_t* start) {
+    _expr_plan_t* plan = _build_plan(start);
+    return plan ? plan : &_no_expression_plan;
 }
 
 void _forget_expression_plan(_ls_node_t* node) {
-    if (node->extra && node->extra != &_no_plan) free(node->extra);
+    if (node->extra && node->extra != &_no_expression_plan) free(node->extra);
     node->extra = nullptr;
 }

@@ -242,7 +242,13 @@ typedef struct _expr_plan_t {
 } _expr_plan_t;
 // The plan of the expression starting at the node, made on first use; null
 // when it has none.
-const _expr_plan_t* _expression_plan(_ls_node_t* start);
+// Marks a node whose expression was looked at and cannot be planned.
+extern _expr_plan_t _no_expression_plan;
+_expr_plan_t* _build_expression_plan(_ls_node_t* start);
+inline const _expr_plan_t* _expression_plan(_ls_node_t* start) {
+    if (!start->extra) start->extra = _build_expression_plan(start);
+    return start->extra == &_no_expression_plan ? nullptr : (const _expr_plan_t*)start->extra;
+}
 enum { _NUMERIC_PLAN_STEPS = 16 };
 void _forget_expression_plan(_ls_node_t* node);
 // The token tests every statement and the evaluator make, inline since
