@@ -748,6 +748,13 @@ static bool _scan_stands_on(const _scan_t* scan, _ls_node_t* node) {
     return node ? scan->c == _node_object(node) && scan->ast == node->next : scan->c == _exp_assign && !scan->ast;
 }
 
+// Integers wrap: the negation of the smallest is itself.
+static void _negate_number(const _object_t* value, _object_t* out) {
+    out->type = value->type;
+    if (value->type == _KIND_INTEGER) out->data.integer = (int)(0u - (unsigned)value->data.integer);
+    else out->data.real = -value->data.real;
+}
+
 // Unary minus before one plain operand that holds a number leaves what the
 // scan's way through the minus and its pushed result leaves: the negated
 // number as a temporary, the scope's intermediate value released.
@@ -757,9 +764,7 @@ static bool _negate_plain_operand(_eval_t* ev, const _plan_step_t* step) {
     if (value->type != _KIND_INTEGER && value->type != _KIND_REAL) return false;
     _assign_public_value(&s->running_context->intermediate_value, nullptr);
     _object_t* negated = _new_temp(ev);
-    negated->type = value->type;
-    if (value->type == _KIND_INTEGER) negated->data.integer = (int)(0u - (unsigned)value->data.integer);
-    else negated->data.real = -value->data.real;
+    _negate_number(value, negated);
     _push_operand_entry(ev, negated);
     return true;
 }
@@ -845,18 +850,28 @@ static bool _numeric_element(lm_interpreter_t* s, const _plan_step_t* step, _obj
     return true;
 }
 
-// Resolves a numeric plan's operands and reads its array elements (into the
-// first of the made values, counted in *made_count); false when one holds
-// anything but a number.
+// Unary minus before one plain operand that holds a number.
+static bool _numeric_negation(lm_interpreter_t* s, const _plan_step_t* step, _object_t* negated) {
+    _object_t* value = _follow_var(_plain_operand_value(s, _node_object(step->node->next)));
+    if (value->type != _KIND_INTEGER && value->type != _KIND_REAL) return false;
+    _negate_number(value, negated);
+    return true;
+}
+
+// Resolves a numeric plan's operands, reads its array elements and negates
+// what unary minus stands before (into the first of the made values, counted
+// in *made_count); false when one holds anything but a number.
 static bool _numeric_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t** operands, _object_t* made,
-                              unsigned* made_count) {
+                              unsigned* made_count, bool* negates) {
     unsigned count = 0;
     for (unsigned i = 0; i < plan->count; ++i) {
         const _plan_step_t* step = &plan->steps[i];
         if (step->kind == _PLAN_CALL) {
-            _object_t* element = &made[(*made_count)++];
-            if (!_numeric_element(s, step, element)) return false;
-            operands[count++] = element;
+            _object_t* value = &made[(*made_count)++];
+            bool negation = _is_func(step->token, _core_neg);
+            if (!(negation ? _numeric_negation(s, step, value) : _numeric_element(s, step, value))) return false;
+            *negates |= negation;
+            operands[count++] = value;
             continue;
         }
         if (step->kind != _PLAN_OPERAND) continue;
@@ -907,7 +922,10 @@ static int _numeric_step_by_handler(lm_interpreter_t* s, const _plan_step_t* ste
     _object_t* operands[_NUMERIC_PLAN_STEPS];
     _object_t made[_NUMERIC_PLAN_STEPS];
     unsigned count = 0;
-    if (!_numeric_operands(s, plan, operands, made, &count)) return false;
+    bool negates = false;
+    if (!_numeric_operands(s, plan, operands, made, &count, &negates)) return false;
+    // Unary minus releases the scope's intermediate value, as its handler does.
+    if (negates) _assign_public_value(&s->running_context->intermediate_value, nullptr);
     _object_t* stack[_NUMERIC_PLAN_STEPS];
     unsigned depth = 0, taken = 0;
     *result = LM_FUNC_OK;

@@ -180,10 +180,11 @@ static bool _is_numeric_plan(const _plan_builder_t* b) {
     bool applies = false;
     for (unsigned i = 0; i < b->count; ++i) {
         const _plan_step_t* step = &b->steps[i];
-        if ((step->kind == _PLAN_CALL && !_may_be_array_element(step)) ||
+        bool negates = step->kind == _PLAN_CALL && _is_func(step->token, _core_neg);
+        if ((step->kind == _PLAN_CALL && !negates && !_may_be_array_element(step)) ||
             (step->kind == _PLAN_APPLY && !_is_numeric_operator(step->token)))
             return false;
-        applies |= step->kind == _PLAN_APPLY;
+        applies |= step->kind == _PLAN_APPLY || negates;
     }
     return applies;
 }
