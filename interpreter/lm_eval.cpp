@@ -858,44 +858,59 @@ static bool _numeric_negation(lm_interpreter_t* s, const _plan_step_t* step, _ob
     return true;
 }
 
+// A numeric plan's working values: each operand as the scan would push it
+// (what an operator's handler is given) and the number it holds, and the
+// values the plan makes (elements, negations, results) on the native stack.
+typedef struct _numeric_run_t {
+    _object_t* pushed[_NUMERIC_PLAN_STEPS];
+    _object_t* number[_NUMERIC_PLAN_STEPS];
+    unsigned operand_count;
+    _object_t made[_NUMERIC_PLAN_STEPS];
+    unsigned made_count;
+    bool negates;
+} _numeric_run_t;
+
+static void _add_numeric_operand(_numeric_run_t* run, _object_t* pushed, _object_t* number) {
+    run->pushed[run->operand_count] = pushed;
+    run->number[run->operand_count++] = number;
+}
+
 // Resolves a numeric plan's operands, reads its array elements and negates
-// what unary minus stands before (into the first of the made values, counted
-// in *made_count); false when one holds anything but a number.
-static bool _numeric_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t** operands, _object_t* made,
-                              unsigned* made_count, bool* negates) {
-    unsigned count = 0;
+// what unary minus stands before; false when one holds anything but a number.
+static bool _numeric_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _numeric_run_t* run) {
     for (unsigned i = 0; i < plan->count; ++i) {
         const _plan_step_t* step = &plan->steps[i];
-        if (step->kind == _PLAN_CALL) {
-            _object_t* value = &made[(*made_count)++];
+        if (step->kind == _PLAN_OPERAND) {
+            _object_t* pushed = _plain_operand_value(s, step->token);
+            _object_t* number = _follow_var(pushed);
+            if (!_is_number_kind(number)) return false;
+            _add_numeric_operand(run, pushed, number);
+        } else if (step->kind == _PLAN_CALL) {
+            _object_t* value = &run->made[run->made_count++];
             bool negation = _is_func(step->token, _core_neg);
             if (!(negation ? _numeric_negation(s, step, value) : _numeric_element(s, step, value))) return false;
-            *negates |= negation;
-            operands[count++] = value;
-            continue;
+            run->negates |= negation;
+            _add_numeric_operand(run, value, value);
         }
-        if (step->kind != _PLAN_OPERAND) continue;
-        _object_t* operand = _plain_operand_value(s, step->token);
-        if (!_is_number(operand)) return false;
-        operands[count++] = operand;
     }
     return true;
 }
 
-// A number the scope's intermediate value may still show is taken out of it,
-// as a temporary of the scan's would be; most of the time the slot holds no
-// number at all.
-static void _clear_number_intermediate(lm_interpreter_t* s, _object_t* number) {
+// The numbers made that the scope's intermediate value may still show are
+// taken out of it, last first, as the scan's temporaries would be; most of
+// the time the slot holds no number at all.
+static void _clear_made_intermediates(lm_interpreter_t* s, _numeric_run_t* run) {
     _running_context_t* scope = s->running_context;
     lm_data_e kind = scope->intermediate_value.type;
-    if (kind == LM_TYPE_INTEGER || kind == LM_TYPE_REAL) _try_clear_intermediate_value(number, scope);
+    if (kind != LM_TYPE_INTEGER && kind != LM_TYPE_REAL) return;
+    for (unsigned i = run->made_count; i-- > 0;) _try_clear_intermediate_value(&run->made[i], scope);
 }
 
 // A value made on the native stack carries only its type and number; where
 // an operator's handler is to see it, it gets the blank position and flags of
 // a temporary so that an error at it stands where the scan puts it.
-static void _settle_if_made(_object_t* obj, _object_t* made, unsigned count) {
-    if (obj < made || obj >= made + count) return;
+static void _settle_if_made(_object_t* obj, _numeric_run_t* run) {
+    if (obj < run->made || obj >= run->made + run->made_count) return;
     obj->is_ref = 0;
     obj->is_const = 0;
     obj->source_pos = 0;
@@ -903,13 +918,46 @@ static void _settle_if_made(_object_t* obj, _object_t* made, unsigned count) {
     obj->source_col = 0;
 }
 
-static int _numeric_step_by_handler(lm_interpreter_t* s, const _plan_step_t* step, _object_t** operands,
-                                    _object_t* made, unsigned count) {
-    _settle_if_made(operands[0], made, count);
-    _settle_if_made(operands[1], made, count);
-    _object_t* out = &made[count];
+static int _numeric_step_by_handler(lm_interpreter_t* s, const _plan_step_t* step, _object_t** pushed,
+                                    _numeric_run_t* run) {
+    _settle_if_made(pushed[0], run);
+    _settle_if_made(pushed[1], run);
+    _object_t* out = &run->made[run->made_count];
     memset(out, 0, sizeof(_object_t));
-    return _call_operator(s, step->token, operands[0], operands[1], out);
+    return _call_operator(s, step->token, pushed[0], pushed[1], out);
+}
+
+// Applies the plan's operators in order; the last value made is the
+// expression's. An operator that fails leaves the cursor where the scan
+// would.
+static int _apply_numeric_steps(lm_interpreter_t* s, const _expr_plan_t* plan, _numeric_run_t* run,
+                                _ls_node_t** l) {
+    _object_t* pushed[_NUMERIC_PLAN_STEPS];
+    _object_t* number[_NUMERIC_PLAN_STEPS];
+    unsigned depth = 0, taken = 0;
+    for (unsigned i = 0; i < plan->count; ++i) {
+        const _plan_step_t* step = &plan->steps[i];
+        if (step->kind != _PLAN_APPLY) {
+            pushed[depth] = run->pushed[taken];
+            number[depth++] = run->number[taken++];
+            continue;
+        }
+        depth -= 2;
+        _object_t* out = &run->made[run->made_count];
+        _number_op_e op = (_number_op_e)step->token->data.func->number_op;
+        if (!_number_operation(op, number[depth], number[depth + 1], out)) {
+            int result = _numeric_step_by_handler(s, step, &pushed[depth], run);
+            if (result != LM_FUNC_OK) {
+                *l = step->node;
+                return result;
+            }
+        }
+        ++run->made_count;
+        pushed[depth] = number[depth] = out;
+        ++depth;
+    }
+    *l = plan->end;
+    return LM_FUNC_OK;
 }
 
 // A numeric plan over numbers, the commonest arithmetic and comparison of
@@ -919,46 +967,21 @@ static int _numeric_step_by_handler(lm_interpreter_t* s, const _plan_step_t* ste
 [[gnu::noinline]] static bool _run_numeric_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l,
                                                 _object_t* val, int* result) {
     lm_interpreter_t* s = ev->s;
-    _object_t* operands[_NUMERIC_PLAN_STEPS];
-    _object_t made[_NUMERIC_PLAN_STEPS];
-    unsigned count = 0;
-    bool negates = false;
-    if (!_numeric_operands(s, plan, operands, made, &count, &negates)) return false;
+    _numeric_run_t run;
+    run.operand_count = run.made_count = 0;
+    run.negates = false;
+    if (!_numeric_operands(s, plan, &run)) return false;
     // Unary minus releases the scope's intermediate value, as its handler does.
-    if (negates) _assign_public_value(&s->running_context->intermediate_value, nullptr);
-    _object_t* stack[_NUMERIC_PLAN_STEPS];
-    unsigned depth = 0, taken = 0;
-    *result = LM_FUNC_OK;
-    for (unsigned i = 0; i < plan->count; ++i) {
-        const _plan_step_t* step = &plan->steps[i];
-        if (step->kind != _PLAN_APPLY) {
-            stack[depth++] = operands[taken++];
-            continue;
-        }
-        depth -= 2;
-        _object_t* left = _follow_var(stack[depth]);
-        _object_t* right = _follow_var(stack[depth + 1]);
-        _number_op_e op = (_number_op_e)step->token->data.func->number_op;
-        if (!_number_operation(op, left, right, &made[count])) {
-            *result = _numeric_step_by_handler(s, step, &stack[depth], made, count);
-            if (*result != LM_FUNC_OK) {
-                *l = step->node;
-                break;
-            }
-        }
-        stack[depth++] = &made[count++];
-    }
+    if (run.negates) _assign_public_value(&s->running_context->intermediate_value, nullptr);
+    *result = _apply_numeric_steps(s, plan, &run, l);
+    _clear_made_intermediates(s, &run);
     if (*result == LM_FUNC_OK) {
-        // The last value made is the expression's.
-        *l = plan->end;
-        _object_t* last = &made[--count];
-        _clear_number_intermediate(s, last);
+        _object_t* last = &run.made[run.made_count - 1];
         _dispose_object(val);
         memset(val, 0, sizeof(_object_t));
         val->type = last->type;
         memcpy(&val->data, &last->data, sizeof(int));  // an integer or a 32-bit real
     }
-    while (count--) _clear_number_intermediate(s, &made[count]);
     return true;
 }
 
