@@ -878,8 +878,7 @@ static void _add_numeric_operand(_numeric_run_t* run, _object_t* pushed, _object
 // Resolves a numeric plan's operands, reads its array elements and negates
 // what unary minus stands before; false when one holds anything but a number.
 static bool _numeric_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _numeric_run_t* run) {
-    for (unsigned i = 0; i < plan->count; ++i) {
-        const _plan_step_t* step = &plan->steps[i];
+    for (const _plan_step_t *step = plan->steps, *end = step + plan->count; step != end; ++step) {
         if (step->kind == _PLAN_OPERAND) {
             _object_t* pushed = _plain_operand_value(s, step->token);
             _object_t* number = _follow_var(pushed);
@@ -936,16 +935,16 @@ static int _apply_numeric_steps(lm_interpreter_t* s, const _expr_plan_t* plan, _
     _object_t* number[_NUMERIC_PLAN_STEPS];
     unsigned depth = 0, taken = 0;
     for (unsigned i = 0; i < plan->count; ++i) {
-        const _plan_step_t* step = &plan->steps[i];
-        if (step->kind != _PLAN_APPLY) {
+        _number_op_e op = (_number_op_e)plan->number_ops[i];
+        if (op == _NUMBER_OP_NONE) {
             pushed[depth] = run->pushed[taken];
             number[depth++] = run->number[taken++];
             continue;
         }
         depth -= 2;
         _object_t* out = &run->made[run->made_count];
-        _number_op_e op = (_number_op_e)step->token->data.func->number_op;
         if (!_number_operation(op, number[depth], number[depth + 1], out)) {
+            const _plan_step_t* step = &plan->steps[i];
             int result = _numeric_step_by_handler(s, step, &pushed[depth], run);
             if (result != LM_FUNC_OK) {
                 *l = step->node;

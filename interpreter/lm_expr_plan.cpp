@@ -198,6 +198,9 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     plan->end = end;
     plan->count = b->count;
     plan->numeric = _is_numeric_plan(b);
+    memset(plan->number_ops, 0, sizeof(plan->number_ops));
+    for (unsigned i = 0; plan->numeric && i < b->count; ++i)
+        if (b->steps[i].kind == _PLAN_APPLY) plan->number_ops[i] = b->steps[i].token->data.func->number_op;
     memcpy(plan->steps, b->steps, steps_size);
     plan->held_operators = (_object_t**)((char*)plan->steps + steps_size);
     memcpy(plan->held_operators, b->held, held_size);

@@ -231,12 +231,16 @@ typedef struct _plan_step_t {
     unsigned held_from;
     unsigned held_count;
 } _plan_step_t;
+enum { _NUMERIC_PLAN_STEPS = 16 };
 typedef struct _expr_plan_t {
     _ls_node_t* end;  // the node the evaluation leaves the cursor on
     unsigned count;
     // Only operands and at least one of the arithmetic and comparison
     // operators, few enough to be worked on the native stack.
     bool numeric;
+    // A numeric plan: for each step, the operator's form over numbers, or 0
+    // for a step that yields an operand.
+    uint8_t number_ops[_NUMERIC_PLAN_STEPS];
     _object_t** held_operators;
     _plan_step_t steps[];
 } _expr_plan_t;
@@ -249,7 +253,6 @@ inline const _expr_plan_t* _expression_plan(_ls_node_t* start) {
     if (!start->extra) start->extra = _build_expression_plan(start);
     return start->extra == &_no_expression_plan ? nullptr : (const _expr_plan_t*)start->extra;
 }
-enum { _NUMERIC_PLAN_STEPS = 16 };
 void _forget_expression_plan(_ls_node_t* node);
 // The token tests every statement and the evaluator make, inline since
 // they run for nearly every token.
