@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "lm_internal.h"
+#include "lm_number_ops.h"
 
 static const lm_func_t _PRECEDE_ORDER[] = {
     _core_add, _core_min, _core_mul, _core_div, _core_mod, _core_pow, _core_open_bracket,
@@ -943,7 +944,11 @@ static int _apply_numeric_steps(lm_interpreter_t* s, const _expr_plan_t* plan, _
         }
         depth -= 2;
         _object_t* out = &run->made[run->made_count];
-        if (!_number_operation(op, number[depth], number[depth + 1], out)) {
+        _object_t* a = number[depth];
+        _object_t* b = number[depth + 1];
+        bool integers = a->type == _KIND_INTEGER && b->type == _KIND_INTEGER;
+        if (!(integers && _integer_operation(op, a->data.integer, b->data.integer, out)) &&
+            !_number_operation(op, a, b, out)) {
             const _plan_step_t* step = &plan->steps[i];
             int result = _numeric_step_by_handler(s, step, &pushed[depth], run);
             if (result != LM_FUNC_OK) {

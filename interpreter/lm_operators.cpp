@@ -9,10 +9,7 @@
 #include <cstring>
 
 #include "lm_internal.h"
-
-typedef enum _arith_e { _ARITH_ADD, _ARITH_SUB, _ARITH_MUL, _ARITH_DIV } _arith_e;
-
-typedef enum _cmp_e { _CMP_EQ, _CMP_NE, _CMP_LT, _CMP_GT, _CMP_LE, _CMP_GE } _cmp_e;
+#include "lm_number_ops.h"
 
 static _operands_t* _operands_of(void** l) { return l ? (_operands_t*)*l : nullptr; }
 
@@ -46,27 +43,6 @@ static int _int_view(_object_t* obj) {
     return _real_to_int(_real_view(obj));
 }
 
-static void _set_int(_object_t* r, int i) {
-    r->type = _KIND_INTEGER;
-    r->data.integer = i;
-}
-
-static void _set_real(_object_t* r, float f) {
-    r->type = _KIND_REAL;
-    r->data.real = f;
-}
-
-// A whole real within the 32-bit range is an integer.
-static void _set_normalised(_object_t* r, float f) {
-    int i = _real_to_int(f);
-    if (!std::isnan(f) && _int_to_real(i) == f)
-        _set_int(r, i);
-    else
-        _set_real(r, f);
-}
-
-static int _wrap_to_int(int64_t v) { return (int)(uint32_t)(uint64_t)v; }
-
 // Division by zero: NaN for 0 / 0, +infinity for anything else over zero; the
 // error is recorded and evaluation goes on with that value.
 static bool _divisor_is_zero(_object_t* right) {
@@ -80,35 +56,6 @@ static int _divide_by_zero(lm_interpreter_t* s, _operands_t* ops) {
     _set_real(ops->result, zero_left ? NAN : INFINITY);
     _operator_error(s, LM_DIVIDE_BY_ZERO, ops->left, LM_FUNC_OK);
     return LM_FUNC_OK;
-}
-
-static float _apply_real(_arith_e op, float a, float b) {
-    switch (op) {
-    case _ARITH_ADD: return a + b;
-    case _ARITH_SUB: return a - b;
-    case _ARITH_MUL: return a * b;
-    case _ARITH_DIV: break;
-    }
-    return a / b;
-}
-
-// Two integers give the exact integer only when its 32-bit real form matches
-// the computation done on the operands' 32-bit real forms; otherwise the real
-// result stands, normalised. The divisor is not zero here.
-static void _integer_arithmetic(_object_t* result, _arith_e op, int64_t a, int64_t b) {
-    float real = _apply_real(op, _int_to_real((int)a), _int_to_real((int)b));
-    int64_t exact = 0;
-    switch (op) {
-    case _ARITH_ADD: exact = a + b; break;
-    case _ARITH_SUB: exact = a - b; break;
-    case _ARITH_MUL: exact = a * b; break;
-    case _ARITH_DIV: exact = a / b; break;
-    }
-    int wrapped = _wrap_to_int(exact);
-    if (_int_to_real(wrapped) == real)
-        _set_int(result, wrapped);
-    else
-        _set_normalised(result, real);
 }
 
 // Every pair that is not two integers computes on the real views.
@@ -196,18 +143,6 @@ int _core_pow(lm_interpreter_t* s, void** l) {
         return _operator_error(s, LM_OPERATION_FAILED, ops ? ops->left : nullptr, LM_FUNC_ERR);
     _pow_values(ops->result, ops->left, ops->right);
     return LM_FUNC_OK;
-}
-
-template <typename T> static int _holds(_cmp_e op, T a, T b) {
-    switch (op) {
-    case _CMP_EQ: return a == b;
-    case _CMP_NE: return a != b;
-    case _CMP_LT: return a < b;
-    case _CMP_GT: return a > b;
-    case _CMP_LE: return a <= b;
-    case _CMP_GE: break;
-    }
-    return a >= b;
 }
 
 // Same-kind values that are neither strings nor numbers order by their data
@@ -307,26 +242,6 @@ _number_op_e _number_op_of(lm_func_t fn) {
     for (const auto& form : forms)
         if (form.fn == fn) return form.op;
     return _NUMBER_OP_NONE;
-}
-
-// Two integers, the common case, under the operators that never fail on them.
-static bool _integer_operation(_number_op_e op, int a, int b, _object_t* result) {
-    switch (op) {
-    case _NUMBER_OP_ADD: _integer_arithmetic(result, _ARITH_ADD, a, b); return true;
-    case _NUMBER_OP_SUB: _integer_arithmetic(result, _ARITH_SUB, a, b); return true;
-    case _NUMBER_OP_MUL: _integer_arithmetic(result, _ARITH_MUL, a, b); return true;
-    case _NUMBER_OP_MOD:
-        if (b == 0) return false;
-        _set_int(result, _wrap_to_int((int64_t)a % b));
-        return true;
-    case _NUMBER_OP_NE: _set_int(result, a != b); return true;
-    case _NUMBER_OP_EQ: _set_int(result, _holds(_CMP_EQ, _int_to_real(a), _int_to_real(b))); return true;
-    case _NUMBER_OP_LT: _set_int(result, _holds(_CMP_LT, _int_to_real(a), _int_to_real(b))); return true;
-    case _NUMBER_OP_GT: _set_int(result, _holds(_CMP_GT, _int_to_real(a), _int_to_real(b))); return true;
-    case _NUMBER_OP_LE: _set_int(result, _holds(_CMP_LE, _int_to_real(a), _int_to_real(b))); return true;
-    case _NUMBER_OP_GE: _set_int(result, _holds(_CMP_GE, _int_to_real(a), _int_to_real(b))); return true;
-    default: return false;
-    }
 }
 
 bool _number_operation(_number_op_e op, _object_t* left, _object_t* right, _object_t* result) {
