@@ -968,9 +968,8 @@ static int _apply_numeric_steps(lm_interpreter_t* s, const _expr_plan_t* plan, _
 // all: the values it makes stay on the native stack, released as the scan's
 // temporaries would be. False, with nothing done, when an operand is no
 // number. Kept out of line so that deep recursion does not carry its frame.
-[[gnu::noinline]] static bool _run_numeric_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l,
+[[gnu::noinline]] static bool _run_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                 _object_t* val, int* result) {
-    lm_interpreter_t* s = ev->s;
     _numeric_run_t run;
     run.operand_count = run.made_count = 0;
     run.negates = false;
@@ -989,17 +988,24 @@ static int _apply_numeric_steps(lm_interpreter_t* s, const _expr_plan_t* plan, _
     return true;
 }
 
-static int _evaluate(_eval_t* ev, _ls_node_t** l, _object_t* val) {
+static int _evaluate(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
+    if (plan) return _run_plan(ev, plan, l, val);
     _ls_node_t* start = *l;
-    if (const _expr_plan_t* plan = _usable_plan(ev->s, start)) {
-        int result = LM_FUNC_OK;
-        if (plan->numeric && _run_numeric_plan(ev, plan, l, val, &result)) return result;
-        return _run_plan(ev, plan, l, val);
-    }
     _scan_t scan = {nullptr, start, 0, false, false};
     _push_operator(ev, _exp_assign);
     _take_next(&scan);
     return _scan_rest(ev, &scan, start, l, val);
+}
+
+// An evaluation on the shared stacks, which its end gives back as it found
+// them.
+static int _evaluate_on_stacks(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
+    _eval_t ev = {s, s->eval_operators.count, s->eval_operands.count, s->eval_temps.count, 0, s->innermost_eval};
+    s->innermost_eval = &ev;
+    int result = _evaluate(&ev, plan, l, val);
+    _cleanup(&ev);
+    s->innermost_eval = ev.outer;
+    return result;
 }
 
 // A lone variable, the commonest expression of all (a loop bound, a returned
@@ -1051,11 +1057,11 @@ int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
     ++s->eval_depth;
     uint8_t gc_disabled = s->gc.disabled;
     s->gc.disabled = 1;
-    _eval_t ev = {s, s->eval_operators.count, s->eval_operands.count, s->eval_temps.count, 0, s->innermost_eval};
-    s->innermost_eval = &ev;
-    int result = _evaluate(&ev, l, *val);
-    _cleanup(&ev);
-    s->innermost_eval = ev.outer;
+    // A numeric plan needs none of the shared stacks.
+    const _expr_plan_t* plan = _usable_plan(s, ast);
+    int result = LM_FUNC_OK;
+    if (!(plan && plan->numeric && _run_numeric_plan(s, plan, l, *val, &result)))
+        result = _evaluate_on_stacks(s, plan, l, *val);
     s->gc.disabled = gc_disabled;
     --s->eval_depth;
     return result;
