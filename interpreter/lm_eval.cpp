@@ -199,6 +199,18 @@ static int _call_native(_eval_t* ev, _ls_node_t** ast, lm_func_t fn, const char*
     return result;
 }
 
+// One subscript of one token in range, the commonest of all (a(i), a(3)),
+// read straight from the token; anything else, errors included, is left to
+// the full evaluation.
+static bool _lone_subscript(lm_interpreter_t* s, _array_t* arr, _ls_node_t* at, unsigned* index) {
+    if (!arr->raw || arr->dimension_count < 1 || !_is_func(_node_object(at->next), _core_close_bracket)) return false;
+    _object_t* value = _lone_number(s, _node_object(at));
+    if (!value || value->type != _KIND_INTEGER || value->data.integer < 0 || value->data.integer >= arr->dimensions[0])
+        return false;
+    *index = (unsigned)value->data.integer;
+    return true;
+}
+
 int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned* index, bool* whole_array) {
     _ls_node_t* ast = *l;
     if (!c) c = _node_object(ast);
@@ -215,6 +227,10 @@ int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned
         return _handle_error_at_node(s, LM_OPEN_BRACKET_EXPECTED, bracket, LM_FUNC_ERR);
     ast = bracket->next;
     if (!ast) return _handle_error_at_node(s, LM_INVALID_ID_USAGE, bracket, LM_FUNC_ERR);
+    if (_lone_subscript(s, arr, ast, index)) {
+        *l = ast->next;
+        return LM_FUNC_OK;
+    }
     uint64_t linear = 0, stride = 1;
     int dimension = 0;
     _running_context_t* scope = s->running_context;
