@@ -211,26 +211,10 @@ static bool _lone_subscript(lm_interpreter_t* s, _array_t* arr, _ls_node_t* at, 
     return true;
 }
 
-int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned* index, bool* whole_array) {
+// The subscripts from the first one's token on, each evaluated in full, to
+// the close bracket, where the cursor is left.
+[[gnu::noinline]] static int _evaluate_subscripts(lm_interpreter_t* s, _ls_node_t** l, _array_t* arr, unsigned* index) {
     _ls_node_t* ast = *l;
-    if (!c) c = _node_object(ast);
-    _object_t* held = _follow_var(c);
-    if (!held || held->type != _KIND_ARRAY) return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, c, LM_FUNC_ERR);
-    _array_t* arr = held->data.array;
-    _ls_node_t* bracket = ast ? ast->next : nullptr;
-    if (!bracket) return _handle_error_on_obj(s, LM_OPEN_BRACKET_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
-    if (whole_array && _is_func(_node_object(bracket), _core_equal)) {
-        *whole_array = true;
-        return LM_FUNC_OK;
-    }
-    if (!_is_func(_node_object(bracket), _core_open_bracket))
-        return _handle_error_at_node(s, LM_OPEN_BRACKET_EXPECTED, bracket, LM_FUNC_ERR);
-    ast = bracket->next;
-    if (!ast) return _handle_error_at_node(s, LM_INVALID_ID_USAGE, bracket, LM_FUNC_ERR);
-    if (_lone_subscript(s, arr, ast, index)) {
-        *l = ast->next;
-        return LM_FUNC_OK;
-    }
     uint64_t linear = 0, stride = 1;
     int dimension = 0;
     _running_context_t* scope = s->running_context;
@@ -266,6 +250,28 @@ int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned
     if (!ast) return _handle_error_on_obj(s, LM_CLOSE_BRACKET_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
     if (!arr->raw) return _handle_error_at_node(s, LM_RANK_OUT_OF_BOUND, ast, LM_FUNC_ERR);
     *index = (unsigned)linear;
+    return LM_FUNC_OK;
+}
+
+int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned* index, bool* whole_array) {
+    _ls_node_t* ast = *l;
+    if (!c) c = _node_object(ast);
+    _object_t* held = _follow_var(c);
+    if (!held || held->type != _KIND_ARRAY) return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, c, LM_FUNC_ERR);
+    _array_t* arr = held->data.array;
+    _ls_node_t* bracket = ast ? ast->next : nullptr;
+    if (!bracket) return _handle_error_on_obj(s, LM_OPEN_BRACKET_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
+    if (whole_array && _is_func(_node_object(bracket), _core_equal)) {
+        *whole_array = true;
+        return LM_FUNC_OK;
+    }
+    if (!_is_func(_node_object(bracket), _core_open_bracket))
+        return _handle_error_at_node(s, LM_OPEN_BRACKET_EXPECTED, bracket, LM_FUNC_ERR);
+    ast = bracket->next;
+    if (!ast) return _handle_error_at_node(s, LM_INVALID_ID_USAGE, bracket, LM_FUNC_ERR);
+    *l = ast;
+    if (!_lone_subscript(s, arr, ast, index)) return _evaluate_subscripts(s, l, arr, index);
+    *l = ast->next;
     return LM_FUNC_OK;
 }
 

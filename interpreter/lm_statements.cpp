@@ -240,7 +240,13 @@ int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
     int result = LM_FUNC_OK;
     // A line end on its own (after a loop's head, a blank line) runs nothing
     // and pops nothing; it still counts as a step.
-    if (!_is_eol(_node_object(ast))) {
+    bool line_end = _is_eol(_node_object(ast));
+    if (line_end && !s->schedule_suspend) {
+        *l = ast->next;
+        _destroy_temporary_objects(s);
+        return _call_stepped_handler(s, *l, result);
+    }
+    if (!line_end) {
         unsigned popped = _gc_popped_mark(s);
         result = _dispatch(s, &ast);
         _gc_release_popped(s, popped);
