@@ -284,27 +284,6 @@ inline bool _is_array_var_token(_object_t* token) {
     return var->data && var->data->type == _KIND_ARRAY;
 }
 void _copy_borrowed(_object_t* src, _object_t* tgt);
-// The number one token that makes a whole expression on its own comes to,
-// read without an evaluation: a literal the evaluator has marked constant,
-// or a plain variable holding a number, under the same depth checks. Null
-// when the evaluator has to work it out (or refuse it).
-inline _object_t* _lone_number(lm_interpreter_t* s, _object_t* token) {
-    if (token->is_const) return token;
-    if (token->type != _KIND_VAR || _is_array_var_token(token)) return nullptr;
-    if (s->eval_depth >= _MAX_EVAL_DEPTH || s->running_context->calc_depth != -1 || _native_stack_low(s))
-        return nullptr;
-    _object_t* value = _follow_var(_resolve_name_token(s, token));
-    return value->type == _KIND_INTEGER || value->type == _KIND_REAL ? value : nullptr;
-}
-// The same for the expression at a node: the number when the node's token
-// makes the expression on its own, a line or statement end, or a keyword
-// that ends an expression, following it.
-inline _object_t* _lone_number_at(lm_interpreter_t* s, _ls_node_t* at) {
-    _object_t* next = at ? _node_object(at->next) : nullptr;
-    bool alone = next && (next->type == _KIND_EOL || next->type == _KIND_SEPARATOR ||
-                          (next->type == _KIND_FUNC && _ends_expression(next->data.func->pointer)));
-    return alone ? _lone_number(s, _node_object(at)) : nullptr;
-}
 
 // lm_statements.cpp: statement dispatch and control flow.
 int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next);
@@ -507,3 +486,27 @@ int lmp_on_call_stack_overflow(lm_interpreter_t* s, void** l);
 void lmp_on_prepare_gc(lm_interpreter_t* s, void* table);
 void lmp_on_prev_gc(lm_interpreter_t* s, void* table);
 void lmp_on_post_gc(lm_interpreter_t* s, void* table);
+
+// The number one token that makes a whole expression on its own comes to,
+// read without an evaluation: a literal the evaluator has marked constant,
+// or a plain variable holding a number, under the same depth checks. Null
+// when the evaluator has to work it out (or refuse it).
+inline _object_t* _lone_number(lm_interpreter_t* s, _object_t* token) {
+    if (token->is_const) return token;
+    if (token->type != _KIND_VAR || _is_array_var_token(token)) return nullptr;
+    if (s->eval_depth >= _MAX_EVAL_DEPTH || s->running_context->calc_depth != -1 || _native_stack_low(s))
+        return nullptr;
+    _object_t* value = _follow_var(_resolve_name_token(s, token));
+    return value->type == _KIND_INTEGER || value->type == _KIND_REAL ? value : nullptr;
+}
+// The same for the expression at a node: the number when the node's token
+// makes the expression on its own, a line or statement end, or a keyword
+// that ends an expression, following it.
+inline _object_t* _lone_number_at(lm_interpreter_t* s, _ls_node_t* at) {
+    _object_t* next = at ? _node_object(at->next) : nullptr;
+    // STEP, the commonest keyword after a loop's end, is looked for first.
+    bool alone = next && (next->type == _KIND_EOL || next->type == _KIND_SEPARATOR ||
+                          (next->type == _KIND_FUNC && (next->data.func->pointer == _core_step ||
+                                                        _ends_expression(next->data.func->pointer))));
+    return alone ? _lone_number(s, _node_object(at)) : nullptr;
+}

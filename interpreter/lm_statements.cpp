@@ -147,7 +147,7 @@ static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     return result;
 }
 
-[[gnu::noinline]] static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
+static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
     for (;;) {
         _object_t* obj = _node_object(*l);
         switch (obj->type) {
