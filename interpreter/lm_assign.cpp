@@ -47,6 +47,15 @@ static void _own_value(_object_t* val) {
     }
 }
 
+// A numeric cell takes a number, a text cell a text.
+static int _store_array_cell(lm_interpreter_t* s, _object_t* target, unsigned index, _object_t* value) {
+    _array_t* arr = _follow_var(target)->data.array;
+    bool fits = arr->type == _KIND_STRING ? value->type == _KIND_STRING
+                                          : (value->type == _KIND_INTEGER || value->type == _KIND_REAL);
+    if (!fits) return _handle_error_on_obj(s, LM_NOT_SUPPORTED, s->source_file, target, LM_FUNC_ERR);
+    return _set_array_elem(s, arr->type, arr->raw, index, &value->data, value->type);
+}
+
 static int _assign_array_cell(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target) {
     unsigned index = 0;
     bool whole = false;
@@ -56,22 +65,13 @@ static int _assign_array_cell(lm_interpreter_t* s, _ls_node_t** ast, _object_t* 
     *ast = (*ast)->next;
     if ((result = _expect_assign(s, ast)) != LM_FUNC_OK) return result;
     // A lone number is stored straight from where it stands.
-    _object_t held;
-    memset(&held, 0, sizeof(held));
-    _object_t* value = _lone_number_at(s, *ast);
-    if (value) {
+    if (_object_t* value = _lone_number_at(s, *ast)) {
         *ast = (*ast)->next;
-    } else {
-        if ((result = _eval_into(s, ast, &held)) != LM_FUNC_OK) return result;
-        value = _follow_var(&held);
+        return _store_array_cell(s, target, index, value);
     }
-    _array_t* arr = _follow_var(target)->data.array;
-    bool fits = arr->type == _KIND_STRING ? value->type == _KIND_STRING
-                                          : (value->type == _KIND_INTEGER || value->type == _KIND_REAL);
-    if (fits)
-        result = _set_array_elem(s, arr->type, arr->raw, index, &value->data, value->type);
-    else
-        result = _handle_error_on_obj(s, LM_NOT_SUPPORTED, s->source_file, target, LM_FUNC_ERR);
+    _object_t held;
+    if ((result = _eval_into(s, ast, &held)) != LM_FUNC_OK) return result;
+    result = _store_array_cell(s, target, index, _follow_var(&held));
     _dispose_object(&held);
     return result;
 }
