@@ -235,18 +235,12 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return LM_FUNC_ERR;
 }
 
-int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
+// Runs the statement at the cursor and steps over what closes it; a line
+// end reaches here only with a suspension to take.
+[[gnu::noinline]] static int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
     _ls_node_t* ast = *l;
     int result = LM_FUNC_OK;
-    // A line end on its own (after a loop's head, a blank line) runs nothing
-    // and pops nothing; it still counts as a step.
-    bool line_end = _is_eol(_node_object(ast));
-    if (line_end && !s->schedule_suspend) {
-        *l = ast->next;
-        _destroy_temporary_objects(s);
-        return _call_stepped_handler(s, *l, result);
-    }
-    if (!line_end) {
+    if (!_is_eol(_node_object(ast))) {
         unsigned popped = _gc_popped_mark(s);
         result = _dispatch(s, &ast);
         _gc_release_popped(s, popped);
@@ -265,6 +259,16 @@ int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
     _destroy_temporary_objects(s);
     *l = ast;
     return jumped_to_start ? result : _call_stepped_handler(s, ast, result);
+}
+
+int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
+    _ls_node_t* ast = *l;
+    // A line end on its own (after a loop's head, a blank line) runs nothing
+    // and pops nothing; it still counts as a step.
+    if (!_is_eol(_node_object(ast)) || s->schedule_suspend) return _run_statement(s, l, force_next);
+    *l = ast->next;
+    _destroy_temporary_objects(s);
+    return _call_stepped_handler(s, *l, LM_FUNC_OK);
 }
 
 // A RETURN whose return point was pushed inside the block (by a GOSUB there)
