@@ -13,9 +13,16 @@ static int _expect_assign(lm_interpreter_t* s, _ls_node_t** ast) {
     return LM_FUNC_OK;
 }
 
-// Evaluates into an object the caller provides, left empty on failure.
+// Evaluates into an object the caller provides, left empty on failure; a
+// lone number is copied as it stands.
 static int _eval_into(lm_interpreter_t* s, _ls_node_t** ast, _object_t* val) {
     memset(val, 0, sizeof(_object_t));
+    if (_object_t* value = _lone_number_at(s, *ast)) {
+        val->type = value->type;
+        val->data = value->data;
+        *ast = (*ast)->next;
+        return LM_FUNC_OK;
+    }
     int result = _calc_expression(s, ast, &val);
     if (result != LM_FUNC_OK) _dispose_object(val);
     return result;
@@ -40,6 +47,15 @@ static void _own_value(_object_t* val) {
     }
 }
 
+// A numeric cell takes a number, a text cell a text.
+static int _store_array_cell(lm_interpreter_t* s, _object_t* target, unsigned index, _object_t* value) {
+    _array_t* arr = _follow_var(target)->data.array;
+    bool fits = arr->type == _KIND_STRING ? value->type == _KIND_STRING
+                                          : (value->type == _KIND_INTEGER || value->type == _KIND_REAL);
+    if (!fits) return _handle_error_on_obj(s, LM_NOT_SUPPORTED, s->source_file, target, LM_FUNC_ERR);
+    return _set_array_elem(s, arr->type, arr->raw, index, &value->data, value->type);
+}
+
 static int _assign_array_cell(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target) {
     unsigned index = 0;
     bool whole = false;
@@ -48,18 +64,15 @@ static int _assign_array_cell(lm_interpreter_t* s, _ls_node_t** ast, _object_t* 
     if (whole) return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, target, LM_FUNC_ERR);
     *ast = (*ast)->next;
     if ((result = _expect_assign(s, ast)) != LM_FUNC_OK) return result;
+    // A lone number is stored straight from where it stands.
+    if (_object_t* value = _lone_number_at(s, *ast)) {
+        *ast = (*ast)->next;
+        return _store_array_cell(s, target, index, value);
+    }
     _object_t held;
-    _object_t* val = &held;
-    if ((result = _eval_into(s, ast, val)) != LM_FUNC_OK) return result;
-    _array_t* arr = _follow_var(target)->data.array;
-    _object_t* value = _follow_var(val);
-    bool fits = arr->type == _KIND_STRING ? value->type == _KIND_STRING
-                                          : (value->type == _KIND_INTEGER || value->type == _KIND_REAL);
-    if (fits)
-        result = _set_array_elem(s, arr->type, arr->raw, index, &value->data, value->type);
-    else
-        result = _handle_error_on_obj(s, LM_NOT_SUPPORTED, s->source_file, target, LM_FUNC_ERR);
-    _dispose_object(val);
+    if ((result = _eval_into(s, ast, &held)) != LM_FUNC_OK) return result;
+    result = _store_array_cell(s, target, index, _follow_var(&held));
+    _dispose_object(&held);
     return result;
 }
 
@@ -171,6 +184,8 @@ static int _assign_to(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target, 
 }
 
 int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l) { return _assign_variable(s, l, _node_object(*l)); }
+
+int _assign_array_element(lm_interpreter_t* s, _ls_node_t** l) { return _assign_array_cell(s, l, _node_object(*l)); }
 
 int _assign_member(lm_interpreter_t* s, _ls_node_t** l, _object_t* member) {
     return _assign_to(s, l, _node_object(*l), member, true);

@@ -204,22 +204,22 @@ static int _call_native(_eval_t* ev, _ls_node_t** ast, lm_func_t fn, const char*
     return result;
 }
 
-int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned* index, bool* whole_array) {
+// One subscript of one token in range, the commonest of all (a(i), a(3)),
+// read straight from the token; anything else, errors included, is left to
+// the full evaluation.
+static bool _lone_subscript(lm_interpreter_t* s, _array_t* arr, _ls_node_t* at, unsigned* index) {
+    if (!arr->raw || arr->dimension_count < 1 || !_is_func(_node_object(at->next), _core_close_bracket)) return false;
+    _object_t* value = _lone_number(s, _node_object(at));
+    if (!value || value->type != _KIND_INTEGER || value->data.integer < 0 || value->data.integer >= arr->dimensions[0])
+        return false;
+    *index = (unsigned)value->data.integer;
+    return true;
+}
+
+// The subscripts from the first one's token on, each evaluated in full, to
+// the close bracket, where the cursor is left.
+[[gnu::noinline]] static int _evaluate_subscripts(lm_interpreter_t* s, _ls_node_t** l, _array_t* arr, unsigned* index) {
     _ls_node_t* ast = *l;
-    if (!c) c = _node_object(ast);
-    _object_t* held = _follow_var(c);
-    if (!held || held->type != _KIND_ARRAY) return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, c, LM_FUNC_ERR);
-    _array_t* arr = held->data.array;
-    _ls_node_t* bracket = ast ? ast->next : nullptr;
-    if (!bracket) return _handle_error_on_obj(s, LM_OPEN_BRACKET_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
-    if (whole_array && _is_func(_node_object(bracket), _core_equal)) {
-        *whole_array = true;
-        return LM_FUNC_OK;
-    }
-    if (!_is_func(_node_object(bracket), _core_open_bracket))
-        return _handle_error_at_node(s, LM_OPEN_BRACKET_EXPECTED, bracket, LM_FUNC_ERR);
-    ast = bracket->next;
-    if (!ast) return _handle_error_at_node(s, LM_INVALID_ID_USAGE, bracket, LM_FUNC_ERR);
     uint64_t linear = 0, stride = 1;
     int dimension = 0;
     _running_context_t* scope = s->running_context;
@@ -255,6 +255,28 @@ int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned
     if (!ast) return _handle_error_on_obj(s, LM_CLOSE_BRACKET_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
     if (!arr->raw) return _handle_error_at_node(s, LM_RANK_OUT_OF_BOUND, ast, LM_FUNC_ERR);
     *index = (unsigned)linear;
+    return LM_FUNC_OK;
+}
+
+int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned* index, bool* whole_array) {
+    _ls_node_t* ast = *l;
+    if (!c) c = _node_object(ast);
+    _object_t* held = _follow_var(c);
+    if (!held || held->type != _KIND_ARRAY) return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, c, LM_FUNC_ERR);
+    _array_t* arr = held->data.array;
+    _ls_node_t* bracket = ast ? ast->next : nullptr;
+    if (!bracket) return _handle_error_on_obj(s, LM_OPEN_BRACKET_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
+    if (whole_array && _is_func(_node_object(bracket), _core_equal)) {
+        *whole_array = true;
+        return LM_FUNC_OK;
+    }
+    if (!_is_func(_node_object(bracket), _core_open_bracket))
+        return _handle_error_at_node(s, LM_OPEN_BRACKET_EXPECTED, bracket, LM_FUNC_ERR);
+    ast = bracket->next;
+    if (!ast) return _handle_error_at_node(s, LM_INVALID_ID_USAGE, bracket, LM_FUNC_ERR);
+    *l = ast;
+    if (!_lone_subscript(s, arr, ast, index)) return _evaluate_subscripts(s, l, arr, index);
+    *l = ast->next;
     return LM_FUNC_OK;
 }
 

@@ -626,13 +626,6 @@ size_t _stack_budget(lm_interpreter_t* s) {
     return size < (64u << 20) ? size : (64u << 20);
 }
 
-static size_t _native_stack_used(lm_interpreter_t* s) {
-    char* here = (char*)__builtin_frame_address(0);
-    return s->stack_base && here < s->stack_base ? (size_t)(s->stack_base - here) : 0;
-}
-
-bool _native_stack_low(lm_interpreter_t* s) { return _native_stack_used(s) > s->stack_budget; }
-
 // Calls stop an eighth short of the budget, so that recursion ends as a
 // call-stack overflow rather than in whichever expression happens to find
 // the stack spent.

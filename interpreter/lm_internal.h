@@ -150,10 +150,28 @@ _running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t
 // What the variable's name names along the scope chain now (the table's
 // object, or null), remembered on the variable until names change.
 _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode);
+// Whether what a variable remembers of its name still holds, leaving aside
+// an instance along its path: no name changed anywhere since, and the same
+// interpreter, scope and routine are looking.
+inline bool _name_cache_current(lm_interpreter_t* s, const _name_cache_t* cache) {
+    return cache->generation == _name_generation_now() && cache->owner == s && cache->scope == s->running_context &&
+           cache->routine == s->last_routine;
+}
+// What a name found in a table gives a token: the variable, array or
+// routine, else the token itself.
+inline _object_t* _named_or_token(_object_t* found, _object_t* token) {
+    bool named = found && (found->type == _KIND_VAR || found->type == _KIND_ROUTINE || found->type == _KIND_ARRAY);
+    return named ? found : token;
+}
+_object_t* _resolve_name_afresh(lm_interpreter_t* s, _object_t* token);
 // The object a variable token names at run time: the variable, array or
 // routine its name resolves to (as a member path when it has a path mark), else the
-// token itself.
-_object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token);
+// token itself. A name remembered with no instance on its path answers here.
+inline _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
+    _var_t* var = token->data.variable;
+    if (var->is_me || var->cache.via || !_name_cache_current(s, &var->cache)) return _resolve_name_afresh(s, token);
+    return _named_or_token(var->cache.found, token);
+}
 // Whether the token at is a member name (".X") right after a close bracket,
 // as in f().x.
 bool _is_member_after_bracket(_ls_node_t* at);
@@ -177,7 +195,13 @@ void _set_error_pos(lm_interpreter_t* s, int pos, unsigned short row, unsigned s
 int _handle_error_on_obj(lm_interpreter_t* s, lm_error_e err, const char* file, _object_t* obj, int ret);
 int _handle_error_at_node(lm_interpreter_t* s, lm_error_e err, _ls_node_t* node, int ret);
 void _report_error(lm_interpreter_t* s, int abort_code);
-bool _native_stack_low(lm_interpreter_t* s);
+// How much of the native stack the running program uses, measured from
+// where the outermost run began.
+inline size_t _native_stack_used(lm_interpreter_t* s) {
+    char* here = (char*)__builtin_frame_address(0);
+    return s->stack_base && here < s->stack_base ? (size_t)(s->stack_base - here) : 0;
+}
+inline bool _native_stack_low(lm_interpreter_t* s) { return _native_stack_used(s) > s->stack_budget; }
 bool _call_stack_low(lm_interpreter_t* s);
 size_t _stack_budget(lm_interpreter_t* s);
 lm_func_t _find_func(lm_interpreter_t* s, const char* name, bool* via_module);
@@ -316,6 +340,8 @@ int _core_let(lm_interpreter_t* s, void** l);
 int _assign_member(lm_interpreter_t* s, _ls_node_t** l, _object_t* member);
 // "name = value" for a variable token at the cursor that no bracket follows.
 int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l);
+// "name(index...) = value" for an array token at the cursor.
+int _assign_array_element(lm_interpreter_t* s, _ls_node_t** l);
 int _core_dim(lm_interpreter_t* s, void** l);
 int _core_if(lm_interpreter_t* s, void** l);
 int _core_then(lm_interpreter_t* s, void** l);
@@ -476,3 +502,27 @@ int lmp_on_call_stack_overflow(lm_interpreter_t* s, void** l);
 void lmp_on_prepare_gc(lm_interpreter_t* s, void* table);
 void lmp_on_prev_gc(lm_interpreter_t* s, void* table);
 void lmp_on_post_gc(lm_interpreter_t* s, void* table);
+
+// The number one token that makes a whole expression on its own comes to,
+// read without an evaluation: a literal the evaluator has marked constant,
+// or a plain variable holding a number, under the same depth checks. Null
+// when the evaluator has to work it out (or refuse it).
+inline _object_t* _lone_number(lm_interpreter_t* s, _object_t* token) {
+    if (token->is_const) return token;
+    if (token->type != _KIND_VAR || _is_array_var_token(token)) return nullptr;
+    if (s->eval_depth >= _MAX_EVAL_DEPTH || s->running_context->calc_depth != -1 || _native_stack_low(s))
+        return nullptr;
+    _object_t* value = _follow_var(_resolve_name_token(s, token));
+    return value->type == _KIND_INTEGER || value->type == _KIND_REAL ? value : nullptr;
+}
+// The same for the expression at a node: the number when the node's token
+// makes the expression on its own, a line or statement end, or a keyword
+// that ends an expression, following it.
+inline _object_t* _lone_number_at(lm_interpreter_t* s, _ls_node_t* at) {
+    _object_t* next = at ? _node_object(at->next) : nullptr;
+    // STEP, the commonest keyword after a loop's end, is looked for first.
+    bool alone = next && (next->type == _KIND_EOL || next->type == _KIND_SEPARATOR ||
+                          (next->type == _KIND_FUNC && (next->data.func->pointer == _core_step ||
+                                                        _ends_expression(next->data.func->pointer))));
+    return alone ? _lone_number(s, _node_object(at)) : nullptr;
+}

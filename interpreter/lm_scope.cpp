@@ -299,13 +299,11 @@ static _object_t* _look_up_path(lm_interpreter_t* s, _var_t* var, int path_mode,
 _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode) {
     uint64_t now = _name_generation_now();
     _name_cache_t* cache = &var->cache;
-    if (cache->generation == now && cache->owner == s && cache->scope == s->running_context &&
-        cache->routine == s->last_routine && (!cache->via || _class_of(cache->first) == cache->via))
-        return cache->found;
+    if (_name_cache_current(s, cache) && (!cache->via || _class_of(cache->first) == cache->via)) return cache->found;
     return _look_up_afresh(s, var, path_mode, now);
 }
 
-_object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
+_object_t* _resolve_name_afresh(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
     // The token was read in the class body; in a method ME is the instance
     // the method was called on.
@@ -313,9 +311,7 @@ _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
         _ls_node_t* me = _search_current_instance(s, var->name, nullptr, nullptr);
         return me ? (_object_t*)me->data : token;
     }
-    _object_t* found = _look_up_var_name(s, var, var->path ? 1 : 0);
-    bool named = found && (found->type == _KIND_VAR || found->type == _KIND_ROUTINE || found->type == _KIND_ARRAY);
-    return named ? found : token;
+    return _named_or_token(_look_up_var_name(s, var, var->path ? 1 : 0), token);
 }
 
 _running_context_t* _get_root_scope(_running_context_t* scope) {

@@ -174,7 +174,7 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
             if (value && value->type == _KIND_ROUTINE) return _routine_statement(s, l, value->data.routine);
             return bracket ? _core_let(s, (void**)l) : _assign_plain_variable(s, l);
         }
-        case _KIND_ARRAY: return _core_let(s, (void**)l);
+        case _KIND_ARRAY: return _assign_array_element(s, l);
         case _KIND_ROUTINE: return _routine_statement(s, l, _resolve_method(s, obj->data.routine));
         case _KIND_IMPORT_BEGIN:
         case _KIND_IMPORT_END: s->source_file = obj->data.import_info->source_file; return LM_FUNC_OK;
@@ -206,7 +206,7 @@ static bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_
         // In a lambda's body a statement that ends on ")" has reached the
         // end of the body, which the next dispatch returns from.
         if (fn == _core_close_bracket && s->last_routine && s->last_routine->type == _ROUTINE_LAMBDA) return true;
-        if (_is_operator(fn) || obj->data.func->flow) *l = ast->next;
+        if (obj->data.func->infix || obj->data.func->flow) *l = ast->next;
         return true;
     }
     default: *l = ast->next; return true;
@@ -235,11 +235,11 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return LM_FUNC_ERR;
 }
 
-int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
+// Runs the statement at the cursor and steps over what closes it; a line
+// end reaches here only with a suspension to take.
+[[gnu::noinline]] static int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
     _ls_node_t* ast = *l;
     int result = LM_FUNC_OK;
-    // A line end on its own (after a loop's head, a blank line) runs nothing
-    // and pops nothing; it still counts as a step.
     if (!_is_eol(_node_object(ast))) {
         unsigned popped = _gc_popped_mark(s);
         result = _dispatch(s, &ast);
@@ -259,6 +259,16 @@ int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
     _destroy_temporary_objects(s);
     *l = ast;
     return jumped_to_start ? result : _call_stepped_handler(s, ast, result);
+}
+
+int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
+    _ls_node_t* ast = *l;
+    // A line end on its own (after a loop's head, a blank line) runs nothing
+    // and pops nothing; it still counts as a step.
+    if (!_is_eol(_node_object(ast)) || s->schedule_suspend) return _run_statement(s, l, force_next);
+    *l = ast->next;
+    _destroy_temporary_objects(s);
+    return _call_stepped_handler(s, *l, LM_FUNC_OK);
 }
 
 // A RETURN whose return point was pushed inside the block (by a GOSUB there)
@@ -572,13 +582,29 @@ typedef struct _for_bounds_t {
     _object_t* step;
 } _for_bounds_t;
 
+// A bound one variable or number makes is read as it stands, into an
+// object that keeps nothing but a number then.
+static int _eval_for_bound(lm_interpreter_t* s, _ls_node_t** ast, _object_t** out) {
+    _object_t* value = _lone_number_at(s, *ast);
+    if (!value) return _calc_expression(s, ast, out);
+    _object_t* bound = *out;
+    if (bound->type != _KIND_INTEGER && bound->type != _KIND_REAL) _dispose_object(bound);
+    bound->type = value->type;
+    if (value->type == _KIND_INTEGER) bound->data.integer = value->data.integer;
+    else bound->data.real = value->data.real;
+    *ast = (*ast)->next;
+    return LM_FUNC_OK;
+}
+
 static int _eval_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _for_bounds_t* bounds) {
-    int result = _calc_expression(s, ast, &bounds->end);
+    // The bounds are read again on every pass, so that a body that changes
+    // them moves the loop's end.
+    int result = _eval_for_bound(s, ast, &bounds->end);
     if (result != LM_FUNC_OK) return result;
     if (_is_node_func(*ast, _core_step)) {
         *ast = (*ast)->next;
         if (!*ast) return _handle_error_on_obj(s, LM_SYNTAX_ERROR, s->source_file, nullptr, LM_FUNC_ERR);
-        return _calc_expression(s, ast, &bounds->step);
+        return _eval_for_bound(s, ast, &bounds->step);
     }
     // A number left from the last pass owns nothing and is overwritten.
     if (bounds->step->type != _KIND_INTEGER) _dispose_object(bounds->step);

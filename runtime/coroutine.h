@@ -123,10 +123,11 @@ CoDispatcher* co_dispatcher_create(lm_interpreter_t* s);
 void co_dispatcher_destroy(CoDispatcher* d, lm_interpreter_t* s);
 // A dispatch with something queued, found unreachable or dead.
 void co_dispatch_pending(CoDispatcher* d, bool force);
-// The host calls this after every statement: with nothing queued, found
-// unreachable or dead there is nothing to do, and the clock is not read.
-inline void co_dispatch_all(CoDispatcher* d, bool force) {
-    if (d && !(d->runQueue.empty() && d->abortSet.empty() && d->deadSet.empty())) co_dispatch_pending(d, force);
+// Whether a dispatch has anything to do: something queued, found
+// unreachable or dead. The host asks after every statement, and with nothing
+// pending neither dispatches nor reads the clock.
+inline bool co_has_pending(const CoDispatcher* d) {
+    return d && !(d->runQueue.empty() && d->abortSet.empty() && d->deadSet.empty());
 }
 void co_dispatch_to_main(CoDispatcher* d);
 void co_mark_alive(CoDispatcher* d, lm_interpreter_t* s, void* table, lm_alive_marker_t mark);

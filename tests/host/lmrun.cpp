@@ -84,7 +84,9 @@ int on_stepped(lm_interpreter_t* s, void** l, const char* file, int pos, unsigne
     (void)s, (void)l, (void)file, (void)pos, (void)row, (void)col;
     HostServices* host = stepping_host;
     if (!host) return LM_FUNC_OK;
-    if (lmp_get_co_dispatch_on_stepped(host->plus)) co_dispatch_all(host->dispatcher, false);
+    // Nothing pending is the common case, asked first as it costs no call.
+    if (co_has_pending(host->dispatcher) && lmp_get_co_dispatch_on_stepped(host->plus))
+        co_dispatch_pending(host->dispatcher, false);
     if (host->queue) host->queue->update();
     return LM_FUNC_OK;
 }
