@@ -1,0 +1,29 @@
+#pragma once
+// Small blocks for lm_malloc. The core makes and frees records of a few
+// sizes all the time (objects, list and table nodes, short texts); the pool
+// hands them out from large regions and takes them back on per-size free
+// lists, so a block costs a few instructions instead of a trip through the
+// system allocator, and the blocks sit close together.
+//
+// A pool block is laid out like any block of lm_malloc: the header space in
+// front, then the caller's bytes. The size class says how long the whole
+// block is; lm_memory.cpp keeps it in the header so that lm_free knows where
+// the block goes back to.
+#include <cstddef>
+
+// Classes run from 1 to _POOL_CLASSES; class k holds blocks of k grains,
+// header included. 0 means "not a pool block".
+enum { _POOL_GRAIN = 16, _POOL_CLASSES = 17 };
+
+// The class whose blocks hold header + bytes, or 0 when the block is too
+// large for the pool.
+inline unsigned _pool_class_for(size_t header, size_t bytes) {
+    size_t grains = (header + bytes + _POOL_GRAIN - 1) / _POOL_GRAIN;
+    return grains <= _POOL_CLASSES ? (unsigned)grains : 0;
+}
+
+// A block of the class, aligned to the grain, or null when no region could
+// be had. Each thread has its own free lists and regions, so no lock is
+// taken; a block freed on another thread joins that thread's lists.
+void* _pool_take(unsigned klass);
+void _pool_give(void* block, unsigned klass);
