@@ -443,7 +443,16 @@ void _gc_release_popped_above(lm_interpreter_t* s, unsigned mark) {
 // collection.
 void _mark_dangling_intermediate_value(lm_interpreter_t* s, _running_context_t* scope) {
     (void)s;
-    _assign_public_value_purge(&scope->intermediate_value, true);
+    lm_value_t* value = &scope->intermediate_value;
+    // A list or dictionary, what collection functions give back, loses the
+    // hold straight away.
+    if (value->type == LM_TYPE_LIST || value->type == LM_TYPE_DICT) {
+        _ref_t* ref = _header_of_value(value);
+        _unref(ref, ref);
+        memset(value, 0, sizeof(lm_value_t));
+        return;
+    }
+    _assign_public_value_purge(value, true);
 }
 
 // The embedding interface.
