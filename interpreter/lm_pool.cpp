@@ -8,18 +8,9 @@
 // holding a million list elements then spends almost nothing on page faults.
 static const size_t _REGION_BYTES = (size_t)2 << 20;
 
-// A free block keeps the next free block of its class in its first bytes
-// (its header, which a free block does not need).
-typedef struct _pool_t {
-    void* free_blocks[_POOL_CLASSES + 1];
-    char* unused;
-    char* unused_end;
-} _pool_t;
-
-// Zero-initialised, so a thread's pool costs nothing until it allocates.
 // Regions are never given back: a block may be held, and freed, by any
 // thread, so no thread can tell when a region is empty.
-static thread_local _pool_t _pool;
+constinit thread_local _pool_t _pool = {};
 
 static char* _map_region(void) {
     size_t span = _REGION_BYTES * 2;
@@ -38,30 +29,10 @@ static char* _map_region(void) {
 
 // The few bytes left at the end of a region, too short for the block
 // asked for, stay unused.
-static bool _refill(_pool_t* pool) {
+bool _pool_refill(_pool_t* pool) {
     char* region = _map_region();
     if (!region) return false;
     pool->unused = region;
     pool->unused_end = region + _REGION_BYTES;
     return true;
-}
-
-void* _pool_take(unsigned klass) {
-    _pool_t* pool = &_pool;
-    void* block = pool->free_blocks[klass];
-    if (block) {
-        pool->free_blocks[klass] = *(void**)block;
-        return block;
-    }
-    size_t bytes = (size_t)klass * _POOL_GRAIN;
-    if ((size_t)(pool->unused_end - pool->unused) < bytes && !_refill(pool)) return nullptr;
-    block = pool->unused;
-    pool->unused += bytes;
-    return block;
-}
-
-void _pool_give(void* block, unsigned klass) {
-    _pool_t* pool = &_pool;
-    *(void**)block = pool->free_blocks[klass];
-    pool->free_blocks[klass] = block;
 }

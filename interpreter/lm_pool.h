@@ -22,8 +22,41 @@ inline unsigned _pool_class_for(size_t header, size_t bytes) {
     return grains <= _POOL_CLASSES ? (unsigned)grains : 0;
 }
 
+// A free block keeps the next free block of its class in its first bytes
+// (its header, which a free block does not need). Each thread has its own
+// free lists and regions, so no lock is taken; a block freed on another
+// thread joins that thread's lists.
+typedef struct _pool_t {
+    void* free_blocks[_POOL_CLASSES + 1];
+    char* unused;
+    char* unused_end;
+} _pool_t;
+
+// Zero-initialised, so a thread's pool costs nothing until it allocates.
+extern constinit thread_local _pool_t _pool;
+
+// Gives the pool a fresh region to carve blocks from; false when none could
+// be mapped.
+bool _pool_refill(_pool_t* pool);
+
 // A block of the class, aligned to the grain, or null when no region could
-// be had. Each thread has its own free lists and regions, so no lock is
-// taken; a block freed on another thread joins that thread's lists.
-void* _pool_take(unsigned klass);
-void _pool_give(void* block, unsigned klass);
+// be had. lm_malloc takes one for nearly every record, so this stays inline.
+inline void* _pool_take(unsigned klass) {
+    _pool_t* pool = &_pool;
+    void* block = pool->free_blocks[klass];
+    if (block) {
+        pool->free_blocks[klass] = *(void**)block;
+        return block;
+    }
+    size_t bytes = (size_t)klass * _POOL_GRAIN;
+    if ((size_t)(pool->unused_end - pool->unused) < bytes && !_pool_refill(pool)) return nullptr;
+    block = pool->unused;
+    pool->unused += bytes;
+    return block;
+}
+
+inline void _pool_give(void* block, unsigned klass) {
+    _pool_t* pool = &_pool;
+    *(void**)block = pool->free_blocks[klass];
+    pool->free_blocks[klass] = block;
+}
