@@ -28,7 +28,13 @@ static bool _is_iterator_value(const lm_value_t* val) {
     return val->type == LM_TYPE_LIST_ITERATOR || val->type == LM_TYPE_DICT_ITERATOR;
 }
 
-static void _release(lm_value_t* val) { _assign_public_value_purge(val, true); }
+// A value that an element took over is NIL already and holds nothing.
+static void _release(lm_value_t* val) {
+    if (val->type == LM_TYPE_NIL)
+        *val = _nil_value();
+    else
+        _assign_public_value_purge(val, true);
+}
 
 // An argument that is a variable alone shows what the variable owns. An
 // iterator stored after its collection was gone stays non-locking, so the

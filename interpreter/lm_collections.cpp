@@ -494,15 +494,30 @@ int _set_dict(_dict_t* coll, lm_value_t* key, lm_value_t* val, _object_t* okey, 
     return 1;
 }
 
+// A look-up needs no bucket: the index finds most keys without hashing them
+// for one.
+static bool _look_up_dict(_dict_t* coll, _object_t* key, _ls_node_t** entry) {
+    if (!_key_may_run_script(key)) {
+        *entry = _ht_find(coll->dict, key);
+        return true;
+    }
+    _dict_slot_t slot;
+    bool unchanged = _find_dict_entry(coll, key, &slot);
+    *entry = slot.entry;
+    return unchanged;
+}
+
 // The temporary key takes over the key value's holder and releases it when
-// it is freed.
+// it is disposed. It only borrows a key's text: no script runs while a text
+// is sought, so nothing can free it meanwhile.
 int _find_dict(_dict_t* coll, lm_value_t* key, lm_value_t* out) {
     if (!key || _is_iterator_value(key)) return 0;
-    _object_t* okey = nullptr;
-    _create_internal_object_from_public_value(key, &okey);
-    _dict_slot_t slot;
-    bool unchanged = _find_dict_entry(coll, okey, &slot);
-    _object_t* found = slot.entry ? (_object_t*)slot.entry->data : nullptr;
+    _object_t okey;
+    memset(&okey, 0, sizeof(okey));
+    _public_value_to_internal_object(key, &okey);
+    _ls_node_t* entry = nullptr;
+    bool unchanged = _look_up_dict(coll, &okey, &entry);
+    _object_t* found = entry ? (_object_t*)entry->data : nullptr;
     int result = !unchanged ? _DICT_CHANGED : found ? 1 : 0;
     if (out) {
         memset(out, 0, sizeof(lm_value_t));
@@ -514,7 +529,7 @@ int _find_dict(_dict_t* coll, lm_value_t* key, lm_value_t* out) {
         }
         if (unchanged) result = 1;
     }
-    _free_element(okey);
+    _dispose_object(&okey);
     return result;
 }
 

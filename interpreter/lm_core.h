@@ -327,6 +327,11 @@ typedef struct _gc_t {
     _ht_node_t* valid_table;
     int collecting;
     uint8_t disabled;
+    // The record last set into the candidate table outside a collection, as
+    // long as it stays there: a record whose holders come and go in a loop
+    // is registered again and again, and need not be looked up each time.
+    _ref_t* known_candidate;
+    void* known_candidate_record;
     // Values that statements hold outside every scope, marked as roots:
     // objects set aside by FOR ... IN, the variadic lists of the calls below
     // the current one, and the records statement-level functions popped.

@@ -18,17 +18,37 @@ static _ref_t* _header_of_value(const lm_value_t* value) { return (_ref_t*)(void
 
 // Registering candidates.
 
+static void _forget_known_candidate(_gc_t* gc, _ref_t* ref) {
+    if (gc->known_candidate == ref) gc->known_candidate = nullptr;
+}
+
+static void _drop_candidate(_gc_t* gc, _ht_node_t* target, _ref_t* ref) {
+    _forget_known_candidate(gc, ref);
+    _ht_remove(target, ref, nullptr);
+}
+
+static void _set_candidate(_gc_t* gc, _ht_node_t* target, _ref_t* ref, void* record) {
+    if (target != gc->table) {
+        _ht_set_or_insert(target, ref, record);
+        return;
+    }
+    if (ref == gc->known_candidate && record == gc->known_candidate_record) return;
+    if (!_ht_set_or_insert(target, ref, record)) return;
+    gc->known_candidate = ref;
+    gc->known_candidate_record = record;
+}
+
 void _gc_add(_ref_t* ref, void* record, _gc_t* gc) {
     if (!ref->count) return;
     if (gc->collected_table && gc->collected_table->count) _ht_remove(gc->collected_table, ref, nullptr);
     _ht_node_t* target = gc->collecting ? gc->recursive_table : gc->table;
     if (!target) return;
     if (gc->valid_table && _ht_find(gc->valid_table, ref)) {
-        _ht_remove(target, ref, nullptr);
+        _drop_candidate(gc, target, ref);
         return;
     }
-    if (*ref->count >= 2) _ht_set_or_insert(target, ref, record);
-    else _ht_remove(target, ref, nullptr);
+    if (*ref->count >= 2) _set_candidate(gc, target, ref, record);
+    else _drop_candidate(gc, target, ref);
 }
 
 // Only a collection needs to know what counting freed while it ran: outside
@@ -320,6 +340,8 @@ void _gc_collect_garbage(lm_interpreter_t* s, int mode) {
     _gc_t* gc = &root->gc;
     if (!gc->table || gc->disabled || gc->collecting) return;
     gc->collecting = 1;
+    // The tables are emptied, pruned and exchanged below.
+    gc->known_candidate = nullptr;
     lmp_on_prepare_gc(root, gc);
     _ht_node_t* reachable = _ht_create(_HT_BUCKETS, _ht_cmp_ref, _ht_hash_ref, _do_nothing_on_object);
     if (mode != -1) gc->valid_table = reachable;
@@ -421,7 +443,16 @@ void _gc_release_popped_above(lm_interpreter_t* s, unsigned mark) {
 // collection.
 void _mark_dangling_intermediate_value(lm_interpreter_t* s, _running_context_t* scope) {
     (void)s;
-    _assign_public_value_purge(&scope->intermediate_value, true);
+    lm_value_t* value = &scope->intermediate_value;
+    // A list or dictionary, what collection functions give back, loses the
+    // hold straight away.
+    if (value->type == LM_TYPE_LIST || value->type == LM_TYPE_DICT) {
+        _ref_t* ref = _header_of_value(value);
+        _unref(ref, ref);
+        memset(value, 0, sizeof(lm_value_t));
+        return;
+    }
+    _assign_public_value_purge(value, true);
 }
 
 // The embedding interface.
@@ -485,5 +516,6 @@ void lmm_force_gc_ref(lm_interpreter_t* s, lm_value_t value) {
     if (!gc || !ref || !ref->count) return;
     if (gc->valid_table) _ht_remove(gc->valid_table, ref, nullptr);
     _ht_node_t* target = gc->collecting ? gc->recursive_table : gc->table;
+    _forget_known_candidate(gc, ref);
     if (target) _ht_set_or_insert(target, ref, ref);
 }

@@ -4,22 +4,46 @@
 #include <cstddef>
 #include <cstring>
 
+#include "lm_pool.h"
+
 static lm_allocator_t _lm_allocate_func = nullptr;
 static lm_free_func_t _lm_free_func = nullptr;
 static int64_t _lm_allocated = 0;
 static uint64_t _lm_allocation_count = 0;
 
 // The size header in front of each block lets lm_free account for the block
-// without the caller remembering its size; it takes a whole alignment unit so
+// without the caller remembering its size, and names the pool class the
+// block came from (0: the allocator pair); it takes a whole alignment unit so
 // that the block after it stays aligned for any record.
-typedef uint32_t _mem_header_t;
+typedef struct _mem_header_t {
+    uint32_t size;
+    uint8_t pool_class;
+} _mem_header_t;
 static const size_t _HEADER_SPACE = alignof(std::max_align_t);
+static_assert(sizeof(_mem_header_t) <= _HEADER_SPACE && _HEADER_SPACE % _POOL_GRAIN == 0);
+
+// AddressSanitizer only sees blocks that the system allocator hands out, so
+// under it every block goes there unless a test asks for the pool.
+#if defined(__SANITIZE_ADDRESS__)
+#define LM_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LM_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef LM_UNDER_ADDRESS_SANITIZER
+static bool _pooling = false;
+#else
+static bool _pooling = true;
+#endif
 
 int lm_set_memory_manager(lm_allocator_t allocate, lm_free_func_t release) {
     _lm_allocate_func = allocate;
     _lm_free_func = release;
     return 0;
 }
+
+void lmm_set_pooling(bool on) { _pooling = on; }
 
 static void* _raw_alloc(size_t n) { return _lm_allocate_func ? _lm_allocate_func(n) : malloc(n); }
 
@@ -30,26 +54,38 @@ static void _raw_free(void* p) {
         free(p);
 }
 
+static _mem_header_t* _header_of(const void* p) { return (_mem_header_t*)((char*)p - _HEADER_SPACE); }
+
+// A host that installs its own allocator sees every block the core asks for.
 void* lm_malloc(size_t n) {
     if (n > UINT32_MAX - _HEADER_SPACE) return nullptr;
-    char* block = (char*)_raw_alloc(n + _HEADER_SPACE);
-    if (!block) return nullptr;
-    *(_mem_header_t*)block = (_mem_header_t)n;
+    unsigned klass = _pooling && !_lm_allocate_func ? _pool_class_for(_HEADER_SPACE, n) : 0;
+    char* block = klass ? (char*)_pool_take(klass) : nullptr;
+    if (!block) {
+        klass = 0;
+        block = (char*)_raw_alloc(n + _HEADER_SPACE);
+        if (!block) return nullptr;
+    }
+    _mem_header_t* header = (_mem_header_t*)block;
+    header->size = (uint32_t)n;
+    header->pool_class = (uint8_t)klass;
     _lm_allocated += (int64_t)n;
     ++_lm_allocation_count;
     return block + _HEADER_SPACE;
 }
 
-unsigned lm_block_size(const void* p) {
-    if (!p) return 0;
-    return *(const _mem_header_t*)((const char*)p - _HEADER_SPACE);
-}
+unsigned lm_block_size(const void* p) { return p ? _header_of(p)->size : 0; }
 
+// A block goes back where it came from, whichever allocator is installed
+// now.
 void lm_free(void* p) {
     if (!p) return;
-    char* block = (char*)p - _HEADER_SPACE;
-    _lm_allocated -= (int64_t)*(_mem_header_t*)block;
-    _raw_free(block);
+    _mem_header_t* header = _header_of(p);
+    _lm_allocated -= (int64_t)header->size;
+    if (header->pool_class)
+        _pool_give(header, header->pool_class);
+    else
+        _raw_free(header);
 }
 
 void* lm_realloc(void* p, size_t n) {

@@ -18,3 +18,7 @@ int64_t lmm_allocated_bytes(void);
 // How many blocks lm_malloc has handed out since the process started (every
 // lm_realloc, lm_memdup and lm_strdup counts as one); the benchmarks read it.
 uint64_t lmm_allocation_count(void);
+// Whether lm_malloc takes small blocks from its pool (lm_pool.h) while no
+// allocator is installed. On by default; off under AddressSanitizer, which
+// only watches blocks of the system allocator, unless a test turns it on.
+void lmm_set_pooling(bool on);

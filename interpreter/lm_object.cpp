@@ -491,17 +491,33 @@ int _clone_object(lm_interpreter_t* s, _object_t* obj, _object_t* tgt, bool keep
 
 // h = h * 5 + byte over all of a value's bytes, eight at a time: a word of
 // zeros only multiplies by 5^8, and most of a number's bytes are zeros.
+static unsigned _hash_word(unsigned h, const unsigned char* bytes) {
+    for (int j = 0; j < 8; ++j) h = h * 5u + bytes[j];
+    return h;
+}
+
+// A zero byte only multiplies by 5, so a zero word multiplies by 5^8 and the
+// zero words that end the bytes of a number (all but its first) by one power
+// worked out beforehand.
 static unsigned _hash_raw_bytes(unsigned h, const unsigned char* raw) {
     static_assert(LM_USERTYPE_SIZE % 8 == 0, "the value's bytes are taken a word at a time");
     const unsigned five_to_eight = 390625u;
+    constexpr unsigned five_to_the_rest = [] {
+        unsigned power = 1;
+        for (int i = 8; i < LM_USERTYPE_SIZE; ++i) power *= 5u;
+        return power;
+    }();
+    uint64_t rest = 0;
+    for (int i = 8; i < LM_USERTYPE_SIZE; i += 8) {
+        uint64_t word;
+        memcpy(&word, raw + i, sizeof(word));
+        rest |= word;
+    }
+    if (!rest) return _hash_word(h, raw) * five_to_the_rest;
     for (int i = 0; i < LM_USERTYPE_SIZE; i += 8) {
         uint64_t word;
         memcpy(&word, raw + i, sizeof(word));
-        if (!word) {
-            h *= five_to_eight;
-            continue;
-        }
-        for (int j = 0; j < 8; ++j) h = h * 5u + raw[i + j];
+        h = word ? _hash_word(h, raw + i) : h * five_to_eight;
     }
     return h;
 }

@@ -1,0 +1,38 @@
+#include "lm_pool.h"
+
+#include <cstdint>
+#include <sys/mman.h>
+
+// Regions are aligned to their own size, which is a huge page, so that the
+// kernel can back a region with one page instead of hundreds: a program
+// holding a million list elements then spends almost nothing on page faults.
+static const size_t _REGION_BYTES = (size_t)2 << 20;
+
+// Regions are never given back: a block may be held, and freed, by any
+// thread, so no thread can tell when a region is empty.
+constinit thread_local _pool_t _pool = {};
+
+static char* _map_region(void) {
+    size_t span = _REGION_BYTES * 2;
+    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    uintptr_t start = (uintptr_t)mapped;
+    uintptr_t region = (start + _REGION_BYTES - 1) & ~(uintptr_t)(_REGION_BYTES - 1);
+    uintptr_t stop = start + span;
+    if (region > start) munmap(mapped, region - start);
+    if (stop > region + _REGION_BYTES) munmap((void*)(region + _REGION_BYTES), stop - region - _REGION_BYTES);
+#ifdef MADV_HUGEPAGE
+    madvise((void*)region, _REGION_BYTES, MADV_HUGEPAGE);
+#endif
+    return (char*)region;
+}
+
+// The few bytes left at the end of a region, too short for the block
+// asked for, stay unused.
+bool _pool_refill(_pool_t* pool) {
+    char* region = _map_region();
+    if (!region) return false;
+    pool->unused = region;
+    pool->unused_end = region + _REGION_BYTES;
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Small blocks for lm_malloc. The core makes and frees records of a few
+// sizes all the time (objects, list and table nodes, short texts); the pool
+// hands them out from large regions and takes them back on per-size free
+// lists, so a block costs a few instructions instead of a trip through the
+// system allocator, and the blocks sit close together.
+//
+// A pool block is laid out like any block of lm_malloc: the header space in
+// front, then the caller's bytes. The size class says how long the whole
+// block is; lm_memory.cpp keeps it in the header so that lm_free knows where
+// the block goes back to.
+#include <cstddef>
+
+// Classes run from 1 to _POOL_CLASSES; class k holds blocks of k grains,
+// header included. 0 means "not a pool block".
+enum { _POOL_GRAIN = 16, _POOL_CLASSES = 17 };
+
+// The class whose blocks hold header + bytes, or 0 when the block is too
+// large for the pool.
+inline unsigned _pool_class_for(size_t header, size_t bytes) {
+    size_t grains = (header + bytes + _POOL_GRAIN - 1) / _POOL_GRAIN;
+    return grains <= _POOL_CLASSES ? (unsigned)grains : 0;
+}
+
+// A free block keeps the next free block of its class in its first bytes
+// (its header, which a free block does not need). Each thread has its own
+// free lists and regions, so no lock is taken; a block freed on another
+// thread joins that thread's lists.
+typedef struct _pool_t {
+    void* free_blocks[_POOL_CLASSES + 1];
+    char* unused;
+    char* unused_end;
+} _pool_t;
+
+// Zero-initialised, so a thread's pool costs nothing until it allocates.
+extern constinit thread_local _pool_t _pool;
+
+// Gives the pool a fresh region to carve blocks from; false when none could
+// be mapped.
+bool _pool_refill(_pool_t* pool);
+
+// A block of the class, aligned to the grain, or null when no region could
+// be had. lm_malloc takes one for nearly every record, so this stays inline.
+inline void* _pool_take(unsigned klass) {
+    _pool_t* pool = &_pool;
+    void* block = pool->free_blocks[klass];
+    if (block) {
+        pool->free_blocks[klass] = *(void**)block;
+        return block;
+    }
+    size_t bytes = (size_t)klass * _POOL_GRAIN;
+    if ((size_t)(pool->unused_end - pool->unused) < bytes && !_pool_refill(pool)) return nullptr;
+    block = pool->unused;
+    pool->unused += bytes;
+    return block;
+}
+
+inline void _pool_give(void* block, unsigned klass) {
+    _pool_t* pool = &_pool;
+    *(void**)block = pool->free_blocks[klass];
+    pool->free_blocks[klass] = block;
+}
