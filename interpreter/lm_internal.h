@@ -196,6 +196,11 @@ char* _load_file(lm_interpreter_t* s, const char* path, const char* prefix, bool
 
 // lm_protocol.cpp: argument scopes and deferred strings.
 bool _in_bracket_scope(lm_interpreter_t* s);
+// lm_pop_value before the value is made public: the next argument as the
+// evaluator made it (nil at the end), holding one holder of a counted
+// payload; an owned string is lent, waiting on the edge list. out must be a
+// valid object.
+int _pop_object(lm_interpreter_t* s, void** l, _object_t* out);
 
 // lm_eval.cpp: the expression evaluator.
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val);

@@ -172,13 +172,37 @@ static bool _top_neg_counter_set(lm_interpreter_t* s) {
     return counter && *counter != 0;
 }
 
-// The popped value hands the caller one holder of a counted payload; an
-// owned string waits on the edge list until the next string is popped.
-static int _hand_out(_object_t* obj, lm_value_t* val) {
+// The popped object hands the caller one holder of a counted payload.
+static void _hand_out(_object_t* obj, _object_t* out) {
     _object_t* value = _follow_var(obj);
     if (_is_counted_payload(value)) _ref_object_payload(value);
-    memset(val, 0, sizeof(lm_value_t));
-    return _internal_object_to_public_value(value, val);
+    *out = *value;
+}
+
+int _pop_object(lm_interpreter_t* s, void** l, _object_t* out) {
+    if (s->pending_argument) {
+        _object_t* pending = s->pending_argument;
+        s->pending_argument = nullptr;
+        _hand_out(pending, out);
+        return LM_FUNC_OK;
+    }
+    _ls_node_t* ast = (_ls_node_t*)*l;
+    if (!ast) return LM_FUNC_OK;
+    if (_in_bracket_scope(s)) ast = _skip_eols(ast);
+    int result = _calc_expression(s, &ast, &out);
+    if (result != LM_FUNC_OK) {
+        *l = ast;
+        _dispose_object(out);
+        return result;
+    }
+    if (out->type == _KIND_STRING && !out->is_ref) {
+        _destroy_edge_objects(s);
+        _mark_edge_destroy_string(s->edge_destroy_objects, out->data.string);
+        out->is_ref = 1;
+    }
+    if (s->arg_nesting < 2 && !_top_neg_counter_set(s) && _is_separator(_node_object(ast), ',')) ast = ast->next;
+    *l = ast;
+    return LM_FUNC_OK;
 }
 
 int lm_pop_value(lm_interpreter_t* s, void** l, lm_value_t* val) {
@@ -189,35 +213,13 @@ int lm_pop_value(lm_interpreter_t* s, void** l, lm_value_t* val) {
     // Cleared first so that a pop at the program's end yields NIL, never
     // whatever the caller's variable held.
     memset(val, 0, sizeof(lm_value_t));
-    if (s->pending_argument) {
-        _object_t* pending = s->pending_argument;
-        s->pending_argument = nullptr;
-        int handed = _hand_out(pending, val);
-        if (handed == LM_FUNC_OK) _gc_hold_popped(s, val);
-        return handed;
-    }
-    _ls_node_t* ast = (_ls_node_t*)*l;
-    if (!ast) return LM_FUNC_OK;
-    if (_in_bracket_scope(s)) ast = _skip_eols(ast);
-    _object_t held;
-    memset(&held, 0, sizeof(held));
-    _object_t* obj = &held;
-    int result = _calc_expression(s, &ast, &obj);
-    if (result != LM_FUNC_OK) {
-        *l = ast;
-        _dispose_object(obj);
-        return result;
-    }
-    if (obj->type == _KIND_STRING && !obj->is_ref) {
-        _destroy_edge_objects(s);
-        _mark_edge_destroy_string(s->edge_destroy_objects, obj->data.string);
-        obj->is_ref = 1;
-    }
-    if (s->arg_nesting < 2 && !_top_neg_counter_set(s) && _is_separator(_node_object(ast), ',')) ast = ast->next;
-    *l = ast;
-    result = _internal_object_to_public_value(obj, val);
+    _object_t popped;
+    popped.type = _KIND_NIL;
+    int result = _pop_object(s, l, &popped);
+    if (result != LM_FUNC_OK) return result;
     // The evaluated object holds one holder of a counted payload; it passes
     // to the caller with the value, so the object is left without release.
+    result = _internal_object_to_public_value(&popped, val);
     if (result == LM_FUNC_OK) _gc_hold_popped(s, val);
     return result;
 }

@@ -79,15 +79,17 @@ static bool _shift_var_arg(_ls_node_t* list, lm_value_t* out) {
 }
 
 // Arguments are evaluated in the caller's scopes before the routine's scope
-// is entered; a string taken here is the parameter's own copy. The values of
-// a short parameter list stay in the record itself.
+// is entered, each into the form its parameter holds it in, as the public
+// value gives it: a string is the parameter's own copy, a counted payload
+// brings one holder, a routine that is no lambda is only shown. The values
+// of a short parameter list stay in the record itself.
 enum { _INLINE_ARGS = 3 };
 
 typedef struct _bound_args_t {
-    lm_value_t* values;
+    _object_t* values;
     unsigned count;
     _ls_node_t* extra;
-    lm_value_t inline_values[_INLINE_ARGS];
+    _object_t inline_values[_INLINE_ARGS];
 } _bound_args_t;
 
 // Only the first count values are ever read, so neither the record nor its
@@ -99,51 +101,87 @@ static void _start_bound(_bound_args_t* bound) {
 }
 
 static void _reserve_values(_bound_args_t* bound, unsigned named) {
-    bound->values = named <= _INLINE_ARGS ? bound->inline_values : (lm_value_t*)lm_malloc(sizeof(lm_value_t) * named);
+    bound->values = named <= _INLINE_ARGS ? bound->inline_values : (_object_t*)lm_malloc(sizeof(_object_t) * named);
 }
 
-// A bound value is nil once its parameter took it, which leaves nothing to
-// drop.
-static void _drop_value(lm_value_t* value) {
-    if (value->type == LM_TYPE_NIL) return;
-    if (value->type == LM_TYPE_STRING) {
-        lm_free(value->value.string);
-        memset(value, 0, sizeof(lm_value_t));
-        return;
-    }
-    _assign_public_value(value, nullptr);
+static bool _is_number_kind(_data_e kind) { return kind == _KIND_INTEGER || kind == _KIND_REAL; }
+
+// A number's value is its first four bytes; nothing reads the rest of an
+// argument that holds one.
+static void _value_as_argument(lm_value_t* value, _object_t* arg) {
+    arg->type = _KIND_NIL;
+    _public_value_to_internal_object(value, arg);
+    arg->is_ref = arg->type == _KIND_ROUTINE && arg->data.routine->type != _ROUTINE_LAMBDA;
+}
+
+// Moves an argument into a cleared object; the argument is nil after.
+static void _move_argument(_object_t* arg, _object_t* into) {
+    into->type = arg->type;
+    into->is_ref = arg->is_ref;
+    if (_is_number_kind(arg->type)) memcpy(&into->data, &arg->data, 4);
+    else memcpy(&into->data, &arg->data, sizeof(into->data));
+    arg->type = _KIND_NIL;
+}
+
+// A taken argument is nil, which leaves nothing to drop.
+static void _drop_argument(_object_t* arg) {
+    if (arg->type == _KIND_NIL) return;
+    _dispose_object(arg);
+    arg->type = _KIND_NIL;
 }
 
 static void _drop_bound(_bound_args_t* bound) {
-    for (unsigned i = 0; i < bound->count; ++i) _drop_value(&bound->values[i]);
+    for (unsigned i = 0; i < bound->count; ++i) _drop_argument(&bound->values[i]);
     if (bound->values != bound->inline_values) lm_free(bound->values);
     _free_var_args(bound->extra);
     _start_bound(bound);
 }
 
+// An extra argument goes on the variadic list in the form it is bound in.
+static void _push_extra(_bound_args_t* bound, _object_t* arg) {
+    _object_t* obj = _create_object();
+    _move_argument(arg, obj);
+    _ls_pushback(bound->extra, obj);
+}
+
 static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_object(ast), _core_args); }
 
-static int _pop_one(lm_interpreter_t* s, _ls_node_t** ast, lm_value_t* out, bool* from_outer, bool* got) {
-    memset(out, 0, sizeof(lm_value_t));
+// A number, the commonest argument, is bound as it was evaluated; anything
+// else takes the public value's way, as a native routine would pop it.
+static int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg, bool* from_outer, bool* got) {
     *from_outer = _at_var_args_token(*ast);
     *got = true;
     // "..." hands on the caller's own extra arguments; without any it is an
     // empty list, so nothing is bound from it.
     if (*from_outer) {
-        *got = _shift_var_arg(s->var_args, out);
+        lm_value_t value;
+        *got = _shift_var_arg(s->var_args, &value);
+        if (*got) _value_as_argument(&value, arg);
         return LM_FUNC_OK;
     }
     _object_t* at = _node_object(*ast);
-    int result = lm_pop_value(s, (void**)ast, out);
+    _object_t popped;
+    popped.type = _KIND_NIL;
+    int result = _pop_object(s, (void**)ast, &popped);
     if (result != LM_FUNC_OK) return result;
     if (*ast && _is_separator(_node_object(*ast), ',')) *ast = (*ast)->next;
-    if (out->type == LM_TYPE_LIST_ITERATOR || out->type == LM_TYPE_DICT_ITERATOR) {
-        lm_value_t it = *out;
-        memset(out, 0, sizeof(lm_value_t));
-        _try_purge_it(&it, nullptr);
+    if (_is_number_kind(popped.type)) {
+        arg->type = popped.type;
+        arg->is_ref = 0;
+        memcpy(&arg->data, &popped.data, 4);
+        return LM_FUNC_OK;
+    }
+    lm_value_t value;
+    memset(&value, 0, sizeof(value));
+    result = _internal_object_to_public_value(&popped, &value);
+    if (result != LM_FUNC_OK) return result;
+    _gc_hold_popped(s, &value);
+    if (value.type == LM_TYPE_LIST_ITERATOR || value.type == LM_TYPE_DICT_ITERATOR) {
+        _try_purge_it(&value, nullptr);
         return _handle_error_on_obj(s, LM_INVALID_ITERATOR, s->source_file, at, LM_FUNC_ERR);
     }
-    if (out->type == LM_TYPE_STRING) out->value.string = lm_strdup(_string_text(out->value.string));
+    _value_as_argument(&value, arg);
+    if (arg->type == _KIND_STRING) arg->data.string = lm_strdup(_string_text(arg->data.string));
     return LM_FUNC_OK;
 }
 
@@ -151,20 +189,26 @@ static bool _outer_used_up(lm_interpreter_t* s, bool from_outer) {
     return from_outer && (!s->var_args || _ls_empty(s->var_args));
 }
 
-static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _bound_args_t* bound) {
+// How many parameters have names, and whether "..." ends the list.
+static unsigned _count_named(_routine_t* r, bool* variadic) {
     unsigned named = 0;
-    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p; p = p->next)
-        if ((_var_t*)p->data != &_VAR_ARGS) ++named;
-    if (named) {
-        _reserve_values(bound, named);
+    *variadic = false;
+    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p; p = p->next) {
+        if (_is_var_args(p->data)) *variadic = true;
+        else ++named;
     }
-    _ls_node_t* last = r->parameters ? _ls_back(r->parameters) : nullptr;
-    bool variadic = last && (_var_t*)last->data == &_VAR_ARGS;
+    return named;
+}
+
+static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _bound_args_t* bound) {
+    bool variadic = false;
+    unsigned named = _count_named(r, &variadic);
+    if (named) _reserve_values(bound, named);
     int result = LM_FUNC_OK;
     bool stop = false;
     while (!stop && bound->count < named && lm_has_arg(s, (void**)ast)) {
         bool from_outer = false, got = false;
-        result = _pop_one(s, ast, &bound->values[bound->count], &from_outer, &got);
+        result = _pop_argument(s, ast, &bound->values[bound->count], &from_outer, &got);
         if (result != LM_FUNC_OK) return result;
         if (!got) break;
         ++bound->count;
@@ -173,16 +217,12 @@ static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _
     if (variadic && !stop) {
         bound->extra = _ls_create();
         while (!stop && lm_has_arg(s, (void**)ast)) {
-            lm_value_t value;
+            _object_t arg;
             bool from_outer = false, got = false;
-            result = _pop_one(s, ast, &value, &from_outer, &got);
+            result = _pop_argument(s, ast, &arg, &from_outer, &got);
             if (result != LM_FUNC_OK) return result;
             if (!got) break;
-            _object_t* obj = _create_object();
-            _public_value_to_internal_object(&value, obj);
-            if (obj->type == _KIND_STRING) obj->is_ref = 0;
-            if (obj->type == _KIND_ROUTINE && obj->data.routine->type != _ROUTINE_LAMBDA) obj->is_ref = 1;
-            _ls_pushback(bound->extra, obj);
+            _push_extra(bound, &arg);
             stop = _outer_used_up(s, from_outer);
         }
     }
@@ -200,15 +240,9 @@ typedef struct _param_frame_t {
     _object_t** owners;
 } _param_frame_t;
 
-static unsigned _named_parameters(_routine_t* r) {
-    unsigned named = 0;
-    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p && !_is_var_args(p->data); p = p->next)
-        ++named;
-    return named;
-}
-
 static _param_frame_t* _new_parameter_frame(_routine_t* r) {
-    unsigned count = _named_parameters(r);
+    bool variadic = false;
+    unsigned count = _count_named(r, &variadic);
     _param_frame_t* frame = (_param_frame_t*)lm_malloc(sizeof(_param_frame_t) + sizeof(_object_t*) * count);
     frame->owners = (_object_t**)(frame + 1);
     frame->count = count;
@@ -265,17 +299,14 @@ static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t
         _var_t* param = (_var_t*)p->data;
         if (param == &_VAR_ARGS) break;
         _var_t* var = _parameter_var(frame, param, index);
-        lm_value_t* value = &bound->values[index++];
+        _object_t* arg = &bound->values[index++];
         if (!var) {
-            _drop_value(value);
+            _drop_argument(arg);
             continue;
         }
         if (var->data->type == _KIND_STRING && var->data->is_ref) var->data->data.string = nullptr;
         _dispose_object(var->data);
-        _public_value_to_internal_object(value, var->data);
-        var->data->is_ref = 0;
-        if (var->data->type == _KIND_ROUTINE && var->data->data.routine->type != _ROUTINE_LAMBDA) var->data->is_ref = 1;
-        memset(value, 0, sizeof(lm_value_t));
+        _move_argument(arg, var->data);
     }
 }
 
@@ -576,27 +607,23 @@ static void _hold_value(lm_value_t* dst, const lm_value_t* src) {
 }
 
 static void _bind_values(_routine_t* r, const lm_value_t* args, unsigned argc, _bound_args_t* bound) {
-    unsigned named = 0;
     bool variadic = false;
-    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p; p = p->next) {
-        if (_is_var_args(p->data)) variadic = true;
-        else ++named;
-    }
-    if (named) {
-        _reserve_values(bound, named);
-    }
+    unsigned named = _count_named(r, &variadic);
+    if (named) _reserve_values(bound, named);
     unsigned i = 0;
-    for (; i < argc && i < named; ++i) _hold_value(&bound->values[bound->count++], &args[i]);
+    for (; i < argc && i < named; ++i) {
+        lm_value_t held;
+        _hold_value(&held, &args[i]);
+        _value_as_argument(&held, &bound->values[bound->count++]);
+    }
     if (!variadic) return;
     bound->extra = _ls_create();
     for (; i < argc; ++i) {
         lm_value_t held;
         _hold_value(&held, &args[i]);
-        _object_t* obj = _create_object();
-        _public_value_to_internal_object(&held, obj);
-        if (obj->type == _KIND_STRING) obj->is_ref = 0;
-        if (obj->type == _KIND_ROUTINE && obj->data.routine->type != _ROUTINE_LAMBDA) obj->is_ref = 1;
-        _ls_pushback(bound->extra, obj);
+        _object_t arg;
+        _value_as_argument(&held, &arg);
+        _push_extra(bound, &arg);
     }
 }
 
