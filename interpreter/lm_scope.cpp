@@ -46,11 +46,13 @@ static _running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_co
         _running_context_t* last_prev = scope->last_prev;
         _running_context_t* last_ref = scope->last_ref;
         _ht_node_t* last_table = scope->last_table;
+        _scope_names_t names = scope->names;
         memset(scope, 0, sizeof(_running_context_t));
         scope->calc_depth = -1;
         scope->last_prev = last_prev;
         scope->last_ref = last_ref;
         scope->last_table = last_table;
+        scope->names = names;
     }
     scope->meta = _SCOPE_REF;
     scope->ref = target->meta == _SCOPE_REF ? target->ref : target;
@@ -287,12 +289,42 @@ static _object_t* _look_up_path(lm_interpreter_t* s, _var_t* var, int path_mode,
     return found;
 }
 
+// What the innermost scope remembers of a plain name; false when it has no
+// answer that still holds, and then it forgets every answer that does not.
+static bool _scope_remembers(lm_interpreter_t* s, _scope_names_t* names, _var_t* var, uint64_t now,
+                             _object_t** found) {
+    if (names->generation != now || names->owner != s || names->routine != s->last_routine) {
+        memset(names, 0, sizeof(_scope_names_t));
+        names->generation = now;
+        names->owner = s;
+        names->routine = s->last_routine;
+        return false;
+    }
+    for (unsigned i = 0; i < _SCOPE_NAMES; ++i)
+        if (names->names[i] == var) {
+            *found = names->found[i];
+            return true;
+        }
+    return false;
+}
+
+static void _scope_remember(_scope_names_t* names, _var_t* var, _object_t* found) {
+    names->names[names->next] = var;
+    names->found[names->next] = found;
+    names->next = (names->next + 1) % _SCOPE_NAMES;
+}
+
 // Out of line, so that a remembered name costs its caller only the checks.
 [[gnu::noinline]] static _object_t* _look_up_afresh(lm_interpreter_t* s, _var_t* var, int path_mode, uint64_t now) {
     if (var->dots) return _look_up_path(s, var, path_mode, now);
-    _ls_node_t* hit = _search_plain(s, nullptr, var->name, nullptr, nullptr);
-    _object_t* found = hit ? (_object_t*)hit->data : nullptr;
-    var->cache = {now, s, s->running_context, s->last_routine, found, nullptr, nullptr};
+    _running_context_t* scope = s->running_context;
+    _object_t* found = nullptr;
+    if (!scope || !_scope_remembers(s, &scope->names, var, now, &found)) {
+        _ls_node_t* hit = _search_plain(s, nullptr, var->name, nullptr, nullptr);
+        found = hit ? (_object_t*)hit->data : nullptr;
+        if (scope) _scope_remember(&scope->names, var, found);
+    }
+    var->cache = {now, s, scope, s->last_routine, found, nullptr, nullptr};
     return found;
 }
 
