@@ -40,10 +40,36 @@ int _public_value_to_internal_object(lm_value_t* value, _object_t* obj);
 int _internal_object_to_public_value(_object_t* obj, lm_value_t* value);
 int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj);
 // Whether a value of this type may hold something counted.
-bool _may_hold_counted(lm_data_e type);
-void _assign_public_value(lm_value_t* target, lm_value_t* source);
+inline bool _may_hold_counted(lm_data_e type) {
+    switch (type) {
+    case LM_TYPE_USERTYPE_REF:
+    case LM_TYPE_LIST:
+    case LM_TYPE_DICT:
+    case LM_TYPE_ARRAY:
+    case LM_TYPE_CLASS:
+    case LM_TYPE_ROUTINE: return true;
+    default: return false;
+    }
+}
+// Releases the holder a value of a counted kind keeps.
+void _release_public_value(lm_value_t* target);
+// Every call and return moves its value through these, so they stay inline.
+inline void _assign_public_value(lm_value_t* target, lm_value_t* source) {
+    if (_may_hold_counted(target->type)) _release_public_value(target);
+    if (source) {
+        memcpy(target, source, sizeof(lm_value_t));
+        memset(source, 0, sizeof(lm_value_t));
+    } else {
+        memset(target, 0, sizeof(lm_value_t));
+    }
+}
 void _assign_public_value_purge(lm_value_t* target, bool purge);
-void _swap_public_value(lm_value_t* a, lm_value_t* b);
+inline void _swap_public_value(lm_value_t* a, lm_value_t* b) {
+    lm_value_t tmp;
+    memcpy(&tmp, a, sizeof(tmp));
+    memcpy(a, b, sizeof(tmp));
+    memcpy(b, &tmp, sizeof(tmp));
+}
 void _create_ref(_ref_t* ref, _unref_func_t on_unref, _data_e kind, lm_interpreter_t* s);
 unsigned _ref(_ref_t* ref, void* record);
 int _unref(_ref_t* ref, void* record);
@@ -201,6 +227,9 @@ bool _in_bracket_scope(lm_interpreter_t* s);
 // payload; an owned string is lent, waiting on the edge list. out must be a
 // valid object.
 int _pop_object(lm_interpreter_t* s, void** l, _object_t* out);
+// Pushes what _pop_object gave as lm_pop_value, lm_push_value and releasing
+// the popped value would, leaving popped's holder with the pushed value.
+int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped);
 
 // lm_eval.cpp: the expression evaluator.
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val);

@@ -224,21 +224,7 @@ int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj
     return LM_FUNC_OK;
 }
 
-// Only these kinds hold something counted that an overwritten value releases.
-bool _may_hold_counted(lm_data_e type) {
-    switch (type) {
-    case LM_TYPE_USERTYPE_REF:
-    case LM_TYPE_LIST:
-    case LM_TYPE_DICT:
-    case LM_TYPE_ARRAY:
-    case LM_TYPE_CLASS:
-    case LM_TYPE_ROUTINE: return true;
-    default: return false;
-    }
-}
-
-// Releases the holder a value of a counted kind keeps.
-static void _release_public_value(lm_value_t* target) {
+void _release_public_value(lm_value_t* target) {
     _object_t scratch;
     memset(&scratch, 0, sizeof(scratch));
     if (_public_value_to_internal_object(target, &scratch) != LM_FUNC_OK) return;
@@ -256,29 +242,12 @@ static void _release_public_value(lm_value_t* target) {
     }
 }
 
-void _assign_public_value(lm_value_t* target, lm_value_t* source) {
-    if (_may_hold_counted(target->type)) _release_public_value(target);
-    if (source) {
-        memcpy(target, source, sizeof(lm_value_t));
-        memset(source, 0, sizeof(lm_value_t));
-    } else {
-        memset(target, 0, sizeof(lm_value_t));
-    }
-}
-
 void _assign_public_value_purge(lm_value_t* target, bool purge) {
     if (purge && _try_purge_it(target, nullptr)) {
         memset(target, 0, sizeof(lm_value_t));
         return;
     }
     _assign_public_value(target, nullptr);
-}
-
-void _swap_public_value(lm_value_t* a, lm_value_t* b) {
-    lm_value_t tmp;
-    memcpy(&tmp, a, sizeof(tmp));
-    memcpy(a, b, sizeof(tmp));
-    memcpy(b, &tmp, sizeof(tmp));
 }
 
 void _create_ref(_ref_t* ref, _unref_func_t on_unref, _data_e kind, lm_interpreter_t* s) {

@@ -271,8 +271,12 @@ int lm_pop_usertype(lm_interpreter_t* s, void** l, void** out) {
     return result;
 }
 
-// The scope's slot takes one holder of a counted payload; a collection may
-// run once enough records are tracked.
+// A collection may run after a push once enough records are tracked.
+static void _collect_after_push(lm_interpreter_t* s) {
+    if (lmp_gc_now(s) && s->gc.table && _ht_count(s->gc.table) >= 16) _gc_collect_garbage(s, 1);
+}
+
+// The scope's slot takes one holder of a counted payload.
 int lm_push_value(lm_interpreter_t* s, void** l, lm_value_t val) {
     if (!s || !l) return LM_FUNC_ERR;
     _running_context_t* scope = s->running_context;
@@ -284,8 +288,29 @@ int lm_push_value(lm_interpreter_t* s, void** l, lm_value_t val) {
             _is_counted_payload(&shown))
             _ref_object_payload(&shown);
     }
-    if (lmp_gc_now(s) && s->gc.table && _ht_count(s->gc.table) >= 16) _gc_collect_garbage(s, 1);
+    _collect_after_push(s);
     return LM_FUNC_OK;
+}
+
+// A number goes straight to the slot; anything else takes the public
+// value's way, holders and all.
+int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped) {
+    if (popped->type == _KIND_INTEGER || popped->type == _KIND_REAL) {
+        lm_value_t* slot = &s->running_context->intermediate_value;
+        _assign_public_value(slot, nullptr);
+        slot->type = popped->type == _KIND_INTEGER ? LM_TYPE_INTEGER : LM_TYPE_REAL;
+        memcpy(&slot->value, &popped->data, 4);
+        _collect_after_push(s);
+        return LM_FUNC_OK;
+    }
+    lm_value_t value;
+    memset(&value, 0, sizeof(value));
+    int result = _internal_object_to_public_value(popped, &value);
+    if (result != LM_FUNC_OK) return result;
+    _gc_hold_popped(s, &value);
+    result = lm_push_value(s, l, value);
+    _assign_public_value(&value, nullptr);
+    return result;
 }
 
 int lm_push_int(lm_interpreter_t* s, void** l, int n) {
