@@ -64,6 +64,11 @@ inline void _assign_public_value(lm_value_t* target, lm_value_t* source) {
     }
 }
 void _assign_public_value_purge(lm_value_t* target, bool purge);
+// Moves a value out of its slot, which is left nil.
+inline void _take_public_value(lm_value_t* into, lm_value_t* from) {
+    memcpy(into, from, sizeof(lm_value_t));
+    memset(from, 0, sizeof(lm_value_t));
+}
 inline void _swap_public_value(lm_value_t* a, lm_value_t* b) {
     lm_value_t tmp;
     memcpy(&tmp, a, sizeof(tmp));

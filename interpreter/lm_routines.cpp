@@ -286,7 +286,7 @@ static _var_t* _parameter_var(_param_frame_t* frame, _var_t* param, unsigned ind
 // A reference scope gets a table of parameter copies, a spare one when the
 // routine has one.
 static _param_frame_t* _give_own_parameters(_running_context_t* scope, _routine_t* r) {
-    if (scope->meta != _SCOPE_REF || !r->parameters || _ls_empty(r->parameters)) return nullptr;
+    if (scope->meta != _SCOPE_REF || !r->parameters || !r->parameters->next) return nullptr;
     _param_frame_t* frame = (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0);
     if (!frame) frame = _new_parameter_frame(r);
     scope->var_dict = frame->table;
@@ -440,7 +440,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     if (lambda) _gc_hold_running_lambda(s, r);
     _routine_t* saved_routine = s->last_routine;
     _ls_node_t* saved_args = s->var_args;
-    _gc_hold_var_args(s, saved_args);
+    if (saved_args) _gc_hold_var_args(s, saved_args);
     _class_t* saved_class = s->current_class;
     s->last_routine = r;
     s->var_args = bound->extra;
@@ -456,7 +456,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     unsigned links = 0;
     _param_frame_t* frame = nullptr;
     _running_context_t* scope = s->running_context;
-    if (r->type == _ROUTINE_LAMBDA) {
+    if (lambda) {
         scope = _link_lambda_scope_chain(s, r, &links);
         frame = _give_own_parameters(scope, r);
         if (frame) _names_changed();
@@ -467,18 +467,18 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
         _enter_scope(s, scope);
     }
     uint64_t entered = _name_generation_now();
+    // Binding leaves every argument nil: only a long list's block is left.
     _bind_parameters(frame, r, bound);
-    _drop_bound(bound);
+    if (bound->values != bound->inline_values) lm_free(bound->values);
     int result = _run_body(s, r, return_point);
     // An early end leaves the return point pending.
     while (s->sub_stack.count >= depth) _ps_pop_above(&s->sub_stack, 0);
-    _capture_for_lambdas(s, scope, r->instance);
-    lm_value_t value;
-    memset(&value, 0, sizeof(value));
+    if (scope->refered_lambdas) _capture_for_lambdas(s, scope, r->instance);
     if (frame && _name_generation_now() != entered) _look_up_owners(frame, r);
     _reset_parameters(s, frame, r);
+    lm_value_t value;
     if (scope->meta == _SCOPE_REF) {
-        _swap_public_value(&value, &scope->intermediate_value);
+        _take_public_value(&value, &scope->intermediate_value);
         while (s->running_context && s->running_context != scope) _pop_scope(s, false);
         if (frame) _keep_parameter_frame(r, scope, frame, _name_generation_now() == entered);
         _pop_scope(s, true);
@@ -487,21 +487,21 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
         // Leaving a scope that holds nothing but the parameters, all nil
         // again, would release nothing.
         _pop_scope(s, !_holds_only_parameters(r, scope));
-        _swap_public_value(&value, &scope->intermediate_value);
+        _take_public_value(&value, &scope->intermediate_value);
     }
-    if (r->type == _ROUTINE_LAMBDA) _unlink_lambda_scope_chain(s, links);
+    if (lambda) _unlink_lambda_scope_chain(s, links);
     if (instance_scope) {
         while (s->running_context && s->running_context != instance_scope) _pop_scope(s, false);
         _pop_scope(s, false);
     }
     s->current_class = saved_class;
     if (result != LM_FUNC_OK) _assign_public_value_purge(&value, true);
-    else if (out) _swap_public_value(out, &value);
+    else if (out) memcpy(out, &value, sizeof(value));
     else _assign_public_value(&s->running_context->intermediate_value, &value);
     _ps_pop_above(&s->call_trace, 0);
     _free_var_args(s->var_args);
     s->var_args = saved_args;
-    _gc_release_var_args(s, saved_args);
+    if (saved_args) _gc_release_var_args(s, saved_args);
     s->last_routine = saved_routine;
     if (lambda) _gc_release_running_lambda(s, r);
     return result;
