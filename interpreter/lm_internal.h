@@ -395,7 +395,14 @@ int _eval_routine_inline(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routin
 // one holder of a counted payload and its own copy of nothing else.
 int _eval_routine_values(lm_interpreter_t* s, _routine_t* routine, const lm_value_t* args, unsigned argc,
                          lm_value_t* ret);
-_routine_t* _resolve_method(lm_interpreter_t* s, _routine_t* routine);
+_routine_t* _resolve_bound_method(lm_interpreter_t* s, _routine_t* routine);
+// A method named in the text was bound to the class that defined it; the
+// call goes to the version that applies to the object at hand. Any other
+// routine is itself, which every call asks first.
+inline _routine_t* _resolve_method(lm_interpreter_t* s, _routine_t* routine) {
+    if (!routine || !routine->instance || routine->type == _ROUTINE_LAMBDA) return routine;
+    return _resolve_bound_method(s, routine);
+}
 
 // lm_lambda.cpp: lambdas and the scopes they capture.
 void _unref_routine(_ref_t* ref, void* record);

@@ -672,11 +672,9 @@ static bool _classes_related(_class_t* a, _class_t* b) {
     return _is_a_class_of(a, b) || _is_a_class_of(b, a) || a->created_from == b || b->created_from == a;
 }
 
-// A method named in the text was bound to the class that defined it; the
-// call goes to the version that applies to the object at hand, so a base's
-// method reaches the instance's own override and works on the instance.
-_routine_t* _resolve_method(lm_interpreter_t* s, _routine_t* r) {
-    if (!r || !r->instance || r->type == _ROUTINE_LAMBDA) return r;
+// A base's method reaches the instance's own override and works on the
+// instance.
+_routine_t* _resolve_bound_method(lm_interpreter_t* s, _routine_t* r) {
     _ls_node_t* hit = (s->current_class && _classes_related(s->current_class, r->instance))
                           ? _search_identifier_in_scope_chain(s, nullptr, r->name, 0, nullptr, nullptr)
                           : _search_identifier_in_class(s, r->instance, r->name, nullptr, nullptr);

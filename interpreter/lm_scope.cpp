@@ -37,22 +37,21 @@ _var_t* _create_var(_object_t** obj, const char* name, unsigned length) {
 }
 
 // A record standing for target, a spare one when there is one. A spare
-// keeps what it stood for when it was last entered.
+// keeps what it stood for when it was last entered and the names it
+// remembers, which still hold as long as entering it changes nothing.
 static _running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_context_t* target) {
     _running_context_t* scope = (_running_context_t*)_ps_pop_above(&s->spare_ref_scopes, 0);
     if (!scope) {
         scope = _create_running_context(false);
     } else {
-        _running_context_t* last_prev = scope->last_prev;
-        _running_context_t* last_ref = scope->last_ref;
-        _ht_node_t* last_table = scope->last_table;
-        _scope_names_t names = scope->names;
-        memset(scope, 0, sizeof(_running_context_t));
+        // Every field but these, which last_prev, last_ref, last_table and
+        // names keep, is as a new record has it.
+        scope->prev = nullptr;
+        scope->var_dict = nullptr;
+        scope->next_loop_var = nullptr;
+        memset(&scope->intermediate_value, 0, sizeof(scope->intermediate_value));
         scope->calc_depth = -1;
-        scope->last_prev = last_prev;
-        scope->last_ref = last_ref;
-        scope->last_table = last_table;
-        scope->names = names;
+        scope->refered_lambdas = nullptr;
     }
     scope->meta = _SCOPE_REF;
     scope->ref = target->meta == _SCOPE_REF ? target->ref : target;
