@@ -288,26 +288,32 @@ static _object_t* _look_up_path(lm_interpreter_t* s, _var_t* var, int path_mode,
     return found;
 }
 
-// What the innermost scope remembers of a plain name; false when it has no
-// answer that still holds, and then it forgets every answer that does not.
-static bool _scope_remembers(lm_interpreter_t* s, _scope_names_t* names, _var_t* var, uint64_t now,
-                             _object_t** found) {
-    if (names->generation != now || names->owner != s || names->routine != s->last_routine) {
-        memset(names, 0, sizeof(_scope_names_t));
-        names->generation = now;
-        names->owner = s;
-        names->routine = s->last_routine;
-        return false;
-    }
+// Whether what a scope remembers of names still holds.
+static bool _scope_names_hold(lm_interpreter_t* s, const _scope_names_t* names, uint64_t now) {
+    return names->generation == now && names->owner == s && names->routine == s->last_routine;
+}
+
+// What the innermost scope remembers of a plain name, when that still holds.
+static bool _scope_recalls(lm_interpreter_t* s, _var_t* var, uint64_t now, _object_t** found) {
+    _running_context_t* scope = s->running_context;
+    if (!scope || !_scope_names_hold(s, &scope->names, now)) return false;
     for (unsigned i = 0; i < _SCOPE_NAMES; ++i)
-        if (names->names[i] == var) {
-            *found = names->found[i];
+        if (scope->names.names[i] == var) {
+            *found = scope->names.found[i];
             return true;
         }
     return false;
 }
 
-static void _scope_remember(_scope_names_t* names, _var_t* var, _object_t* found) {
+// The scope forgets what no longer holds before it remembers the name.
+static void _scope_remember(lm_interpreter_t* s, _scope_names_t* names, uint64_t now, _var_t* var,
+                            _object_t* found) {
+    if (!_scope_names_hold(s, names, now)) {
+        memset(names, 0, sizeof(_scope_names_t));
+        names->generation = now;
+        names->owner = s;
+        names->routine = s->last_routine;
+    }
     names->names[names->next] = var;
     names->found[names->next] = found;
     names->next = (names->next + 1) % _SCOPE_NAMES;
@@ -316,23 +322,23 @@ static void _scope_remember(_scope_names_t* names, _var_t* var, _object_t* found
 // Out of line, so that a remembered name costs its caller only the checks.
 [[gnu::noinline]] static _object_t* _look_up_afresh(lm_interpreter_t* s, _var_t* var, int path_mode, uint64_t now) {
     if (var->dots) return _look_up_path(s, var, path_mode, now);
-    _running_context_t* scope = s->running_context;
-    _object_t* found = nullptr;
-    if (!scope || !_scope_remembers(s, &scope->names, var, now, &found)) {
-        _ls_node_t* hit = _search_plain(s, nullptr, var->name, nullptr, nullptr);
-        found = hit ? (_object_t*)hit->data : nullptr;
-        if (scope) _scope_remember(&scope->names, var, found);
-    }
-    var->cache = {now, s, scope, s->last_routine, found, nullptr, nullptr};
+    _ls_node_t* hit = _search_plain(s, nullptr, var->name, nullptr, nullptr);
+    _object_t* found = hit ? (_object_t*)hit->data : nullptr;
+    if (s->running_context) _scope_remember(s, &s->running_context->names, now, var, found);
+    var->cache = {now, s, s->running_context, s->last_routine, found, nullptr, nullptr};
     return found;
 }
 
+// A name token remembers the scope it was last looked up from; the scope
+// remembers the last few names looked up from it.
 _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode) {
     uint64_t now = _name_generation_now();
     _name_cache_t* cache = &var->cache;
     if (cache->generation == now && cache->owner == s && cache->scope == s->running_context &&
         cache->routine == s->last_routine && (!cache->via || _class_of(cache->first) == cache->via))
         return cache->found;
+    _object_t* found = nullptr;
+    if (!var->dots && _scope_recalls(s, var, now, &found)) return found;
     return _look_up_afresh(s, var, path_mode, now);
 }
 
