@@ -226,7 +226,8 @@ int _load_text(lm_interpreter_t* s, const char* text, bool finish);
 char* _load_file(lm_interpreter_t* s, const char* path, const char* prefix, bool record);
 
 // lm_protocol.cpp: argument scopes and deferred strings.
-bool _in_bracket_scope(lm_interpreter_t* s);
+// Whether the innermost argument list was opened with a bracket.
+inline bool _in_bracket_scope(lm_interpreter_t* s) { return (intptr_t)_ps_top_above(&s->arg_scopes, 0) == 1; }
 // lm_pop_value before the value is made public: the next argument as the
 // evaluator made it (nil at the end), holding one holder of a counted
 // payload; an owned string is lent, waiting on the edge list. out must be a
@@ -371,6 +372,20 @@ int _core_mem(lm_interpreter_t* s, void** l);
 int _core_type(lm_interpreter_t* s, void** l);
 int _core_import(lm_interpreter_t* s, void** l);
 int _core_end(lm_interpreter_t* s, void** l);
+
+// lm_protocol.cpp, inline for the call path: whether an argument stands at
+// the node, as lm_has_arg answers; inside brackets line ends are skipped.
+inline _ls_node_t* _skip_eols(_ls_node_t* node) {
+    while (node && _is_eol(_node_object(node))) node = node->next;
+    return node;
+}
+inline bool _has_arg(lm_interpreter_t* s, _ls_node_t* ast) {
+    if (!ast) return false;
+    if (_in_bracket_scope(s)) ast = _skip_eols(ast);
+    _object_t* obj = _node_object(ast);
+    if (!obj || obj->type == _KIND_SEPARATOR || obj->type == _KIND_EOL) return false;
+    return !_is_func(obj, _core_close_bracket);
+}
 
 // lm_routines.cpp: routines and the one call path of routines, lambdas and
 // methods.

@@ -62,12 +62,6 @@ static void _push_arg_scope(lm_interpreter_t* s, bool bracketed) {
 
 static void _pop_arg_scope(lm_interpreter_t* s) { _ps_pop_above(&s->arg_scopes, 0); }
 
-bool _in_bracket_scope(lm_interpreter_t* s) { return (intptr_t)_ps_top_above(&s->arg_scopes, 0) == 1; }
-
-static _ls_node_t* _skip_eols(_ls_node_t* node) {
-    while (node && _is_eol(_node_object(node))) node = node->next;
-    return node;
-}
 
 int lm_attempt_open_bracket(lm_interpreter_t* s, void** l) {
     if (!s || !l) {
@@ -132,16 +126,7 @@ int lm_attempt_func_end(lm_interpreter_t* s, void** l) {
     return LM_FUNC_OK;
 }
 
-int lm_has_arg(lm_interpreter_t* s, void** l) {
-    if (!s || !l || !*l) return 0;
-    _ls_node_t* ast = (_ls_node_t*)*l;
-    if (_in_bracket_scope(s)) ast = _skip_eols(ast);
-    _object_t* obj = _node_object(ast);
-    if (!obj) return 0;
-    if (obj->type == _KIND_SEPARATOR || obj->type == _KIND_EOL) return 0;
-    if (_is_func(obj, _core_close_bracket)) return 0;
-    return 1;
-}
+int lm_has_arg(lm_interpreter_t* s, void** l) { return s && l && _has_arg(s, (_ls_node_t*)*l) ? 1 : 0; }
 
 static bool _is_counted_payload(const _object_t* obj) {
     switch (obj->type) {

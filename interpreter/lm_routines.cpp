@@ -206,7 +206,7 @@ static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _
     if (named) _reserve_values(bound, named);
     int result = LM_FUNC_OK;
     bool stop = false;
-    while (!stop && bound->count < named && lm_has_arg(s, (void**)ast)) {
+    while (!stop && bound->count < named && _has_arg(s, *ast)) {
         bool from_outer = false, got = false;
         result = _pop_argument(s, ast, &bound->values[bound->count], &from_outer, &got);
         if (result != LM_FUNC_OK) return result;
@@ -216,7 +216,7 @@ static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _
     }
     if (variadic && !stop) {
         bound->extra = _ls_create();
-        while (!stop && lm_has_arg(s, (void**)ast)) {
+        while (!stop && _has_arg(s, *ast)) {
             _object_t arg;
             bool from_outer = false, got = false;
             result = _pop_argument(s, ast, &arg, &from_outer, &got);

@@ -957,7 +957,7 @@ int _core_gosub(lm_interpreter_t* s, void** l) {
 // the call to hand to its caller.
 static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
     _ls_node_t* at = ast->next;
-    if (!s->last_routine || !s->running_context->prev || !lm_has_arg(s, (void**)&at) ||
+    if (!s->last_routine || !s->running_context->prev || !_has_arg(s, at) ||
         _is_node_func(at, _core_else) || _is_node_func(at, _core_elseif) || _is_node_func(at, _core_endif))
         return LM_FUNC_OK;
     _object_t popped;
