@@ -63,7 +63,6 @@ inline void _assign_public_value(lm_value_t* target, lm_value_t* source) {
         memset(target, 0, sizeof(lm_value_t));
     }
 }
-void _assign_public_value_purge(lm_value_t* target, bool purge);
 // Moves a value out of its slot, which is left nil.
 inline void _take_public_value(lm_value_t* into, lm_value_t* from) {
     memcpy(into, from, sizeof(lm_value_t));
@@ -165,6 +164,17 @@ int _destroy_list_it(_list_it_t* it);
 int _destroy_dict_it(_dict_it_t* it);
 int _assign_with_it(_object_t* tgt, _object_t* src);
 int _try_purge_it(lm_value_t* val, _object_t* obj);
+// Clears a value; with purge, an iterator that locks nothing goes with it.
+// Only an iterator is asked about, since every statement's result comes
+// through here.
+inline void _assign_public_value_purge(lm_value_t* target, bool purge) {
+    bool iterator = target->type == LM_TYPE_LIST_ITERATOR || target->type == LM_TYPE_DICT_ITERATOR;
+    if (purge && iterator && _try_purge_it(target, nullptr)) {
+        memset(target, 0, sizeof(lm_value_t));
+        return;
+    }
+    _assign_public_value(target, nullptr);
+}
 
 // lm_access.cpp: variables, arrays and collections for hosts.
 int _store_in_var(_var_t* var, lm_value_t* val);

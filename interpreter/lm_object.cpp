@@ -242,14 +242,6 @@ void _release_public_value(lm_value_t* target) {
     }
 }
 
-void _assign_public_value_purge(lm_value_t* target, bool purge) {
-    if (purge && _try_purge_it(target, nullptr)) {
-        memset(target, 0, sizeof(lm_value_t));
-        return;
-    }
-    _assign_public_value(target, nullptr);
-}
-
 void _create_ref(_ref_t* ref, _unref_func_t on_unref, _data_e kind, lm_interpreter_t* s) {
     ref->count = (unsigned*)lm_malloc(sizeof(unsigned));
     *ref->count = 1;

@@ -285,7 +285,7 @@ static _var_t* _parameter_var(_param_frame_t* frame, _var_t* param, unsigned ind
 
 // A reference scope gets a table of parameter copies, a spare one when the
 // routine has one.
-static _param_frame_t* _give_own_parameters(_running_context_t* scope, _routine_t* r) {
+static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _routine_t* r) {
     if (scope->meta != _SCOPE_REF || !r->parameters || !r->parameters->next) return nullptr;
     _param_frame_t* frame = (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0);
     if (!frame) frame = _new_parameter_frame(r);
