@@ -195,6 +195,9 @@ typedef struct _routine_t {
     struct _running_context_t* scope;
     _ls_node_t* entry;
     _ls_node_t* parameters;
+    // How many parameters have names, and whether "..." ends the list.
+    unsigned named_parameters;
+    uint8_t variadic;
     // Set for a native routine; its scope then stays empty.
     lm_routine_func_t native;
     // A per-instance copy of a method shares scope, entry and parameters

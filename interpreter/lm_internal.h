@@ -403,7 +403,9 @@ _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* own
 _routine_t* _clone_routine(_routine_t* routine, _class_t* instance);
 void _destroy_routine(_routine_t* routine);
 bool _is_var_args(void* param);
-void _append_var_args(_ls_node_t* parameters);
+// The parameter list grows by a name, or ends with "...", only through these.
+void _add_parameter(_routine_t* routine, _var_t* param);
+void _append_var_args(_routine_t* routine);
 int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
 int _eval_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* routine);
 

@@ -54,7 +54,17 @@ void _destroy_routine(_routine_t* routine) {
 
 bool _is_var_args(void* param) { return param == &_VAR_ARGS; }
 
-void _append_var_args(_ls_node_t* parameters) { _ls_pushback(parameters, &_VAR_ARGS); }
+void _add_parameter(_routine_t* r, _var_t* param) {
+    if (!r->parameters) r->parameters = _ls_create();
+    _ls_pushback(r->parameters, param);
+    ++r->named_parameters;
+}
+
+void _append_var_args(_routine_t* r) {
+    if (!r->parameters) r->parameters = _ls_create();
+    _ls_pushback(r->parameters, &_VAR_ARGS);
+    r->variadic = 1;
+}
 
 static void _free_var_args(_ls_node_t* list) {
     if (!list) return;
@@ -189,20 +199,8 @@ static bool _outer_used_up(lm_interpreter_t* s, bool from_outer) {
     return from_outer && (!s->var_args || _ls_empty(s->var_args));
 }
 
-// How many parameters have names, and whether "..." ends the list.
-static unsigned _count_named(_routine_t* r, bool* variadic) {
-    unsigned named = 0;
-    *variadic = false;
-    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p; p = p->next) {
-        if (_is_var_args(p->data)) *variadic = true;
-        else ++named;
-    }
-    return named;
-}
-
 static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _bound_args_t* bound) {
-    bool variadic = false;
-    unsigned named = _count_named(r, &variadic);
+    unsigned named = r->named_parameters;
     if (named) _reserve_values(bound, named);
     int result = LM_FUNC_OK;
     bool stop = false;
@@ -214,7 +212,7 @@ static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _
         ++bound->count;
         stop = _outer_used_up(s, from_outer);
     }
-    if (variadic && !stop) {
+    if (r->variadic && !stop) {
         bound->extra = _ls_create();
         while (!stop && _has_arg(s, *ast)) {
             _object_t arg;
@@ -241,8 +239,7 @@ typedef struct _param_frame_t {
 } _param_frame_t;
 
 static _param_frame_t* _new_parameter_frame(_routine_t* r) {
-    bool variadic = false;
-    unsigned count = _count_named(r, &variadic);
+    unsigned count = r->named_parameters;
     _param_frame_t* frame = (_param_frame_t*)lm_malloc(sizeof(_param_frame_t) + sizeof(_object_t*) * count);
     frame->owners = (_object_t**)(frame + 1);
     frame->count = count;
@@ -275,14 +272,6 @@ static void _destroy_parameter_frame(_param_frame_t* frame) {
     lm_free(frame);
 }
 
-// The variable that holds the parameter at index in this activation: a
-// recursive activation has its own copies.
-static _var_t* _parameter_var(_param_frame_t* frame, _var_t* param, unsigned index) {
-    if (!frame) return param;
-    _object_t* owner = frame->owners[index];
-    return owner ? owner->data.variable : nullptr;
-}
-
 // A reference scope gets a table of parameter copies, a spare one when the
 // routine has one.
 static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _routine_t* r) {
@@ -293,13 +282,19 @@ static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _r
     return frame;
 }
 
+// The variable that holds the parameter at index, p being its node: a
+// recursive activation has its own copies.
+static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned index) {
+    if (!frame) return (_var_t*)p->data;
+    _object_t* owner = frame->owners[index];
+    return owner ? owner->data.variable : nullptr;
+}
+
 static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound) {
-    unsigned index = 0;
-    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p && index < bound->count; p = p->next) {
-        _var_t* param = (_var_t*)p->data;
-        if (param == &_VAR_ARGS) break;
-        _var_t* var = _parameter_var(frame, param, index);
-        _object_t* arg = &bound->values[index++];
+    _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
+    for (unsigned index = 0; index < bound->count; ++index, p = p->next) {
+        _var_t* var = _parameter_var(frame, p, index);
+        _object_t* arg = &bound->values[index];
         if (!var) {
             _drop_argument(arg);
             continue;
@@ -313,11 +308,9 @@ static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t
 // After the body the parameters go back to nil; an owned string is only
 // freed when the statement ends, since the result may still point into it.
 static void _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
-    unsigned index = 0;
-    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p; p = p->next) {
-        _var_t* param = (_var_t*)p->data;
-        if (param == &_VAR_ARGS) break;
-        _var_t* var = _parameter_var(frame, param, index++);
+    _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
+    for (unsigned index = 0; index < r->named_parameters; ++index, p = p->next) {
+        _var_t* var = _parameter_var(frame, p, index);
         if (!var || !var->data) continue;
         _object_t* obj = var->data;
         if (obj->type == _KIND_STRING) {
@@ -607,8 +600,7 @@ static void _hold_value(lm_value_t* dst, const lm_value_t* src) {
 }
 
 static void _bind_values(_routine_t* r, const lm_value_t* args, unsigned argc, _bound_args_t* bound) {
-    bool variadic = false;
-    unsigned named = _count_named(r, &variadic);
+    unsigned named = r->named_parameters;
     if (named) _reserve_values(bound, named);
     unsigned i = 0;
     for (; i < argc && i < named; ++i) {
@@ -616,7 +608,7 @@ static void _bind_values(_routine_t* r, const lm_value_t* args, unsigned argc, _
         _hold_value(&held, &args[i]);
         _value_as_argument(&held, &bound->values[bound->count++]);
     }
-    if (!variadic) return;
+    if (!r->variadic) return;
     bound->extra = _ls_create();
     for (; i < argc; ++i) {
         lm_value_t held;
@@ -765,14 +757,14 @@ int _core_def(lm_interpreter_t* s, void** l) {
             _object_t* token = _node_object(at);
             if (!r->parameters) r->parameters = _ls_create();
             if (_is_func(token, _core_args)) {
-                _append_var_args(r->parameters);
+                _append_var_args(r);
                 at = at->next;
                 break;
             }
             if (token->type != _KIND_VAR) continue;
             _ls_node_t* hit = _ht_find(r->scope->var_dict, token->data.variable->name);
             _object_t* held = hit ? (_object_t*)hit->data : nullptr;
-            _ls_pushback(r->parameters, held && held->type == _KIND_VAR ? held->data.variable : token->data.variable);
+            _add_parameter(r, held && held->type == _KIND_VAR ? held->data.variable : token->data.variable);
         }
         if (!at) return _handle_error_at_node(s, LM_CLOSE_BRACKET_EXPECTED, ast, LM_FUNC_ERR);
         r->entry = at->next;
