@@ -185,7 +185,7 @@ int _pop_object(lm_interpreter_t* s, void** l, _object_t* out) {
         _mark_edge_destroy_string(s->edge_destroy_objects, out->data.string);
         out->is_ref = 1;
     }
-    if (s->arg_nesting < 2 && !_top_neg_counter_set(s) && _is_separator(_node_object(ast), ',')) ast = ast->next;
+    if (_is_separator(_node_object(ast), ',') && s->arg_nesting < 2 && !_top_neg_counter_set(s)) ast = ast->next;
     *l = ast;
     return LM_FUNC_OK;
 }
