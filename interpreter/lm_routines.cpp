@@ -290,6 +290,9 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
     return owner ? owner->data.variable : nullptr;
 }
 
+// A frame's copies are cleared objects whenever the frame is handed out: it
+// was just made, or kept only once every copy was nil again, and nothing
+// reaches a kept frame.
 static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound) {
     _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
     for (unsigned index = 0; index < bound->count; ++index, p = p->next) {
@@ -299,8 +302,10 @@ static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t
             _drop_argument(arg);
             continue;
         }
-        if (var->data->type == _KIND_STRING && var->data->is_ref) var->data->data.string = nullptr;
-        _dispose_object(var->data);
+        if (!frame) {
+            if (var->data->type == _KIND_STRING && var->data->is_ref) var->data->data.string = nullptr;
+            _dispose_object(var->data);
+        }
         _move_argument(arg, var->data);
     }
 }
