@@ -396,6 +396,23 @@ inline bool _has_arg(lm_interpreter_t* s, _ls_node_t* ast) {
     if (!obj || obj->type == _KIND_SEPARATOR || obj->type == _KIND_EOL) return false;
     return !_is_func(obj, _core_close_bracket);
 }
+// lm_attempt_open_bracket and lm_attempt_close_bracket where the bracket
+// stands right there, as at nearly every call; anything else, errors
+// included, is theirs to handle.
+inline int _open_call_bracket(lm_interpreter_t* s, _ls_node_t** l) {
+    _ls_node_t* next = *l ? (*l)->next : nullptr;
+    if (!_is_func(_node_object(next), _core_open_bracket)) return lm_attempt_open_bracket(s, (void**)l);
+    _ps_push(&s->arg_scopes, (void*)(intptr_t)1);
+    *l = next->next;
+    return LM_FUNC_OK;
+}
+inline int _close_call_bracket(lm_interpreter_t* s, _ls_node_t** l) {
+    _ls_node_t* at = *l;
+    if (!_is_func(_node_object(at), _core_close_bracket)) return lm_attempt_close_bracket(s, (void**)l);
+    _ps_pop_above(&s->arg_scopes, 0);
+    *l = at->next;
+    return LM_FUNC_OK;
+}
 
 // lm_routines.cpp: routines and the one call path of routines, lambdas and
 // methods.

@@ -535,7 +535,7 @@ static int _leave_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r, int r
 // *l is the node after them and the result is the current scope's value.
 static int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
     _ls_node_t* ast = *l;
-    int result = bracketed ? lm_attempt_open_bracket(s, (void**)&ast) : LM_FUNC_OK;
+    int result = bracketed ? _open_call_bracket(s, &ast) : LM_FUNC_OK;
     if (result != LM_FUNC_OK) {
         *l = ast;
         return result;
@@ -543,7 +543,7 @@ static int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, b
     _bound_args_t bound;
     _start_bound(&bound);
     result = _collect_args(s, &ast, r, &bound);
-    int closed = bracketed ? lm_attempt_close_bracket(s, (void**)&ast) : LM_FUNC_OK;
+    int closed = bracketed ? _close_call_bracket(s, &ast) : LM_FUNC_OK;
     if (result == LM_FUNC_OK) result = closed;
     if (result != LM_FUNC_OK) {
         _drop_bound(&bound);
