@@ -240,8 +240,8 @@ char* _load_file(lm_interpreter_t* s, const char* path, const char* prefix, bool
 inline bool _in_bracket_scope(lm_interpreter_t* s) { return (intptr_t)_ps_top_above(&s->arg_scopes, 0) == 1; }
 // lm_pop_value before the value is made public: the next argument as the
 // evaluator made it (nil at the end), holding one holder of a counted
-// payload; an owned string is lent, waiting on the edge list. out must be a
-// valid object.
+// payload; an owned string is lent, waiting on the edge list. Only out's
+// type need be set (nil will do): the evaluator clears out first.
 int _pop_object(lm_interpreter_t* s, void** l, _object_t* out);
 // Pushes what _pop_object gave as lm_pop_value, lm_push_value and releasing
 // the popped value would, leaving popped's holder with the pushed value.

@@ -62,7 +62,6 @@ static void _push_arg_scope(lm_interpreter_t* s, bool bracketed) {
 
 static void _pop_arg_scope(lm_interpreter_t* s) { _ps_pop_above(&s->arg_scopes, 0); }
 
-
 int lm_attempt_open_bracket(lm_interpreter_t* s, void** l) {
     if (!s || !l) {
         if (l) *l = nullptr;

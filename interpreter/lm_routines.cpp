@@ -116,15 +116,15 @@ static void _reserve_values(_bound_args_t* bound, unsigned named) {
 
 static bool _is_number_kind(_data_e kind) { return kind == _KIND_INTEGER || kind == _KIND_REAL; }
 
-// A number's value is its first four bytes; nothing reads the rest of an
-// argument that holds one.
 static void _value_as_argument(lm_value_t* value, _object_t* arg) {
     arg->type = _KIND_NIL;
     _public_value_to_internal_object(value, arg);
     arg->is_ref = arg->type == _KIND_ROUTINE && arg->data.routine->type != _ROUTINE_LAMBDA;
 }
 
-// Moves an argument into a cleared object; the argument is nil after.
+// Moves an argument into a cleared object; the argument is nil after. A
+// number's value is its first four bytes, and nothing reads the rest of an
+// argument that holds one.
 static void _move_argument(_object_t* arg, _object_t* into) {
     into->type = arg->type;
     into->is_ref = arg->is_ref;
