@@ -219,6 +219,9 @@ typedef struct _routine_t {
     struct _running_context_t* scope;
     _ls_node_t* entry;
     _ls_node_t* parameters;
+    // How many parameters have names, and whether "..." ends the list.
+    unsigned named_parameters;
+    uint8_t variadic;
     // Set for a native routine; its scope then stays empty.
     lm_routine_func_t native;
     // A per-instance copy of a method shares scope, entry and parameters
@@ -281,6 +284,21 @@ typedef struct _object_t {
 
 enum { _SCOPE_NORMAL = 0, _SCOPE_ROOT = 1, _SCOPE_REF = 2 };
 
+// The plain names last looked up with a scope as the innermost one, by
+// which interpreter, inside which running routine and at which
+// _name_generation: a name token remembers one scope only, while a
+// recursive routine's names are looked up from a scope per activation.
+enum { _SCOPE_NAMES = 4 };
+
+typedef struct _scope_names_t {
+    uint64_t generation;
+    lm_interpreter_t* owner;
+    struct _routine_t* routine;
+    unsigned next;
+    _var_t* names[_SCOPE_NAMES];
+    struct _object_t* found[_SCOPE_NAMES];
+} _scope_names_t;
+
 typedef struct _running_context_t {
     struct _running_context_t* prev;
     // The scope this one stood on, the scope it stood for and the table it
@@ -296,6 +314,7 @@ typedef struct _running_context_t {
     lm_value_t intermediate_value;
     int calc_depth;
     _ls_node_t* refered_lambdas;
+    _scope_names_t names;
 } _running_context_t;
 
 enum { _SYMBOL_BUFFER_SIZE = 1024, _MAX_SYMBOL_LENGTH = _SYMBOL_BUFFER_SIZE - 1 };

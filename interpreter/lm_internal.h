@@ -40,10 +40,40 @@ int _public_value_to_internal_object(lm_value_t* value, _object_t* obj);
 int _internal_object_to_public_value(_object_t* obj, lm_value_t* value);
 int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj);
 // Whether a value of this type may hold something counted.
-bool _may_hold_counted(lm_data_e type);
-void _assign_public_value(lm_value_t* target, lm_value_t* source);
-void _assign_public_value_purge(lm_value_t* target, bool purge);
-void _swap_public_value(lm_value_t* a, lm_value_t* b);
+inline bool _may_hold_counted(lm_data_e type) {
+    switch (type) {
+    case LM_TYPE_USERTYPE_REF:
+    case LM_TYPE_LIST:
+    case LM_TYPE_DICT:
+    case LM_TYPE_ARRAY:
+    case LM_TYPE_CLASS:
+    case LM_TYPE_ROUTINE: return true;
+    default: return false;
+    }
+}
+// Releases the holder a value of a counted kind keeps.
+void _release_public_value(lm_value_t* target);
+// Every call and return moves its value through these, so they stay inline.
+inline void _assign_public_value(lm_value_t* target, lm_value_t* source) {
+    if (_may_hold_counted(target->type)) _release_public_value(target);
+    if (source) {
+        memcpy(target, source, sizeof(lm_value_t));
+        memset(source, 0, sizeof(lm_value_t));
+    } else {
+        memset(target, 0, sizeof(lm_value_t));
+    }
+}
+// Moves a value out of its slot, which is left nil.
+inline void _take_public_value(lm_value_t* into, lm_value_t* from) {
+    memcpy(into, from, sizeof(lm_value_t));
+    memset(from, 0, sizeof(lm_value_t));
+}
+inline void _swap_public_value(lm_value_t* a, lm_value_t* b) {
+    lm_value_t tmp;
+    memcpy(&tmp, a, sizeof(tmp));
+    memcpy(a, b, sizeof(tmp));
+    memcpy(b, &tmp, sizeof(tmp));
+}
 void _create_ref(_ref_t* ref, _unref_func_t on_unref, _data_e kind, lm_interpreter_t* s);
 unsigned _ref(_ref_t* ref, void* record);
 int _unref(_ref_t* ref, void* record);
@@ -134,6 +164,17 @@ int _destroy_list_it(_list_it_t* it);
 int _destroy_dict_it(_dict_it_t* it);
 int _assign_with_it(_object_t* tgt, _object_t* src);
 int _try_purge_it(lm_value_t* val, _object_t* obj);
+// Clears a value; with purge, an iterator that locks nothing goes with it.
+// Only an iterator is asked about, since every statement's result comes
+// through here.
+inline void _assign_public_value_purge(lm_value_t* target, bool purge) {
+    bool iterator = target->type == LM_TYPE_LIST_ITERATOR || target->type == LM_TYPE_DICT_ITERATOR;
+    if (purge && iterator && _try_purge_it(target, nullptr)) {
+        memset(target, 0, sizeof(lm_value_t));
+        return;
+    }
+    _assign_public_value(target, nullptr);
+}
 
 // lm_access.cpp: variables, arrays and collections for hosts.
 int _store_in_var(_var_t* var, lm_value_t* val);
@@ -219,7 +260,16 @@ int _load_text(lm_interpreter_t* s, const char* text, bool finish);
 char* _load_file(lm_interpreter_t* s, const char* path, const char* prefix, bool record);
 
 // lm_protocol.cpp: argument scopes and deferred strings.
-bool _in_bracket_scope(lm_interpreter_t* s);
+// Whether the innermost argument list was opened with a bracket.
+inline bool _in_bracket_scope(lm_interpreter_t* s) { return (intptr_t)_ps_top_above(&s->arg_scopes, 0) == 1; }
+// lm_pop_value before the value is made public: the next argument as the
+// evaluator made it (nil at the end), holding one holder of a counted
+// payload; an owned string is lent, waiting on the edge list. Only out's
+// type need be set (nil will do): the evaluator clears out first.
+int _pop_object(lm_interpreter_t* s, void** l, _object_t* out);
+// Pushes what _pop_object gave as lm_pop_value, lm_push_value and releasing
+// the popped value would, leaving popped's holder with the pushed value.
+int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped);
 
 // lm_eval.cpp: the expression evaluator.
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val);
@@ -375,13 +425,46 @@ int _core_type(lm_interpreter_t* s, void** l);
 int _core_import(lm_interpreter_t* s, void** l);
 int _core_end(lm_interpreter_t* s, void** l);
 
+// lm_protocol.cpp, inline for the call path: whether an argument stands at
+// the node, as lm_has_arg answers; inside brackets line ends are skipped.
+inline _ls_node_t* _skip_eols(_ls_node_t* node) {
+    while (node && _is_eol(_node_object(node))) node = node->next;
+    return node;
+}
+inline bool _has_arg(lm_interpreter_t* s, _ls_node_t* ast) {
+    if (!ast) return false;
+    if (_in_bracket_scope(s)) ast = _skip_eols(ast);
+    _object_t* obj = _node_object(ast);
+    if (!obj || obj->type == _KIND_SEPARATOR || obj->type == _KIND_EOL) return false;
+    return !_is_func(obj, _core_close_bracket);
+}
+// lm_attempt_open_bracket and lm_attempt_close_bracket where the bracket
+// stands right there, as at nearly every call; anything else, errors
+// included, is theirs to handle.
+inline int _open_call_bracket(lm_interpreter_t* s, _ls_node_t** l) {
+    _ls_node_t* next = *l ? (*l)->next : nullptr;
+    if (!_is_func(_node_object(next), _core_open_bracket)) return lm_attempt_open_bracket(s, (void**)l);
+    _ps_push(&s->arg_scopes, (void*)(intptr_t)1);
+    *l = next->next;
+    return LM_FUNC_OK;
+}
+inline int _close_call_bracket(lm_interpreter_t* s, _ls_node_t** l) {
+    _ls_node_t* at = *l;
+    if (!_is_func(_node_object(at), _core_close_bracket)) return lm_attempt_close_bracket(s, (void**)l);
+    _ps_pop_above(&s->arg_scopes, 0);
+    *l = at->next;
+    return LM_FUNC_OK;
+}
+
 // lm_routines.cpp: routines and the one call path of routines, lambdas and
 // methods.
 _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* owner);
 _routine_t* _clone_routine(_routine_t* routine, _class_t* instance);
 void _destroy_routine(_routine_t* routine);
 bool _is_var_args(void* param);
-void _append_var_args(_ls_node_t* parameters);
+// The parameter list grows by a name, or ends with "...", only through these.
+void _add_parameter(_routine_t* routine, _var_t* param);
+void _append_var_args(_routine_t* routine);
 int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
 int _eval_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* routine);
 
@@ -398,7 +481,14 @@ int _eval_routine_inline(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routin
 // one holder of a counted payload and its own copy of nothing else.
 int _eval_routine_values(lm_interpreter_t* s, _routine_t* routine, const lm_value_t* args, unsigned argc,
                          lm_value_t* ret);
-_routine_t* _resolve_method(lm_interpreter_t* s, _routine_t* routine);
+_routine_t* _resolve_bound_method(lm_interpreter_t* s, _routine_t* routine);
+// A method named in the text was bound to the class that defined it; the
+// call goes to the version that applies to the object at hand. Any other
+// routine is itself, which every call asks first.
+inline _routine_t* _resolve_method(lm_interpreter_t* s, _routine_t* routine) {
+    if (!routine || !routine->instance || routine->type == _ROUTINE_LAMBDA) return routine;
+    return _resolve_bound_method(s, routine);
+}
 
 // lm_lambda.cpp: lambdas and the scopes they capture.
 void _unref_routine(_ref_t* ref, void* record);

@@ -85,7 +85,7 @@ static int _read_parameters(lm_interpreter_t* s, _ls_node_t** l, _routine_t* lam
         _object_t* obj = _node_object(ast);
         if (_is_eol(obj) || _is_separator(obj, ',')) continue;
         if (_is_func(obj, _core_args)) {
-            _append_var_args(lambda->parameters);
+            _append_var_args(lambda);
             ast = ast->next;
             break;
         }
@@ -98,7 +98,7 @@ static int _read_parameters(lm_interpreter_t* s, _ls_node_t** l, _routine_t* lam
         _object_t* owner = nullptr;
         _var_t* param = _create_var(&owner, name, 0);
         _ht_set_or_insert(lambda->scope->var_dict, param->name, owner);
-        _ls_pushback(lambda->parameters, param);
+        _add_parameter(lambda, param);
     }
     *l = ast;
     if (!ast) return _invalid_lambda(s, _ls_back(s->program));

@@ -131,26 +131,38 @@ static void _release_held_record(_object_t* obj) {
     }
 }
 
+// The kind a value's type stands for; false for a type no value has.
+// Numbers, the commonest values by far, are told apart before the rest.
+static bool _kind_of_public_type(lm_data_e type, _data_e* kind) {
+    if (type == LM_TYPE_INTEGER) {
+        *kind = _KIND_INTEGER;
+        return true;
+    }
+    if (type == LM_TYPE_REAL) {
+        *kind = _KIND_REAL;
+        return true;
+    }
+    switch (type) {
+    case LM_TYPE_NIL: *kind = _KIND_NIL; return true;
+    case LM_TYPE_UNKNOWN: *kind = _KIND_UNKNOWN; return true;
+    case LM_TYPE_STRING: *kind = _KIND_STRING; return true;
+    case LM_TYPE_TYPE: *kind = _KIND_TYPE; return true;
+    case LM_TYPE_USERTYPE: *kind = _KIND_USERTYPE; return true;
+    case LM_TYPE_USERTYPE_REF: *kind = _KIND_USERTYPE_REF; return true;
+    case LM_TYPE_ARRAY: *kind = _KIND_ARRAY; return true;
+    case LM_TYPE_LIST: *kind = _KIND_LIST; return true;
+    case LM_TYPE_LIST_ITERATOR: *kind = _KIND_LIST_ITERATOR; return true;
+    case LM_TYPE_DICT: *kind = _KIND_DICT; return true;
+    case LM_TYPE_DICT_ITERATOR: *kind = _KIND_DICT_ITERATOR; return true;
+    case LM_TYPE_CLASS: *kind = _KIND_CLASS; return true;
+    case LM_TYPE_ROUTINE: *kind = _KIND_ROUTINE; return true;
+    default: return false;
+    }
+}
+
 int _public_value_to_internal_object(lm_value_t* value, _object_t* obj) {
     _data_e kind;
-    switch (value->type) {
-    case LM_TYPE_NIL: kind = _KIND_NIL; break;
-    case LM_TYPE_UNKNOWN: kind = _KIND_UNKNOWN; break;
-    case LM_TYPE_INTEGER: kind = _KIND_INTEGER; break;
-    case LM_TYPE_REAL: kind = _KIND_REAL; break;
-    case LM_TYPE_STRING: kind = _KIND_STRING; break;
-    case LM_TYPE_TYPE: kind = _KIND_TYPE; break;
-    case LM_TYPE_USERTYPE: kind = _KIND_USERTYPE; break;
-    case LM_TYPE_USERTYPE_REF: kind = _KIND_USERTYPE_REF; break;
-    case LM_TYPE_ARRAY: kind = _KIND_ARRAY; break;
-    case LM_TYPE_LIST: kind = _KIND_LIST; break;
-    case LM_TYPE_LIST_ITERATOR: kind = _KIND_LIST_ITERATOR; break;
-    case LM_TYPE_DICT: kind = _KIND_DICT; break;
-    case LM_TYPE_DICT_ITERATOR: kind = _KIND_DICT_ITERATOR; break;
-    case LM_TYPE_CLASS: kind = _KIND_CLASS; break;
-    case LM_TYPE_ROUTINE: kind = _KIND_ROUTINE; break;
-    default: return LM_FUNC_ERR;
-    }
+    if (!_kind_of_public_type(value->type, &kind)) return LM_FUNC_ERR;
     _release_held_record(obj);
     obj->type = kind;
     memset(&obj->data, 0, sizeof(obj->data));
@@ -224,21 +236,7 @@ int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj
     return LM_FUNC_OK;
 }
 
-// Only these kinds hold something counted that an overwritten value releases.
-bool _may_hold_counted(lm_data_e type) {
-    switch (type) {
-    case LM_TYPE_USERTYPE_REF:
-    case LM_TYPE_LIST:
-    case LM_TYPE_DICT:
-    case LM_TYPE_ARRAY:
-    case LM_TYPE_CLASS:
-    case LM_TYPE_ROUTINE: return true;
-    default: return false;
-    }
-}
-
-// Releases the holder a value of a counted kind keeps.
-static void _release_public_value(lm_value_t* target) {
+void _release_public_value(lm_value_t* target) {
     _object_t scratch;
     memset(&scratch, 0, sizeof(scratch));
     if (_public_value_to_internal_object(target, &scratch) != LM_FUNC_OK) return;
@@ -254,31 +252,6 @@ static void _release_public_value(lm_value_t* target) {
         break;
     default: break;
     }
-}
-
-void _assign_public_value(lm_value_t* target, lm_value_t* source) {
-    if (_may_hold_counted(target->type)) _release_public_value(target);
-    if (source) {
-        memcpy(target, source, sizeof(lm_value_t));
-        memset(source, 0, sizeof(lm_value_t));
-    } else {
-        memset(target, 0, sizeof(lm_value_t));
-    }
-}
-
-void _assign_public_value_purge(lm_value_t* target, bool purge) {
-    if (purge && _try_purge_it(target, nullptr)) {
-        memset(target, 0, sizeof(lm_value_t));
-        return;
-    }
-    _assign_public_value(target, nullptr);
-}
-
-void _swap_public_value(lm_value_t* a, lm_value_t* b) {
-    lm_value_t tmp;
-    memcpy(&tmp, a, sizeof(tmp));
-    memcpy(a, b, sizeof(tmp));
-    memcpy(b, &tmp, sizeof(tmp));
 }
 
 void _create_ref(_ref_t* ref, _unref_func_t on_unref, _data_e kind, lm_interpreter_t* s) {

@@ -62,13 +62,6 @@ static void _push_arg_scope(lm_interpreter_t* s, bool bracketed) {
 
 static void _pop_arg_scope(lm_interpreter_t* s) { _ps_pop_above(&s->arg_scopes, 0); }
 
-bool _in_bracket_scope(lm_interpreter_t* s) { return (intptr_t)_ps_top_above(&s->arg_scopes, 0) == 1; }
-
-static _ls_node_t* _skip_eols(_ls_node_t* node) {
-    while (node && _is_eol(_node_object(node))) node = node->next;
-    return node;
-}
-
 int lm_attempt_open_bracket(lm_interpreter_t* s, void** l) {
     if (!s || !l) {
         if (l) *l = nullptr;
@@ -132,16 +125,7 @@ int lm_attempt_func_end(lm_interpreter_t* s, void** l) {
     return LM_FUNC_OK;
 }
 
-int lm_has_arg(lm_interpreter_t* s, void** l) {
-    if (!s || !l || !*l) return 0;
-    _ls_node_t* ast = (_ls_node_t*)*l;
-    if (_in_bracket_scope(s)) ast = _skip_eols(ast);
-    _object_t* obj = _node_object(ast);
-    if (!obj) return 0;
-    if (obj->type == _KIND_SEPARATOR || obj->type == _KIND_EOL) return 0;
-    if (_is_func(obj, _core_close_bracket)) return 0;
-    return 1;
-}
+int lm_has_arg(lm_interpreter_t* s, void** l) { return s && l && _has_arg(s, (_ls_node_t*)*l) ? 1 : 0; }
 
 static bool _is_counted_payload(const _object_t* obj) {
     switch (obj->type) {
@@ -172,13 +156,37 @@ static bool _top_neg_counter_set(lm_interpreter_t* s) {
     return counter && *counter != 0;
 }
 
-// The popped value hands the caller one holder of a counted payload; an
-// owned string waits on the edge list until the next string is popped.
-static int _hand_out(_object_t* obj, lm_value_t* val) {
+// The popped object hands the caller one holder of a counted payload.
+static void _hand_out(_object_t* obj, _object_t* out) {
     _object_t* value = _follow_var(obj);
     if (_is_counted_payload(value)) _ref_object_payload(value);
-    memset(val, 0, sizeof(lm_value_t));
-    return _internal_object_to_public_value(value, val);
+    *out = *value;
+}
+
+int _pop_object(lm_interpreter_t* s, void** l, _object_t* out) {
+    if (s->pending_argument) {
+        _object_t* pending = s->pending_argument;
+        s->pending_argument = nullptr;
+        _hand_out(pending, out);
+        return LM_FUNC_OK;
+    }
+    _ls_node_t* ast = (_ls_node_t*)*l;
+    if (!ast) return LM_FUNC_OK;
+    if (_in_bracket_scope(s)) ast = _skip_eols(ast);
+    int result = _calc_expression(s, &ast, &out);
+    if (result != LM_FUNC_OK) {
+        *l = ast;
+        _dispose_object(out);
+        return result;
+    }
+    if (out->type == _KIND_STRING && !out->is_ref) {
+        _destroy_edge_objects(s);
+        _mark_edge_destroy_string(s->edge_destroy_objects, out->data.string);
+        out->is_ref = 1;
+    }
+    if (_is_separator(_node_object(ast), ',') && s->arg_nesting < 2 && !_top_neg_counter_set(s)) ast = ast->next;
+    *l = ast;
+    return LM_FUNC_OK;
 }
 
 int lm_pop_value(lm_interpreter_t* s, void** l, lm_value_t* val) {
@@ -189,35 +197,13 @@ int lm_pop_value(lm_interpreter_t* s, void** l, lm_value_t* val) {
     // Cleared first so that a pop at the program's end yields NIL, never
     // whatever the caller's variable held.
     memset(val, 0, sizeof(lm_value_t));
-    if (s->pending_argument) {
-        _object_t* pending = s->pending_argument;
-        s->pending_argument = nullptr;
-        int handed = _hand_out(pending, val);
-        if (handed == LM_FUNC_OK) _gc_hold_popped(s, val);
-        return handed;
-    }
-    _ls_node_t* ast = (_ls_node_t*)*l;
-    if (!ast) return LM_FUNC_OK;
-    if (_in_bracket_scope(s)) ast = _skip_eols(ast);
-    _object_t held;
-    memset(&held, 0, sizeof(held));
-    _object_t* obj = &held;
-    int result = _calc_expression(s, &ast, &obj);
-    if (result != LM_FUNC_OK) {
-        *l = ast;
-        _dispose_object(obj);
-        return result;
-    }
-    if (obj->type == _KIND_STRING && !obj->is_ref) {
-        _destroy_edge_objects(s);
-        _mark_edge_destroy_string(s->edge_destroy_objects, obj->data.string);
-        obj->is_ref = 1;
-    }
-    if (s->arg_nesting < 2 && !_top_neg_counter_set(s) && _is_separator(_node_object(ast), ',')) ast = ast->next;
-    *l = ast;
-    result = _internal_object_to_public_value(obj, val);
+    _object_t popped;
+    popped.type = _KIND_NIL;
+    int result = _pop_object(s, l, &popped);
+    if (result != LM_FUNC_OK) return result;
     // The evaluated object holds one holder of a counted payload; it passes
     // to the caller with the value, so the object is left without release.
+    result = _internal_object_to_public_value(&popped, val);
     if (result == LM_FUNC_OK) _gc_hold_popped(s, val);
     return result;
 }
@@ -269,8 +255,12 @@ int lm_pop_usertype(lm_interpreter_t* s, void** l, void** out) {
     return result;
 }
 
-// The scope's slot takes one holder of a counted payload; a collection may
-// run once enough records are tracked.
+// A collection may run after a push once enough records are tracked.
+static void _collect_after_push(lm_interpreter_t* s) {
+    if (lmp_gc_now(s) && s->gc.table && _ht_count(s->gc.table) >= 16) _gc_collect_garbage(s, 1);
+}
+
+// The scope's slot takes one holder of a counted payload.
 int lm_push_value(lm_interpreter_t* s, void** l, lm_value_t val) {
     if (!s || !l) return LM_FUNC_ERR;
     _running_context_t* scope = s->running_context;
@@ -282,8 +272,29 @@ int lm_push_value(lm_interpreter_t* s, void** l, lm_value_t val) {
             _is_counted_payload(&shown))
             _ref_object_payload(&shown);
     }
-    if (lmp_gc_now(s) && s->gc.table && _ht_count(s->gc.table) >= 16) _gc_collect_garbage(s, 1);
+    _collect_after_push(s);
     return LM_FUNC_OK;
+}
+
+// A number goes straight to the slot; anything else takes the public
+// value's way, holders and all.
+int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped) {
+    if (popped->type == _KIND_INTEGER || popped->type == _KIND_REAL) {
+        lm_value_t* slot = &s->running_context->intermediate_value;
+        _assign_public_value(slot, nullptr);
+        slot->type = popped->type == _KIND_INTEGER ? LM_TYPE_INTEGER : LM_TYPE_REAL;
+        memcpy(&slot->value, &popped->data, 4);
+        _collect_after_push(s);
+        return LM_FUNC_OK;
+    }
+    lm_value_t value;
+    memset(&value, 0, sizeof(value));
+    int result = _internal_object_to_public_value(popped, &value);
+    if (result != LM_FUNC_OK) return result;
+    _gc_hold_popped(s, &value);
+    result = lm_push_value(s, l, value);
+    _assign_public_value(&value, nullptr);
+    return result;
 }
 
 int lm_push_int(lm_interpreter_t* s, void** l, int n) {

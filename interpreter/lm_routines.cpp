@@ -54,7 +54,17 @@ void _destroy_routine(_routine_t* routine) {
 
 bool _is_var_args(void* param) { return param == &_VAR_ARGS; }
 
-void _append_var_args(_ls_node_t* parameters) { _ls_pushback(parameters, &_VAR_ARGS); }
+void _add_parameter(_routine_t* r, _var_t* param) {
+    if (!r->parameters) r->parameters = _ls_create();
+    _ls_pushback(r->parameters, param);
+    ++r->named_parameters;
+}
+
+void _append_var_args(_routine_t* r) {
+    if (!r->parameters) r->parameters = _ls_create();
+    _ls_pushback(r->parameters, &_VAR_ARGS);
+    r->variadic = 1;
+}
 
 static void _free_var_args(_ls_node_t* list) {
     if (!list) return;
@@ -79,15 +89,17 @@ static bool _shift_var_arg(_ls_node_t* list, lm_value_t* out) {
 }
 
 // Arguments are evaluated in the caller's scopes before the routine's scope
-// is entered; a string taken here is the parameter's own copy. The values of
-// a short parameter list stay in the record itself.
+// is entered, each into the form its parameter holds it in, as the public
+// value gives it: a string is the parameter's own copy, a counted payload
+// brings one holder, a routine that is no lambda is only shown. The values
+// of a short parameter list stay in the record itself.
 enum { _INLINE_ARGS = 3 };
 
 typedef struct _bound_args_t {
-    lm_value_t* values;
+    _object_t* values;
     unsigned count;
     _ls_node_t* extra;
-    lm_value_t inline_values[_INLINE_ARGS];
+    _object_t inline_values[_INLINE_ARGS];
 } _bound_args_t;
 
 // Only the first count values are ever read, so neither the record nor its
@@ -99,51 +111,87 @@ static void _start_bound(_bound_args_t* bound) {
 }
 
 static void _reserve_values(_bound_args_t* bound, unsigned named) {
-    bound->values = named <= _INLINE_ARGS ? bound->inline_values : (lm_value_t*)lm_malloc(sizeof(lm_value_t) * named);
+    bound->values = named <= _INLINE_ARGS ? bound->inline_values : (_object_t*)lm_malloc(sizeof(_object_t) * named);
 }
 
-// A bound value is nil once its parameter took it, which leaves nothing to
-// drop.
-static void _drop_value(lm_value_t* value) {
-    if (value->type == LM_TYPE_NIL) return;
-    if (value->type == LM_TYPE_STRING) {
-        lm_free(value->value.string);
-        memset(value, 0, sizeof(lm_value_t));
-        return;
-    }
-    _assign_public_value(value, nullptr);
+static bool _is_number_kind(_data_e kind) { return kind == _KIND_INTEGER || kind == _KIND_REAL; }
+
+static void _value_as_argument(lm_value_t* value, _object_t* arg) {
+    arg->type = _KIND_NIL;
+    _public_value_to_internal_object(value, arg);
+    arg->is_ref = arg->type == _KIND_ROUTINE && arg->data.routine->type != _ROUTINE_LAMBDA;
+}
+
+// Moves an argument into a cleared object; the argument is nil after. A
+// number's value is its first four bytes, and nothing reads the rest of an
+// argument that holds one.
+static void _move_argument(_object_t* arg, _object_t* into) {
+    into->type = arg->type;
+    into->is_ref = arg->is_ref;
+    if (_is_number_kind(arg->type)) memcpy(&into->data, &arg->data, 4);
+    else memcpy(&into->data, &arg->data, sizeof(into->data));
+    arg->type = _KIND_NIL;
+}
+
+// A taken argument is nil, which leaves nothing to drop.
+static void _drop_argument(_object_t* arg) {
+    if (arg->type == _KIND_NIL) return;
+    _dispose_object(arg);
+    arg->type = _KIND_NIL;
 }
 
 static void _drop_bound(_bound_args_t* bound) {
-    for (unsigned i = 0; i < bound->count; ++i) _drop_value(&bound->values[i]);
+    for (unsigned i = 0; i < bound->count; ++i) _drop_argument(&bound->values[i]);
     if (bound->values != bound->inline_values) lm_free(bound->values);
     _free_var_args(bound->extra);
     _start_bound(bound);
 }
 
+// An extra argument goes on the variadic list in the form it is bound in.
+static void _push_extra(_bound_args_t* bound, _object_t* arg) {
+    _object_t* obj = _create_object();
+    _move_argument(arg, obj);
+    _ls_pushback(bound->extra, obj);
+}
+
 static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_object(ast), _core_args); }
 
-static int _pop_one(lm_interpreter_t* s, _ls_node_t** ast, lm_value_t* out, bool* from_outer, bool* got) {
-    memset(out, 0, sizeof(lm_value_t));
+// A number, the commonest argument, is bound as it was evaluated; anything
+// else takes the public value's way, as a native routine would pop it.
+static int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg, bool* from_outer, bool* got) {
     *from_outer = _at_var_args_token(*ast);
     *got = true;
     // "..." hands on the caller's own extra arguments; without any it is an
     // empty list, so nothing is bound from it.
     if (*from_outer) {
-        *got = _shift_var_arg(s->var_args, out);
+        lm_value_t value;
+        *got = _shift_var_arg(s->var_args, &value);
+        if (*got) _value_as_argument(&value, arg);
         return LM_FUNC_OK;
     }
     _object_t* at = _node_object(*ast);
-    int result = lm_pop_value(s, (void**)ast, out);
+    _object_t popped;
+    popped.type = _KIND_NIL;
+    int result = _pop_object(s, (void**)ast, &popped);
     if (result != LM_FUNC_OK) return result;
     if (*ast && _is_separator(_node_object(*ast), ',')) *ast = (*ast)->next;
-    if (out->type == LM_TYPE_LIST_ITERATOR || out->type == LM_TYPE_DICT_ITERATOR) {
-        lm_value_t it = *out;
-        memset(out, 0, sizeof(lm_value_t));
-        _try_purge_it(&it, nullptr);
+    if (_is_number_kind(popped.type)) {
+        arg->type = popped.type;
+        arg->is_ref = 0;
+        memcpy(&arg->data, &popped.data, 4);
+        return LM_FUNC_OK;
+    }
+    lm_value_t value;
+    memset(&value, 0, sizeof(value));
+    result = _internal_object_to_public_value(&popped, &value);
+    if (result != LM_FUNC_OK) return result;
+    _gc_hold_popped(s, &value);
+    if (value.type == LM_TYPE_LIST_ITERATOR || value.type == LM_TYPE_DICT_ITERATOR) {
+        _try_purge_it(&value, nullptr);
         return _handle_error_on_obj(s, LM_INVALID_ITERATOR, s->source_file, at, LM_FUNC_ERR);
     }
-    if (out->type == LM_TYPE_STRING) out->value.string = lm_strdup(_string_text(out->value.string));
+    _value_as_argument(&value, arg);
+    if (arg->type == _KIND_STRING) arg->data.string = lm_strdup(_string_text(arg->data.string));
     return LM_FUNC_OK;
 }
 
@@ -152,37 +200,27 @@ static bool _outer_used_up(lm_interpreter_t* s, bool from_outer) {
 }
 
 static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _bound_args_t* bound) {
-    unsigned named = 0;
-    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p; p = p->next)
-        if ((_var_t*)p->data != &_VAR_ARGS) ++named;
-    if (named) {
-        _reserve_values(bound, named);
-    }
-    _ls_node_t* last = r->parameters ? _ls_back(r->parameters) : nullptr;
-    bool variadic = last && (_var_t*)last->data == &_VAR_ARGS;
+    unsigned named = r->named_parameters;
+    if (named) _reserve_values(bound, named);
     int result = LM_FUNC_OK;
     bool stop = false;
-    while (!stop && bound->count < named && lm_has_arg(s, (void**)ast)) {
+    while (!stop && bound->count < named && _has_arg(s, *ast)) {
         bool from_outer = false, got = false;
-        result = _pop_one(s, ast, &bound->values[bound->count], &from_outer, &got);
+        result = _pop_argument(s, ast, &bound->values[bound->count], &from_outer, &got);
         if (result != LM_FUNC_OK) return result;
         if (!got) break;
         ++bound->count;
         stop = _outer_used_up(s, from_outer);
     }
-    if (variadic && !stop) {
+    if (r->variadic && !stop) {
         bound->extra = _ls_create();
-        while (!stop && lm_has_arg(s, (void**)ast)) {
-            lm_value_t value;
+        while (!stop && _has_arg(s, *ast)) {
+            _object_t arg;
             bool from_outer = false, got = false;
-            result = _pop_one(s, ast, &value, &from_outer, &got);
+            result = _pop_argument(s, ast, &arg, &from_outer, &got);
             if (result != LM_FUNC_OK) return result;
             if (!got) break;
-            _object_t* obj = _create_object();
-            _public_value_to_internal_object(&value, obj);
-            if (obj->type == _KIND_STRING) obj->is_ref = 0;
-            if (obj->type == _KIND_ROUTINE && obj->data.routine->type != _ROUTINE_LAMBDA) obj->is_ref = 1;
-            _ls_pushback(bound->extra, obj);
+            _push_extra(bound, &arg);
             stop = _outer_used_up(s, from_outer);
         }
     }
@@ -200,15 +238,8 @@ typedef struct _param_frame_t {
     _object_t** owners;
 } _param_frame_t;
 
-static unsigned _named_parameters(_routine_t* r) {
-    unsigned named = 0;
-    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p && !_is_var_args(p->data); p = p->next)
-        ++named;
-    return named;
-}
-
 static _param_frame_t* _new_parameter_frame(_routine_t* r) {
-    unsigned count = _named_parameters(r);
+    unsigned count = r->named_parameters;
     _param_frame_t* frame = (_param_frame_t*)lm_malloc(sizeof(_param_frame_t) + sizeof(_object_t*) * count);
     frame->owners = (_object_t**)(frame + 1);
     frame->count = count;
@@ -241,52 +272,50 @@ static void _destroy_parameter_frame(_param_frame_t* frame) {
     lm_free(frame);
 }
 
-// The variable that holds the parameter at index in this activation: a
-// recursive activation has its own copies.
-static _var_t* _parameter_var(_param_frame_t* frame, _var_t* param, unsigned index) {
-    if (!frame) return param;
-    _object_t* owner = frame->owners[index];
-    return owner ? owner->data.variable : nullptr;
-}
-
 // A reference scope gets a table of parameter copies, a spare one when the
 // routine has one.
-static _param_frame_t* _give_own_parameters(_running_context_t* scope, _routine_t* r) {
-    if (scope->meta != _SCOPE_REF || !r->parameters || _ls_empty(r->parameters)) return nullptr;
+static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _routine_t* r) {
+    if (scope->meta != _SCOPE_REF || !r->parameters || !r->parameters->next) return nullptr;
     _param_frame_t* frame = (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0);
     if (!frame) frame = _new_parameter_frame(r);
     scope->var_dict = frame->table;
     return frame;
 }
 
+// The variable that holds the parameter at index, p being its node: a
+// recursive activation has its own copies.
+static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned index) {
+    if (!frame) return (_var_t*)p->data;
+    _object_t* owner = frame->owners[index];
+    return owner ? owner->data.variable : nullptr;
+}
+
+// A frame's copies are cleared objects whenever the frame is handed out: it
+// was just made, or kept only once every copy was nil again, and nothing
+// reaches a kept frame.
 static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound) {
-    unsigned index = 0;
-    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p && index < bound->count; p = p->next) {
-        _var_t* param = (_var_t*)p->data;
-        if (param == &_VAR_ARGS) break;
-        _var_t* var = _parameter_var(frame, param, index);
-        lm_value_t* value = &bound->values[index++];
+    _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
+    for (unsigned index = 0; index < bound->count; ++index, p = p->next) {
+        _var_t* var = _parameter_var(frame, p, index);
+        _object_t* arg = &bound->values[index];
         if (!var) {
-            _drop_value(value);
+            _drop_argument(arg);
             continue;
         }
-        if (var->data->type == _KIND_STRING && var->data->is_ref) var->data->data.string = nullptr;
-        _dispose_object(var->data);
-        _public_value_to_internal_object(value, var->data);
-        var->data->is_ref = 0;
-        if (var->data->type == _KIND_ROUTINE && var->data->data.routine->type != _ROUTINE_LAMBDA) var->data->is_ref = 1;
-        memset(value, 0, sizeof(lm_value_t));
+        if (!frame) {
+            if (var->data->type == _KIND_STRING && var->data->is_ref) var->data->data.string = nullptr;
+            _dispose_object(var->data);
+        }
+        _move_argument(arg, var->data);
     }
 }
 
 // After the body the parameters go back to nil; an owned string is only
 // freed when the statement ends, since the result may still point into it.
 static void _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
-    unsigned index = 0;
-    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p; p = p->next) {
-        _var_t* param = (_var_t*)p->data;
-        if (param == &_VAR_ARGS) break;
-        _var_t* var = _parameter_var(frame, param, index++);
+    _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
+    for (unsigned index = 0; index < r->named_parameters; ++index, p = p->next) {
+        _var_t* var = _parameter_var(frame, p, index);
         if (!var || !var->data) continue;
         _object_t* obj = var->data;
         if (obj->type == _KIND_STRING) {
@@ -409,7 +438,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     if (lambda) _gc_hold_running_lambda(s, r);
     _routine_t* saved_routine = s->last_routine;
     _ls_node_t* saved_args = s->var_args;
-    _gc_hold_var_args(s, saved_args);
+    if (saved_args) _gc_hold_var_args(s, saved_args);
     _class_t* saved_class = s->current_class;
     s->last_routine = r;
     s->var_args = bound->extra;
@@ -425,7 +454,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     unsigned links = 0;
     _param_frame_t* frame = nullptr;
     _running_context_t* scope = s->running_context;
-    if (r->type == _ROUTINE_LAMBDA) {
+    if (lambda) {
         scope = _link_lambda_scope_chain(s, r, &links);
         frame = _give_own_parameters(scope, r);
         if (frame) _names_changed();
@@ -436,18 +465,18 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
         _enter_scope(s, scope);
     }
     uint64_t entered = _name_generation_now();
+    // Binding leaves every argument nil: only a long list's block is left.
     _bind_parameters(frame, r, bound);
-    _drop_bound(bound);
+    if (bound->values != bound->inline_values) lm_free(bound->values);
     int result = _run_body(s, r, return_point);
     // An early end leaves the return point pending.
     while (s->sub_stack.count >= depth) _ps_pop_above(&s->sub_stack, 0);
-    _capture_for_lambdas(s, scope, r->instance);
-    lm_value_t value;
-    memset(&value, 0, sizeof(value));
+    if (scope->refered_lambdas) _capture_for_lambdas(s, scope, r->instance);
     if (frame && _name_generation_now() != entered) _look_up_owners(frame, r);
     _reset_parameters(s, frame, r);
+    lm_value_t value;
     if (scope->meta == _SCOPE_REF) {
-        _swap_public_value(&value, &scope->intermediate_value);
+        _take_public_value(&value, &scope->intermediate_value);
         while (s->running_context && s->running_context != scope) _pop_scope(s, false);
         if (frame) _keep_parameter_frame(r, scope, frame, _name_generation_now() == entered);
         _pop_scope(s, true);
@@ -456,21 +485,21 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
         // Leaving a scope that holds nothing but the parameters, all nil
         // again, would release nothing.
         _pop_scope(s, !_holds_only_parameters(r, scope));
-        _swap_public_value(&value, &scope->intermediate_value);
+        _take_public_value(&value, &scope->intermediate_value);
     }
-    if (r->type == _ROUTINE_LAMBDA) _unlink_lambda_scope_chain(s, links);
+    if (lambda) _unlink_lambda_scope_chain(s, links);
     if (instance_scope) {
         while (s->running_context && s->running_context != instance_scope) _pop_scope(s, false);
         _pop_scope(s, false);
     }
     s->current_class = saved_class;
     if (result != LM_FUNC_OK) _assign_public_value_purge(&value, true);
-    else if (out) _swap_public_value(out, &value);
+    else if (out) memcpy(out, &value, sizeof(value));
     else _assign_public_value(&s->running_context->intermediate_value, &value);
     _ps_pop_above(&s->call_trace, 0);
     _free_var_args(s->var_args);
     s->var_args = saved_args;
-    _gc_release_var_args(s, saved_args);
+    if (saved_args) _gc_release_var_args(s, saved_args);
     s->last_routine = saved_routine;
     if (lambda) _gc_release_running_lambda(s, r);
     return result;
@@ -506,7 +535,7 @@ static int _leave_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r, int r
 // *l is the node after them and the result is the current scope's value.
 static int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
     _ls_node_t* ast = *l;
-    int result = bracketed ? lm_attempt_open_bracket(s, (void**)&ast) : LM_FUNC_OK;
+    int result = bracketed ? _open_call_bracket(s, &ast) : LM_FUNC_OK;
     if (result != LM_FUNC_OK) {
         *l = ast;
         return result;
@@ -514,7 +543,7 @@ static int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, b
     _bound_args_t bound;
     _start_bound(&bound);
     result = _collect_args(s, &ast, r, &bound);
-    int closed = bracketed ? lm_attempt_close_bracket(s, (void**)&ast) : LM_FUNC_OK;
+    int closed = bracketed ? _close_call_bracket(s, &ast) : LM_FUNC_OK;
     if (result == LM_FUNC_OK) result = closed;
     if (result != LM_FUNC_OK) {
         _drop_bound(&bound);
@@ -576,27 +605,22 @@ static void _hold_value(lm_value_t* dst, const lm_value_t* src) {
 }
 
 static void _bind_values(_routine_t* r, const lm_value_t* args, unsigned argc, _bound_args_t* bound) {
-    unsigned named = 0;
-    bool variadic = false;
-    for (_ls_node_t* p = r->parameters ? r->parameters->next : nullptr; p; p = p->next) {
-        if (_is_var_args(p->data)) variadic = true;
-        else ++named;
-    }
-    if (named) {
-        _reserve_values(bound, named);
-    }
+    unsigned named = r->named_parameters;
+    if (named) _reserve_values(bound, named);
     unsigned i = 0;
-    for (; i < argc && i < named; ++i) _hold_value(&bound->values[bound->count++], &args[i]);
-    if (!variadic) return;
+    for (; i < argc && i < named; ++i) {
+        lm_value_t held;
+        _hold_value(&held, &args[i]);
+        _value_as_argument(&held, &bound->values[bound->count++]);
+    }
+    if (!r->variadic) return;
     bound->extra = _ls_create();
     for (; i < argc; ++i) {
         lm_value_t held;
         _hold_value(&held, &args[i]);
-        _object_t* obj = _create_object();
-        _public_value_to_internal_object(&held, obj);
-        if (obj->type == _KIND_STRING) obj->is_ref = 0;
-        if (obj->type == _KIND_ROUTINE && obj->data.routine->type != _ROUTINE_LAMBDA) obj->is_ref = 1;
-        _ls_pushback(bound->extra, obj);
+        _object_t arg;
+        _value_as_argument(&held, &arg);
+        _push_extra(bound, &arg);
     }
 }
 
@@ -645,11 +669,9 @@ static bool _classes_related(_class_t* a, _class_t* b) {
     return _is_a_class_of(a, b) || _is_a_class_of(b, a) || a->created_from == b || b->created_from == a;
 }
 
-// A method named in the text was bound to the class that defined it; the
-// call goes to the version that applies to the object at hand, so a base's
-// method reaches the instance's own override and works on the instance.
-_routine_t* _resolve_method(lm_interpreter_t* s, _routine_t* r) {
-    if (!r || !r->instance || r->type == _ROUTINE_LAMBDA) return r;
+// A base's method reaches the instance's own override and works on the
+// instance.
+_routine_t* _resolve_bound_method(lm_interpreter_t* s, _routine_t* r) {
     _ls_node_t* hit = (s->current_class && _classes_related(s->current_class, r->instance))
                           ? _search_identifier_in_scope_chain(s, nullptr, r->name, 0, nullptr, nullptr)
                           : _search_identifier_in_class(s, r->instance, r->name, nullptr, nullptr);
@@ -740,14 +762,14 @@ int _core_def(lm_interpreter_t* s, void** l) {
             _object_t* token = _node_object(at);
             if (!r->parameters) r->parameters = _ls_create();
             if (_is_func(token, _core_args)) {
-                _append_var_args(r->parameters);
+                _append_var_args(r);
                 at = at->next;
                 break;
             }
             if (token->type != _KIND_VAR) continue;
             _ls_node_t* hit = _ht_find(r->scope->var_dict, token->data.variable->name);
             _object_t* held = hit ? (_object_t*)hit->data : nullptr;
-            _ls_pushback(r->parameters, held && held->type == _KIND_VAR ? held->data.variable : token->data.variable);
+            _add_parameter(r, held && held->type == _KIND_VAR ? held->data.variable : token->data.variable);
         }
         if (!at) return _handle_error_at_node(s, LM_CLOSE_BRACKET_EXPECTED, ast, LM_FUNC_ERR);
         r->entry = at->next;

@@ -37,20 +37,21 @@ _var_t* _create_var(_object_t** obj, const char* name, unsigned length) {
 }
 
 // A record standing for target, a spare one when there is one. A spare
-// keeps what it stood for when it was last entered.
+// keeps what it stood for when it was last entered and the names it
+// remembers, which still hold as long as entering it changes nothing.
 static _running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_context_t* target) {
     _running_context_t* scope = (_running_context_t*)_ps_pop_above(&s->spare_ref_scopes, 0);
     if (!scope) {
         scope = _create_running_context(false);
     } else {
-        _running_context_t* last_prev = scope->last_prev;
-        _running_context_t* last_ref = scope->last_ref;
-        _ht_node_t* last_table = scope->last_table;
-        memset(scope, 0, sizeof(_running_context_t));
+        // Every field but these, which last_prev, last_ref, last_table and
+        // names keep, is as a new record has it.
+        scope->prev = nullptr;
+        scope->var_dict = nullptr;
+        scope->next_loop_var = nullptr;
+        memset(&scope->intermediate_value, 0, sizeof(scope->intermediate_value));
         scope->calc_depth = -1;
-        scope->last_prev = last_prev;
-        scope->last_ref = last_ref;
-        scope->last_table = last_table;
+        scope->refered_lambdas = nullptr;
     }
     scope->meta = _SCOPE_REF;
     scope->ref = target->meta == _SCOPE_REF ? target->ref : target;
@@ -287,19 +288,55 @@ static _object_t* _look_up_path(lm_interpreter_t* s, _var_t* var, int path_mode,
     return found;
 }
 
+// Whether what a scope remembers of names still holds.
+static bool _scope_names_hold(lm_interpreter_t* s, const _scope_names_t* names, uint64_t now) {
+    return names->generation == now && names->owner == s && names->routine == s->last_routine;
+}
+
+// What the innermost scope remembers of a plain name, when that still holds.
+static bool _scope_recalls(lm_interpreter_t* s, _var_t* var, uint64_t now, _object_t** found) {
+    _running_context_t* scope = s->running_context;
+    if (!scope || !_scope_names_hold(s, &scope->names, now)) return false;
+    for (unsigned i = 0; i < _SCOPE_NAMES; ++i)
+        if (scope->names.names[i] == var) {
+            *found = scope->names.found[i];
+            return true;
+        }
+    return false;
+}
+
+// The scope forgets what no longer holds before it remembers the name.
+static void _scope_remember(lm_interpreter_t* s, _scope_names_t* names, uint64_t now, _var_t* var,
+                            _object_t* found) {
+    if (!_scope_names_hold(s, names, now)) {
+        memset(names, 0, sizeof(_scope_names_t));
+        names->generation = now;
+        names->owner = s;
+        names->routine = s->last_routine;
+    }
+    names->names[names->next] = var;
+    names->found[names->next] = found;
+    names->next = (names->next + 1) % _SCOPE_NAMES;
+}
+
 // Out of line, so that a remembered name costs its caller only the checks.
 [[gnu::noinline]] static _object_t* _look_up_afresh(lm_interpreter_t* s, _var_t* var, int path_mode, uint64_t now) {
     if (var->dots) return _look_up_path(s, var, path_mode, now);
     _ls_node_t* hit = _search_plain(s, nullptr, var->name, nullptr, nullptr);
     _object_t* found = hit ? (_object_t*)hit->data : nullptr;
+    if (s->running_context) _scope_remember(s, &s->running_context->names, now, var, found);
     var->cache = {now, s, s->running_context, s->last_routine, found, nullptr, nullptr};
     return found;
 }
 
+// A name token remembers the scope it was last looked up from; the scope
+// remembers the last few names looked up from it.
 _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode) {
     uint64_t now = _name_generation_now();
     _name_cache_t* cache = &var->cache;
     if (_name_cache_current(s, cache) && (!cache->via || _class_of(cache->first) == cache->via)) return cache->found;
+    _object_t* found = nullptr;
+    if (!var->dots && _scope_recalls(s, var, now, &found)) return found;
     return _look_up_afresh(s, var, path_mode, now);
 }
 

@@ -983,16 +983,14 @@ int _core_gosub(lm_interpreter_t* s, void** l) {
 // the call to hand to its caller.
 static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
     _ls_node_t* at = ast->next;
-    if (!s->last_routine || !s->running_context->prev || !lm_has_arg(s, (void**)&at) ||
+    if (!s->last_routine || !s->running_context->prev || !_has_arg(s, at) ||
         _is_node_func(at, _core_else) || _is_node_func(at, _core_elseif) || _is_node_func(at, _core_endif))
         return LM_FUNC_OK;
-    lm_value_t value;
-    int result = lm_pop_value(s, (void**)&at, &value);
+    _object_t popped;
+    popped.type = _KIND_NIL;
+    int result = _pop_object(s, (void**)&at, &popped);
     if (result != LM_FUNC_OK) return result;
-    result = lm_push_value(s, (void**)&at, value);
-    // The slot took its own holder; the popped one is given back.
-    _assign_public_value(&value, nullptr);
-    return result;
+    return _push_popped(s, (void**)&at, &popped);
 }
 
 int _core_return(lm_interpreter_t* s, void** l) {
