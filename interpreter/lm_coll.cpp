@@ -373,8 +373,6 @@ int _coll_insert(lm_interpreter_t* s, void** l) {
     return _end_with_collection(s, l, &coll, result);
 }
 
-static bool _is_number_kind(const _object_t* obj) { return obj->type == _KIND_INTEGER || obj->type == _KIND_REAL; }
-
 static double _number_of(const _object_t* obj) {
     return obj->type == _KIND_INTEGER ? (double)obj->data.integer : (double)obj->data.real;
 }
@@ -383,7 +381,7 @@ static double _number_of(const _object_t* obj) {
 // after every other number), then texts by strcmp, then every other kind as
 // dictionary keys order them.
 static int _sort_rank(const _object_t* obj) {
-    if (_is_number_kind(obj)) return std::isnan(_number_of(obj)) ? 1 : 0;
+    if (_is_number_kind(obj->type)) return std::isnan(_number_of(obj)) ? 1 : 0;
     return obj->type == _KIND_STRING ? 2 : 3;
 }
 

@@ -204,16 +204,21 @@ static int _call_native(_eval_t* ev, _ls_node_t** ast, lm_func_t fn, const char*
     return result;
 }
 
-// One subscript of one token in range, the commonest of all (a(i), a(3)),
-// read straight from the token; anything else, errors included, is left to
-// the full evaluation.
-static bool _lone_subscript(lm_interpreter_t* s, _array_t* arr, _ls_node_t* at, unsigned* index) {
-    if (!arr->raw || arr->dimension_count < 1 || !_is_func(_node_object(at->next), _core_close_bracket)) return false;
-    _object_t* value = _lone_number(s, _node_object(at));
+// The index one subscript token gives, read straight from the token when it
+// is an integer within the first dimension; anything else, errors included,
+// is left to the full evaluation.
+static bool _lone_index(lm_interpreter_t* s, _array_t* arr, _object_t* token, unsigned* index) {
+    if (!arr->raw || arr->dimension_count < 1) return false;
+    _object_t* value = _lone_number(s, token);
     if (!value || value->type != _KIND_INTEGER || value->data.integer < 0 || value->data.integer >= arr->dimensions[0])
         return false;
     *index = (unsigned)value->data.integer;
     return true;
+}
+
+// One subscript of one token in range, the commonest of all (a(i), a(3)).
+static bool _lone_subscript(lm_interpreter_t* s, _array_t* arr, _ls_node_t* at, unsigned* index) {
+    return _is_func(_node_object(at->next), _core_close_bracket) && _lone_index(s, arr, _node_object(at), index);
 }
 
 // The subscripts from the first one's token on, each evaluated in full, to
@@ -390,17 +395,13 @@ static _object_t* _pop_operand(_eval_t* ev) {
 
 // Runs the operator into the result; on failure the result is left cleared
 // and the failure recorded.
-static bool _is_number_kind(const _object_t* obj) {
-    return obj && (obj->type == _KIND_INTEGER || obj->type == _KIND_REAL);
-}
-
 // Two numbers under an operator that has a form over numbers skip the
 // handler's operand record.
 static int _call_operator(lm_interpreter_t* s, _object_t* op, _object_t* left, _object_t* right, _object_t* result) {
     if (_number_op_e number_op = (_number_op_e)op->data.func->number_op) {
         _object_t* a = _follow_var(left);
         _object_t* b = _follow_var(right);
-        if (_is_number_kind(a) && _is_number_kind(b) && _number_operation(number_op, a, b, result))
+        if (a && b && _is_number_kind(a->type) && _is_number_kind(b->type) && _number_operation(number_op, a, b, result))
             return LM_FUNC_OK;
     }
     _operands_t operands = {left, right, result};
@@ -721,14 +722,6 @@ static int _finish(_eval_t* ev, _ls_node_t* end, _ls_node_t* start, _object_t* v
     return LM_FUNC_OK;
 }
 
-// Whether an operand followed by this token is the whole expression: a line
-// or statement end, a separator, a closing bracket, or a keyword that ends it.
-static bool _ends_after_operand(_object_t* next) {
-    if (!next) return false;
-    if (next->type == _KIND_EOL || next->type == _KIND_SEPARATOR) return true;
-    return next->type == _KIND_FUNC && next->data.func->ends_operand;
-}
-
 // A plain operand as the scan reads it: a variable's name is resolved again
 // at run time, except an array's, which stands for itself without a bracket.
 static _object_t* _plain_operand_value(lm_interpreter_t* s, _object_t* token) {
@@ -778,13 +771,19 @@ static void _negate_number(const _object_t* value, _object_t* out) {
     else out->data.real = -value->data.real;
 }
 
+// The number the plain operand after a unary minus holds, or null.
+static _object_t* _negated_operand(lm_interpreter_t* s, const _plan_step_t* step) {
+    _object_t* value = _follow_var(_plain_operand_value(s, _node_object(step->node->next)));
+    return _is_number_kind(value->type) ? value : nullptr;
+}
+
 // Unary minus before one plain operand that holds a number leaves what the
 // scan's way through the minus and its pushed result leaves: the negated
 // number as a temporary, the scope's intermediate value released.
 static bool _negate_plain_operand(_eval_t* ev, const _plan_step_t* step) {
     lm_interpreter_t* s = ev->s;
-    _object_t* value = _follow_var(_plain_operand_value(s, _node_object(step->node->next)));
-    if (value->type != _KIND_INTEGER && value->type != _KIND_REAL) return false;
+    _object_t* value = _negated_operand(s, step);
+    if (!value) return false;
     _assign_public_value(&s->running_context->intermediate_value, nullptr);
     _object_t* negated = _new_temp(ev);
     _negate_number(value, negated);
@@ -838,22 +837,6 @@ static int _run_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _obj
 }
 
 
-// The subscript of an array element read in a numeric plan, as the
-// subscript's own evaluation would find it; false where that evaluation
-// would do more than read a number or would fail.
-static bool _numeric_subscript(lm_interpreter_t* s, _object_t* token, int* value) {
-    if (token->type == _KIND_INTEGER) {
-        *value = token->data.integer;
-        return true;
-    }
-    if (token->type != _KIND_VAR || _is_array_var_token(token)) return false;
-    if (s->eval_depth >= _MAX_EVAL_DEPTH || _native_stack_low(s)) return false;
-    _object_t* held = _follow_var(_resolve_name_token(s, token));
-    if (held->type != _KIND_INTEGER) return false;
-    *value = held->data.integer;
-    return true;
-}
-
 // An element of a number array read by one subscript within its first
 // dimension, into a value of the plan's own; false, with nothing read, for
 // anything the scan would treat otherwise or report.
@@ -863,10 +846,8 @@ static bool _numeric_element(lm_interpreter_t* s, const _plan_step_t* step, _obj
     _object_t* held = _follow_var(resolved);
     if (held->type != _KIND_ARRAY) return false;
     _array_t* arr = held->data.array;
-    if (!arr->raw || arr->dimension_count < 1 || (arr->type != _KIND_INTEGER && arr->type != _KIND_REAL))
-        return false;
-    int index = 0;
-    if (!_numeric_subscript(s, step->subscript, &index) || index < 0 || index >= arr->dimensions[0]) return false;
+    unsigned index = 0;
+    if (!_is_number_kind(arr->type) || !_lone_index(s, arr, step->subscript, &index)) return false;
     element->type = arr->type;
     if (arr->type == _KIND_INTEGER) element->data.integer = ((int*)arr->raw)[index];
     else element->data.real = ((float*)arr->raw)[index];
@@ -875,10 +856,9 @@ static bool _numeric_element(lm_interpreter_t* s, const _plan_step_t* step, _obj
 
 // Unary minus before one plain operand that holds a number.
 static bool _numeric_negation(lm_interpreter_t* s, const _plan_step_t* step, _object_t* negated) {
-    _object_t* value = _follow_var(_plain_operand_value(s, _node_object(step->node->next)));
-    if (value->type != _KIND_INTEGER && value->type != _KIND_REAL) return false;
-    _negate_number(value, negated);
-    return true;
+    _object_t* value = _negated_operand(s, step);
+    if (value) _negate_number(value, negated);
+    return value != nullptr;
 }
 
 // A numeric plan's working values: each operand as the scan would push it
@@ -905,7 +885,7 @@ static bool _numeric_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _nu
         if (step->kind == _PLAN_OPERAND) {
             _object_t* pushed = _plain_operand_value(s, step->token);
             _object_t* number = _follow_var(pushed);
-            if (!_is_number_kind(number)) return false;
+            if (!_is_number_kind(number->type)) return false;
             _add_numeric_operand(run, pushed, number);
         } else if (step->kind == _PLAN_CALL) {
             _object_t* value = &run->made[run->made_count++];

@@ -103,9 +103,10 @@ inline _object_t* _follow_var(_object_t* obj) {
     while (obj && obj->type == _KIND_VAR && obj->data.variable->data) obj = obj->data.variable->data;
     return obj;
 }
+inline bool _is_number_kind(_data_e kind) { return kind == _KIND_INTEGER || kind == _KIND_REAL; }
 inline bool _is_number(_object_t* obj) {
     obj = _follow_var(obj);
-    return obj && (obj->type == _KIND_INTEGER || obj->type == _KIND_REAL);
+    return obj && _is_number_kind(obj->type);
 }
 const char* _string_text(const char* text);
 int _real_to_int(double d);
@@ -603,16 +604,17 @@ inline _object_t* _lone_number(lm_interpreter_t* s, _object_t* token) {
     if (s->eval_depth >= _MAX_EVAL_DEPTH || s->running_context->calc_depth != -1 || _native_stack_low(s))
         return nullptr;
     _object_t* value = _follow_var(_resolve_name_token(s, token));
-    return value->type == _KIND_INTEGER || value->type == _KIND_REAL ? value : nullptr;
+    return _is_number_kind(value->type) ? value : nullptr;
+}
+// Whether an operand followed by this token is the whole expression: a line
+// or statement end, a separator, a closing bracket, or a keyword that ends it.
+inline bool _ends_after_operand(_object_t* next) {
+    if (!next) return false;
+    if (next->type == _KIND_EOL || next->type == _KIND_SEPARATOR) return true;
+    return next->type == _KIND_FUNC && next->data.func->ends_operand;
 }
 // The same for the expression at a node: the number when the node's token
-// makes the expression on its own, a line or statement end, or a keyword
-// that ends an expression, following it.
+// makes the expression on its own.
 inline _object_t* _lone_number_at(lm_interpreter_t* s, _ls_node_t* at) {
-    _object_t* next = at ? _node_object(at->next) : nullptr;
-    // STEP, the commonest keyword after a loop's end, is looked for first.
-    bool alone = next && (next->type == _KIND_EOL || next->type == _KIND_SEPARATOR ||
-                          (next->type == _KIND_FUNC && (next->data.func->pointer == _core_step ||
-                                                        _ends_expression(next->data.func->pointer))));
-    return alone ? _lone_number(s, _node_object(at)) : nullptr;
+    return at && _ends_after_operand(_node_object(at->next)) ? _lone_number(s, _node_object(at)) : nullptr;
 }

@@ -114,7 +114,6 @@ static void _reserve_values(_bound_args_t* bound, unsigned named) {
     bound->values = named <= _INLINE_ARGS ? bound->inline_values : (_object_t*)lm_malloc(sizeof(_object_t) * named);
 }
 
-static bool _is_number_kind(_data_e kind) { return kind == _KIND_INTEGER || kind == _KIND_REAL; }
 
 static void _value_as_argument(lm_value_t* value, _object_t* arg) {
     arg->type = _KIND_NIL;
