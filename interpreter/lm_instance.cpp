@@ -626,11 +626,6 @@ size_t _stack_budget(lm_interpreter_t* s) {
     return size < (64u << 20) ? size : (64u << 20);
 }
 
-// Calls stop an eighth short of the budget, so that recursion ends as a
-// call-stack overflow rather than in whichever expression happens to find
-// the stack spent.
-bool _call_stack_low(lm_interpreter_t* s) { return _native_stack_used(s) > s->stack_budget - s->stack_budget / 8; }
-
 int lm_run(lm_interpreter_t* s, bool clear_parser) {
     if (!s) return LM_FUNC_ERR;
     bool outermost = s->stack_base == nullptr;

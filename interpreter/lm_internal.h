@@ -36,7 +36,18 @@ inline int _dispose_object(_object_t* obj) {
 int _destroy_object_with_extra(void* data, void* extra);
 bool _is_shared_object(const _object_t* obj);
 lm_data_e _internal_type_to_public_type(_data_e kind);
-int _public_value_to_internal_object(lm_value_t* value, _object_t* obj);
+int _public_value_to_any_object(lm_value_t* value, _object_t* obj);
+// A number into an object that owns nothing, the commonest case by far, is
+// converted right here.
+inline int _public_value_to_internal_object(lm_value_t* value, _object_t* obj) {
+    bool number = value->type == LM_TYPE_INTEGER || value->type == LM_TYPE_REAL;
+    bool owns_nothing = obj->type == _KIND_NIL || obj->type == _KIND_INTEGER || obj->type == _KIND_REAL;
+    if (!number || !owns_nothing) return _public_value_to_any_object(value, obj);
+    obj->type = value->type == LM_TYPE_INTEGER ? _KIND_INTEGER : _KIND_REAL;
+    memset(&obj->data, 0, sizeof(obj->data));
+    memcpy(&obj->data, &value->value, 4);
+    return LM_FUNC_OK;
+}
 int _internal_object_to_public_value(_object_t* obj, lm_value_t* value);
 int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj);
 // Whether a value of this type may hold something counted.
@@ -91,7 +102,19 @@ void _flush_temporary_objects(lm_interpreter_t* s);
 inline void _destroy_temporary_objects(lm_interpreter_t* s) {
     if (s->temporary_objects && s->temporary_objects->prev) _flush_temporary_objects(s);
 }
-bool _try_clear_intermediate_value(_object_t* obj, _running_context_t* scope);
+bool _try_clear_shown_value(_object_t* obj, _running_context_t* scope);
+// Clears the scope's intermediate value when it shows obj, and tells
+// whether it did. A number, what nearly every expression leaves, is
+// compared right here.
+inline bool _try_clear_intermediate_value(_object_t* obj, _running_context_t* scope) {
+    if (!scope) return false;
+    if (obj->type != _KIND_INTEGER && obj->type != _KIND_REAL) return _try_clear_shown_value(obj, scope);
+    lm_value_t* slot = &scope->intermediate_value;
+    lm_data_e kind = obj->type == _KIND_INTEGER ? LM_TYPE_INTEGER : LM_TYPE_REAL;
+    if (slot->type != kind || memcmp(&obj->data, &slot->value, 4) != 0) return false;
+    memset(slot, 0, sizeof(lm_value_t));
+    return true;
+}
 void _clear_intermediate_value_everywhere(lm_interpreter_t* s, void* record);
 // The interpreter a fork was made from, through every level; itself if none.
 inline lm_interpreter_t* _root_interpreter(lm_interpreter_t* s) {
@@ -244,7 +267,12 @@ inline size_t _native_stack_used(lm_interpreter_t* s) {
     return s->stack_base && here < s->stack_base ? (size_t)(s->stack_base - here) : 0;
 }
 inline bool _native_stack_low(lm_interpreter_t* s) { return _native_stack_used(s) > s->stack_budget; }
-bool _call_stack_low(lm_interpreter_t* s);
+// Calls stop an eighth short of the budget, so that recursion ends as a
+// call-stack overflow rather than in whichever expression happens to find
+// the stack spent.
+inline bool _call_stack_low(lm_interpreter_t* s) {
+    return _native_stack_used(s) > s->stack_budget - s->stack_budget / 8;
+}
 size_t _stack_budget(lm_interpreter_t* s);
 lm_func_t _find_func(lm_interpreter_t* s, const char* name, bool* via_module);
 char* _generate_func_name(lm_interpreter_t* s, const char* name, bool with_module);

@@ -160,7 +160,7 @@ static bool _kind_of_public_type(lm_data_e type, _data_e* kind) {
     }
 }
 
-int _public_value_to_internal_object(lm_value_t* value, _object_t* obj) {
+int _public_value_to_any_object(lm_value_t* value, _object_t* obj) {
     _data_e kind;
     if (!_kind_of_public_type(value->type, &kind)) return LM_FUNC_ERR;
     _release_held_record(obj);
@@ -606,18 +606,9 @@ static bool _value_equals_object(const lm_value_t* value, _object_t* obj) {
     }
 }
 
-// A number, the commonest temporary, is compared without converting it.
-static bool _number_equals_value(const lm_value_t* value, const _object_t* obj) {
-    lm_data_e kind = obj->type == _KIND_INTEGER ? LM_TYPE_INTEGER : LM_TYPE_REAL;
-    return value->type == kind && memcmp(&obj->data, &value->value, 4) == 0;
-}
-
-bool _try_clear_intermediate_value(_object_t* obj, _running_context_t* scope) {
-    if (!scope) return false;
-    bool number = obj->type == _KIND_INTEGER || obj->type == _KIND_REAL;
-    if (number ? !_number_equals_value(&scope->intermediate_value, obj)
-               : !_value_equals_object(&scope->intermediate_value, obj))
-        return false;
+// _try_clear_intermediate_value for what is no number.
+bool _try_clear_shown_value(_object_t* obj, _running_context_t* scope) {
+    if (!_value_equals_object(&scope->intermediate_value, obj)) return false;
     memset(&scope->intermediate_value, 0, sizeof(lm_value_t));
     return true;
 }

@@ -311,19 +311,26 @@ static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t
 
 // After the body the parameters go back to nil; an owned string is only
 // freed when the statement ends, since the result may still point into it.
-static void _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
+// The answer is whether every parameter's variable holds nil now, as a
+// recursive activation's kept copies must.
+static bool _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
+    bool blank = true;
     _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
     for (unsigned index = 0; index < r->named_parameters; ++index, p = p->next) {
         _var_t* var = _parameter_var(frame, p, index);
-        if (!var || !var->data) continue;
+        if (!var || !var->data) {
+            blank = false;
+            continue;
+        }
         _object_t* obj = var->data;
         if (obj->type == _KIND_STRING) {
             if (!obj->is_ref && obj->data.string) _mark_edge_destroy_string(s->temporary_objects, obj->data.string);
             obj->data.string = nullptr;
             obj->is_ref = 0;
         }
-        _dispose_object(obj);
+        blank = _dispose_object(obj) && blank;
     }
+    return blank;
 }
 
 // Whether a recursive activation's table holds exactly one empty copy of
@@ -366,26 +373,17 @@ static bool _holds_only_parameters(_routine_t* r, _running_context_t* scope) {
     return true;
 }
 
-// The same for a table that no name table has changed since it held the
-// frame's copies and nothing else: only the copies' values need a look.
-static bool _owners_blank(_param_frame_t* frame) {
-    for (unsigned i = 0; i < frame->count; ++i) {
-        _object_t* owner = frame->owners[i];
-        if (!owner || owner->type != _KIND_VAR || !owner->data.variable->data ||
-            owner->data.variable->data->type != _KIND_NIL)
-            return false;
-    }
-    return true;
-}
-
 // Keeps the parameter frame of a recursive activation that ends, so the
-// next one does not build it again; untouched is whether no name table has
-// changed since the activation began.
-static void _keep_parameter_frame(_routine_t* r, _running_context_t* scope, _param_frame_t* frame, bool untouched) {
+// next one does not build it again. Untouched is whether no name table has
+// changed since the activation began; then the table still holds the frame's
+// copies and nothing else, and blank tells whether the copies are all nil
+// again, as resetting them found.
+static void _keep_parameter_frame(_routine_t* r, _running_context_t* scope, _param_frame_t* frame, bool untouched,
+                                  bool blank) {
     bool keep = r->type == _ROUTINE_SCRIPT && !r->is_cloned && r->spare_parameters.count < _MAX_SPARE_RECORDS &&
                 scope->var_dict == frame->table && !scope->refered_lambdas;
     if (keep && untouched) {
-        keep = _owners_blank(frame);
+        keep = blank;
     } else if (keep) {
         keep = _holds_only_blank_parameters(frame->table, r);
         if (keep) _look_up_owners(frame, r);
@@ -472,12 +470,12 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     while (s->sub_stack.count >= depth) _ps_pop_above(&s->sub_stack, 0);
     if (scope->refered_lambdas) _capture_for_lambdas(s, scope, r->instance);
     if (frame && _name_generation_now() != entered) _look_up_owners(frame, r);
-    _reset_parameters(s, frame, r);
+    bool blank = _reset_parameters(s, frame, r);
     lm_value_t value;
     if (scope->meta == _SCOPE_REF) {
         _take_public_value(&value, &scope->intermediate_value);
         while (s->running_context && s->running_context != scope) _pop_scope(s, false);
-        if (frame) _keep_parameter_frame(r, scope, frame, _name_generation_now() == entered);
+        if (frame) _keep_parameter_frame(r, scope, frame, _name_generation_now() == entered, blank);
         _pop_scope(s, true);
     } else {
         while (s->running_context && s->running_context != scope) _pop_scope(s, false);
