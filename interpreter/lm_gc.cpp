@@ -437,11 +437,11 @@ void _gc_release_popped_above(lm_interpreter_t* s, unsigned mark) {
     }
 }
 
-// A statement's result that nobody takes: an iterator that does not lock its
-// collection goes at once, a counted record loses the hold of the
-// intermediate value and is freed now or, when a cycle holds it, by a
-// collection.
-void _mark_dangling_intermediate_value(lm_interpreter_t* s, _running_context_t* scope) {
+// A statement's result that nobody takes, when it may hold something: an
+// iterator that does not lock its collection goes at once, a counted record
+// loses the hold of the intermediate value and is freed now or, when a cycle
+// holds it, by a collection.
+void _release_dangling_value(lm_interpreter_t* s, _running_context_t* scope) {
     (void)s;
     lm_value_t* value = &scope->intermediate_value;
     // A list or dictionary, what collection functions give back, loses the

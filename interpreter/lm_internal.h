@@ -606,7 +606,18 @@ void _gc_release_popped_above(lm_interpreter_t* s, unsigned mark);
 inline void _gc_release_popped(lm_interpreter_t* s, unsigned mark) {
     if (_gc_popped_mark(s) > mark) _gc_release_popped_above(s, mark);
 }
-void _mark_dangling_intermediate_value(lm_interpreter_t* s, _running_context_t* scope);
+void _release_dangling_value(lm_interpreter_t* s, _running_context_t* scope);
+// A statement's result that nobody takes is let go. Nil or a number, what
+// nearly every call made as a statement leaves, holds nothing: clearing the
+// slot is all.
+inline void _mark_dangling_intermediate_value(lm_interpreter_t* s, _running_context_t* scope) {
+    lm_data_e type = scope->intermediate_value.type;
+    if (type == LM_TYPE_NIL || type == LM_TYPE_INTEGER || type == LM_TYPE_REAL) {
+        memset(&scope->intermediate_value, 0, sizeof(lm_value_t));
+        return;
+    }
+    _release_dangling_value(s, scope);
+}
 
 // The core's view of its object wrapper (lmp_hooks.cpp). An interpreter
 // without a wrapper gets the neutral answers: conditions on user types hold,

@@ -67,6 +67,19 @@ static const char* const lmp_call_stack_overflow = "Call stack overflow";
 // push asks.
 static LMPInterpreter* lmp_plus_of(lm_interpreter_t* s) { return s ? (LMPInterpreter*)s->userdata : nullptr; }
 
+// Every call goes through both hooks, nearly always with one handler (the
+// coroutine dispatcher) or none: those are answered in a small frame, and
+// only several handlers take the snapshot's way.
+[[gnu::noinline]] static int lmp_dispatch_prev_call(LMPInterpreter* p, lm_interpreter_t* s, void** l, void* routine) {
+    return lmp_dispatch_until_failure(p->call_handlers,
+                                      [s, l, routine](LMPCallHandler* h) { return h->onPrevCall(s, l, routine); });
+}
+
+[[gnu::noinline]] static int lmp_dispatch_post_call(LMPInterpreter* p, lm_interpreter_t* s, void** l, void* routine) {
+    return lmp_dispatch_until_failure(p->call_handlers,
+                                      [s, l, routine](LMPCallHandler* h) { return h->onPostCall(s, l, routine); });
+}
+
 int lmp_on_prev_call(lm_interpreter_t* s, void** l, void* routine, unsigned int depth) {
     LMPInterpreter* p = lmp_plus_of(s);
     if (!p) return LM_FUNC_OK;
@@ -74,8 +87,10 @@ int lmp_on_prev_call(lm_interpreter_t* s, void** l, void* routine, unsigned int 
         lmp_set_one_off_error_message(p, lmp_call_stack_overflow);
         return lm_raise_error(s, l, LM_EXTENDED_ABORT, LMP_ABORT_ONE_OFF);
     }
-    return lmp_dispatch_until_failure(p->call_handlers,
-                                      [s, l, routine](LMPCallHandler* h) { return h->onPrevCall(s, l, routine); });
+    size_t handlers = p->call_handlers.size();
+    if (handlers == 0) return LM_FUNC_OK;
+    if (handlers == 1) return (*p->call_handlers.begin())->onPrevCall(s, l, routine);
+    return lmp_dispatch_prev_call(p, s, l, routine);
 }
 
 int lmp_on_call_stack_overflow(lm_interpreter_t* s, void** l) {
@@ -87,8 +102,10 @@ int lmp_on_call_stack_overflow(lm_interpreter_t* s, void** l) {
 int lmp_on_post_call(lm_interpreter_t* s, void** l, void* routine) {
     LMPInterpreter* p = lmp_plus_of(s);
     if (!p) return LM_FUNC_OK;
-    return lmp_dispatch_until_failure(p->call_handlers,
-                                      [s, l, routine](LMPCallHandler* h) { return h->onPostCall(s, l, routine); });
+    size_t handlers = p->call_handlers.size();
+    if (handlers == 0) return LM_FUNC_OK;
+    if (handlers == 1) return (*p->call_handlers.begin())->onPostCall(s, l, routine);
+    return lmp_dispatch_post_call(p, s, l, routine);
 }
 
 unsigned int lmp_get_call_stack_threshold(LMPInterpreter* p) { return p ? p->call_stack_threshold : 0; }
