@@ -392,7 +392,8 @@ void _gc_release_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
     _ptr_stack_t* running = &_root_interpreter(s)->gc.running_lambdas;
     for (unsigned i = running->count; i-- > 0;) {
         if (running->items[i] != lambda) continue;
-        memmove(&running->items[i], &running->items[i + 1], sizeof(void*) * (running->count - i - 1));
+        if (i + 1 < running->count)
+            memmove(&running->items[i], &running->items[i + 1], sizeof(void*) * (running->count - i - 1));
         --running->count;
         _unref(&lambda->ref, lambda);
         return;

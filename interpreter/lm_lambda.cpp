@@ -324,17 +324,17 @@ bool _lambda_call_refused(lm_interpreter_t* s, _routine_t* lambda) {
     return false;
 }
 
+// The list runs from the innermost captured scope out; the outermost is
+// entered first. A list is as long as lambdas are nested in the text.
+static unsigned _push_outer_scopes(lm_interpreter_t* s, _outer_scope_t* o) {
+    if (!o) return 0;
+    unsigned count = _push_outer_scopes(s, o->next);
+    _push_scope_by_routine(s, o->scope);
+    return count + 1;
+}
+
 _running_context_t* _link_lambda_scope_chain(lm_interpreter_t* s, _routine_t* lambda, unsigned* links) {
-    unsigned count = 0;
-    for (_outer_scope_t* o = lambda->outer_scope; o; o = o->next) ++count;
-    *links = count;
-    if (count) {
-        _running_context_t** scopes = (_running_context_t**)lm_malloc(sizeof(_running_context_t*) * count);
-        unsigned i = 0;
-        for (_outer_scope_t* o = lambda->outer_scope; o; o = o->next) scopes[i++] = o->scope;
-        while (i) _push_scope_by_routine(s, scopes[--i]);
-        lm_free(scopes);
-    }
+    *links = _push_outer_scopes(s, lambda->outer_scope);
     return _push_scope_by_routine(s, lambda->scope);
 }
 
