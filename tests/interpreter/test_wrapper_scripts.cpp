@@ -281,6 +281,28 @@ TEST_F(WrapperScripts, CallHandlersHearInAddressOrderAndTheFirstRefusalStops) {
     lmp_remove_call_handler(p, &guards[1]);
 }
 
+TEST_F(WrapperScripts, ALoneCallHandlerHearsEveryCallAndItsAnswersCount) {
+    Guard guard;
+    guard.name = "lone";
+    lmp_add_call_handler(p, &guard);
+    Guard::heard_calls.clear();
+    EXPECT_EQ(load_and_run("DEF g()\n  PRINT \"in g\";\nENDDEF\ng()\n"), 0);
+    EXPECT_EQ(printed, "in g\n");
+    EXPECT_EQ(Guard::heard_calls, (std::vector<std::string>{"lone prev", "lone post"}));
+
+    int routine;
+    guard.veto = 5;
+    EXPECT_EQ(lmp_on_prev_call(s, nullptr, &routine, 0), 5);
+    guard.veto = 0;
+    guard.after = 7;
+    EXPECT_EQ(lmp_on_post_call(s, nullptr, &routine), 7);
+    lmp_remove_call_handler(p, &guard);
+    Guard::heard_calls.clear();
+    EXPECT_EQ(lmp_on_prev_call(s, nullptr, &routine, 0), 0);
+    EXPECT_EQ(lmp_on_post_call(s, nullptr, &routine), 0);
+    EXPECT_TRUE(Guard::heard_calls.empty()) << "a removed handler hears nothing";
+}
+
 TEST_F(WrapperScripts, NativesPopAndCallRoutines) {
     EXPECT_EQ(load_and_run("DEF twice(x)\n  RETURN x * 2\nENDDEF\n"
                   "DEF kind(x)\n  IF x = NIL THEN RETURN \"nil\"\n  RETURN \"value\"\nENDDEF\n"
