@@ -257,7 +257,7 @@ int lm_pop_usertype(lm_interpreter_t* s, void** l, void** out) {
 
 // A collection may run after a push once enough records are tracked.
 static void _collect_after_push(lm_interpreter_t* s) {
-    if (lmp_gc_now(s) && s->gc.table && _ht_count(s->gc.table) >= 16) _gc_collect_garbage(s, 1);
+    if (lmp_gc_now(s) && s->gc.table && s->gc.table->count >= 16) _gc_collect_garbage(s, 1);
 }
 
 // The scope's slot takes one holder of a counted payload.
