@@ -1,6 +1,7 @@
 ' Every kind of value a routine can give back, taken by an expression and
 ' left to nobody by a call statement; nil and numbers only clear the slot,
-' everything else lets go of its hold, so memory stays flat over many calls.
+' everything else lets go of its hold, so memory stays flat over many calls
+' (the collector's own tables may take a few kilobytes once).
 CLASS thing
   VAR v = 1
 ENDCLASS
@@ -25,13 +26,13 @@ FOR kind = 0 TO 9
   give(kind)
 NEXT
 m = MEM
-FOR pass = 1 TO 20
+FOR pass = 1 TO 200
   FOR kind = 0 TO 9
     give(kind)
   NEXT
 NEXT
 after = MEM
-PRINT after - m;
+PRINT after - m < 8000;
 ' a number given back meets equal numbers in the same expression
 DEF same(n)
   RETURN n
