@@ -335,6 +335,13 @@ static unsigned _push_outer_scopes(lm_interpreter_t* s, _outer_scope_t* o) {
 
 _running_context_t* _link_lambda_scope_chain(lm_interpreter_t* s, _routine_t* lambda, unsigned* links) {
     *links = _push_outer_scopes(s, lambda->outer_scope);
+    // A lambda that captured nothing was refused the call while its scope
+    // stood on the chain, and arguments leave the chain as they found it:
+    // its own scope goes on as it is.
+    if (!lambda->outer_scope && lambda->scope) {
+        _enter_scope(s, lambda->scope);
+        return lambda->scope;
+    }
     return _push_scope_by_routine(s, lambda->scope);
 }
 
