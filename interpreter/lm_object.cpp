@@ -160,7 +160,8 @@ static bool _kind_of_public_type(lm_data_e type, _data_e* kind) {
     }
 }
 
-int _public_value_to_any_object(lm_value_t* value, _object_t* obj) {
+// The conversion of every kind, inline for the callers in this file.
+static inline int _convert_public_value(lm_value_t* value, _object_t* obj) {
     _data_e kind;
     if (!_kind_of_public_type(value->type, &kind)) return LM_FUNC_ERR;
     _release_held_record(obj);
@@ -185,6 +186,8 @@ int _public_value_to_any_object(lm_value_t* value, _object_t* obj) {
     }
     return LM_FUNC_OK;
 }
+
+int _public_value_to_any_object(lm_value_t* value, _object_t* obj) { return _convert_public_value(value, obj); }
 
 int _internal_object_to_public_value(_object_t* obj, lm_value_t* value) {
     while (obj->type == _KIND_VAR) {
@@ -226,7 +229,7 @@ int _internal_object_to_public_value(_object_t* obj, lm_value_t* value) {
 
 int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj) {
     _object_t* result = _create_object();
-    _public_value_to_internal_object(value, result);
+    _convert_public_value(value, result);
     if (result->type == _KIND_STRING) {
         const char* text = result->data.string;
         result->data.string = text ? (char*)lm_memdup(text, (unsigned)strlen(text) + 1) : nullptr;
@@ -239,7 +242,7 @@ int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj
 void _release_public_value(lm_value_t* target) {
     _object_t scratch;
     memset(&scratch, 0, sizeof(scratch));
-    if (_public_value_to_internal_object(target, &scratch) != LM_FUNC_OK) return;
+    if (_convert_public_value(target, &scratch) != LM_FUNC_OK) return;
     bool lambda = scratch.type == _KIND_ROUTINE && scratch.data.routine->type == _ROUTINE_LAMBDA;
     switch (scratch.type) {
     case _KIND_USERTYPE_REF:
