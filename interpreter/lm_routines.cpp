@@ -169,20 +169,19 @@ static int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg, 
         return LM_FUNC_OK;
     }
     _object_t* at = _node_object(*ast);
-    _object_t popped;
-    popped.type = _KIND_NIL;
-    int result = _pop_object(s, (void**)ast, &popped);
+    // The argument is evaluated in place: a number is bound as it is, and
+    // anything else is bound again from its public value.
+    arg->type = _KIND_NIL;
+    int result = _pop_object(s, (void**)ast, arg);
     if (result != LM_FUNC_OK) return result;
     if (*ast && _is_separator(_node_object(*ast), ',')) *ast = (*ast)->next;
-    if (_is_number_kind(popped.type)) {
-        arg->type = popped.type;
+    if (_is_number_kind(arg->type)) {
         arg->is_ref = 0;
-        memcpy(&arg->data, &popped.data, 4);
         return LM_FUNC_OK;
     }
     lm_value_t value;
     memset(&value, 0, sizeof(value));
-    result = _internal_object_to_public_value(&popped, &value);
+    result = _internal_object_to_public_value(arg, &value);
     if (result != LM_FUNC_OK) return result;
     _gc_hold_popped(s, &value);
     if (value.type == LM_TYPE_LIST_ITERATOR || value.type == LM_TYPE_DICT_ITERATOR) {
