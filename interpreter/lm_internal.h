@@ -86,7 +86,15 @@ inline void _swap_public_value(lm_value_t* a, lm_value_t* b) {
     memcpy(b, &tmp, sizeof(tmp));
 }
 void _create_ref(_ref_t* ref, _unref_func_t on_unref, _data_e kind, lm_interpreter_t* s);
-unsigned _ref(_ref_t* ref, void* record);
+void _report_ref_overflow(_ref_t* ref);
+// Every call of a lambda and every collection handed on takes a holder:
+// the count goes up right here.
+inline unsigned _ref(_ref_t* ref, void* record) {
+    (void)record;
+    unsigned count = ++*ref->count;
+    if (count == 0 && ref->s) _report_ref_overflow(ref);
+    return count;
+}
 int _unref(_ref_t* ref, void* record);
 void _ref_counters_cleanup(_ref_t* ref);
 void _unref_usertype_ref(_ref_t* ref, void* record);

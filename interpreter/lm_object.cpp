@@ -267,14 +267,9 @@ void _create_ref(_ref_t* ref, _unref_func_t on_unref, _data_e kind, lm_interpret
     ref->s = _root_interpreter(s);
 }
 
-unsigned _ref(_ref_t* ref, void* record) {
-    (void)record;
-    unsigned count = ++*ref->count;
-    if (count == 0 && ref->s) {
-        _set_current_error(ref->s, LM_OVERFLOW, ref->s->source_file);
-        _report_error(ref->s, LM_FUNC_ERR);
-    }
-    return count;
+void _report_ref_overflow(_ref_t* ref) {
+    _set_current_error(ref->s, LM_OVERFLOW, ref->s->source_file);
+    _report_error(ref->s, LM_FUNC_ERR);
 }
 
 void _ref_counters_cleanup(_ref_t* ref) {
