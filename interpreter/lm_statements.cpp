@@ -241,9 +241,12 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     _ls_node_t* ast = *l;
     int result = LM_FUNC_OK;
     if (!_is_eol(_node_object(ast))) {
-        unsigned popped = _gc_popped_mark(s);
+        // Forks are made with their root, so the root stays the same
+        // across the statement.
+        lm_interpreter_t* root = _root_interpreter(s);
+        unsigned popped = root->gc.popped_count;
         result = _dispatch(s, &ast);
-        _gc_release_popped(s, popped);
+        if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
     }
     if (s->schedule_suspend) {
         result = s->schedule_suspend;
@@ -513,6 +516,7 @@ static int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var
             return LM_FUNC_OK;
         }
         int result = _execute_statement(s, &ast, false);
+        if (result == LM_FUNC_OK) continue;
         if (result == LM_LOOP_CONTINUE) {
             _var_t* named = s->running_context->next_loop_var;
             s->running_context->next_loop_var = nullptr;
@@ -532,10 +536,8 @@ static int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var
         }
         if (_returned_inside(s, result, depth)) continue;
         if (result == LM_SUB_RETURN && ast) ast = ast->prev;
-        if (result != LM_FUNC_OK) {
-            *l = ast;
-            return result;
-        }
+        *l = ast;
+        return result;
     }
 }
 
@@ -555,7 +557,7 @@ static void _step_loop_var(_object_t* value, _object_t* step) {
     _object_t* inc = _follow_var(step);
     // A body that gave the variable another kind of value ends the loop at
     // its next test; stepping would overwrite what the variable owns.
-    if (!_is_number(value) || !_is_number(inc)) return;
+    if (!value || !_is_number_kind(value->type) || !inc || !_is_number_kind(inc->type)) return;
     if (value->type == _KIND_INTEGER && inc->type == _KIND_INTEGER) {
         int64_t sum = (int64_t)value->data.integer + inc->data.integer;
         if (sum >= INT32_MIN && sum <= INT32_MAX) {
