@@ -15,7 +15,7 @@ static int _expect_assign(lm_interpreter_t* s, _ls_node_t** ast) {
 
 // Evaluates into an object the caller provides, left empty on failure; a
 // lone number is copied as it stands.
-static int _eval_into(lm_interpreter_t* s, _ls_node_t** ast, _object_t* val) {
+[[gnu::always_inline]] static inline int _eval_into(lm_interpreter_t* s, _ls_node_t** ast, _object_t* val) {
     memset(val, 0, sizeof(_object_t));
     if (_object_t* value = _lone_number_at(s, *ast)) {
         val->type = value->type;

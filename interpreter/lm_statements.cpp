@@ -236,11 +236,12 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
 }
 
 // Runs the statement at the cursor and steps over what closes it; a line
-// end reaches here only with a suspension to take.
-[[gnu::noinline]] static int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
+// end (at_line_end, as the caller found) reaches here only with a
+// suspension to take.
+[[gnu::noinline]] static int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool at_line_end) {
     _ls_node_t* ast = *l;
     int result = LM_FUNC_OK;
-    if (!_is_eol(_node_object(ast))) {
+    if (!at_line_end) {
         // Forks are made with their root, so the root stays the same
         // across the statement.
         lm_interpreter_t* root = _root_interpreter(s);
@@ -268,7 +269,8 @@ int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
     _ls_node_t* ast = *l;
     // A line end on its own (after a loop's head, a blank line) runs nothing
     // and pops nothing; it still counts as a step.
-    if (!_is_eol(_node_object(ast)) || s->schedule_suspend) return _run_statement(s, l, force_next);
+    bool at_line_end = _is_eol(_node_object(ast));
+    if (!at_line_end || s->schedule_suspend) return _run_statement(s, l, force_next, at_line_end);
     *l = ast->next;
     _destroy_temporary_objects(s);
     return _call_stepped_handler(s, *l, LM_FUNC_OK);
