@@ -419,7 +419,8 @@ static int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
     _object_t* val = &held;
     int result = _calc_expression(s, ast, &val);
     if (result == LM_FUNC_OK) *truth = _condition_is_true(s, val);
-    _dispose_object(val);
+    // A number left in the object here owns nothing and goes with it.
+    if (val != &held || !_is_number_kind(val->type)) _dispose_object(val);
     return result;
 }
 
