@@ -509,7 +509,7 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
     return result;
 }
 
-static int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var) {
+[[gnu::always_inline]] static inline int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var) {
     _ls_node_t* ast = *l;
     unsigned depth = s->sub_stack.count;
     for (;;) {
