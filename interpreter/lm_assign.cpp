@@ -150,7 +150,8 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
 
 // Stores the value after "=" into target, the variable token names; a
 // member-path token that resolved to another variable keeps a copy too.
-static int _assign_resolved(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token, _object_t* target) {
+[[gnu::always_inline]] static inline int _assign_resolved(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token,
+                                                     _object_t* target) {
     if (_is_bool_constant(token, target))
         return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, token, LM_FUNC_ERR);
     *ast = (*ast)->next;
