@@ -15,7 +15,7 @@ static int _expect_assign(lm_interpreter_t* s, _ls_node_t** ast) {
 
 // Evaluates into an object the caller provides, left empty on failure; a
 // lone number is copied as it stands.
-static int _eval_into(lm_interpreter_t* s, _ls_node_t** ast, _object_t* val) {
+[[gnu::always_inline]] static inline int _eval_into(lm_interpreter_t* s, _ls_node_t** ast, _object_t* val) {
     memset(val, 0, sizeof(_object_t));
     if (_object_t* value = _lone_number_at(s, *ast)) {
         val->type = value->type;
@@ -116,11 +116,14 @@ static int _assign_dict_entry(lm_interpreter_t* s, _ls_node_t** ast, _object_t* 
 static _object_t* _resolve_target(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
     if (var->is_me) return token;
-    _object_t* found = _look_up_var_name(s, var, 1);
+    // A remembered answer with no instance on its path is what the look-up
+    // would answer, without the call.
+    _name_cache_t* cache = &var->cache;
+    _object_t* found = !cache->via && _name_cache_current(s, cache) ? cache->found : _look_up_var_name(s, var, 1);
     return (found && found->type == _KIND_VAR) ? found : token;
 }
 
-static void _store_into_var(_var_t* var, _object_t* val) {
+[[gnu::always_inline]] static inline void _store_into_var(_var_t* var, _object_t* val) {
     _object_t* slot = var->data;
     if (val->type == _KIND_LIST_ITERATOR || val->type == _KIND_DICT_ITERATOR) {
         _object_t fresh;
@@ -137,12 +140,19 @@ static void _store_into_var(_var_t* var, _object_t* val) {
     val->type = _KIND_NIL;
 }
 
+// Whether the token or what it resolved to is TRUE or FALSE, which no
+// assignment changes.
+static bool _is_bool_constant(_object_t* token, _object_t* target) {
+    _object_t* held = token->data.variable->data;
+    return target == _OBJ_BOOL_TRUE || target == _OBJ_BOOL_FALSE || held == _OBJ_BOOL_TRUE->data.variable->data ||
+           held == _OBJ_BOOL_FALSE->data.variable->data;
+}
+
 // Stores the value after "=" into target, the variable token names; a
 // member-path token that resolved to another variable keeps a copy too.
-static int _assign_resolved(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token, _object_t* target) {
-    if (target == _OBJ_BOOL_TRUE || target == _OBJ_BOOL_FALSE ||
-        token->data.variable->data == _OBJ_BOOL_TRUE->data.variable->data ||
-        token->data.variable->data == _OBJ_BOOL_FALSE->data.variable->data)
+[[gnu::always_inline]] static inline int _assign_resolved(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token,
+                                                     _object_t* target) {
+    if (_is_bool_constant(token, target))
         return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, token, LM_FUNC_ERR);
     *ast = (*ast)->next;
     int result = _expect_assign(s, ast);
@@ -153,18 +163,21 @@ static int _assign_resolved(lm_interpreter_t* s, _ls_node_t** ast, _object_t* to
     // A dotted name keeps its own copy too; a field named in a method body
     // is the class's own, which an instance's method must not change.
     _var_t* own = token->data.variable;
-    bool second = target != token && own->path == 1 && strchr(own->name, '.');
-    _object_t copy;
-    if (second) _copy_borrowed(_follow_var(val), &copy);
-    _store_into_var(target->data.variable, val);
-    if (second) _store_into_var(token->data.variable, &copy);
+    if (target == token || own->path != 1 || !strchr(own->name, '.')) {
+        _store_into_var(target->data.variable, val);
+    } else {
+        _object_t copy;
+        _copy_borrowed(_follow_var(val), &copy);
+        _store_into_var(target->data.variable, val);
+        _store_into_var(own, &copy);
+    }
     if (val->type != _KIND_NIL) _dispose_object(val);
     return LM_FUNC_OK;
 }
 
+// TRUE and FALSE themselves are refused by _assign_resolved, whatever the
+// look-up finds for their names.
 static int _assign_variable(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token) {
-    if (token == _OBJ_BOOL_TRUE || token == _OBJ_BOOL_FALSE)
-        return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, token, LM_FUNC_ERR);
     return _assign_resolved(s, ast, token, _resolve_target(s, token));
 }
 

@@ -271,12 +271,14 @@ int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned
     _array_t* arr = held->data.array;
     _ls_node_t* bracket = ast ? ast->next : nullptr;
     if (!bracket) return _handle_error_on_obj(s, LM_OPEN_BRACKET_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
-    if (whole_array && _is_func(_node_object(bracket), _core_equal)) {
+    // An element comes first, being the commonest by far; "=" right after
+    // the name is the whole array, where the caller takes one.
+    if (!_is_func(_node_object(bracket), _core_open_bracket)) {
+        if (!whole_array || !_is_func(_node_object(bracket), _core_equal))
+            return _handle_error_at_node(s, LM_OPEN_BRACKET_EXPECTED, bracket, LM_FUNC_ERR);
         *whole_array = true;
         return LM_FUNC_OK;
     }
-    if (!_is_func(_node_object(bracket), _core_open_bracket))
-        return _handle_error_at_node(s, LM_OPEN_BRACKET_EXPECTED, bracket, LM_FUNC_ERR);
     ast = bracket->next;
     if (!ast) return _handle_error_at_node(s, LM_INVALID_ID_USAGE, bracket, LM_FUNC_ERR);
     *l = ast;

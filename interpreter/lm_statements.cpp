@@ -236,14 +236,18 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
 }
 
 // Runs the statement at the cursor and steps over what closes it; a line
-// end reaches here only with a suspension to take.
-[[gnu::noinline]] static int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
+// end (at_line_end, as the caller found) reaches here only with a
+// suspension to take.
+[[gnu::noinline]] static int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool at_line_end) {
     _ls_node_t* ast = *l;
     int result = LM_FUNC_OK;
-    if (!_is_eol(_node_object(ast))) {
-        unsigned popped = _gc_popped_mark(s);
+    if (!at_line_end) {
+        // Forks are made with their root, so the root stays the same
+        // across the statement.
+        lm_interpreter_t* root = _root_interpreter(s);
+        unsigned popped = root->gc.popped_count;
         result = _dispatch(s, &ast);
-        _gc_release_popped(s, popped);
+        if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
     }
     if (s->schedule_suspend) {
         result = s->schedule_suspend;
@@ -265,7 +269,8 @@ int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
     _ls_node_t* ast = *l;
     // A line end on its own (after a loop's head, a blank line) runs nothing
     // and pops nothing; it still counts as a step.
-    if (!_is_eol(_node_object(ast)) || s->schedule_suspend) return _run_statement(s, l, force_next);
+    bool at_line_end = _is_eol(_node_object(ast));
+    if (!at_line_end || s->schedule_suspend) return _run_statement(s, l, force_next, at_line_end);
     *l = ast->next;
     _destroy_temporary_objects(s);
     return _call_stepped_handler(s, *l, LM_FUNC_OK);
@@ -414,7 +419,8 @@ static int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
     _object_t* val = &held;
     int result = _calc_expression(s, ast, &val);
     if (result == LM_FUNC_OK) *truth = _condition_is_true(s, val);
-    _dispose_object(val);
+    // A number left in the object here owns nothing and goes with it.
+    if (val != &held || !_is_number_kind(val->type)) _dispose_object(val);
     return result;
 }
 
@@ -503,7 +509,7 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
     return result;
 }
 
-static int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var) {
+[[gnu::always_inline]] static inline int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var) {
     _ls_node_t* ast = *l;
     unsigned depth = s->sub_stack.count;
     for (;;) {
@@ -513,6 +519,7 @@ static int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var
             return LM_FUNC_OK;
         }
         int result = _execute_statement(s, &ast, false);
+        if (result == LM_FUNC_OK) continue;
         if (result == LM_LOOP_CONTINUE) {
             _var_t* named = s->running_context->next_loop_var;
             s->running_context->next_loop_var = nullptr;
@@ -532,10 +539,8 @@ static int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var
         }
         if (_returned_inside(s, result, depth)) continue;
         if (result == LM_SUB_RETURN && ast) ast = ast->prev;
-        if (result != LM_FUNC_OK) {
-            *l = ast;
-            return result;
-        }
+        *l = ast;
+        return result;
     }
 }
 
@@ -555,7 +560,7 @@ static void _step_loop_var(_object_t* value, _object_t* step) {
     _object_t* inc = _follow_var(step);
     // A body that gave the variable another kind of value ends the loop at
     // its next test; stepping would overwrite what the variable owns.
-    if (!_is_number(value) || !_is_number(inc)) return;
+    if (!value || !_is_number_kind(value->type) || !inc || !_is_number_kind(inc->type)) return;
     if (value->type == _KIND_INTEGER && inc->type == _KIND_INTEGER) {
         int64_t sum = (int64_t)value->data.integer + inc->data.integer;
         if (sum >= INT32_MIN && sum <= INT32_MAX) {
@@ -582,18 +587,30 @@ typedef struct _for_bounds_t {
     _object_t* step;
 } _for_bounds_t;
 
-// A bound one variable or number makes is read as it stands, into an
-// object that keeps nothing but a number then.
-static int _eval_for_bound(lm_interpreter_t* s, _ls_node_t** ast, _object_t** out) {
-    _object_t* value = _lone_number_at(s, *ast);
-    if (!value) return _calc_expression(s, ast, out);
-    _object_t* bound = *out;
+// A number read where it stands goes into an object that keeps nothing
+// but a number then.
+static void _hold_number(_object_t* bound, _object_t* value) {
     if (bound->type != _KIND_INTEGER && bound->type != _KIND_REAL) _dispose_object(bound);
     bound->type = value->type;
     if (value->type == _KIND_INTEGER) bound->data.integer = value->data.integer;
     else bound->data.real = value->data.real;
+}
+
+// A bound one variable or number makes is read as it stands.
+static int _eval_for_bound(lm_interpreter_t* s, _ls_node_t** ast, _object_t** out) {
+    _object_t* value = _lone_number_at(s, *ast);
+    if (!value) return _calc_expression(s, ast, out);
+    _hold_number(*out, value);
     *ast = (*ast)->next;
     return LM_FUNC_OK;
+}
+
+// The step a loop without STEP takes; a number left from the last pass
+// owns nothing and is overwritten.
+static void _step_by_one(_object_t* step) {
+    if (step->type != _KIND_INTEGER) _dispose_object(step);
+    step->type = _KIND_INTEGER;
+    step->data.integer = 1;
 }
 
 static int _eval_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _for_bounds_t* bounds) {
@@ -606,26 +623,74 @@ static int _eval_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _for_bounds_t
         if (!*ast) return _handle_error_on_obj(s, LM_SYNTAX_ERROR, s->source_file, nullptr, LM_FUNC_ERR);
         return _eval_for_bound(s, ast, &bounds->step);
     }
-    // A number left from the last pass owns nothing and is overwritten.
-    if (bounds->step->type != _KIND_INTEGER) _dispose_object(bounds->step);
-    bounds->step->type = _KIND_INTEGER;
-    bounds->step->data.integer = 1;
+    _step_by_one(bounds->step);
     return LM_FUNC_OK;
 }
 
-static bool _for_finished(_object_t* value, _for_bounds_t* bounds) {
-    _object_t* step = _follow_var(bounds->step);
-    _object_t* end = _follow_var(bounds->end);
+// Whether value has gone past end, the number the end bound came to.
+static bool _for_finished(_object_t* value, _object_t* end, _object_t* step_bound) {
+    _object_t* step = _follow_var(step_bound);
     if (value->type == _KIND_INTEGER && end->type == _KIND_INTEGER && step->type == _KIND_INTEGER) {
         if (step->data.integer > 0) return value->data.integer > end->data.integer;
         if (step->data.integer < 0) return value->data.integer < end->data.integer;
         return false;
     }
-    if (!_is_number(value) || !_is_number(bounds->end) || !_is_number(step)) return true;
+    if (!_is_number(value) || !_is_number(end) || !_is_number(step)) return true;
     double direction = _number_value(step);
-    if (direction > 0) return _compare_numbers(value, bounds->end) > 0;
-    if (direction < 0) return _compare_numbers(value, bounds->end) < 0;
+    if (direction > 0) return _compare_numbers(value, end) > 0;
+    if (direction < 0) return _compare_numbers(value, end) < 0;
     return false;
+}
+
+// Where a loop's head has bounds of one token each, which a pass reads
+// where they stand: the node after a lone end (null when the end is longer),
+// and for "STEP step" the step's token and the node after it (null when the
+// step is longer). The tokens stay as they are from pass to pass, so this is
+// worked out once; the values are read on every pass all the same.
+typedef struct _lone_bounds_t {
+    _ls_node_t* after_end;
+    _ls_node_t* step_at;
+    _ls_node_t* after_step;
+} _lone_bounds_t;
+
+static _lone_bounds_t _find_lone_bounds(_ls_node_t* to_node) {
+    _lone_bounds_t lone = {nullptr, nullptr, nullptr};
+    _ls_node_t* after = to_node->next;
+    if (!_ends_after_operand(_node_object(after))) return lone;
+    lone.after_end = after;
+    if (!_is_node_func(after, _core_step)) return lone;
+    lone.step_at = after->next;
+    if (lone.step_at && _ends_after_operand(_node_object(lone.step_at->next))) lone.after_step = lone.step_at->next;
+    return lone;
+}
+
+// Reads the bounds with lone tokens where they stand: the end's number into
+// *end, the step's into the step bound (a loop without STEP keeps its one).
+static bool _read_lone_bounds(lm_interpreter_t* s, _ls_node_t** ast, const _lone_bounds_t* lone, _for_bounds_t* bounds,
+                              _object_t** end) {
+    if (!lone->after_end) return false;
+    _object_t* value = _lone_number(s, _node_object(*ast));
+    if (!value) return false;
+    if (lone->step_at) {
+        _object_t* step = lone->after_step ? _lone_number(s, _node_object(lone->step_at)) : nullptr;
+        if (!step) return false;
+        _hold_number(bounds->step, step);
+        *ast = lone->after_step;
+    } else {
+        *ast = lone->after_end;
+    }
+    *end = value;
+    return true;
+}
+
+// Reads the bounds for a pass, leaving in *end the number the end bound
+// came to.
+static int _read_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, const _lone_bounds_t* lone, _for_bounds_t* bounds,
+                            _object_t** end) {
+    if (_read_lone_bounds(s, ast, lone, bounds, end)) return LM_FUNC_OK;
+    int result = _eval_for_bounds(s, ast, bounds);
+    *end = _follow_var(bounds->end);
+    return result;
 }
 
 static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node) {
@@ -646,13 +711,17 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     memset(&end_held, 0, sizeof(end_held));
     memset(&step_held, 0, sizeof(step_held));
     _for_bounds_t bounds = {&end_held, &step_held};
+    _lone_bounds_t lone = _find_lone_bounds(to_node);
+    // Without STEP the step is one on every pass.
+    if (lone.after_end && !lone.step_at) _step_by_one(bounds.step);
     for (;;) {
         ast = to_node;
         if ((result = _step_loop(s, var_node)) != LM_FUNC_OK) break;
-        result = _eval_for_bounds(s, &ast, &bounds);
+        _object_t* end = nullptr;
+        result = _read_for_bounds(s, &ast, &lone, &bounds, &end);
         if (result != LM_FUNC_OK) break;
         _object_t* value = _follow_var(var->data);
-        if (_for_finished(value, &bounds)) {
+        if (_for_finished(value, end, bounds.step)) {
             result = _skip_for_body(s, &ast, ast);
             break;
         }

@@ -112,7 +112,7 @@ void CoContext::onPrevGc(LMPInterpreter*, void* table) {
     if (!selfSwept && !routineSwept) return;
     forget_if_swept(owner, table, held);
     for (lm_value_t& arg : args) forget_if_swept(owner, table, arg);
-    if (!finished) dispatcher->abortSet.insert(this);
+    if (!finished) dispatcher->markForAbort(this);
 }
 
 void CoContext::onPostGc(LMPInterpreter*, void* table) {
@@ -329,6 +329,21 @@ void CoDispatcher::freeDead() {
     }
 }
 
+void CoDispatcher::queueToRun(CoContext* co) {
+    runQueue.push_back(co);
+    mayHavePending = true;
+}
+
+void CoDispatcher::markForAbort(CoContext* co) {
+    abortSet.insert(co);
+    mayHavePending = true;
+}
+
+void CoDispatcher::markDead(CoContext* co) {
+    deadSet.insert(co);
+    mayHavePending = true;
+}
+
 void CoDispatcher::pass() {
     std::deque<CoContext*> copy = runQueue;
     for (CoContext* co : copy) {
@@ -376,6 +391,7 @@ void co_dispatch_pending(CoDispatcher* d, bool force) {
     }
     d->abortCollected();
     d->freeDead();
+    d->mayHavePending = !(d->runQueue.empty() && d->abortSet.empty() && d->deadSet.empty());
 }
 
 void co_dispatch_to_main(CoDispatcher* d) {
@@ -407,5 +423,5 @@ void co_value_destroyed(lm_interpreter_t* s, CoContext* co) {
         return;
     }
     d->unqueue(co);
-    d->deadSet.insert(co);
+    d->markDead(co);
 }

@@ -92,6 +92,11 @@ public:
     void abortCollected();
     void freeDead();
     void pass();
+    // What puts a record in the run queue, the abort set or the dead set:
+    // each notes that a dispatch may have something to do.
+    void queueToRun(CoContext* co);
+    void markForAbort(CoContext* co);
+    void markDead(CoContext* co);
 
     fiber_t* mainFiber = nullptr;
     unsigned long long interval = 20;
@@ -110,6 +115,10 @@ public:
     // Coroutines a collection found unreachable: aborted after it, since
     // resuming one inside the collection would run script code there.
     std::set<CoContext*> abortSet;
+    // Set whenever a record goes into the run queue or one of the sets,
+    // cleared by a dispatch that leaves all three empty: the host's check
+    // after every statement reads this one flag.
+    bool mayHavePending = false;
 };
 
 CoDispatcher* co_dispatcher_of(lm_interpreter_t* s);
@@ -123,12 +132,11 @@ CoDispatcher* co_dispatcher_create(lm_interpreter_t* s);
 void co_dispatcher_destroy(CoDispatcher* d, lm_interpreter_t* s);
 // A dispatch with something queued, found unreachable or dead.
 void co_dispatch_pending(CoDispatcher* d, bool force);
-// Whether a dispatch has anything to do: something queued, found
-// unreachable or dead. The host asks after every statement, and with nothing
-// pending neither dispatches nor reads the clock.
-inline bool co_has_pending(const CoDispatcher* d) {
-    return d && !(d->runQueue.empty() && d->abortSet.empty() && d->deadSet.empty());
-}
+// Whether a dispatch may have anything to do: something queued, found
+// unreachable or dead since a dispatch last found nothing (a dispatch with
+// nothing to do does nothing). The host asks after every statement, and with
+// nothing pending neither dispatches nor reads the clock.
+inline bool co_has_pending(const CoDispatcher* d) { return d && d->mayHavePending; }
 void co_dispatch_to_main(CoDispatcher* d);
 void co_mark_alive(CoDispatcher* d, lm_interpreter_t* s, void* table, lm_alive_marker_t mark);
 void co_abort_all(CoDispatcher* d);

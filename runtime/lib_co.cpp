@@ -245,7 +245,7 @@ bool start_coroutine(int* ret, lm_interpreter_t* s, void** l, CommonReferencedIn
     if (!co) return false;
     CoDispatcher* d = co->dispatcher;
     if (!d || !co->fork || !d->mainRuns() || d->queued(co) || co->finished) return refuse(ret, s, l, info);
-    d->runQueue.push_back(co);
+    d->queueToRun(co);
     co->resumer = nullptr;
     return true;
 }

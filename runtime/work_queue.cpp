@@ -69,13 +69,12 @@ unsigned long WorkQueueImpl::push(Task* t) {
 
 unsigned long WorkQueueImpl::taskCount() const { return (unsigned long)inQueue.load(); }
 
-bool WorkQueueImpl::allProcessed() const { return inQueue.load() == 0; }
+bool WorkQueueImpl::allProcessed() const { return idle(); }
 
 // One finished task per call: its script result is built here, on the
 // interpreter thread.
 void WorkQueueImpl::update() {
-    // Called after every statement: the check is a plain call, not a virtual one.
-    if (WorkQueueImpl::allProcessed()) return;
+    if (idle()) return;
     Task* t = popResult();
     if (!t) return;
     t->seal();

@@ -22,6 +22,12 @@ public:
     virtual unsigned long taskCount() const = 0;
     virtual bool allProcessed() const = 0;
     virtual void update() = 0;
+    // Whether no pushed task is waiting to be taken back: read without a
+    // call, since the interpreter thread asks after every statement.
+    bool idle() const { return inQueue.load() == 0; }
+
+protected:
+    std::atomic<unsigned long long> inQueue{0};
 };
 
 class WorkQueueInternal : public WorkQueue {};
@@ -65,7 +71,6 @@ private:
     std::vector<std::thread> threads;
     std::list<Task*> requests;
     std::list<Task*> responses;
-    std::atomic<unsigned long long> inQueue{0};
 };
 
 WorkQueue* work_queue_create(const char* name, int threads);

@@ -87,7 +87,7 @@ int on_stepped(lm_interpreter_t* s, void** l, const char* file, int pos, unsigne
     // Nothing pending is the common case, asked first as it costs no call.
     if (co_has_pending(host->dispatcher) && lmp_get_co_dispatch_on_stepped(host->plus))
         co_dispatch_pending(host->dispatcher, false);
-    if (host->queue) host->queue->update();
+    if (host->queue && !host->queue->idle()) host->queue->update();
     return LM_FUNC_OK;
 }
 

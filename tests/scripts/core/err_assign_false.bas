@@ -1,0 +1,4 @@
+' FALSE refuses an assignment at its own place
+x = FALSE
+  FALSE = x
+PRINT "never";
