@@ -900,8 +900,8 @@ static _object_t* _pushed_operand(lm_interpreter_t* s, const _number_code_t* cod
     return made;
 }
 
-[[gnu::noinline]] static int _number_step_by_handler(lm_interpreter_t* s, const _expr_plan_t* plan, const _number_code_t* code,
-                                   _number_t* values, _number_t* out) {
+[[gnu::noinline]] static int _number_step_by_handler(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                     const _number_code_t* code, _number_t* values, _number_t* out) {
     _object_t left_made, right_made, result;
     _object_t* left = _pushed_operand(s, &plan->number_code[code->left], &values[code->left], &left_made);
     _object_t* right = _pushed_operand(s, &plan->number_code[code->right], &values[code->right], &right_made);
@@ -913,7 +913,8 @@ static _object_t* _pushed_operand(lm_interpreter_t* s, const _number_code_t* cod
 
 // Two numbers that are not both integers, or an operator with no integer
 // form, through the operators' shared arithmetic.
-[[gnu::noinline]] static bool _mixed_operation(_number_op_e op, const _number_t* a, const _number_t* b, _number_t* out) {
+[[gnu::noinline]] static bool _mixed_operation(_number_op_e op, const _number_t* a, const _number_t* b,
+                                               _number_t* out) {
     _object_t left, right, result;
     _show_number(a, &left);
     _show_number(b, &right);
@@ -1075,8 +1076,8 @@ static const _expr_plan_t* _ready_numeric_plan(lm_interpreter_t* s, _ls_node_t* 
     // The mark of an expression without a plan has no numeric form either.
     const _expr_plan_t* plan = (const _expr_plan_t*)ast->extra;
     if (!plan || !plan->number_count || _node_object(ast)->is_const) return nullptr;
-    if (s->running_context->calc_depth != -1 || s->eval_depth >= _MAX_EVAL_DEPTH || _native_stack_low(s)) return nullptr;
-    return plan;
+    bool limited = s->running_context->calc_depth != -1;
+    return limited || s->eval_depth >= _MAX_EVAL_DEPTH || _native_stack_low(s) ? nullptr : plan;
 }
 
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
