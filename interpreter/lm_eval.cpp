@@ -928,18 +928,19 @@ static _object_t* _pushed_operand(lm_interpreter_t* s, const _number_code_t* cod
 // cursor where the scan would.
 static int _apply_numbers(lm_interpreter_t* s, const _expr_plan_t* plan, _number_t* values, unsigned* made,
                           _ls_node_t** l) {
-    for (unsigned i = plan->number_operands; i < plan->number_count; ++i) {
-        const _number_code_t* code = &plan->number_code[i];
+    const _number_code_t* end = plan->number_code + plan->number_count;
+    _number_t* out = values + plan->number_operands;
+    for (const _number_code_t* code = plan->number_code + plan->number_operands; code != end; ++code, ++out) {
         const _number_t* a = &values[code->left];
         const _number_t* b = &values[code->right];
         _number_op_e op = (_number_op_e)code->op;
         bool integers = a->type == _KIND_INTEGER && b->type == _KIND_INTEGER;
-        if ((integers && _integer_operation(op, a->data.integer, b->data.integer, &values[i])) ||
-            _mixed_operation(op, a, b, &values[i]))
+        if ((integers && _integer_operation(op, a->data.integer, b->data.integer, out)) ||
+            _mixed_operation(op, a, b, out))
             continue;
-        int result = _number_step_by_handler(s, plan, code, values, &values[i]);
+        int result = _number_step_by_handler(s, plan, code, values, out);
         if (result != LM_FUNC_OK) {
-            *made = i;
+            *made = (unsigned)(out - values);
             *l = code->node;
             return result;
         }
