@@ -767,7 +767,7 @@ static bool _scan_stands_on(const _scan_t* scan, _ls_node_t* node) {
 }
 
 // Integers wrap: the negation of the smallest is itself.
-static void _negate_number(const _object_t* value, _object_t* out) {
+template <typename V, typename R> static void _negate_number(const V* value, R* out) {
     out->type = value->type;
     if (value->type == _KIND_INTEGER) out->data.integer = (int)(0u - (unsigned)value->data.integer);
     else out->data.real = -value->data.real;
@@ -840,132 +840,138 @@ static int _run_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _obj
 
 
 // An element of a number array read by one subscript within its first
-// dimension, into a value of the plan's own; false, with nothing read, for
-// anything the scan would treat otherwise or report.
-static bool _numeric_element(lm_interpreter_t* s, const _plan_step_t* step, _object_t* element) {
-    _object_t* c = step->token;
+// dimension; false, with nothing read, for anything the scan would treat
+// otherwise or report.
+static bool _numeric_element(lm_interpreter_t* s, const _number_code_t* code, _number_t* element) {
+    _object_t* c = code->token;
     _object_t* resolved = c->type == _KIND_VAR && !_is_array_var_token(c) ? _resolve_name_token(s, c) : c;
     _object_t* held = _follow_var(resolved);
     if (held->type != _KIND_ARRAY) return false;
     _array_t* arr = held->data.array;
     unsigned index = 0;
-    if (!_is_number_kind(arr->type) || !_lone_index(s, arr, step->subscript, &index)) return false;
+    if (!_is_number_kind(arr->type) || !_lone_index(s, arr, code->subscript, &index)) return false;
     element->type = arr->type;
     if (arr->type == _KIND_INTEGER) element->data.integer = ((int*)arr->raw)[index];
     else element->data.real = ((float*)arr->raw)[index];
     return true;
 }
 
-// Unary minus before one plain operand that holds a number.
-static bool _numeric_negation(lm_interpreter_t* s, const _plan_step_t* step, _object_t* negated) {
-    _object_t* value = _negated_operand(s, step);
-    if (value) _negate_number(value, negated);
-    return value != nullptr;
+static void _show_number(const _number_t* number, _object_t* obj) {
+    obj->type = number->type;
+    memcpy(&obj->data, &number->data, sizeof(number->data));
 }
 
-// A numeric plan's working values: each operand as the scan would push it
-// (what an operator's handler is given) and the number it holds, and the
-// values the plan makes (elements, negations, results) on the native stack.
-typedef struct _numeric_run_t {
-    _object_t* pushed[_NUMERIC_PLAN_STEPS];
-    _object_t* number[_NUMERIC_PLAN_STEPS];
-    unsigned operand_count;
-    _object_t made[_NUMERIC_PLAN_STEPS];
-    unsigned made_count;
-    bool negates;
-} _numeric_run_t;
-
-static void _add_numeric_operand(_numeric_run_t* run, _object_t* pushed, _object_t* number) {
-    run->pushed[run->operand_count] = pushed;
-    run->number[run->operand_count++] = number;
+static void _take_number(const _object_t* obj, _number_t* number) {
+    number->type = obj->type;
+    memcpy(&number->data, &obj->data, sizeof(number->data));
 }
 
-// Resolves a numeric plan's operands, reads its array elements and negates
-// what unary minus stands before; false when one holds anything but a number.
-static bool _numeric_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _numeric_run_t* run) {
-    for (const _plan_step_t *step = plan->steps, *end = step + plan->count; step != end; ++step) {
-        if (step->kind == _PLAN_OPERAND) {
-            _object_t* pushed = _plain_operand_value(s, step->token);
-            _object_t* number = _follow_var(pushed);
-            if (!_is_number_kind(number->type)) return false;
-            _add_numeric_operand(run, pushed, number);
-        } else if (step->kind == _PLAN_CALL) {
-            _object_t* value = &run->made[run->made_count++];
-            bool negation = _is_func(step->token, _core_neg);
-            if (!(negation ? _numeric_negation(s, step, value) : _numeric_element(s, step, value))) return false;
-            run->negates |= negation;
-            _add_numeric_operand(run, value, value);
+// Reads a numeric plan's operands, elements and negations into their codes'
+// values, as the scan would read them; false when one holds anything but a
+// number.
+static bool _number_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _number_t* values) {
+    const _number_code_t* code = plan->number_code;
+    for (unsigned i = 0; i < plan->number_operands; ++i, ++code) {
+        switch (code->kind) {
+        case _NUMBER_LITERAL: values[i] = code->literal; break;
+        case _NUMBER_VARIABLE: {
+            _object_t* token = code->token;
+            if (_is_array_var_token(token)) return false;
+            _object_t* value = _follow_var(_resolve_name_token(s, token));
+            if (!_is_number_kind(value->type)) return false;
+            _take_number(value, &values[i]);
+            break;
+        }
+        case _NUMBER_ELEMENT:
+            if (!_numeric_element(s, code, &values[i])) return false;
+            break;
+        default: _negate_number(&values[code->left], &values[i]); break;
         }
     }
     return true;
 }
 
-// The numbers made that the scope's intermediate value may still show are
-// taken out of it, last first, as the scan's temporaries would be; most of
-// the time the slot holds no number at all.
-static void _clear_made_intermediates(lm_interpreter_t* s, _numeric_run_t* run) {
+// What the scan would have pushed for a code's value, for an operator's
+// handler to see: a read operand as the scan reads it, a made value as a
+// cleared temporary, so that an error at it stands where the scan puts it.
+static _object_t* _pushed_operand(lm_interpreter_t* s, const _number_code_t* code, const _number_t* value,
+                                  _object_t* made) {
+    if (code->kind == _NUMBER_LITERAL || code->kind == _NUMBER_VARIABLE) return _plain_operand_value(s, code->token);
+    memset(made, 0, sizeof(_object_t));
+    _show_number(value, made);
+    return made;
+}
+
+[[gnu::noinline]] static int _number_step_by_handler(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                     const _number_code_t* code, _number_t* values, _number_t* out) {
+    _object_t left_made, right_made, result;
+    _object_t* left = _pushed_operand(s, &plan->number_code[code->left], &values[code->left], &left_made);
+    _object_t* right = _pushed_operand(s, &plan->number_code[code->right], &values[code->right], &right_made);
+    memset(&result, 0, sizeof(result));
+    int code_result = _call_operator(s, code->token, left, right, &result);
+    if (code_result == LM_FUNC_OK) _take_number(&result, out);
+    return code_result;
+}
+
+// Two numbers that are not both integers, or an operator with no integer
+// form, through the operators' shared arithmetic.
+[[gnu::noinline]] static bool _mixed_operation(_number_op_e op, const _number_t* a, const _number_t* b,
+                                               _number_t* out) {
+    _object_t left, right, result;
+    _show_number(a, &left);
+    _show_number(b, &right);
+    if (!_number_operation(op, &left, &right, &result)) return false;
+    _take_number(&result, out);
+    return true;
+}
+
+// Applies the plan's operators in order, each into its code's value; *made
+// counts the codes whose values are made. An operator that fails leaves the
+// cursor where the scan would.
+static int _apply_numbers(lm_interpreter_t* s, const _expr_plan_t* plan, _number_t* values, unsigned* made,
+                          _ls_node_t** l) {
+    const _number_code_t* end = plan->number_code + plan->number_count;
+    _number_t* out = values + plan->number_operands;
+    for (const _number_code_t* code = plan->number_code + plan->number_operands; code != end; ++code, ++out) {
+        const _number_t* a = &values[code->left];
+        const _number_t* b = &values[code->right];
+        _number_op_e op = (_number_op_e)code->op;
+        bool integers = a->type == _KIND_INTEGER && b->type == _KIND_INTEGER;
+        if ((integers && _integer_operation(op, a->data.integer, b->data.integer, out)) ||
+            _mixed_operation(op, a, b, out))
+            continue;
+        int result = _number_step_by_handler(s, plan, code, values, out);
+        if (result != LM_FUNC_OK) {
+            *made = (unsigned)(out - values);
+            *l = code->node;
+            return result;
+        }
+    }
+    *made = plan->number_count;
+    *l = plan->end;
+    return LM_FUNC_OK;
+}
+
+// The values made (elements, negations, results) that the scope's
+// intermediate value may still show are taken out of it, as the scan's
+// temporaries would be; most of the time the slot holds no number at all.
+static void _clear_made_intermediates(lm_interpreter_t* s, const _expr_plan_t* plan, const _number_t* values,
+                                      unsigned made) {
     _running_context_t* scope = s->running_context;
     lm_data_e kind = scope->intermediate_value.type;
     if (kind != LM_TYPE_INTEGER && kind != LM_TYPE_REAL) return;
-    for (unsigned i = run->made_count; i-- > 0;) _try_clear_intermediate_value(&run->made[i], scope);
-}
-
-// A value made on the native stack carries only its type and number; where
-// an operator's handler is to see it, it gets the blank position and flags of
-// a temporary so that an error at it stands where the scan puts it.
-static void _settle_if_made(_object_t* obj, _numeric_run_t* run) {
-    if (obj < run->made || obj >= run->made + run->made_count) return;
-    obj->is_ref = 0;
-    obj->is_const = 0;
-    obj->source_pos = 0;
-    obj->source_row = 0;
-    obj->source_col = 0;
-}
-
-static int _numeric_step_by_handler(lm_interpreter_t* s, const _plan_step_t* step, _object_t** pushed,
-                                    _numeric_run_t* run) {
-    _settle_if_made(pushed[0], run);
-    _settle_if_made(pushed[1], run);
-    _object_t* out = &run->made[run->made_count];
-    memset(out, 0, sizeof(_object_t));
-    return _call_operator(s, step->token, pushed[0], pushed[1], out);
-}
-
-// Applies the plan's operators in order; the last value made is the
-// expression's. An operator that fails leaves the cursor where the scan
-// would.
-static int _apply_numeric_steps(lm_interpreter_t* s, const _expr_plan_t* plan, _numeric_run_t* run,
-                                _ls_node_t** l) {
-    _object_t* pushed[_NUMERIC_PLAN_STEPS];
-    _object_t* number[_NUMERIC_PLAN_STEPS];
-    unsigned depth = 0, taken = 0;
-    for (unsigned i = 0; i < plan->count; ++i) {
-        _number_op_e op = (_number_op_e)plan->number_ops[i];
-        if (op == _NUMBER_OP_NONE) {
-            pushed[depth] = run->pushed[taken];
-            number[depth++] = run->number[taken++];
-            continue;
-        }
-        depth -= 2;
-        _object_t* out = &run->made[run->made_count];
-        _object_t* a = number[depth];
-        _object_t* b = number[depth + 1];
-        bool integers = a->type == _KIND_INTEGER && b->type == _KIND_INTEGER;
-        if (!(integers && _integer_operation(op, a->data.integer, b->data.integer, out)) &&
-            !_number_operation(op, a, b, out)) {
-            const _plan_step_t* step = &plan->steps[i];
-            int result = _numeric_step_by_handler(s, step, &pushed[depth], run);
-            if (result != LM_FUNC_OK) {
-                *l = step->node;
-                return result;
-            }
-        }
-        ++run->made_count;
-        pushed[depth] = number[depth] = out;
-        ++depth;
+    for (unsigned i = made; i-- > 0;) {
+        _number_code_e code_kind = (_number_code_e)plan->number_code[i].kind;
+        if (code_kind == _NUMBER_LITERAL || code_kind == _NUMBER_VARIABLE) continue;
+        _object_t shown;
+        _show_number(&values[i], &shown);
+        _try_clear_intermediate_value(&shown, scope);
     }
-    *l = plan->end;
-    return LM_FUNC_OK;
+}
+
+static void _deliver_number(const _number_t* number, _object_t* val) {
+    if (!_dispose_object(val)) memset(val, 0, sizeof(_object_t));
+    _show_number(number, val);
 }
 
 // A numeric plan over numbers, the commonest arithmetic and comparison of
@@ -974,21 +980,14 @@ static int _apply_numeric_steps(lm_interpreter_t* s, const _expr_plan_t* plan, _
 // number. Kept out of line so that deep recursion does not carry its frame.
 [[gnu::noinline]] static bool _run_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                 _object_t* val, int* result) {
-    _numeric_run_t run;
-    run.operand_count = run.made_count = 0;
-    run.negates = false;
-    if (!_numeric_operands(s, plan, &run)) return false;
+    _number_t values[_NUMBER_CODES];
+    if (!_number_operands(s, plan, values)) return false;
     // Unary minus releases the scope's intermediate value, as its handler does.
-    if (run.negates) _assign_public_value(&s->running_context->intermediate_value, nullptr);
-    *result = _apply_numeric_steps(s, plan, &run, l);
-    _clear_made_intermediates(s, &run);
-    if (*result == LM_FUNC_OK) {
-        _object_t* last = &run.made[run.made_count - 1];
-        _dispose_object(val);
-        memset(val, 0, sizeof(_object_t));
-        val->type = last->type;
-        memcpy(&val->data, &last->data, sizeof(int));  // an integer or a 32-bit real
-    }
+    if (plan->negates) _assign_public_value(&s->running_context->intermediate_value, nullptr);
+    unsigned made = 0;
+    *result = _apply_numbers(s, plan, values, &made, l);
+    _clear_made_intermediates(s, plan, values, made);
+    if (*result == LM_FUNC_OK) _deliver_number(&values[plan->number_count - 1], val);
     return true;
 }
 
@@ -1033,7 +1032,9 @@ static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_
     *l = ast->next;
 }
 
-int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
+// An evaluation that a numeric plan made already did not settle: one whose
+// plan is made now, or one with an operand that is no number (tried says so).
+[[gnu::noinline]] static int _calc_in_full(lm_interpreter_t* s, _ls_node_t** l, _object_t** val, bool tried) {
     _ls_node_t* ast = *l;
     if (!ast) return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, nullptr, LM_FUNC_ERR);
     _object_t* first = _node_object(ast);
@@ -1064,9 +1065,35 @@ int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
     // A numeric plan needs none of the shared stacks.
     const _expr_plan_t* plan = _usable_plan(s, ast);
     int result = LM_FUNC_OK;
-    if (!(plan && plan->numeric && _run_numeric_plan(s, plan, l, *val, &result)))
+    if (!(plan && plan->number_count && !tried && _run_numeric_plan(s, plan, l, *val, &result)))
         result = _evaluate_on_stacks(s, plan, l, *val);
     s->gc.disabled = gc_disabled;
     --s->eval_depth;
     return result;
+}
+
+// The numeric plan of an expression whose plan is made already. It never
+// starts with a string or stands for a lone variable, so of the checks the
+// full evaluation makes first only a constant's and the depth's apply.
+static const _expr_plan_t* _ready_numeric_plan(lm_interpreter_t* s, _ls_node_t* ast) {
+    // The mark of an expression without a plan has no numeric form either.
+    const _expr_plan_t* plan = (const _expr_plan_t*)ast->extra;
+    if (!plan || !plan->number_count || _node_object(ast)->is_const) return nullptr;
+    bool limited = s->running_context->calc_depth != -1;
+    return limited || s->eval_depth >= _MAX_EVAL_DEPTH || _native_stack_low(s) ? nullptr : plan;
+}
+
+int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
+    const _expr_plan_t* plan = *l ? _ready_numeric_plan(s, *l) : nullptr;
+    if (plan) {
+        ++s->eval_depth;
+        uint8_t gc_disabled = s->gc.disabled;
+        s->gc.disabled = 1;
+        int result = LM_FUNC_OK;
+        bool done = _run_numeric_plan(s, plan, l, *val, &result);
+        s->gc.disabled = gc_disabled;
+        --s->eval_depth;
+        if (done) return result;
+    }
+    return _calc_in_full(s, l, val, plan != nullptr);
 }

@@ -175,35 +175,121 @@ static bool _may_be_array_element(const _plan_step_t* step) {
     return step->token->type == _KIND_VAR || step->token->type == _KIND_ARRAY;
 }
 
-static bool _is_numeric_plan(const _plan_builder_t* b) {
-    if (b->count > _NUMERIC_PLAN_STEPS) return false;
+static bool _is_negation(const _plan_step_t* step) {
+    return step->kind == _PLAN_CALL && _is_func(step->token, _core_neg);
+}
+
+// A plain token that may hold a number: a string literal never does.
+static bool _may_be_number(const _object_t* token) { return token->type != _KIND_STRING; }
+
+static bool _is_numeric_step(const _plan_step_t* step) {
+    switch (step->kind) {
+    case _PLAN_OPERAND: return _may_be_number(step->token);
+    case _PLAN_APPLY: return _is_numeric_operator(step->token);
+    case _PLAN_CALL:
+        return _is_negation(step) ? _may_be_number(_node_object(step->node->next)) : _may_be_array_element(step);
+    }
+    return false;
+}
+
+typedef struct _number_coder_t {
+    _number_code_t codes[_NUMBER_CODES];
+    unsigned count;
+} _number_coder_t;
+
+static _number_code_t* _emit_code(_number_coder_t* c, _number_code_e kind, _object_t* token) {
+    if (c->count == _NUMBER_CODES) return nullptr;
+    _number_code_t* code = &c->codes[c->count++];
+    memset(code, 0, sizeof(*code));
+    code->kind = (uint8_t)kind;
+    code->token = token;
+    return code;
+}
+
+// A literal's number is kept in its code: the token never changes.
+static _number_code_t* _emit_read(_number_coder_t* c, _object_t* token) {
+    if (token->type == _KIND_VAR) return _emit_code(c, _NUMBER_VARIABLE, token);
+    _number_code_t* literal = _emit_code(c, _NUMBER_LITERAL, token);
+    if (literal) {
+        literal->literal.type = token->type;
+        memcpy(&literal->literal.data, &token->data, sizeof(literal->literal.data));
+    }
+    return literal;
+}
+
+// The code whose value an operand step yields: a read, an element, or a
+// negation of a read.
+static _number_code_t* _emit_operand(_number_coder_t* c, const _plan_step_t* step) {
+    if (step->kind == _PLAN_OPERAND) return _emit_read(c, step->token);
+    if (!_is_negation(step)) {
+        _number_code_t* element = _emit_code(c, _NUMBER_ELEMENT, step->token);
+        if (element) element->subscript = step->subscript;
+        return element;
+    }
+    _number_code_t* read = _emit_read(c, _node_object(step->node->next));
+    _number_code_t* negation = read ? _emit_code(c, _NUMBER_NEGATE, nullptr) : nullptr;
+    if (negation) negation->left = (uint8_t)(read - c->codes);
+    return negation;
+}
+
+// The numeric form of the builder's plan into the coder; false when it has
+// none. Operators take their operands' codes off a stack as the scan takes
+// values off its own.
+static bool _code_numbers(const _plan_builder_t* b, _number_coder_t* c, bool* negates) {
+    uint8_t yields[_PLAN_MAX_STEPS];
     bool applies = false;
     for (unsigned i = 0; i < b->count; ++i) {
         const _plan_step_t* step = &b->steps[i];
-        bool negates = step->kind == _PLAN_CALL && _is_func(step->token, _core_neg);
-        if ((step->kind == _PLAN_CALL && !negates && !_may_be_array_element(step)) ||
-            (step->kind == _PLAN_APPLY && !_is_numeric_operator(step->token)))
-            return false;
-        applies |= step->kind == _PLAN_APPLY || negates;
+        if (!_is_numeric_step(step)) return false;
+        applies |= step->kind == _PLAN_APPLY || _is_negation(step);
+        *negates |= _is_negation(step);
+        if (step->kind == _PLAN_APPLY) continue;
+        _number_code_t* code = _emit_operand(c, step);
+        if (!code) return false;
+        yields[i] = (uint8_t)(code - c->codes);
+    }
+    uint8_t stack[_PLAN_MAX_STEPS];
+    unsigned depth = 0;
+    for (unsigned i = 0; i < b->count; ++i) {
+        const _plan_step_t* step = &b->steps[i];
+        if (step->kind != _PLAN_APPLY) {
+            stack[depth++] = yields[i];
+            continue;
+        }
+        _number_code_t* apply = _emit_code(c, _NUMBER_APPLY, step->token);
+        if (!apply) return false;
+        apply->op = step->token->data.func->number_op;
+        apply->node = step->node;
+        apply->right = stack[--depth];
+        apply->left = stack[--depth];
+        stack[depth++] = (uint8_t)(apply - c->codes);
     }
     return applies;
 }
 
 static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     if (b->operands != 1) return nullptr;
+    _number_coder_t coder;
+    coder.count = 0;
+    bool negates = false;
+    if (!_code_numbers(b, &coder, &negates)) coder.count = 0;
     size_t steps_size = sizeof(_plan_step_t) * b->count;
     size_t held_size = sizeof(_object_t*) * b->held_count;
-    _expr_plan_t* plan = (_expr_plan_t*)malloc(sizeof(_expr_plan_t) + steps_size + held_size);
+    size_t codes_size = sizeof(_number_code_t) * coder.count;
+    _expr_plan_t* plan = (_expr_plan_t*)malloc(sizeof(_expr_plan_t) + steps_size + held_size + codes_size);
     if (!plan) return nullptr;
     plan->end = end;
     plan->count = b->count;
-    plan->numeric = _is_numeric_plan(b);
-    memset(plan->number_ops, 0, sizeof(plan->number_ops));
-    for (unsigned i = 0; plan->numeric && i < b->count; ++i)
-        if (b->steps[i].kind == _PLAN_APPLY) plan->number_ops[i] = b->steps[i].token->data.func->number_op;
+    plan->number_count = coder.count;
+    plan->number_operands = 0;
+    while (plan->number_operands < coder.count && coder.codes[plan->number_operands].kind != _NUMBER_APPLY)
+        ++plan->number_operands;
+    plan->negates = negates;
     memcpy(plan->steps, b->steps, steps_size);
     plan->held_operators = (_object_t**)((char*)plan->steps + steps_size);
     memcpy(plan->held_operators, b->held, held_size);
+    plan->number_code = (_number_code_t*)((char*)plan->held_operators + held_size);
+    memcpy(plan->number_code, coder.codes, codes_size);
     return plan;
 }
 

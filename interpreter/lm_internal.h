@@ -342,16 +342,38 @@ typedef struct _plan_step_t {
     unsigned held_from;
     unsigned held_count;
 } _plan_step_t;
-enum { _NUMERIC_PLAN_STEPS = 16 };
+// A plan of only operands and at least one of the arithmetic and comparison
+// operators also has a form the evaluator works over plain numbers on the
+// native stack: its operands first (reading them changes nothing), then its
+// operators, each code's value kept apart by its index.
+typedef enum { _NUMBER_LITERAL, _NUMBER_VARIABLE, _NUMBER_ELEMENT, _NUMBER_NEGATE, _NUMBER_APPLY } _number_code_e;
+enum { _NUMBER_CODES = 24 };
+// A number apart from any object: its kind and its four data bytes, as an
+// object holds them.
+typedef struct _number_t {
+    _data_e type;
+    union {
+        int integer;
+        float real;
+    } data;
+} _number_t;
+typedef struct _number_code_t {
+    uint8_t kind;
+    uint8_t op;     // an operator: its form over numbers
+    uint8_t left;   // a negation or an operator: the codes whose values it takes
+    uint8_t right;
+    _number_t literal;     // a literal: its number
+    _object_t* token;      // the literal, the variable, the array (or its variable), the operator
+    _object_t* subscript;  // an element: its one plain subscript
+    _ls_node_t* node;      // an operator: where the scan stands when it fails
+} _number_code_t;
 typedef struct _expr_plan_t {
     _ls_node_t* end;  // the node the evaluation leaves the cursor on
     unsigned count;
-    // Only operands and at least one of the arithmetic and comparison
-    // operators, few enough to be worked on the native stack.
-    bool numeric;
-    // A numeric plan: for each step, the operator's form over numbers, or 0
-    // for a step that yields an operand.
-    uint8_t number_ops[_NUMERIC_PLAN_STEPS];
+    unsigned number_count;     // 0 for a plan with no numeric form
+    unsigned number_operands;  // the codes before the first operator
+    bool negates;
+    _number_code_t* number_code;
     _object_t** held_operators;
     _plan_step_t steps[];
 } _expr_plan_t;

@@ -12,18 +12,19 @@ typedef enum _arith_e { _ARITH_ADD, _ARITH_SUB, _ARITH_MUL, _ARITH_DIV } _arith_
 
 typedef enum _cmp_e { _CMP_EQ, _CMP_NE, _CMP_LT, _CMP_GT, _CMP_LE, _CMP_GE } _cmp_e;
 
-inline void _set_int(_object_t* r, int i) {
+// The functions below fill an object or a _number_t alike.
+template <typename R> inline void _set_int(R* r, int i) {
     r->type = _KIND_INTEGER;
     r->data.integer = i;
 }
 
-inline void _set_real(_object_t* r, float f) {
+template <typename R> inline void _set_real(R* r, float f) {
     r->type = _KIND_REAL;
     r->data.real = f;
 }
 
 // A whole real within the 32-bit range is an integer.
-inline void _set_normalised(_object_t* r, float f) {
+template <typename R> inline void _set_normalised(R* r, float f) {
     int i = _real_to_int(f);
     if (!std::isnan(f) && _int_to_real(i) == f)
         _set_int(r, i);
@@ -46,7 +47,7 @@ inline float _apply_real(_arith_e op, float a, float b) {
 // Two integers give the exact integer only when its 32-bit real form matches
 // the computation done on the operands' 32-bit real forms; otherwise the real
 // result stands, normalised. The divisor is not zero here.
-inline void _integer_arithmetic(_object_t* result, _arith_e op, int64_t a, int64_t b) {
+template <typename R> inline void _integer_arithmetic(R* result, _arith_e op, int64_t a, int64_t b) {
     float real = _apply_real(op, _int_to_real((int)a), _int_to_real((int)b));
     int64_t exact = 0;
     switch (op) {
@@ -74,12 +75,17 @@ template <typename T> inline int _holds(_cmp_e op, T a, T b) {
     return a >= b;
 }
 
-// Two integers, the common case, under the operators that never fail on them.
-inline bool _integer_operation(_number_op_e op, int a, int b, _object_t* result) {
+// Two integers, the common case, under the operators that fail on them only
+// for a zero divisor.
+template <typename R> inline bool _integer_operation(_number_op_e op, int a, int b, R* result) {
     switch (op) {
     case _NUMBER_OP_ADD: _integer_arithmetic(result, _ARITH_ADD, a, b); return true;
     case _NUMBER_OP_SUB: _integer_arithmetic(result, _ARITH_SUB, a, b); return true;
     case _NUMBER_OP_MUL: _integer_arithmetic(result, _ARITH_MUL, a, b); return true;
+    case _NUMBER_OP_DIV:
+        if (b == 0) return false;
+        _integer_arithmetic(result, _ARITH_DIV, a, b);
+        return true;
     case _NUMBER_OP_MOD:
         if (b == 0) return false;
         _set_int(result, _wrap_to_int((int64_t)a % b));
