@@ -318,32 +318,11 @@ static int _index_list(_eval_t* ev, _ls_node_t** ast, _list_t* coll, _object_t**
 }
 
 static int _index_dict(_eval_t* ev, _ls_node_t** ast, _dict_t* coll, _object_t** out) {
-    lm_interpreter_t* s = ev->s;
-    _ls_node_t* node = *ast;
-    lm_value_t key;
-    memset(&key, 0, sizeof(key));
-    int result = lm_attempt_open_bracket(s, (void**)&node);
-    if (result == LM_FUNC_OK) result = lm_pop_value(s, (void**)&node, &key);
-    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, (void**)&node);
-    if (result == LM_FUNC_OK && (key.type == LM_TYPE_LIST_ITERATOR || key.type == LM_TYPE_DICT_ITERATOR))
-        result = _handle_error_on_obj(s, LM_CANNOT_FIND_WITH_INDEX, s->source_file, _node_object(*ast), LM_FUNC_ERR);
-    if (result != LM_FUNC_OK) {
-        _assign_public_value_purge(&key, true);
-        *ast = node;
-        return result;
-    }
-    lm_value_t found;
-    memset(&found, 0, sizeof(found));
-    if (_find_dict(coll, &key, &found) == _DICT_CHANGED) {  // takes over the key's holder
-        *ast = node;
-        return _handle_error_on_obj(s, LM_INVALID_ITERATOR, s->source_file, _node_object(*ast), LM_FUNC_ERR);
-    }
     _object_t shown;
-    memset(&shown, 0, sizeof(shown));
-    _public_value_to_internal_object(&found, &shown);
+    int result = _read_dict_subscript(ev->s, ast, coll, &shown);
+    if (result != LM_FUNC_OK) return result;
     *out = _new_temp(ev);
     _copy_borrowed(&shown, *out);
-    *ast = node ? node->prev : nullptr;
     return LM_FUNC_OK;
 }
 
@@ -765,7 +744,7 @@ static bool _scan_stands_on(const _scan_t* scan, _ls_node_t* node) {
 }
 
 // Integers wrap: the negation of the smallest is itself.
-static void _negate_number(const _object_t* value, _object_t* out) {
+void _negate_number(const _object_t* value, _object_t* out) {
     out->type = value->type;
     if (value->type == _KIND_INTEGER) out->data.integer = (int)(0u - (unsigned)value->data.integer);
     else out->data.real = -value->data.real;
@@ -844,6 +823,7 @@ static bool _numeric_element(lm_interpreter_t* s, const _plan_step_t* step, _obj
     _object_t* c = step->token;
     _object_t* resolved = c->type == _KIND_VAR && !_is_array_var_token(c) ? _resolve_name_token(s, c) : c;
     _object_t* held = _follow_var(resolved);
+    if (held->type == _KIND_DICT) return _numeric_dict_entry(s, held->data.dict, step->node->next, element);
     if (held->type != _KIND_ARRAY) return false;
     _array_t* arr = held->data.array;
     unsigned index = 0;

@@ -157,6 +157,32 @@ enum { _DICT_CHANGED = -1 };
 int _set_dict(_dict_t* coll, lm_value_t* key, lm_value_t* val, _object_t* okey, _object_t* oval);
 int _find_dict(_dict_t* coll, lm_value_t* key, lm_value_t* out);
 int _remove_dict(_dict_t* coll, lm_value_t* key);
+
+// lm_dict_subscript.cpp: d(k) and the key of d(k) = v.
+// A subscript's key as it was popped: a number as the object its public
+// value turns into, any other key as the public value.
+typedef struct _subscript_key_t {
+    bool is_number;
+    _object_t number;
+    lm_value_t value;
+} _subscript_key_t;
+// No key yet: releasing it does nothing.
+void _no_subscript_key(_subscript_key_t* key);
+// Pops the key at *l as lm_pop_value would pop it.
+int _pop_subscript_key(lm_interpreter_t* s, _ls_node_t** l, _subscript_key_t* key);
+void _release_subscript_key(_subscript_key_t* key);
+// A fresh object of the key for a dictionary to keep; it owns its text.
+_object_t* _stored_subscript_key(_subscript_key_t* key);
+// Reads d(k) with *ast on d's token, which stands before the bracket: shown
+// gets the value found as a public value shows it (unknown when there is
+// none), and *ast is left on the close bracket. On failure *ast is left
+// where the reading stopped.
+int _read_dict_subscript(lm_interpreter_t* s, _ls_node_t** ast, _dict_t* coll, _object_t* shown);
+// The number d(k) reads when its key is a number that one plain token,
+// negated or not, makes and the value found is a number too, for a numeric
+// plan: open is the bracket after d. False, with nothing done, when the
+// evaluator has to read it.
+bool _numeric_dict_entry(lm_interpreter_t* s, _dict_t* coll, _ls_node_t* open, _object_t* value);
 _list_it_t* _create_list_it(_list_t* coll, bool locking);
 _dict_it_t* _create_dict_it(_dict_t* coll, bool locking);
 _list_it_t* _move_list_it_next(_list_it_t* it);
@@ -268,6 +294,9 @@ inline bool _in_bracket_scope(lm_interpreter_t* s) { return (intptr_t)_ps_top_ab
 // payload; an owned string is lent, waiting on the edge list. Only out's
 // type need be set (nil will do): the evaluator clears out first.
 int _pop_object(lm_interpreter_t* s, void** l, _object_t* out);
+// lm_pop_value after _pop_object: val (cleared by the caller) takes what
+// popped holds, kept from a collection until the statement ends.
+int _make_popped_public(lm_interpreter_t* s, _object_t* popped, lm_value_t* val);
 // Pushes what _pop_object gave as lm_pop_value, lm_push_value and releasing
 // the popped value would, leaving popped's holder with the pushed value.
 int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped);
@@ -275,6 +304,8 @@ int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped);
 // lm_eval.cpp: the expression evaluator.
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val);
 int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned* index, bool* whole_array);
+// Unary minus on a number: its type, and integers wrap.
+void _negate_number(const _object_t* value, _object_t* out);
 bool _is_operator(lm_func_t op);
 // The function's row in the precedence table, or -1 when it has none.
 int _operator_precedence(lm_func_t fn);
