@@ -94,9 +94,7 @@ static int _assign_list_element(lm_interpreter_t* s, _ls_node_t** ast, _object_t
 static int _assign_dict_entry(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target, _dict_t* coll) {
     _subscript_key_t key;
     _no_subscript_key(&key);
-    int result = lm_attempt_open_bracket(s, (void**)ast);
-    if (result == LM_FUNC_OK) result = _pop_subscript_key(s, ast, &key);
-    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, (void**)ast);
+    int result = _pop_bracketed_key(s, ast, &key);
     if (result == LM_FUNC_OK) result = _expect_assign(s, ast);
     _object_t* val = nullptr;
     if (result == LM_FUNC_OK) result = _eval_value(s, ast, &val);

@@ -59,14 +59,8 @@ void _no_subscript_key(_subscript_key_t* key) {
     memset(&key->value, 0, sizeof(lm_value_t));
 }
 
-int _pop_subscript_key(lm_interpreter_t* s, _ls_node_t** l, _subscript_key_t* key) {
-    bool negated = false;
-    if (_plain_number_key(s, *l, &key->number, &negated)) {
-        _settle_negation(s, negated);
-        key->is_number = true;
-        *l = negated ? (*l)->next->next : (*l)->next;  // on the close bracket
-        return LM_FUNC_OK;
-    }
+// The key as lm_pop_value would pop it.
+static int _pop_subscript_key(lm_interpreter_t* s, _ls_node_t** l, _subscript_key_t* key) {
     _object_t popped;
     popped.type = _KIND_NIL;
     int result = _pop_object(s, (void**)l, &popped);
@@ -77,6 +71,24 @@ int _pop_subscript_key(lm_interpreter_t* s, _ls_node_t** l, _subscript_key_t* ke
         return LM_FUNC_OK;
     }
     return _make_popped_public(s, &popped, &key->value);
+}
+
+// A plain number key between brackets needs no argument list: nothing in it
+// could ask which list is open.
+int _pop_bracketed_key(lm_interpreter_t* s, _ls_node_t** ast, _subscript_key_t* key) {
+    _ls_node_t* open = (*ast)->next;
+    bool negated = false;
+    if (_is_func(_node_object(open), _core_open_bracket) && _plain_number_key(s, open->next, &key->number, &negated)) {
+        _settle_negation(s, negated);
+        key->is_number = true;
+        _ls_node_t* close = negated ? open->next->next->next : open->next->next;
+        *ast = close->next;
+        return LM_FUNC_OK;
+    }
+    int result = lm_attempt_open_bracket(s, (void**)ast);
+    if (result == LM_FUNC_OK) result = _pop_subscript_key(s, ast, key);
+    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, (void**)ast);
+    return result;
 }
 
 // A number owns nothing; any other key is released as a popped argument is.
@@ -133,9 +145,7 @@ int _read_dict_subscript(lm_interpreter_t* s, _ls_node_t** ast, _dict_t* coll, _
     _ls_node_t* node = *ast;
     _subscript_key_t key;
     _no_subscript_key(&key);
-    int result = lm_attempt_open_bracket(s, (void**)&node);
-    if (result == LM_FUNC_OK) result = _pop_subscript_key(s, &node, &key);
-    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, (void**)&node);
+    int result = _pop_bracketed_key(s, &node, &key);
     if (result == LM_FUNC_OK && !key.is_number &&
         (key.value.type == LM_TYPE_LIST_ITERATOR || key.value.type == LM_TYPE_DICT_ITERATOR))
         result = _handle_error_on_obj(s, LM_CANNOT_FIND_WITH_INDEX, s->source_file, _node_object(*ast), LM_FUNC_ERR);

@@ -142,13 +142,16 @@ typedef struct _guard_t {
 void _guard_begin(_guard_t* guard, int16_t* lock);
 bool _guard_tripped(const _guard_t* guard);
 bool _guard_end(_guard_t* guard);
-// Where a key stands in a dictionary: its bucket's index and head, and the
-// entry of an equal key or null. False when a key's HASH or COMPARE routine
-// changed the dictionary during the search; nothing is found then.
+// Where a key stands in a dictionary: its bucket's index and head, the
+// entry of an equal key or null, and the key's fine hash when the table's
+// index was asked. False when a key's HASH or COMPARE routine changed the
+// dictionary during the search; nothing is found then.
 typedef struct _dict_slot_t {
     unsigned index;
     _ls_node_t* bucket;
     _ls_node_t* entry;
+    bool indexed;
+    uint32_t fine;
 } _dict_slot_t;
 bool _find_dict_entry(_dict_t* coll, _object_t* key, _dict_slot_t* out);
 // What _set_dict and _find_dict answer when a key's routine changed the
@@ -168,8 +171,10 @@ typedef struct _subscript_key_t {
 } _subscript_key_t;
 // No key yet: releasing it does nothing.
 void _no_subscript_key(_subscript_key_t* key);
-// Pops the key at *l as lm_pop_value would pop it.
-int _pop_subscript_key(lm_interpreter_t* s, _ls_node_t** l, _subscript_key_t* key);
+// Pops "(k)" after d's token at *ast as lm_attempt_open_bracket,
+// lm_pop_value and lm_attempt_close_bracket would, leaving *ast where they
+// would.
+int _pop_bracketed_key(lm_interpreter_t* s, _ls_node_t** ast, _subscript_key_t* key);
 void _release_subscript_key(_subscript_key_t* key);
 // A fresh object of the key for a dictionary to keep; it owns its text.
 _object_t* _stored_subscript_key(_subscript_key_t* key);

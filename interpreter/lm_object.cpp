@@ -548,6 +548,8 @@ bool _ht_fine_hash_object(void* key, uint32_t* out) {
 // word orders by value as its bytes do from its highest address down, so
 // the words are compared instead, from the last one down.
 static int _cmp_raw_bytes(const _object_t* a, const _object_t* b) {
+    // Keys are mostly compared with their equals.
+    if (memcmp(a->data.raw, b->data.raw, LM_USERTYPE_SIZE) == 0) return 0;
     if constexpr (std::endian::native == std::endian::little) {
         for (int i = LM_USERTYPE_SIZE - 8; i >= 0; i -= 8) {
             uint64_t x, y;
