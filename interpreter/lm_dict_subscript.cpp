@@ -8,15 +8,6 @@
 
 #include "lm_internal.h"
 
-// The object a number's public value turns back into: its four bytes, and
-// zeros after them whatever the evaluator left in the rest of the record,
-// since a key's bucket comes from all of its bytes.
-static void _number_view(const _object_t* number, _object_t* out) {
-    memset(out, 0, sizeof(_object_t));
-    out->type = number->type;
-    memcpy(&out->data, &number->data, 4);
-}
-
 // The number after a unary minus that the evaluator's plan for "-k" reads
 // without scanning: a number literal or a plain variable holding a number,
 // under the depth checks its evaluation makes first.
@@ -45,7 +36,7 @@ static bool _plain_number_key(lm_interpreter_t* s, _ls_node_t* at, _object_t* ke
     if (!value || !_is_number_kind(value->type)) return false;
     _object_t negation;
     if (*negated) _negate_number(value, &negation);
-    _number_view(*negated ? &negation : value, key);
+    _number_via_public(*negated ? &negation : value, key);
     return true;
 }
 
@@ -67,7 +58,7 @@ static int _pop_subscript_key(lm_interpreter_t* s, _ls_node_t** l, _subscript_ke
     if (result != LM_FUNC_OK) return result;
     if (_is_number_kind(popped.type)) {
         key->is_number = true;
-        _number_view(&popped, &key->number);
+        _number_via_public(&popped, &key->number);
         return LM_FUNC_OK;
     }
     return _make_popped_public(s, &popped, &key->value);
@@ -111,7 +102,7 @@ _object_t* _stored_subscript_key(_subscript_key_t* key) {
 // value would show it: unknown when nothing is found.
 static void _show_found(_object_t* found, _object_t* shown) {
     if (found && _is_number_kind(found->type)) {
-        _number_view(found, shown);
+        _number_via_public(found, shown);
         return;
     }
     lm_value_t value;

@@ -104,6 +104,17 @@ inline _object_t* _follow_var(_object_t* obj) {
     return obj;
 }
 inline bool _is_number_kind(_data_e kind) { return kind == _KIND_INTEGER || kind == _KIND_REAL; }
+// The object a number's public value turns back into: its type and four
+// bytes, and zeros after them whatever the record held there, since a key's
+// bucket comes from all of its bytes.
+inline void _number_via_public(const _object_t* number, _object_t* out) {
+    _data_e kind = number->type;
+    int bytes;
+    memcpy(&bytes, &number->data, sizeof(bytes));
+    memset(out, 0, sizeof(_object_t));
+    out->type = kind;
+    memcpy(&out->data, &bytes, sizeof(bytes));
+}
 inline bool _is_number(_object_t* obj) {
     obj = _follow_var(obj);
     return obj && _is_number_kind(obj->type);
