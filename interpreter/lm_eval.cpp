@@ -817,14 +817,16 @@ static int _run_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _obj
 
 
 // An element of a number array read by one subscript within its first
-// dimension, into a value of the plan's own; false, with nothing read, for
-// anything the scan would treat otherwise or report.
+// dimension, or a dictionary's number read by a plain number key, into a
+// value of the plan's own; false, with nothing read, for anything the scan
+// would treat otherwise or report.
 static bool _numeric_element(lm_interpreter_t* s, const _plan_step_t* step, _object_t* element) {
     _object_t* c = step->token;
     _object_t* resolved = c->type == _KIND_VAR && !_is_array_var_token(c) ? _resolve_name_token(s, c) : c;
     _object_t* held = _follow_var(resolved);
     if (held->type == _KIND_DICT) return _numeric_dict_entry(s, held->data.dict, step->node->next, element);
-    if (held->type != _KIND_ARRAY) return false;
+    // Only a dictionary's key may be negated.
+    if (held->type != _KIND_ARRAY || !step->subscript) return false;
     _array_t* arr = held->data.array;
     unsigned index = 0;
     if (!_is_number_kind(arr->type) || !_lone_index(s, arr, step->subscript, &index)) return false;
