@@ -606,6 +606,12 @@ int _std_input(lm_interpreter_t* s, void** l);
 // lm_gc.cpp: the collector's bookkeeping (the collection itself comes with
 // the cycle collector).
 void _gc_add(_ref_t* ref, void* record, _gc_t* gc);
+// What _gc_add finds with nothing to do: outside a collection, the record
+// last set into the candidate table, still held twice, stays there as it is.
+inline bool _gc_stays_candidate(const _ref_t* ref, const void* record, const _gc_t* gc) {
+    return ref == gc->known_candidate && record == gc->known_candidate_record && *ref->count >= 2 &&
+           !gc->collecting && !gc->valid_table && !(gc->collected_table && gc->collected_table->count);
+}
 void _gc_note_released(_ref_t* ref, _gc_t* gc);
 // Whether counting freed the record during the collection now running.
 bool _gc_was_released(_gc_t* gc, void* record);

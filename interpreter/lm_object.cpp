@@ -318,13 +318,14 @@ int _unref(_ref_t* ref, void* record) {
     lm_interpreter_t* s = ref->s;
     bool released = *ref->count == 1;
     if (s) {
-        _gc_add(ref, record, &s->gc);
+        if (!_gc_stays_candidate(ref, record, &s->gc)) _gc_add(ref, record, &s->gc);
         if (released) {
             _gc_note_released(ref, &s->gc);
             _clear_intermediate_value_everywhere(s, record);
         }
     }
-    if (ref->on_unref) ref->on_unref(ref, record);
+    // Every record's release does nothing while others hold it.
+    if (released && ref->on_unref) ref->on_unref(ref, record);
     return released ? 1 : 0;
 }
 
