@@ -113,7 +113,7 @@ typedef enum _fallback_e { _FALLBACK_NIL, _FALLBACK_COLLECTION } _fallback_e;
 static bool _begin(lm_interpreter_t* s, void** l, const char* name, _fallback_e fallback, int accepted,
                    lm_error_e refusal, lm_value_t* coll, int* result) {
     *coll = _nil_value();
-    *result = lm_attempt_open_bracket(s, l);
+    *result = _open_call_bracket(s, (_ls_node_t**)l);
     if (*result != LM_FUNC_OK) return true;
     bool bare = _is_bare_variable(l);
     *result = lm_pop_value(s, l, coll);
@@ -142,7 +142,7 @@ static bool _begin(lm_interpreter_t* s, void** l, const char* name, _fallback_e 
 
 // Closes the bracket and gives the collection back as the result.
 static int _end_with_collection(lm_interpreter_t* s, void** l, lm_value_t* coll, int result) {
-    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, l);
+    if (result == LM_FUNC_OK) result = _close_call_bracket(s, (_ls_node_t**)l);
     if (result == LM_FUNC_OK) result = lm_push_value(s, l, *coll);
     _release(coll);
     return result;
@@ -299,7 +299,7 @@ int _coll_push(lm_interpreter_t* s, void** l) {
     if (_begin(s, l, "PUSH", _FALLBACK_COLLECTION, LM_TYPE_LIST, LM_LIST_EXPECTED, &coll, &result)) return result;
     _list_t* list = coll.value.list;
     result = _fill(s, l, list);
-    while (result == LM_FUNC_OK && lm_has_arg(s, l)) result = _append_popped(s, l, list);
+    while (result == LM_FUNC_OK && _has_arg(s, (_ls_node_t*)*l)) result = _append_popped(s, l, list);
     return _end_with_collection(s, l, &coll, result);
 }
 

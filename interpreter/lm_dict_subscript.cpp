@@ -76,9 +76,9 @@ int _pop_bracketed_key(lm_interpreter_t* s, _ls_node_t** ast, _subscript_key_t* 
         *ast = close->next;
         return LM_FUNC_OK;
     }
-    int result = lm_attempt_open_bracket(s, (void**)ast);
+    int result = _open_call_bracket(s, ast);
     if (result == LM_FUNC_OK) result = _pop_subscript_key(s, ast, key);
-    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, (void**)ast);
+    if (result == LM_FUNC_OK) result = _close_call_bracket(s, ast);
     return result;
 }
 
