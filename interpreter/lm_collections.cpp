@@ -264,8 +264,7 @@ static void _list_changed(_list_t* coll) {
 // refuses the operation, with "Out of memory" recorded.
 static const int64_t _MAX_FILLED_RANGE = 1 << 24;
 
-bool _fill_ranged(_list_t* coll) {
-    if (!coll || !coll->range) return true;
+bool _fill_range(_list_t* coll) {
     int64_t first = *coll->range;
     int64_t n = coll->count;
     int64_t step = n > 0 ? 1 : -1;

@@ -138,7 +138,9 @@ int _set_list(_list_t* coll, int index, lm_value_t* val, _object_t** obj);
 int _at_list(_list_t* coll, int index, lm_value_t* out);
 _ls_node_t* _node_at_list(_list_t* coll, int index);
 int _remove_at_list(_list_t* coll, int index);
-bool _fill_ranged(_list_t* coll);
+// Materialises the lazy range of a list that has one.
+bool _fill_range(_list_t* coll);
+inline bool _fill_ranged(_list_t* coll) { return !coll || !coll->range || _fill_range(coll); }
 void _touch_lock(int16_t* lock);
 _dict_t* _create_dict(lm_interpreter_t* s);
 void _unref_dict(_ref_t* ref, void* record);
