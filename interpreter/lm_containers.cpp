@@ -320,12 +320,16 @@ _ls_node_t* _ht_find(_ht_node_t* ht, void* key) {
     return _ht_find_hashed(ht, key, _ht_indexed_hash(ht, key, &fine) ? &fine : nullptr);
 }
 
-_ls_node_t* _ht_find_hashed(_ht_node_t* ht, void* key, const uint32_t* fine) {
-    if (fine) return _index_find(ht, *fine, key);
+// Kept apart so that a look-up through the index saves no registers for it.
+[[gnu::noinline]] static _ls_node_t* _bucket_find(_ht_node_t* ht, void* key) {
     _ls_node_t* bucket = _ht_bucket(ht, key);
     for (_ls_node_t* node = _ls_front(bucket); node; node = node->next)
         if (ht->compare(node->extra, key) == 0) return node;
     return nullptr;
+}
+
+_ls_node_t* _ht_find_hashed(_ht_node_t* ht, void* key, const uint32_t* fine) {
+    return fine ? _index_find(ht, *fine, key) : _bucket_find(ht, key);
 }
 
 // The bucket array and each bucket head cost nothing until a key lands there.

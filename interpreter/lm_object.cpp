@@ -500,6 +500,8 @@ unsigned _ht_hash_object(_ht_node_t* ht, void* key) {
     unsigned n = ht->array_size;
     if (n <= 1) return 0;
     _object_t* obj = (_object_t*)key;
+    // Numbers, the commonest keys, are hashed by their bytes, as below.
+    if (_is_number_kind(obj->type)) return _hash_raw_bytes((unsigned)obj->type, obj->data.raw) % n;
     // An instance with HASH is hashed as the integer it answers.
     unsigned answer = 0;
     if (obj->type == _KIND_CLASS && _class_hash(obj->data.instance, &answer)) {
