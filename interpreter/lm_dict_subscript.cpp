@@ -1,9 +1,9 @@
 // A dictionary entry named by a subscript: d(k) read inside an expression
 // and the key of d(k) = v. The key is popped as a native function pops an
-// argument. A number key, by far the commonest, then goes to the table as
-// the object its public value would turn back into, which is what the other
-// keys get by the round trip through a public value that every other
-// dictionary operation makes.
+// argument, and the table is shown what its public value turns back into.
+// A number key, by far the commonest, skips that round trip, and one that a
+// plain token (or a unary minus before one) makes is read without an
+// evaluation, as the evaluator would read it.
 #include <cstring>
 
 #include "lm_internal.h"
