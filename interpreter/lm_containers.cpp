@@ -313,19 +313,19 @@ static _ls_node_t* _ht_bucket(_ht_node_t* ht, void* key) {
     return ht->array ? ht->array[ht->hash(ht, key)] : nullptr;
 }
 
-bool _ht_indexed_hash(_ht_node_t* ht, void* key, uint32_t* fine) { return ht->index && ht->fine_hash(key, fine); }
-
-_ls_node_t* _ht_find(_ht_node_t* ht, void* key) {
-    uint32_t fine = 0;
-    return _ht_find_hashed(ht, key, _ht_indexed_hash(ht, key, &fine) ? &fine : nullptr);
-}
-
-// Kept apart so that a look-up through the index saves no registers for it.
-[[gnu::noinline]] static _ls_node_t* _bucket_find(_ht_node_t* ht, void* key) {
+static _ls_node_t* _bucket_find(_ht_node_t* ht, void* key) {
     _ls_node_t* bucket = _ht_bucket(ht, key);
     for (_ls_node_t* node = _ls_front(bucket); node; node = node->next)
         if (ht->compare(node->extra, key) == 0) return node;
     return nullptr;
+}
+
+bool _ht_indexed_hash(_ht_node_t* ht, void* key, uint32_t* fine) { return ht->index && ht->fine_hash(key, fine); }
+
+_ls_node_t* _ht_find(_ht_node_t* ht, void* key) {
+    uint32_t fine = 0;
+    if (ht->index && ht->fine_hash(key, &fine)) return _index_find(ht, fine, key);
+    return _bucket_find(ht, key);
 }
 
 _ls_node_t* _ht_find_hashed(_ht_node_t* ht, void* key, const uint32_t* fine) {
