@@ -92,22 +92,18 @@ static int _assign_list_element(lm_interpreter_t* s, _ls_node_t** ast, _object_t
 }
 
 static int _assign_dict_entry(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target, _dict_t* coll) {
-    lm_value_t key;
-    memset(&key, 0, sizeof(key));
-    int result = lm_attempt_open_bracket(s, (void**)ast);
-    if (result == LM_FUNC_OK) result = lm_pop_value(s, (void**)ast, &key);
-    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, (void**)ast);
+    _subscript_key_t key;
+    _no_subscript_key(&key);
+    int result = _pop_bracketed_key(s, ast, &key);
     if (result == LM_FUNC_OK) result = _expect_assign(s, ast);
     _object_t* val = nullptr;
     if (result == LM_FUNC_OK) result = _eval_value(s, ast, &val);
     if (result != LM_FUNC_OK) {
-        _assign_public_value_purge(&key, true);
+        _release_subscript_key(&key);
         return result;
     }
     _own_value(val);
-    _object_t* okey = nullptr;
-    _create_internal_object_from_public_value(&key, &okey);
-    int stored = _set_dict(coll, nullptr, nullptr, okey, val);
+    int stored = _set_dict(coll, nullptr, nullptr, _stored_subscript_key(&key), val);
     if (stored == 1) return LM_FUNC_OK;
     int error = stored == _DICT_CHANGED ? LM_INVALID_ITERATOR : LM_INVALID_EXPRESSION;
     return _handle_error_on_obj(s, (lm_error_e)error, s->source_file, target, LM_FUNC_ERR);

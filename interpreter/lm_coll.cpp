@@ -28,12 +28,16 @@ static bool _is_iterator_value(const lm_value_t* val) {
     return val->type == LM_TYPE_LIST_ITERATOR || val->type == LM_TYPE_DICT_ITERATOR;
 }
 
-// A value that an element took over is NIL already and holds nothing.
+// A value that an element took over is NIL already and holds nothing; a
+// collection loses the holder the value had.
 static void _release(lm_value_t* val) {
-    if (val->type == LM_TYPE_NIL)
-        *val = _nil_value();
-    else
-        _assign_public_value_purge(val, true);
+    switch (val->type) {
+    case LM_TYPE_NIL: break;
+    case LM_TYPE_LIST: _unref(&val->value.list->ref, val->value.list); break;
+    case LM_TYPE_DICT: _unref(&val->value.dict->ref, val->value.dict); break;
+    default: _assign_public_value_purge(val, true); return;
+    }
+    *val = _nil_value();
 }
 
 // An argument that is a variable alone shows what the variable owns. An
@@ -109,7 +113,7 @@ typedef enum _fallback_e { _FALLBACK_NIL, _FALLBACK_COLLECTION } _fallback_e;
 static bool _begin(lm_interpreter_t* s, void** l, const char* name, _fallback_e fallback, int accepted,
                    lm_error_e refusal, lm_value_t* coll, int* result) {
     *coll = _nil_value();
-    *result = lm_attempt_open_bracket(s, l);
+    *result = _open_call_bracket(s, (_ls_node_t**)l);
     if (*result != LM_FUNC_OK) return true;
     bool bare = _is_bare_variable(l);
     *result = lm_pop_value(s, l, coll);
@@ -138,7 +142,7 @@ static bool _begin(lm_interpreter_t* s, void** l, const char* name, _fallback_e 
 
 // Closes the bracket and gives the collection back as the result.
 static int _end_with_collection(lm_interpreter_t* s, void** l, lm_value_t* coll, int result) {
-    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, l);
+    if (result == LM_FUNC_OK) result = _close_call_bracket(s, (_ls_node_t**)l);
     if (result == LM_FUNC_OK) result = lm_push_value(s, l, *coll);
     _release(coll);
     return result;
@@ -267,6 +271,27 @@ int _coll_dict(lm_interpreter_t* s, void** l) {
     return lm_push_value(s, l, _dict_value(coll));
 }
 
+// Pops the next value as lm_pop_value would and appends it; a number goes
+// in as the element its public value would make, without making one.
+static int _append_popped(lm_interpreter_t* s, void** l, _list_t* coll) {
+    _object_t popped;
+    popped.type = _KIND_NIL;
+    int result = _pop_object(s, l, &popped);
+    if (result != LM_FUNC_OK) return result;
+    if (_is_number_kind(popped.type)) {
+        _object_t* element = _create_object();
+        _number_via_public(&popped, element);
+        if (_push_list(coll, nullptr, element)) return LM_FUNC_OK;
+        _free_element(element);
+        return _fail(s, l, LM_INVALID_EXPRESSION);
+    }
+    lm_value_t val = _nil_value();
+    result = _make_popped_public(s, &popped, &val);
+    if (result == LM_FUNC_OK) result = _append(s, l, coll, &val);
+    _release(&val);
+    return result;
+}
+
 // PUSH(list, values...): appends in order; an iterator stops the call.
 int _coll_push(lm_interpreter_t* s, void** l) {
     lm_value_t coll;
@@ -274,12 +299,7 @@ int _coll_push(lm_interpreter_t* s, void** l) {
     if (_begin(s, l, "PUSH", _FALLBACK_COLLECTION, LM_TYPE_LIST, LM_LIST_EXPECTED, &coll, &result)) return result;
     _list_t* list = coll.value.list;
     result = _fill(s, l, list);
-    while (result == LM_FUNC_OK && lm_has_arg(s, l)) {
-        lm_value_t val = _nil_value();
-        result = lm_pop_value(s, l, &val);
-        if (result == LM_FUNC_OK) result = _append(s, l, list, &val);
-        _release(&val);
-    }
+    while (result == LM_FUNC_OK && _has_arg(s, (_ls_node_t*)*l)) result = _append_popped(s, l, list);
     return _end_with_collection(s, l, &coll, result);
 }
 

@@ -264,8 +264,7 @@ static void _list_changed(_list_t* coll) {
 // refuses the operation, with "Out of memory" recorded.
 static const int64_t _MAX_FILLED_RANGE = 1 << 24;
 
-bool _fill_ranged(_list_t* coll) {
-    if (!coll || !coll->range) return true;
+bool _fill_range(_list_t* coll) {
     int64_t first = *coll->range;
     int64_t n = coll->count;
     int64_t step = n > 0 ? 1 : -1;
@@ -419,10 +418,12 @@ static bool _key_may_run_script(const _object_t* key) { return key->type == _KIN
 bool _find_dict_entry(_dict_t* coll, _object_t* key, _dict_slot_t* out) {
     _ht_node_t* table = coll->dict;
     out->entry = nullptr;
+    out->indexed = false;
     if (!_key_may_run_script(key)) {
         out->index = table->hash(table, key);
         out->bucket = table->array ? table->array[out->index] : nullptr;
-        out->entry = _ht_find(table, key);
+        out->indexed = _ht_indexed_hash(table, key, &out->fine);
+        out->entry = _ht_find_hashed(table, key, out->indexed ? &out->fine : nullptr);
         return true;
     }
     _guard_t guard;
@@ -489,7 +490,7 @@ int _set_dict(_dict_t* coll, lm_value_t* key, lm_value_t* val, _object_t* okey, 
     }
     _borrow_plain_routine(okey);
     _borrow_plain_routine(oval);
-    _ht_insert_at(table, slot.index, okey, oval);
+    _ht_insert_at(table, slot.index, okey, oval, slot.indexed ? &slot.fine : nullptr);
     _touch_lock(&coll->lock);
     return 1;
 }

@@ -238,7 +238,8 @@ static void _index_place(_ht_slot_t* slots, uint32_t capacity, uint32_t hash, _l
 static bool _index_resize(_ht_node_t* ht, uint32_t capacity) {
     _ht_slot_t* slots = (_ht_slot_t*)lm_malloc(sizeof(_ht_slot_t) * capacity);
     if (!slots) return false;
-    memset(slots, 0, sizeof(_ht_slot_t) * capacity);
+    // Only its entry tells a slot in use; a hash is read only beside one.
+    for (uint32_t i = 0; i < capacity; ++i) slots[i].entry = nullptr;
     for (uint32_t i = 0; i < ht->index_capacity; ++i)
         if (ht->index[i].entry) _index_place(slots, capacity, ht->index[i].hash, ht->index[i].entry);
     lm_free(ht->index);
@@ -248,10 +249,12 @@ static bool _index_resize(_ht_node_t* ht, uint32_t capacity) {
 }
 
 // Keeps the index at most half full; when it cannot grow it is dropped, and
-// lookups walk the buckets again.
-static void _index_add(_ht_node_t* ht, _ls_node_t* entry) {
+// lookups walk the buckets again. fine is the key's fine hash when the
+// caller has it.
+static void _index_add(_ht_node_t* ht, _ls_node_t* entry, const uint32_t* fine) {
     uint32_t hash = 0;
-    if (!ht->fine_hash(entry->extra, &hash)) return;
+    if (fine) hash = *fine;
+    else if (!ht->fine_hash(entry->extra, &hash)) return;
     if ((ht->index_used + 1) * 2 > ht->index_capacity && !_index_resize(ht, ht->index_capacity * 2)) {
         _index_drop_all(ht);
         return;
@@ -267,7 +270,7 @@ static void _index_rebuild(_ht_node_t* ht) {
     while (capacity < ht->count * 2) capacity *= 2;
     if (!_index_resize(ht, capacity)) return;
     for (unsigned i = ht->used_from; i < ht->used_to && ht->index; ++i)
-        for (_ls_node_t* node = _ls_front(ht->array[i]); node && ht->index; node = node->next) _index_add(ht, node);
+        for (_ls_node_t* node = _ls_front(ht->array[i]); node && ht->index; node = node->next) _index_add(ht, node, nullptr);
 }
 
 static _ls_node_t* _index_find(_ht_node_t* ht, uint32_t hash, void* key) {
@@ -310,13 +313,23 @@ static _ls_node_t* _ht_bucket(_ht_node_t* ht, void* key) {
     return ht->array ? ht->array[ht->hash(ht, key)] : nullptr;
 }
 
-_ls_node_t* _ht_find(_ht_node_t* ht, void* key) {
-    uint32_t fine = 0;
-    if (ht->index && ht->fine_hash(key, &fine)) return _index_find(ht, fine, key);
+static _ls_node_t* _bucket_find(_ht_node_t* ht, void* key) {
     _ls_node_t* bucket = _ht_bucket(ht, key);
     for (_ls_node_t* node = _ls_front(bucket); node; node = node->next)
         if (ht->compare(node->extra, key) == 0) return node;
     return nullptr;
+}
+
+bool _ht_indexed_hash(_ht_node_t* ht, void* key, uint32_t* fine) { return ht->index && ht->fine_hash(key, fine); }
+
+_ls_node_t* _ht_find(_ht_node_t* ht, void* key) {
+    uint32_t fine = 0;
+    if (ht->index && ht->fine_hash(key, &fine)) return _index_find(ht, fine, key);
+    return _bucket_find(ht, key);
+}
+
+_ls_node_t* _ht_find_hashed(_ht_node_t* ht, void* key, const uint32_t* fine) {
+    return fine ? _index_find(ht, *fine, key) : _bucket_find(ht, key);
 }
 
 // The bucket array and each bucket head cost nothing until a key lands there.
@@ -335,9 +348,11 @@ static _ls_node_t* _ht_bucket_for_insert(_ht_node_t* ht, unsigned index) {
     return ht->array[index];
 }
 
-int _ht_insert(_ht_node_t* ht, void* key, void* value) { return _ht_insert_at(ht, ht->hash(ht, key), key, value); }
+int _ht_insert(_ht_node_t* ht, void* key, void* value) {
+    return _ht_insert_at(ht, ht->hash(ht, key), key, value, nullptr);
+}
 
-int _ht_insert_at(_ht_node_t* ht, unsigned index, void* key, void* value) {
+int _ht_insert_at(_ht_node_t* ht, unsigned index, void* key, void* value, const uint32_t* fine) {
     _ls_node_t* bucket = _ht_bucket_for_insert(ht, index);
     _ls_node_t* entry = bucket ? _ls_pushback(bucket, value) : nullptr;
     if (!entry) return 0;
@@ -345,7 +360,7 @@ int _ht_insert_at(_ht_node_t* ht, unsigned index, void* key, void* value) {
     ++ht->count;
     _note_edit(ht);
     if (ht->index)
-        _index_add(ht, entry);
+        _index_add(ht, entry, fine);
     else if (ht->fine_hash && ht->count >= _HT_INDEX_THRESHOLD)
         _index_rebuild(ht);
     return 1;

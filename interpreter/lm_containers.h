@@ -129,10 +129,17 @@ int _do_nothing_on_object(void* data, void* extra);
 _ht_node_t* _ht_create(unsigned size, _ht_compare cmp, _ht_hash hash, _ls_operation free_extra);
 unsigned _ht_count(_ht_node_t* ht);
 _ls_node_t* _ht_find(_ht_node_t* ht, void* key);
+// A key's fine hash when the table has an index to seek it in; false when
+// a look-up walks its bucket.
+bool _ht_indexed_hash(_ht_node_t* ht, void* key, uint32_t* fine);
+// _ht_find with what _ht_indexed_hash gave: the fine hash, or null when it
+// answered false.
+_ls_node_t* _ht_find_hashed(_ht_node_t* ht, void* key, const uint32_t* fine);
 int _ht_set_or_insert(_ht_node_t* ht, void* key, void* value);
 int _ht_insert(_ht_node_t* ht, void* key, void* value);
-// Inserts into the bucket of an index the caller has hashed already.
-int _ht_insert_at(_ht_node_t* ht, unsigned index, void* key, void* value);
+// Inserts into the bucket of an index the caller has hashed already; fine
+// is the key's fine hash when the caller has it, else null.
+int _ht_insert_at(_ht_node_t* ht, unsigned index, void* key, void* value, const uint32_t* fine);
 int _ht_remove(_ht_node_t* ht, void* key, _ls_compare cmp);
 // Takes an entry out of its bucket without freeing it or its contents.
 void _ht_unlink(_ht_node_t* ht, _ls_node_t* bucket, _ls_node_t* entry);

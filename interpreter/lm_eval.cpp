@@ -320,32 +320,11 @@ static int _index_list(_eval_t* ev, _ls_node_t** ast, _list_t* coll, _object_t**
 }
 
 static int _index_dict(_eval_t* ev, _ls_node_t** ast, _dict_t* coll, _object_t** out) {
-    lm_interpreter_t* s = ev->s;
-    _ls_node_t* node = *ast;
-    lm_value_t key;
-    memset(&key, 0, sizeof(key));
-    int result = lm_attempt_open_bracket(s, (void**)&node);
-    if (result == LM_FUNC_OK) result = lm_pop_value(s, (void**)&node, &key);
-    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, (void**)&node);
-    if (result == LM_FUNC_OK && (key.type == LM_TYPE_LIST_ITERATOR || key.type == LM_TYPE_DICT_ITERATOR))
-        result = _handle_error_on_obj(s, LM_CANNOT_FIND_WITH_INDEX, s->source_file, _node_object(*ast), LM_FUNC_ERR);
-    if (result != LM_FUNC_OK) {
-        _assign_public_value_purge(&key, true);
-        *ast = node;
-        return result;
-    }
-    lm_value_t found;
-    memset(&found, 0, sizeof(found));
-    if (_find_dict(coll, &key, &found) == _DICT_CHANGED) {  // takes over the key's holder
-        *ast = node;
-        return _handle_error_on_obj(s, LM_INVALID_ITERATOR, s->source_file, _node_object(*ast), LM_FUNC_ERR);
-    }
     _object_t shown;
-    memset(&shown, 0, sizeof(shown));
-    _public_value_to_internal_object(&found, &shown);
+    int result = _read_dict_subscript(ev->s, ast, coll, &shown);
+    if (result != LM_FUNC_OK) return result;
     *out = _new_temp(ev);
     _copy_borrowed(&shown, *out);
-    *ast = node ? node->prev : nullptr;
     return LM_FUNC_OK;
 }
 
@@ -766,13 +745,6 @@ static bool _scan_stands_on(const _scan_t* scan, _ls_node_t* node) {
     return node ? scan->c == _node_object(node) && scan->ast == node->next : scan->c == _exp_assign && !scan->ast;
 }
 
-// Integers wrap: the negation of the smallest is itself.
-template <typename V, typename R> static void _negate_number(const V* value, R* out) {
-    out->type = value->type;
-    if (value->type == _KIND_INTEGER) out->data.integer = (int)(0u - (unsigned)value->data.integer);
-    else out->data.real = -value->data.real;
-}
-
 // The number the plain operand after a unary minus holds, or null.
 static _object_t* _negated_operand(lm_interpreter_t* s, const _plan_step_t* step) {
     _object_t* value = _follow_var(_plain_operand_value(s, _node_object(step->node->next)));
@@ -840,13 +812,15 @@ static int _run_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _obj
 
 
 // An element of a number array read by one subscript within its first
-// dimension; false, with nothing read, for anything the scan would treat
-// otherwise or report.
+// dimension, or a dictionary's number read by a plain number key; false,
+// with nothing read, for anything the scan would treat otherwise or report.
 static bool _numeric_element(lm_interpreter_t* s, const _number_code_t* code, _number_t* element) {
     _object_t* c = code->token;
     _object_t* resolved = c->type == _KIND_VAR && !_is_array_var_token(c) ? _resolve_name_token(s, c) : c;
     _object_t* held = _follow_var(resolved);
-    if (held->type != _KIND_ARRAY) return false;
+    if (held->type == _KIND_DICT) return _numeric_dict_entry(s, held->data.dict, code->node->next, element);
+    // Only a dictionary's key may be negated.
+    if (held->type != _KIND_ARRAY || !code->subscript) return false;
     _array_t* arr = held->data.array;
     unsigned index = 0;
     if (!_is_number_kind(arr->type) || !_lone_index(s, arr, code->subscript, &index)) return false;

@@ -168,11 +168,21 @@ static _step_outcome_e _take_operator(_plan_builder_t* b, _object_t* c, _ls_node
 // Operators that, given two numbers, make a number and touch nothing else.
 static bool _is_numeric_operator(_object_t* op) { return op->data.func->number_op != _NUMBER_OP_NONE; }
 
-// An element of an array read with one plain subscript, which may turn out
-// to be a number.
+// A dictionary's number key may also be a unary minus before one plain
+// token.
+static bool _is_negated_plain_subscript(_ls_node_t* open) {
+    _ls_node_t* minus = open->next;
+    _ls_node_t* operand = minus->next;
+    return _is_func(_node_object(minus), _core_neg) && operand && _is_plain_token(_node_object(operand)) &&
+           _is_bracket(operand->next, _core_close_bracket);
+}
+
+// An element of an array read with one plain subscript, or of a dictionary
+// read with a plain number key, which may turn out to be a number.
 static bool _may_be_array_element(const _plan_step_t* step) {
-    if (!step->subscript || step->subscript->type == _KIND_STRING) return false;
-    return step->token->type == _KIND_VAR || step->token->type == _KIND_ARRAY;
+    if (step->token->type != _KIND_VAR && step->token->type != _KIND_ARRAY) return false;
+    if (!step->subscript) return step->token->type == _KIND_VAR && _is_negated_plain_subscript(step->node->next);
+    return step->subscript->type != _KIND_STRING;
 }
 
 static bool _is_negation(const _plan_step_t* step) {
@@ -223,7 +233,10 @@ static _number_code_t* _emit_operand(_number_coder_t* c, const _plan_step_t* ste
     if (step->kind == _PLAN_OPERAND) return _emit_read(c, step->token);
     if (!_is_negation(step)) {
         _number_code_t* element = _emit_code(c, _NUMBER_ELEMENT, step->token);
-        if (element) element->subscript = step->subscript;
+        if (element) {
+            element->subscript = step->subscript;
+            element->node = step->node;
+        }
         return element;
     }
     _number_code_t* read = _emit_read(c, _node_object(step->node->next));

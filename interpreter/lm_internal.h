@@ -135,6 +135,17 @@ inline _object_t* _follow_var(_object_t* obj) {
     return obj;
 }
 inline bool _is_number_kind(_data_e kind) { return kind == _KIND_INTEGER || kind == _KIND_REAL; }
+// The object a number's public value turns back into: its type and four
+// bytes, and zeros after them whatever the record held there, since a key's
+// bucket comes from all of its bytes.
+inline void _number_via_public(const _object_t* number, _object_t* out) {
+    _data_e kind = number->type;
+    int bytes;
+    memcpy(&bytes, &number->data, sizeof(bytes));
+    memset(out, 0, sizeof(_object_t));
+    out->type = kind;
+    memcpy(&out->data, &bytes, sizeof(bytes));
+}
 inline bool _is_number(_object_t* obj) {
     obj = _follow_var(obj);
     return obj && _is_number_kind(obj->type);
@@ -158,7 +169,9 @@ int _set_list(_list_t* coll, int index, lm_value_t* val, _object_t** obj);
 int _at_list(_list_t* coll, int index, lm_value_t* out);
 _ls_node_t* _node_at_list(_list_t* coll, int index);
 int _remove_at_list(_list_t* coll, int index);
-bool _fill_ranged(_list_t* coll);
+// Materialises the lazy range of a list that has one.
+bool _fill_range(_list_t* coll);
+inline bool _fill_ranged(_list_t* coll) { return !coll || !coll->range || _fill_range(coll); }
 void _touch_lock(int16_t* lock);
 _dict_t* _create_dict(lm_interpreter_t* s);
 void _unref_dict(_ref_t* ref, void* record);
@@ -173,13 +186,16 @@ typedef struct _guard_t {
 void _guard_begin(_guard_t* guard, int16_t* lock);
 bool _guard_tripped(const _guard_t* guard);
 bool _guard_end(_guard_t* guard);
-// Where a key stands in a dictionary: its bucket's index and head, and the
-// entry of an equal key or null. False when a key's HASH or COMPARE routine
-// changed the dictionary during the search; nothing is found then.
+// Where a key stands in a dictionary: its bucket's index and head, the
+// entry of an equal key or null, and the key's fine hash when the table's
+// index was asked. False when a key's HASH or COMPARE routine changed the
+// dictionary during the search; nothing is found then.
 typedef struct _dict_slot_t {
     unsigned index;
     _ls_node_t* bucket;
     _ls_node_t* entry;
+    bool indexed;
+    uint32_t fine;
 } _dict_slot_t;
 bool _find_dict_entry(_dict_t* coll, _object_t* key, _dict_slot_t* out);
 // What _set_dict and _find_dict answer when a key's routine changed the
@@ -188,6 +204,34 @@ enum { _DICT_CHANGED = -1 };
 int _set_dict(_dict_t* coll, lm_value_t* key, lm_value_t* val, _object_t* okey, _object_t* oval);
 int _find_dict(_dict_t* coll, lm_value_t* key, lm_value_t* out);
 int _remove_dict(_dict_t* coll, lm_value_t* key);
+
+// lm_dict_subscript.cpp: d(k) and the key of d(k) = v.
+// A subscript's key as it was popped: a number as the object its public
+// value turns into, any other key as the public value.
+typedef struct _subscript_key_t {
+    bool is_number;
+    _object_t number;
+    lm_value_t value;
+} _subscript_key_t;
+// No key yet: releasing it does nothing.
+void _no_subscript_key(_subscript_key_t* key);
+// Pops "(k)" after d's token at *ast as lm_attempt_open_bracket,
+// lm_pop_value and lm_attempt_close_bracket would, leaving *ast where they
+// would.
+int _pop_bracketed_key(lm_interpreter_t* s, _ls_node_t** ast, _subscript_key_t* key);
+void _release_subscript_key(_subscript_key_t* key);
+// A fresh object of the key for a dictionary to keep; it owns its text.
+_object_t* _stored_subscript_key(_subscript_key_t* key);
+// Reads d(k) with *ast on d's token, which stands before the bracket: shown
+// gets the value found as a public value shows it (unknown when there is
+// none), and *ast is left on the close bracket. On failure *ast is left
+// where the reading stopped.
+int _read_dict_subscript(lm_interpreter_t* s, _ls_node_t** ast, _dict_t* coll, _object_t* shown);
+// The number d(k) reads when its key is a number that one plain token,
+// negated or not, makes and the value found is a number too, for a numeric
+// plan: open is the bracket after d. False, with nothing done, when the
+// evaluator has to read it.
+bool _numeric_dict_entry(lm_interpreter_t* s, _dict_t* coll, _ls_node_t* open, struct _number_t* value);
 _list_it_t* _create_list_it(_list_t* coll, bool locking);
 _dict_it_t* _create_dict_it(_dict_t* coll, bool locking);
 _list_it_t* _move_list_it_next(_list_it_t* it);
@@ -304,6 +348,9 @@ inline bool _in_bracket_scope(lm_interpreter_t* s) { return (intptr_t)_ps_top_ab
 // payload; an owned string is lent, waiting on the edge list. Only out's
 // type need be set (nil will do): the evaluator clears out first.
 int _pop_object(lm_interpreter_t* s, void** l, _object_t* out);
+// lm_pop_value after _pop_object: val (cleared by the caller) takes what
+// popped holds, kept from a collection until the statement ends.
+int _make_popped_public(lm_interpreter_t* s, _object_t* popped, lm_value_t* val);
 // Pushes what _pop_object gave as lm_pop_value, lm_push_value and releasing
 // the popped value would, leaving popped's holder with the pushed value.
 int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped);
@@ -365,7 +412,7 @@ typedef struct _number_code_t {
     _number_t literal;     // a literal: its number
     _object_t* token;      // the literal, the variable, the array (or its variable), the operator
     _object_t* subscript;  // an element: its one plain subscript
-    _ls_node_t* node;      // an operator: where the scan stands when it fails
+    _ls_node_t* node;      // an operator: where the scan stands when it fails; an element: its token
 } _number_code_t;
 typedef struct _expr_plan_t {
     _ls_node_t* end;  // the node the evaluation leaves the cursor on
@@ -617,6 +664,12 @@ int _std_input(lm_interpreter_t* s, void** l);
 // lm_gc.cpp: the collector's bookkeeping (the collection itself comes with
 // the cycle collector).
 void _gc_add(_ref_t* ref, void* record, _gc_t* gc);
+// What _gc_add finds with nothing to do: outside a collection, the record
+// last set into the candidate table, still held twice, stays there as it is.
+inline bool _gc_stays_candidate(const _ref_t* ref, const void* record, const _gc_t* gc) {
+    return ref == gc->known_candidate && record == gc->known_candidate_record && *ref->count >= 2 &&
+           !gc->collecting && !gc->valid_table && !(gc->collected_table && gc->collected_table->count);
+}
 void _gc_note_released(_ref_t* ref, _gc_t* gc);
 // Whether counting freed the record during the collection now running.
 bool _gc_was_released(_gc_t* gc, void* record);

@@ -99,3 +99,10 @@ template <typename R> inline bool _integer_operation(_number_op_e op, int a, int
     default: return false;
     }
 }
+
+// Integers wrap: the negation of the smallest is itself.
+template <typename V, typename R> inline void _negate_number(const V* value, R* out) {
+    out->type = value->type;
+    if (value->type == _KIND_INTEGER) out->data.integer = (int)(0u - (unsigned)value->data.integer);
+    else out->data.real = -value->data.real;
+}

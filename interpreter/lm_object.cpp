@@ -316,13 +316,14 @@ int _unref(_ref_t* ref, void* record) {
     lm_interpreter_t* s = ref->s;
     bool released = *ref->count == 1;
     if (s) {
-        _gc_add(ref, record, &s->gc);
+        if (!_gc_stays_candidate(ref, record, &s->gc)) _gc_add(ref, record, &s->gc);
         if (released) {
             _gc_note_released(ref, &s->gc);
             _clear_intermediate_value_everywhere(s, record);
         }
     }
-    if (ref->on_unref) ref->on_unref(ref, record);
+    // Every record's release does nothing while others hold it.
+    if (released && ref->on_unref) ref->on_unref(ref, record);
     return released ? 1 : 0;
 }
 
@@ -497,6 +498,8 @@ unsigned _ht_hash_object(_ht_node_t* ht, void* key) {
     unsigned n = ht->array_size;
     if (n <= 1) return 0;
     _object_t* obj = (_object_t*)key;
+    // Numbers, the commonest keys, are hashed by their bytes, as below.
+    if (_is_number_kind(obj->type)) return _hash_raw_bytes((unsigned)obj->type, obj->data.raw) % n;
     // An instance with HASH is hashed as the integer it answers.
     unsigned answer = 0;
     if (obj->type == _KIND_CLASS && _class_hash(obj->data.instance, &answer)) {
@@ -546,6 +549,8 @@ bool _ht_fine_hash_object(void* key, uint32_t* out) {
 // word orders by value as its bytes do from its highest address down, so
 // the words are compared instead, from the last one down.
 static int _cmp_raw_bytes(const _object_t* a, const _object_t* b) {
+    // Keys are mostly compared with their equals.
+    if (memcmp(a->data.raw, b->data.raw, LM_USERTYPE_SIZE) == 0) return 0;
     if constexpr (std::endian::native == std::endian::little) {
         for (int i = LM_USERTYPE_SIZE - 8; i >= 0; i -= 8) {
             uint64_t x, y;

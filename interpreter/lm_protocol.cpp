@@ -201,9 +201,13 @@ int lm_pop_value(lm_interpreter_t* s, void** l, lm_value_t* val) {
     popped.type = _KIND_NIL;
     int result = _pop_object(s, l, &popped);
     if (result != LM_FUNC_OK) return result;
-    // The evaluated object holds one holder of a counted payload; it passes
-    // to the caller with the value, so the object is left without release.
-    result = _internal_object_to_public_value(&popped, val);
+    return _make_popped_public(s, &popped, val);
+}
+
+// The evaluated object holds one holder of a counted payload; it passes to
+// the caller with the value, so the object is left without release.
+int _make_popped_public(lm_interpreter_t* s, _object_t* popped, lm_value_t* val) {
+    int result = _internal_object_to_public_value(popped, val);
     if (result == LM_FUNC_OK) _gc_hold_popped(s, val);
     return result;
 }

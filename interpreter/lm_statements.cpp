@@ -821,28 +821,33 @@ static int _iterate_user(lm_interpreter_t* s, _ls_node_t** l, _ranged_t* it, _va
 static int _iterate(lm_interpreter_t* s, _ls_node_t** l, _ranged_t* it, _var_t* var, _object_t* at, bool* more) {
     if (_overridable(&it->user_it)) return _iterate_user(s, l, it, var, more);
     int16_t lock;
-    _object_t shown;
-    memset(&shown, 0, sizeof(shown));
+    // What the variable is to show: an element or key the locked collection
+    // keeps while the variable lets go of the one before, or a range's
+    // integer.
+    _object_t* shown = nullptr;
+    _object_t ranged;
     if (it->list_it) {
         *more = _move_list_it_next(it->list_it) != nullptr;
         lock = it->list_it->list->lock;
         if (lock < 1) return _handle_error_on_obj(s, LM_INVALID_ITERATOR, s->source_file, at, LM_FUNC_ERR);
         if (*more && it->list_it->list->range) {
-            shown.type = _KIND_INTEGER;
-            shown.data.integer = it->list_it->curr.ranging;
+            memset(&ranged, 0, sizeof(ranged));
+            ranged.type = _KIND_INTEGER;
+            ranged.data.integer = it->list_it->curr.ranging;
+            shown = &ranged;
         } else if (*more) {
-            shown = *(_object_t*)it->list_it->curr.node->data;
+            shown = (_object_t*)it->list_it->curr.node->data;
         }
     } else {
         *more = _move_dict_it_next(it->dict_it) != nullptr;
         lock = it->dict_it->dict->lock;
         if (lock < 1) return _handle_error_on_obj(s, LM_INVALID_ITERATOR, s->source_file, at, LM_FUNC_ERR);
-        if (*more) shown = *(_object_t*)it->dict_it->curr_node->extra;
+        if (*more) shown = (_object_t*)it->dict_it->curr_node->extra;
     }
     if (lock < 1) return _handle_error_on_obj(s, LM_INVALID_ITERATOR, s->source_file, at, LM_FUNC_ERR);
     if (!*more) return LM_FUNC_OK;
     _dispose_object(var->data);
-    _copy_borrowed(&shown, var->data);
+    _copy_borrowed(shown, var->data);
     return LM_FUNC_OK;
 }
 
