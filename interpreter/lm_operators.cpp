@@ -77,12 +77,15 @@ static int _arithmetic(lm_interpreter_t* s, void** l, _arith_e op) {
     return LM_FUNC_OK;
 }
 
-static int _join_strings(_operands_t* ops) {
+// A text that doubles in a loop soon asks for more than there is: that is
+// an error of the program, not a crash of the player.
+static int _join_strings(lm_interpreter_t* s, _operands_t* ops) {
     const char* a = _string_text(_follow_var(ops->left)->data.string);
     const char* b = _string_text(_follow_var(ops->right)->data.string);
     size_t la = strlen(a);
     size_t lb = strlen(b);
     char* text = (char*)lm_malloc(la + lb + 1);
+    if (!text) return _operator_error(s, LM_OUT_OF_MEMORY, ops->left, LM_FUNC_ERR);
     memcpy(text, a, la);
     memcpy(text + la, b, lb + 1);
     if (ops->result->type == _KIND_STRING && !ops->result->is_ref) lm_free(ops->result->data.string);
@@ -103,7 +106,7 @@ int _core_add(lm_interpreter_t* s, void** l) {
         }
         bool ls = left->type == _KIND_STRING;
         bool rs = right->type == _KIND_STRING;
-        if (ls && rs) return _join_strings(ops);
+        if (ls && rs) return _join_strings(s, ops);
         if (ls || rs) return _operator_error(s, LM_STRING_EXPECTED, ops->left, LM_FUNC_ERR);
     }
     return _arithmetic(s, l, _ARITH_ADD);

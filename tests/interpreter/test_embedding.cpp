@@ -524,6 +524,27 @@ TEST_F(Embedding, DimBeyondMemoryIsOutOfMemory) {
     EXPECT_EQ(printed, "7\n");
 }
 
+bool refuse_large_blocks = false;
+void* large_refusing_alloc(size_t n) { return refuse_large_blocks && n > (16u << 20) ? nullptr : malloc(n); }
+
+// A text doubled until the allocator refuses it ends the run with an error,
+// and the interpreter goes on working.
+TEST_F(Embedding, TextBeyondMemoryIsOutOfMemory) {
+    lm_set_memory_manager(large_refusing_alloc, free);
+    refuse_large_blocks = true;
+    int code = load_and_run("s = \"abcdefgh\"\nFOR i = 1 TO 40\n  s = s + s\nNEXT\nPRINT LEN(s);\n");
+    refuse_large_blocks = false;
+    lm_set_memory_manager(nullptr, nullptr);
+    EXPECT_EQ(code, 3);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].code, LM_OUT_OF_MEMORY);
+    EXPECT_EQ(reports[0].message, "Out of memory");
+    EXPECT_EQ(printed, "");
+    fresh();
+    EXPECT_EQ(load_and_run("PRINT \"ab\" + \"cd\";\n"), 0);
+    EXPECT_EQ(printed, "abcd\n");
+}
+
 }  // namespace
 
 // Class user data: set while a class body runs, copied into instances, and
