@@ -157,9 +157,10 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
     if (result == LM_FUNC_OK) result = _eval_into(s, ast, val);
     if (result != LM_FUNC_OK) return result;
     // A dotted name keeps its own copy too; a field named in a method body
-    // is the class's own, which an instance's method must not change.
+    // is the class's own, which an instance's method must not change. The
+    // name's dot count was taken when it was made.
     _var_t* own = token->data.variable;
-    if (target == token || own->path != 1 || !strchr(own->name, '.')) {
+    if (target == token || own->path != 1 || !own->dots) {
         _store_into_var(target->data.variable, val);
     } else {
         _object_t copy;
