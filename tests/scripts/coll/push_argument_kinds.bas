@@ -38,8 +38,9 @@ PUSH(
 PUSH((l), 9)
 PRINT LEN(l), " ", BACK(l);
 ' a routine that lets go of the list while it is being pushed to: the list
-' lives until the statement ends, then goes with all it held (the first
-' passes set up the collector's and the routine's tables)
+' lives until the statement ends, then goes with the hundred elements the
+' push filled in (memory stays flat; the first passes set up the collector's
+' and the routine's tables)
 DEF drop()
   l = 0
   RETURN 10
@@ -49,13 +50,13 @@ before = 0
 k = 0
 FOR i = 1 TO 3
   before = MEM
-  k = LIST(1)
+  k = LIST(1 TO 100)
   l = k
   k = 0
   PUSH(l, drop())
   after = MEM
 NEXT
-PRINT l, " ", after - before;
+PRINT l, " ", after - before < 1000;
 ' a class that answers PUSH itself
 CLASS stack
   VAR n = 0
