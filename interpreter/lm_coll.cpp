@@ -105,16 +105,14 @@ static int _try_coll_override(lm_interpreter_t* s, void** l, lm_value_t* val, co
 typedef enum _fallback_e { _FALLBACK_NIL, _FALLBACK_COLLECTION } _fallback_e;
 
 // The argument dance every function but the constructors, CLONE and
-// TO_ARRAY shares: open the bracket, pop the collection, offer it the call,
-// and refuse anything of another kind. True means the call is over, with its
-// code in *result: a step failed, the argument was refused, or an override
-// handled the call (the bracket is then closed and the result given here).
-// The collection stays with the caller only when false comes back.
-static bool _begin(lm_interpreter_t* s, void** l, const char* name, _fallback_e fallback, int accepted,
-                   lm_error_e refusal, lm_value_t* coll, int* result) {
+// TO_ARRAY shares once its bracket is open: pop the collection, offer it the
+// call, and refuse anything of another kind. True means the call is over,
+// with its code in *result: a step failed, the argument was refused, or an
+// override handled the call (the bracket is then closed and the result given
+// here). The collection stays with the caller only when false comes back.
+static bool _begin_opened(lm_interpreter_t* s, void** l, const char* name, _fallback_e fallback, int accepted,
+                          lm_error_e refusal, lm_value_t* coll, int* result) {
     *coll = _nil_value();
-    *result = _open_call_bracket(s, (_ls_node_t**)l);
-    if (*result != LM_FUNC_OK) return true;
     bool bare = _is_bare_variable(l);
     *result = lm_pop_value(s, l, coll);
     if (*result != LM_FUNC_OK) {
@@ -140,10 +138,20 @@ static bool _begin(lm_interpreter_t* s, void** l, const char* name, _fallback_e 
     return true;
 }
 
-// Closes the bracket and gives the collection back as the result.
+// The same dance with the bracket to open first.
+static bool _begin(lm_interpreter_t* s, void** l, const char* name, _fallback_e fallback, int accepted,
+                   lm_error_e refusal, lm_value_t* coll, int* result) {
+    *coll = _nil_value();
+    *result = _open_call_bracket(s, (_ls_node_t**)l);
+    if (*result != LM_FUNC_OK) return true;
+    return _begin_opened(s, l, name, fallback, accepted, refusal, coll, result);
+}
+
+// Closes the bracket and gives the collection back as the result, with the
+// holder its pop gave.
 static int _end_with_collection(lm_interpreter_t* s, void** l, lm_value_t* coll, int result) {
     if (result == LM_FUNC_OK) result = _close_call_bracket(s, (_ls_node_t**)l);
-    if (result == LM_FUNC_OK) result = lm_push_value(s, l, *coll);
+    if (result == LM_FUNC_OK) return _push_held_value(s, coll);
     _release(coll);
     return result;
 }
@@ -292,11 +300,39 @@ static int _append_popped(lm_interpreter_t* s, void** l, _list_t* coll) {
     return result;
 }
 
+// The list a variable standing alone before a comma holds, taken as the
+// bracket's first argument the way lm_pop_value would take it: a holder for
+// the caller, the popped-record hold, the cursor past the comma. False, with
+// nothing done, wherever the evaluation could decide otherwise (a depth
+// limit, an argument waiting, a comma the pop would not step over, anything
+// but a list); a list answers no override, so none is asked.
+static bool _pop_bare_list(lm_interpreter_t* s, void** l, lm_value_t* coll) {
+    _ls_node_t* node = (_ls_node_t*)*l;
+    _object_t* token = _node_object(node);
+    if (!token || token->type != _KIND_VAR || _is_array_var_token(token) || s->pending_argument) return false;
+    if (!_is_separator(_node_object(node->next), ',') || s->arg_nesting >= 2) return false;
+    if (s->eval_depth >= _MAX_EVAL_DEPTH || s->running_context->calc_depth != -1 || _native_stack_low(s))
+        return false;
+    int* neg_counter = _innermost_neg_counter(s);
+    if (neg_counter && *neg_counter != 0) return false;
+    _object_t* value = _follow_var(_resolve_name_token(s, token));
+    if (value->type != _KIND_LIST) return false;
+    _list_t* list = value->data.list;
+    _ref(&list->ref, list);
+    *coll = _list_value(list);
+    _gc_hold_popped(s, coll);
+    *l = node->next->next;
+    return true;
+}
+
 // PUSH(list, values...): appends in order; an iterator stops the call.
 int _coll_push(lm_interpreter_t* s, void** l) {
     lm_value_t coll;
-    int result;
-    if (_begin(s, l, "PUSH", _FALLBACK_COLLECTION, LM_TYPE_LIST, LM_LIST_EXPECTED, &coll, &result)) return result;
+    int result = _open_call_bracket(s, (_ls_node_t**)l);
+    if (result != LM_FUNC_OK) return result;
+    if (!_pop_bare_list(s, l, &coll) &&
+        _begin_opened(s, l, "PUSH", _FALLBACK_COLLECTION, LM_TYPE_LIST, LM_LIST_EXPECTED, &coll, &result))
+        return result;
     _list_t* list = coll.value.list;
     result = _fill(s, l, list);
     while (result == LM_FUNC_OK && _has_arg(s, (_ls_node_t*)*l)) result = _append_popped(s, l, list);

@@ -354,6 +354,9 @@ int _make_popped_public(lm_interpreter_t* s, _object_t* popped, lm_value_t* val)
 // Pushes what _pop_object gave as lm_pop_value, lm_push_value and releasing
 // the popped value would, leaving popped's holder with the pushed value.
 int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped);
+// lm_push_value for a value whose holder the slot takes over: val is left
+// nil, with nothing more to release.
+int _push_held_value(lm_interpreter_t* s, lm_value_t* val);
 
 // lm_eval.cpp: the expression evaluator.
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val);

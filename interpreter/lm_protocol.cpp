@@ -280,6 +280,12 @@ int lm_push_value(lm_interpreter_t* s, void** l, lm_value_t val) {
     return LM_FUNC_OK;
 }
 
+int _push_held_value(lm_interpreter_t* s, lm_value_t* val) {
+    _assign_public_value(&s->running_context->intermediate_value, val);
+    _collect_after_push(s);
+    return LM_FUNC_OK;
+}
+
 // A number goes straight to the slot; anything else takes the public
 // value's way, holders and all.
 int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped) {
