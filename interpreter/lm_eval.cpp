@@ -896,8 +896,8 @@ static _object_t* _pushed_operand(lm_interpreter_t* s, const _number_code_t* cod
     return code_result;
 }
 
-static int _number_step_by_handler(lm_interpreter_t* s, const _expr_plan_t* plan, const _number_code_t* code,
-                                   _number_t* values, _number_t* out) {
+[[gnu::noinline]] static int _number_step_by_handler(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                     const _number_code_t* code, _number_t* values, _number_t* out) {
     _object_t left_made, right_made;
     _object_t* left = _pushed_operand(s, &plan->number_code[code->left], &values[code->left], &left_made);
     _object_t* right = _pushed_operand(s, &plan->number_code[code->right], &values[code->right], &right_made);
