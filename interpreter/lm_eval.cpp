@@ -765,30 +765,36 @@ static bool _negate_plain_operand(_eval_t* ev, const _plan_step_t* step) {
     return true;
 }
 
-// A call or subscript, made as the scan makes it. When it leaves the cursor
+// What follows a call or subscript the scan made: when it left the cursor
 // anywhere but after its close bracket (a native routine reads what it
 // likes), the scan takes over from there with the operators it would hold.
+static int _after_plan_call(_eval_t* ev, const _expr_plan_t* plan, const _plan_step_t* step, _scan_t* scan,
+                            int result, _ls_node_t* start, _ls_node_t** l, _object_t* val, bool* taken_over) {
+    if (result == LM_FUNC_OK && _scan_stands_on(scan, step->after)) return LM_FUNC_OK;
+    *taken_over = true;
+    if (result != LM_FUNC_OK) {
+        *l = scan->ast;
+        return result;
+    }
+    for (unsigned i = 0; i < step->held_count; ++i) _push_operator(ev, plan->held_operators[step->held_from + i]);
+    return _scan_rest(ev, scan, start, l, val);
+}
+
+// A call or subscript, made as the scan makes it.
 static int _run_plan_call(_eval_t* ev, const _expr_plan_t* plan, const _plan_step_t* step, _ls_node_t* start,
                           _ls_node_t** l, _object_t* val, bool* taken_over) {
     if (_is_func(step->token, _core_neg) && _negate_plain_operand(ev, step)) return LM_FUNC_OK;
     _scan_t scan = {step->token, step->node->next, step->brackets, false, false};
     int result = _step(ev, &scan);
-    if (result == LM_FUNC_OK && _scan_stands_on(&scan, step->after)) return LM_FUNC_OK;
-    *taken_over = true;
-    if (result != LM_FUNC_OK) {
-        *l = scan.ast;
-        return result;
-    }
-    for (unsigned i = 0; i < step->held_count; ++i) _push_operator(ev, plan->held_operators[step->held_from + i]);
-    return _scan_rest(ev, &scan, start, l, val);
+    return _after_plan_call(ev, plan, step, &scan, result, start, l, val, taken_over);
 }
 
-// Pushes, applies and calls in the order the scan would, leaving the cursor
-// where the scan would.
-static int _run_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
+// Pushes, applies and calls from the plan's step on in the order the scan
+// would, leaving the cursor where the scan would.
+static int _run_plan_from(_eval_t* ev, const _expr_plan_t* plan, unsigned first, _ls_node_t* start, _ls_node_t** l,
+                          _object_t* val) {
     lm_interpreter_t* s = ev->s;
-    _ls_node_t* start = *l;
-    for (unsigned i = 0; i < plan->count; ++i) {
+    for (unsigned i = first; i < plan->count; ++i) {
         const _plan_step_t* step = &plan->steps[i];
         switch (step->kind) {
         case _PLAN_OPERAND: _push_operand_entry(ev, _plain_operand_value(s, step->token)); break;
@@ -809,7 +815,6 @@ static int _run_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _obj
     *l = plan->end;
     return _finish(ev, plan->end, start, val);
 }
-
 
 // An element of a number array read by one subscript within its first
 // dimension, or a dictionary's number read by a plain number key; false,
@@ -865,26 +870,38 @@ static bool _number_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _num
     return true;
 }
 
+// A made value as the scan would have pushed it: a cleared temporary.
+static _object_t* _made_operand(const _number_t* value, _object_t* made) {
+    memset(made, 0, sizeof(_object_t));
+    _show_number(value, made);
+    return made;
+}
+
 // What the scan would have pushed for a code's value, for an operator's
 // handler to see: a read operand as the scan reads it, a made value as a
 // cleared temporary, so that an error at it stands where the scan puts it.
 static _object_t* _pushed_operand(lm_interpreter_t* s, const _number_code_t* code, const _number_t* value,
                                   _object_t* made) {
     if (code->kind == _NUMBER_LITERAL || code->kind == _NUMBER_VARIABLE) return _plain_operand_value(s, code->token);
-    memset(made, 0, sizeof(_object_t));
-    _show_number(value, made);
-    return made;
+    return _made_operand(value, made);
+}
+
+// An operator's handler over the operands the scan would have pushed.
+[[gnu::noinline]] static int _number_by_handler(lm_interpreter_t* s, _object_t* op, _object_t* left, _object_t* right,
+                                                _number_t* out) {
+    _object_t result;
+    memset(&result, 0, sizeof(result));
+    int code_result = _call_operator(s, op, left, right, &result);
+    if (code_result == LM_FUNC_OK) _take_number(&result, out);
+    return code_result;
 }
 
 [[gnu::noinline]] static int _number_step_by_handler(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                      const _number_code_t* code, _number_t* values, _number_t* out) {
-    _object_t left_made, right_made, result;
+    _object_t left_made, right_made;
     _object_t* left = _pushed_operand(s, &plan->number_code[code->left], &values[code->left], &left_made);
     _object_t* right = _pushed_operand(s, &plan->number_code[code->right], &values[code->right], &right_made);
-    memset(&result, 0, sizeof(result));
-    int code_result = _call_operator(s, code->token, left, right, &result);
-    if (code_result == LM_FUNC_OK) _take_number(&result, out);
-    return code_result;
+    return _number_by_handler(s, code->token, left, right, out);
 }
 
 // Two numbers that are not both integers, or an operator with no integer
@@ -899,6 +916,15 @@ static _object_t* _pushed_operand(lm_interpreter_t* s, const _number_code_t* cod
     return true;
 }
 
+// Two numbers under an operator's form over numbers; false when only its
+// handler can tell.
+[[gnu::always_inline]] static inline bool _operate_numbers(_number_op_e op, const _number_t* a, const _number_t* b,
+                                                          _number_t* out) {
+    bool integers = a->type == _KIND_INTEGER && b->type == _KIND_INTEGER;
+    return (integers && _integer_operation(op, a->data.integer, b->data.integer, out)) ||
+           _mixed_operation(op, a, b, out);
+}
+
 // Applies the plan's operators in order, each into its code's value; *made
 // counts the codes whose values are made. An operator that fails leaves the
 // cursor where the scan would.
@@ -907,13 +933,7 @@ static int _apply_numbers(lm_interpreter_t* s, const _expr_plan_t* plan, _number
     const _number_code_t* end = plan->number_code + plan->number_count;
     _number_t* out = values + plan->number_operands;
     for (const _number_code_t* code = plan->number_code + plan->number_operands; code != end; ++code, ++out) {
-        const _number_t* a = &values[code->left];
-        const _number_t* b = &values[code->right];
-        _number_op_e op = (_number_op_e)code->op;
-        bool integers = a->type == _KIND_INTEGER && b->type == _KIND_INTEGER;
-        if ((integers && _integer_operation(op, a->data.integer, b->data.integer, out)) ||
-            _mixed_operation(op, a, b, out))
-            continue;
+        if (_operate_numbers((_number_op_e)code->op, &values[code->left], &values[code->right], out)) continue;
         int result = _number_step_by_handler(s, plan, code, values, out);
         if (result != LM_FUNC_OK) {
             *made = (unsigned)(out - values);
@@ -926,20 +946,28 @@ static int _apply_numbers(lm_interpreter_t* s, const _expr_plan_t* plan, _number
     return LM_FUNC_OK;
 }
 
+static void _clear_shown_number(_running_context_t* scope, const _number_t* number) {
+    _object_t shown;
+    _show_number(number, &shown);
+    _try_clear_intermediate_value(&shown, scope);
+}
+
+static bool _slot_holds_number(const _running_context_t* scope) {
+    lm_data_e kind = scope->intermediate_value.type;
+    return kind == LM_TYPE_INTEGER || kind == LM_TYPE_REAL;
+}
+
 // The values made (elements, negations, results) that the scope's
 // intermediate value may still show are taken out of it, as the scan's
 // temporaries would be; most of the time the slot holds no number at all.
 static void _clear_made_intermediates(lm_interpreter_t* s, const _expr_plan_t* plan, const _number_t* values,
                                       unsigned made) {
     _running_context_t* scope = s->running_context;
-    lm_data_e kind = scope->intermediate_value.type;
-    if (kind != LM_TYPE_INTEGER && kind != LM_TYPE_REAL) return;
+    if (!_slot_holds_number(scope)) return;
     for (unsigned i = made; i-- > 0;) {
         _number_code_e code_kind = (_number_code_e)plan->number_code[i].kind;
         if (code_kind == _NUMBER_LITERAL || code_kind == _NUMBER_VARIABLE) continue;
-        _object_t shown;
-        _show_number(&values[i], &shown);
-        _try_clear_intermediate_value(&shown, scope);
+        _clear_shown_number(scope, &values[i]);
     }
 }
 
@@ -965,8 +993,152 @@ static void _deliver_number(const _number_t* number, _object_t* val) {
     return true;
 }
 
+// The values a plan of calls holds between its steps. An entry is a number
+// literal (its token, as the scan pushes it) or a value made by a call or an
+// operator, which the scan would keep as a temporary until the end; made
+// values an operator took already are kept as spent.
+typedef struct _call_plan_state_t {
+    _number_t values[_CALL_PLAN_STEPS];
+    _object_t* literals[_CALL_PLAN_STEPS];
+    unsigned depth;
+    _number_t spent[_CALL_PLAN_STEPS];
+    unsigned spent_count;
+} _call_plan_state_t;
+
+static void _push_number(_call_plan_state_t* st, const _number_t* value, _object_t* literal) {
+    st->values[st->depth] = *value;
+    st->literals[st->depth] = literal;
+    ++st->depth;
+}
+
+static _number_t _pop_number(_call_plan_state_t* st, _object_t** literal) {
+    const _number_t value = st->values[--st->depth];
+    *literal = st->literals[st->depth];
+    if (!*literal) st->spent[st->spent_count++] = value;
+    return value;
+}
+
+// The made values are released as the scan's temporaries would be.
+static void _clear_call_plan_values(lm_interpreter_t* s, const _call_plan_state_t* st) {
+    _running_context_t* scope = s->running_context;
+    if (!_slot_holds_number(scope)) return;
+    for (unsigned i = 0; i < st->spent_count; ++i) _clear_shown_number(scope, &st->spent[i]);
+    for (unsigned i = 0; i < st->depth; ++i)
+        if (!st->literals[i]) _clear_shown_number(scope, &st->values[i]);
+}
+
+// The values held so far, moved onto the shared stacks where the scan would
+// have them, for the replay to go on from there.
+static void _spill_call_plan(_eval_t* ev, const _call_plan_state_t* st) {
+    for (unsigned i = 0; i < st->spent_count; ++i) _show_number(&st->spent[i], _new_temp(ev));
+    for (unsigned i = 0; i < st->depth; ++i) {
+        _object_t* operand = st->literals[i];
+        if (!operand) {
+            operand = _new_temp(ev);
+            _show_number(&st->values[i], operand);
+        }
+        _push_operand_entry(ev, operand);
+    }
+}
+
+static int _apply_call_plan_operator(lm_interpreter_t* s, const _plan_step_t* step, _call_plan_state_t* st) {
+    _object_t* left_literal = nullptr;
+    _object_t* right_literal = nullptr;
+    _number_t b = _pop_number(st, &right_literal);
+    _number_t a = _pop_number(st, &left_literal);
+    _number_t out;
+    if (!_operate_numbers((_number_op_e)step->token->data.func->number_op, &a, &b, &out)) {
+        _object_t left_made, right_made;
+        _object_t* left = left_literal ? left_literal : _made_operand(&a, &left_made);
+        _object_t* right = right_literal ? right_literal : _made_operand(&b, &right_made);
+        if (int result = _number_by_handler(s, step->token, left, right, &out)) return result;
+    }
+    _push_number(st, &out, nullptr);
+    return LM_FUNC_OK;
+}
+
+// The routine a call step names when it holds one, or null for the scan to
+// find out what the name holds.
+static _routine_t* _named_routine(lm_interpreter_t* s, _object_t* token) {
+    if (_is_array_var_token(token)) return nullptr;
+    _object_t* value = _follow_var(_resolve_name_token(s, token));
+    return value->type == _KIND_ROUTINE ? value->data.routine : nullptr;
+}
+
+// A call's number result taken out of the scope's slot, as the scan takes
+// it; false, with nothing taken, for anything else or under an operand
+// limit.
+static bool _take_number_result(lm_interpreter_t* s, _number_t* number) {
+    _running_context_t* scope = s->running_context;
+    if (!_slot_holds_number(scope) || scope->calc_depth != -1) return false;
+    lm_value_t* slot = &scope->intermediate_value;
+    number->type = slot->type == LM_TYPE_INTEGER ? _KIND_INTEGER : _KIND_REAL;
+    memcpy(&number->data, &slot->value, sizeof(number->data));
+    memset(slot, 0, sizeof(lm_value_t));
+    return true;
+}
+
+// Calls, number literals and arithmetic replayed over plain numbers while
+// each call yields a number and leaves the cursor after its bracket; from
+// the first call that does anything else, the values held move onto the
+// shared stacks and the replay goes on there.
+static int _run_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
+    lm_interpreter_t* s = ev->s;
+    _ls_node_t* start = *l;
+    _call_plan_state_t st;
+    st.depth = st.spent_count = 0;
+    for (unsigned i = 0; i < plan->count; ++i) {
+        const _plan_step_t* step = &plan->steps[i];
+        if (step->kind == _PLAN_OPERAND) {
+            _number_t literal;
+            _take_number(step->token, &literal);
+            _push_number(&st, &literal, step->token);
+            continue;
+        }
+        if (step->kind == _PLAN_APPLY) {
+            if (int result = _apply_call_plan_operator(s, step, &st)) {
+                *l = step->node;
+                _clear_call_plan_values(s, &st);
+                return result;
+            }
+            continue;
+        }
+        _object_t* token = step->token;
+        bool by_name = token->type == _KIND_VAR;
+        _routine_t* routine = by_name ? _named_routine(s, token) : _resolve_method(s, token->data.routine);
+        if (by_name && !routine) {
+            _spill_call_plan(ev, &st);
+            return _run_plan_from(ev, plan, i, start, l, val);
+        }
+        _ls_node_t* at = step->node;
+        int result = _eval_routine_call(s, &at, routine);
+        if (result != LM_FUNC_OK) {
+            *l = at;
+            result = _calc_failed(s, result, token);
+            _clear_call_plan_values(s, &st);
+            return result;
+        }
+        _number_t number;
+        if (at == step->after && _take_number_result(s, &number)) {
+            _push_number(&st, &number, nullptr);
+            continue;
+        }
+        _spill_call_plan(ev, &st);
+        _scan_t scan = {token, at, step->brackets, false, false};
+        result = _push_operand(ev, &scan, _take_intermediate_value(ev));
+        bool taken_over = false;
+        result = _after_plan_call(ev, plan, step, &scan, result, start, l, val, &taken_over);
+        return taken_over ? result : _run_plan_from(ev, plan, i + 1, start, l, val);
+    }
+    *l = plan->end;
+    _clear_call_plan_values(s, &st);
+    _deliver_number(&st.values[0], val);
+    return LM_FUNC_OK;
+}
+
 static int _evaluate(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
-    if (plan) return _run_plan(ev, plan, l, val);
+    if (plan && plan->calls_numbers) return _run_call_plan(ev, plan, l, val);
+    if (plan) return _run_plan_from(ev, plan, 0, *l, l, val);
     _ls_node_t* start = *l;
     _scan_t scan = {nullptr, start, 0, false, false};
     _push_operator(ev, _exp_assign);

@@ -280,6 +280,29 @@ static bool _code_numbers(const _plan_builder_t* b, _number_coder_t* c, bool* ne
     return applies;
 }
 
+// A call the evaluator may make itself: a routine, or a name that may hold
+// one.
+static bool _is_routine_call(const _plan_step_t* step) {
+    return step->kind == _PLAN_CALL && (step->token->type == _KIND_ROUTINE || step->token->type == _KIND_VAR);
+}
+
+static bool _is_number_literal(const _plan_step_t* step) {
+    return step->kind == _PLAN_OPERAND && _is_number_kind(step->token->type);
+}
+
+// Calls with number literals and arithmetic between them, in few steps.
+static bool _calls_numbers(const _plan_builder_t* b) {
+    if (b->count > _CALL_PLAN_STEPS) return false;
+    bool calls = false;
+    for (unsigned i = 0; i < b->count; ++i) {
+        const _plan_step_t* step = &b->steps[i];
+        calls |= _is_routine_call(step);
+        bool numeric_apply = step->kind == _PLAN_APPLY && _is_numeric_operator(step->token);
+        if (!_is_routine_call(step) && !_is_number_literal(step) && !numeric_apply) return false;
+    }
+    return calls;
+}
+
 static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     if (b->operands != 1) return nullptr;
     _number_coder_t coder;
@@ -298,6 +321,7 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     while (plan->number_operands < coder.count && coder.codes[plan->number_operands].kind != _NUMBER_APPLY)
         ++plan->number_operands;
     plan->negates = negates;
+    plan->calls_numbers = _calls_numbers(b);
     memcpy(plan->steps, b->steps, steps_size);
     plan->held_operators = (_object_t**)((char*)plan->steps + steps_size);
     memcpy(plan->held_operators, b->held, held_size);

@@ -397,7 +397,7 @@ typedef struct _plan_step_t {
 // native stack: its operands first (reading them changes nothing), then its
 // operators, each code's value kept apart by its index.
 typedef enum { _NUMBER_LITERAL, _NUMBER_VARIABLE, _NUMBER_ELEMENT, _NUMBER_NEGATE, _NUMBER_APPLY } _number_code_e;
-enum { _NUMBER_CODES = 24 };
+enum { _NUMBER_CODES = 24, _CALL_PLAN_STEPS = 8 };
 // A number apart from any object: its kind and its four data bytes, as an
 // object holds them.
 typedef struct _number_t {
@@ -423,6 +423,10 @@ typedef struct _expr_plan_t {
     unsigned number_count;     // 0 for a plan with no numeric form
     unsigned number_operands;  // the codes before the first operator
     bool negates;
+    // Number literals, arithmetic and at least one call of a routine, whose
+    // values are most often numbers: the evaluator keeps them off the object
+    // stacks until a call yields anything else.
+    bool calls_numbers;
     _number_code_t* number_code;
     _object_t** held_operators;
     _plan_step_t steps[];
