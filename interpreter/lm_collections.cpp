@@ -701,6 +701,17 @@ static const _ref_t* _iterator_weak_ref(_object_t* obj) {
     return &obj->data.dict_it->weak_ref;
 }
 
+// A copy of an iterator whose collection is gone: it holds only the
+// collection's counters, never the freed collection, and reports the end.
+static void _copy_gone_iterator(_object_t* tgt, _object_t* src) {
+    bool list = src->type == _KIND_LIST_ITERATOR;
+    void* it = list ? (void*)src->data.list_it : (void*)src->data.dict_it;
+    void* copy = lm_memdup(it, list ? sizeof(_list_it_t) : sizeof(_dict_it_t));
+    if (list) tgt->data.list_it = (_list_it_t*)copy;
+    else tgt->data.dict_it = (_dict_it_t*)copy;
+    _add_weak_holder(list ? &tgt->data.list_it->weak_ref : &tgt->data.dict_it->weak_ref);
+}
+
 // A variable never shares a locking iterator with another: it gets its own
 // at the start of the same collection. A non-locking iterator (fresh from
 // ITERATOR) moves into the variable and starts locking there; the source
@@ -712,7 +723,9 @@ int _assign_with_it(_object_t* tgt, _object_t* src) {
         _data_e kind = src->type;
         memset(&tgt->data, 0, sizeof(tgt->data));
         tgt->type = kind;
-        if (kind == _KIND_LIST_ITERATOR)
+        if (_collection_gone(_iterator_weak_ref(src)))
+            _copy_gone_iterator(tgt, src);
+        else if (kind == _KIND_LIST_ITERATOR)
             tgt->data.list_it = _create_list_it(src->data.list_it->list, true);
         else
             tgt->data.dict_it = _create_dict_it(src->data.dict_it->dict, true);
