@@ -16,9 +16,8 @@ static _object_t* _negated_number(lm_interpreter_t* s, _object_t* token) {
     if (s->eval_depth >= _MAX_EVAL_DEPTH || s->running_context->calc_depth != -1 || _native_stack_low(s))
         return nullptr;
     if (_is_number_kind(token->type)) return token;
-    if (token->type != _KIND_VAR || _is_array_var_token(token) || token->data.variable->name[0] == '.') return nullptr;
-    _object_t* value = _follow_var(_resolve_name_token(s, token));
-    return _is_number_kind(value->type) ? value : nullptr;
+    if (token->type == _KIND_VAR && token->data.variable->name[0] == '.') return nullptr;
+    return _lone_number(s, token);
 }
 
 // The number key that the tokens from at up to a close bracket make, read
