@@ -816,10 +816,26 @@ static int _run_plan_from(_eval_t* ev, const _expr_plan_t* plan, unsigned first,
     return _finish(ev, plan->end, start, val);
 }
 
+// The full evaluation counts itself among the evaluations and holds the
+// collector off from start to end. Over plain numbers and variables nothing
+// can tell, so a numeric plan does so only around what may look: reading an
+// element, an operator's handler, releasing a value.
+static uint8_t _nest_evaluation(lm_interpreter_t* s) {
+    ++s->eval_depth;
+    uint8_t gc_disabled = s->gc.disabled;
+    s->gc.disabled = 1;
+    return gc_disabled;
+}
+
+static void _unnest_evaluation(lm_interpreter_t* s, uint8_t gc_disabled) {
+    s->gc.disabled = gc_disabled;
+    --s->eval_depth;
+}
+
 // An element of a number array read by one subscript within its first
 // dimension, or a dictionary's number read by a plain number key; false,
 // with nothing read, for anything the scan would treat otherwise or report.
-static bool _numeric_element(lm_interpreter_t* s, const _number_code_t* code, _number_t* element) {
+static bool _read_numeric_element(lm_interpreter_t* s, const _number_code_t* code, _number_t* element) {
     _object_t* c = code->token;
     _object_t* resolved = c->type == _KIND_VAR && !_is_array_var_token(c) ? _resolve_name_token(s, c) : c;
     _object_t* held = _follow_var(resolved);
@@ -835,6 +851,13 @@ static bool _numeric_element(lm_interpreter_t* s, const _number_code_t* code, _n
     return true;
 }
 
+static bool _numeric_element(lm_interpreter_t* s, const _number_code_t* code, _number_t* element) {
+    uint8_t gc_disabled = _nest_evaluation(s);
+    bool read = _read_numeric_element(s, code, element);
+    _unnest_evaluation(s, gc_disabled);
+    return read;
+}
+
 static void _show_number(const _number_t* number, _object_t* obj) {
     obj->type = number->type;
     memcpy(&obj->data, &number->data, sizeof(number->data));
@@ -845,10 +868,29 @@ static void _take_number(const _object_t* obj, _number_t* number) {
     memcpy(&number->data, &obj->data, sizeof(number->data));
 }
 
+// Whether the plan's variables name what they named when they were last
+// resolved together. When not, the plan forgets they were until all of them
+// are resolved again.
+static bool _plan_names_hold(lm_interpreter_t* s, const _expr_plan_t* plan) {
+    if (_name_cache_current(s, &plan->names)) return true;
+    plan->names.generation = 0;
+    return false;
+}
+
+static void _stamp_plan_names(lm_interpreter_t* s, const _expr_plan_t* plan, uint64_t resolved_at) {
+    _name_cache_t* names = &plan->names;
+    names->generation = resolved_at;
+    names->owner = s;
+    names->scope = s->running_context;
+    names->routine = s->last_routine;
+}
+
 // Reads a numeric plan's operands, elements and negations into their codes'
 // values, as the scan would read them; false when one holds anything but a
 // number.
 static bool _number_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _number_t* values) {
+    bool named = plan->plain_names && _plan_names_hold(s, plan);
+    uint64_t resolving_at = _name_generation_now();
     const _number_code_t* code = plan->number_code;
     for (unsigned i = 0; i < plan->number_operands; ++i, ++code) {
         switch (code->kind) {
@@ -856,7 +898,8 @@ static bool _number_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _num
         case _NUMBER_VARIABLE: {
             _object_t* token = code->token;
             if (_is_array_var_token(token)) return false;
-            _object_t* value = _follow_var(_resolve_name_token(s, token));
+            if (!named) code->named = _resolve_name_token(s, token);
+            _object_t* value = _follow_var(code->named);
             if (!_is_number_kind(value->type)) return false;
             _take_number(value, &values[i]);
             break;
@@ -867,6 +910,7 @@ static bool _number_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _num
         default: _negate_number(&values[code->left], &values[i]); break;
         }
     }
+    if (!named && plan->plain_names) _stamp_plan_names(s, plan, resolving_at);
     return true;
 }
 
@@ -898,10 +942,13 @@ static _object_t* _pushed_operand(lm_interpreter_t* s, const _number_code_t* cod
 
 [[gnu::noinline]] static int _number_step_by_handler(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                      const _number_code_t* code, _number_t* values, _number_t* out) {
+    uint8_t gc_disabled = _nest_evaluation(s);
     _object_t left_made, right_made;
     _object_t* left = _pushed_operand(s, &plan->number_code[code->left], &values[code->left], &left_made);
     _object_t* right = _pushed_operand(s, &plan->number_code[code->right], &values[code->right], &right_made);
-    return _number_by_handler(s, code->token, left, right, out);
+    int result = _number_by_handler(s, code->token, left, right, out);
+    _unnest_evaluation(s, gc_disabled);
+    return result;
 }
 
 // Two numbers that are not both integers, or an operator with no integer
@@ -976,21 +1023,31 @@ static void _deliver_number(const _number_t* number, _object_t* val) {
     _show_number(number, val);
 }
 
+// Unary minus releases the scope's intermediate value, as its handler does.
+[[gnu::noinline]] static void _release_before_negation(lm_interpreter_t* s) {
+    uint8_t gc_disabled = _nest_evaluation(s);
+    _assign_public_value(&s->running_context->intermediate_value, nullptr);
+    _unnest_evaluation(s, gc_disabled);
+}
+
+// What a numeric plan's run gives when an operand is no number: nothing is
+// done, for the full evaluation to do it all.
+enum { _NOT_ALL_NUMBERS = -1 };
+
 // A numeric plan over numbers, the commonest arithmetic and comparison of
 // all: the values it makes stay on the native stack, released as the scan's
-// temporaries would be. False, with nothing done, when an operand is no
-// number. Kept out of line so that deep recursion does not carry its frame.
-[[gnu::noinline]] static bool _run_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                                _object_t* val, int* result) {
+// temporaries would be. Kept out of line so that deep recursion does not
+// carry its frame.
+[[gnu::noinline]] static int _run_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                               _object_t* val) {
     _number_t values[_NUMBER_CODES];
-    if (!_number_operands(s, plan, values)) return false;
-    // Unary minus releases the scope's intermediate value, as its handler does.
-    if (plan->negates) _assign_public_value(&s->running_context->intermediate_value, nullptr);
+    if (!_number_operands(s, plan, values)) return _NOT_ALL_NUMBERS;
+    if (plan->negates) _release_before_negation(s);
     unsigned made = 0;
-    *result = _apply_numbers(s, plan, values, &made, l);
+    int result = _apply_numbers(s, plan, values, &made, l);
     _clear_made_intermediates(s, plan, values, made);
-    if (*result == LM_FUNC_OK) _deliver_number(&values[plan->number_count - 1], val);
-    return true;
+    if (result == LM_FUNC_OK) _deliver_number(&values[plan->number_count - 1], val);
+    return result;
 }
 
 // The values a plan of calls holds between its steps. An entry is a number
@@ -1205,16 +1262,15 @@ static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_
         _deliver_lone_variable(s, l, *val);
         return LM_FUNC_OK;
     }
-    ++s->eval_depth;
-    uint8_t gc_disabled = s->gc.disabled;
-    s->gc.disabled = 1;
     // A numeric plan needs none of the shared stacks.
     const _expr_plan_t* plan = _usable_plan(s, ast);
-    int result = LM_FUNC_OK;
-    if (!(plan && plan->number_count && !tried && _run_numeric_plan(s, plan, l, *val, &result)))
-        result = _evaluate_on_stacks(s, plan, l, *val);
-    s->gc.disabled = gc_disabled;
-    --s->eval_depth;
+    if (plan && plan->number_count && !tried) {
+        int result = _run_numeric_plan(s, plan, l, *val);
+        if (result != _NOT_ALL_NUMBERS) return result;
+    }
+    uint8_t gc_disabled = _nest_evaluation(s);
+    int result = _evaluate_on_stacks(s, plan, l, *val);
+    _unnest_evaluation(s, gc_disabled);
     return result;
 }
 
@@ -1232,14 +1288,8 @@ static const _expr_plan_t* _ready_numeric_plan(lm_interpreter_t* s, _ls_node_t* 
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
     const _expr_plan_t* plan = *l ? _ready_numeric_plan(s, *l) : nullptr;
     if (plan) {
-        ++s->eval_depth;
-        uint8_t gc_disabled = s->gc.disabled;
-        s->gc.disabled = 1;
-        int result = LM_FUNC_OK;
-        bool done = _run_numeric_plan(s, plan, l, *val, &result);
-        s->gc.disabled = gc_disabled;
-        --s->eval_depth;
-        if (done) return result;
+        int result = _run_numeric_plan(s, plan, l, *val);
+        if (result != _NOT_ALL_NUMBERS) return result;
     }
     return _calc_in_full(s, l, val, plan != nullptr);
 }

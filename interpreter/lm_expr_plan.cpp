@@ -303,6 +303,21 @@ static bool _calls_numbers(const _plan_builder_t* b) {
     return calls;
 }
 
+// Names the replay may resolve once for several evaluations: more than one
+// (a name alone is as quick to check on its own), each without a path and
+// standing for itself rather than the instance of a method.
+static bool _names_plainly(const _number_coder_t* c) {
+    unsigned names = 0;
+    for (unsigned i = 0; i < c->count; ++i) {
+        const _number_code_t* code = &c->codes[i];
+        if (code->kind != _NUMBER_VARIABLE) continue;
+        _var_t* var = code->token->data.variable;
+        if (var->is_me || var->dots) return false;
+        ++names;
+    }
+    return names > 1;
+}
+
 static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     if (b->operands != 1) return nullptr;
     _number_coder_t coder;
@@ -322,6 +337,8 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
         ++plan->number_operands;
     plan->negates = negates;
     plan->calls_numbers = _calls_numbers(b);
+    plan->plain_names = _names_plainly(&coder);
+    memset(&plan->names, 0, sizeof(plan->names));
     memcpy(plan->steps, b->steps, steps_size);
     plan->held_operators = (_object_t**)((char*)plan->steps + steps_size);
     memcpy(plan->held_operators, b->held, held_size);

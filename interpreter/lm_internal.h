@@ -416,6 +416,9 @@ typedef struct _number_code_t {
     _object_t* token;      // the literal, the variable, the array (or its variable), the operator
     _object_t* subscript;  // an element: its one plain subscript
     _ls_node_t* node;      // an operator: where the scan stands when it fails; an element: its token
+    // A variable: what its name resolved to when the plan's names were last
+    // resolved together, kept by the replay.
+    mutable _object_t* named;
 } _number_code_t;
 typedef struct _expr_plan_t {
     _ls_node_t* end;  // the node the evaluation leaves the cursor on
@@ -427,6 +430,12 @@ typedef struct _expr_plan_t {
     // values are most often numbers: the evaluator keeps them off the object
     // stacks until a call yields anything else.
     bool calls_numbers;
+    // Every variable code names a plain name (no path, not ME), which
+    // resolves alike for as long as names stands; the replay stamps names
+    // when it resolves them all, and clears its generation before it
+    // resolves any.
+    bool plain_names;
+    mutable _name_cache_t names;
     _number_code_t* number_code;
     _object_t** held_operators;
     _plan_step_t steps[];
