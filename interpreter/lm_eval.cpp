@@ -889,10 +889,12 @@ static void _stamp_plan_names(lm_interpreter_t* s, const _expr_plan_t* plan, uin
 // values, as the scan would read them; false when one holds anything but a
 // number.
 static bool _number_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _number_t* values) {
+    static_assert(sizeof(plan->literals) == sizeof(_number_t) * _BLOCK_LITERALS);
+    memcpy(values, plan->literals, sizeof(plan->literals));
     bool named = plan->plain_names && _plan_names_hold(s, plan);
     uint64_t resolving_at = _name_generation_now();
-    const _number_code_t* code = plan->number_code;
-    for (unsigned i = 0; i < plan->number_operands; ++i, ++code) {
+    const _number_code_t* code = plan->number_code + plan->block_literals;
+    for (unsigned i = plan->block_literals; i < plan->number_operands; ++i, ++code) {
         switch (code->kind) {
         case _NUMBER_LITERAL: values[i] = code->literal; break;
         case _NUMBER_VARIABLE: {
@@ -963,13 +965,23 @@ static _object_t* _pushed_operand(lm_interpreter_t* s, const _number_code_t* cod
     return true;
 }
 
+static float _real_of(const _number_t* number) {
+    return number->type == _KIND_INTEGER ? _int_to_real(number->data.integer) : number->data.real;
+}
+
+// Out of line, so that the integers' way keeps its registers.
+[[gnu::noinline]] static bool _operate_by_real_views(_number_op_e op, const _number_t* a, const _number_t* b,
+                                                 _number_t* out) {
+    return _real_operation(op, _real_of(a), _real_of(b), out) || _mixed_operation(op, a, b, out);
+}
+
 // Two numbers under an operator's form over numbers; false when only its
 // handler can tell.
 [[gnu::always_inline]] static inline bool _operate_numbers(_number_op_e op, const _number_t* a, const _number_t* b,
                                                           _number_t* out) {
     bool integers = a->type == _KIND_INTEGER && b->type == _KIND_INTEGER;
-    return (integers && _integer_operation(op, a->data.integer, b->data.integer, out)) ||
-           _mixed_operation(op, a, b, out);
+    if (integers) return _integer_operation(op, a->data.integer, b->data.integer, out) || _mixed_operation(op, a, b, out);
+    return _operate_by_real_views(op, a, b, out);
 }
 
 // Applies the plan's operators in order, each into its code's value; *made
@@ -1018,8 +1030,11 @@ static void _clear_made_intermediates(lm_interpreter_t* s, const _expr_plan_t* p
     }
 }
 
+// The value the evaluation is asked for ends cleared but for the number,
+// whatever it held before.
 static void _deliver_number(const _number_t* number, _object_t* val) {
-    if (!_dispose_object(val)) memset(val, 0, sizeof(_object_t));
+    if (val->type != _KIND_NIL && !_is_number_kind(val->type)) _dispose_owning_object(val);
+    memset(val, 0, sizeof(_object_t));
     _show_number(number, val);
 }
 

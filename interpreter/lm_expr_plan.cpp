@@ -245,8 +245,13 @@ static _number_code_t* _emit_operand(_number_coder_t* c, const _plan_step_t* ste
     return negation;
 }
 
+static bool _is_literal_operand(const _plan_step_t* step) {
+    return step->kind == _PLAN_OPERAND && step->token->type != _KIND_VAR;
+}
+
 // The numeric form of the builder's plan into the coder; false when it has
-// none. Operators take their operands' codes off a stack as the scan takes
+// none. Literal operands come first, where the replay copies them as one
+// block; operators take their operands' codes off a stack as the scan takes
 // values off its own.
 static bool _code_numbers(const _plan_builder_t* b, _number_coder_t* c, bool* negates) {
     uint8_t yields[_PLAN_MAX_STEPS];
@@ -256,10 +261,15 @@ static bool _code_numbers(const _plan_builder_t* b, _number_coder_t* c, bool* ne
         if (!_is_numeric_step(step)) return false;
         applies |= step->kind == _PLAN_APPLY || _is_negation(step);
         *negates |= _is_negation(step);
-        if (step->kind == _PLAN_APPLY) continue;
-        _number_code_t* code = _emit_operand(c, step);
-        if (!code) return false;
-        yields[i] = (uint8_t)(code - c->codes);
+    }
+    for (bool literals : {true, false}) {
+        for (unsigned i = 0; i < b->count; ++i) {
+            const _plan_step_t* step = &b->steps[i];
+            if (step->kind == _PLAN_APPLY || _is_literal_operand(step) != literals) continue;
+            _number_code_t* code = _emit_operand(c, step);
+            if (!code) return false;
+            yields[i] = (uint8_t)(code - c->codes);
+        }
     }
     uint8_t stack[_PLAN_MAX_STEPS];
     unsigned depth = 0;
@@ -335,6 +345,13 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     plan->number_operands = 0;
     while (plan->number_operands < coder.count && coder.codes[plan->number_operands].kind != _NUMBER_APPLY)
         ++plan->number_operands;
+    memset(plan->literals, 0, sizeof(plan->literals));
+    plan->block_literals = 0;
+    while (plan->block_literals < _BLOCK_LITERALS && plan->block_literals < coder.count &&
+           coder.codes[plan->block_literals].kind == _NUMBER_LITERAL) {
+        plan->literals[plan->block_literals] = coder.codes[plan->block_literals].literal;
+        ++plan->block_literals;
+    }
     plan->negates = negates;
     plan->calls_numbers = _calls_numbers(b);
     plan->plain_names = _names_plainly(&coder);

@@ -397,7 +397,7 @@ typedef struct _plan_step_t {
 // native stack: its operands first (reading them changes nothing), then its
 // operators, each code's value kept apart by its index.
 typedef enum { _NUMBER_LITERAL, _NUMBER_VARIABLE, _NUMBER_ELEMENT, _NUMBER_NEGATE, _NUMBER_APPLY } _number_code_e;
-enum { _NUMBER_CODES = 24, _CALL_PLAN_STEPS = 8 };
+enum { _NUMBER_CODES = 24, _CALL_PLAN_STEPS = 8, _BLOCK_LITERALS = 4 };
 // A number apart from any object: its kind and its four data bytes, as an
 // object holds them.
 typedef struct _number_t {
@@ -425,6 +425,10 @@ typedef struct _expr_plan_t {
     unsigned count;
     unsigned number_count;     // 0 for a plan with no numeric form
     unsigned number_operands;  // the codes before the first operator
+    // The values of the literal codes the numeric form starts with, as far
+    // as the block goes (zeros after them), copied at once.
+    unsigned block_literals;
+    _number_t literals[_BLOCK_LITERALS];
     bool negates;
     // Number literals, arithmetic and at least one call of a routine, whose
     // values are most often numbers: the evaluator keeps them off the object

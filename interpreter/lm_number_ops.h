@@ -100,6 +100,28 @@ template <typename R> inline bool _integer_operation(_number_op_e op, int a, int
     }
 }
 
+// Two numbers that are not both integers, by their real views, under the
+// operators that need nothing more of them; false for the others and for a
+// zero divisor.
+template <typename R> inline bool _real_operation(_number_op_e op, float a, float b, R* result) {
+    switch (op) {
+    case _NUMBER_OP_ADD: _set_normalised(result, _apply_real(_ARITH_ADD, a, b)); return true;
+    case _NUMBER_OP_SUB: _set_normalised(result, _apply_real(_ARITH_SUB, a, b)); return true;
+    case _NUMBER_OP_MUL: _set_normalised(result, _apply_real(_ARITH_MUL, a, b)); return true;
+    case _NUMBER_OP_DIV:
+        if (b == 0.0f) return false;
+        _set_normalised(result, _apply_real(_ARITH_DIV, a, b));
+        return true;
+    case _NUMBER_OP_EQ: _set_int(result, _holds(_CMP_EQ, a, b)); return true;
+    case _NUMBER_OP_NE: _set_int(result, _holds(_CMP_NE, a, b)); return true;
+    case _NUMBER_OP_LT: _set_int(result, _holds(_CMP_LT, a, b)); return true;
+    case _NUMBER_OP_GT: _set_int(result, _holds(_CMP_GT, a, b)); return true;
+    case _NUMBER_OP_LE: _set_int(result, _holds(_CMP_LE, a, b)); return true;
+    case _NUMBER_OP_GE: _set_int(result, _holds(_CMP_GE, a, b)); return true;
+    default: return false;
+    }
+}
+
 // Integers wrap: the negation of the smallest is itself.
 template <typename V, typename R> inline void _negate_number(const V* value, R* out) {
     out->type = value->type;

@@ -247,31 +247,20 @@ _number_op_e _number_op_of(lm_func_t fn) {
     return _NUMBER_OP_NONE;
 }
 
+// Two integers under the operators with an integer form, any other pair of
+// numbers under arithmetic and comparison by their real views; what is left
+// (MOD, power, logic, a zero divisor) here.
 bool _number_operation(_number_op_e op, _object_t* left, _object_t* right, _object_t* result) {
-    if (left->type == _KIND_INTEGER && right->type == _KIND_INTEGER &&
-        _integer_operation(op, left->data.integer, right->data.integer, result))
-        return true;
+    bool integers = left->type == _KIND_INTEGER && right->type == _KIND_INTEGER;
+    if (integers && _integer_operation(op, left->data.integer, right->data.integer, result)) return true;
+    if (!integers && _real_operation(op, _real_view(left), _real_view(right), result)) return true;
     switch (op) {
-    case _NUMBER_OP_NONE: return false;
-    case _NUMBER_OP_ADD: _arithmetic_values(result, _ARITH_ADD, left, right); return true;
-    case _NUMBER_OP_SUB: _arithmetic_values(result, _ARITH_SUB, left, right); return true;
-    case _NUMBER_OP_MUL: _arithmetic_values(result, _ARITH_MUL, left, right); return true;
-    case _NUMBER_OP_DIV:
-        if (_divisor_is_zero(right)) return false;
-        _arithmetic_values(result, _ARITH_DIV, left, right);
-        return true;
     case _NUMBER_OP_MOD: return _mod_values(result, left, right);
     case _NUMBER_OP_POW: _pow_values(result, left, right); return true;
-    case _NUMBER_OP_EQ: _set_int(result, _compare_numbers(_CMP_EQ, left, right)); return true;
-    case _NUMBER_OP_NE: _set_int(result, _compare_numbers(_CMP_NE, left, right)); return true;
-    case _NUMBER_OP_LT: _set_int(result, _compare_numbers(_CMP_LT, left, right)); return true;
-    case _NUMBER_OP_GT: _set_int(result, _compare_numbers(_CMP_GT, left, right)); return true;
-    case _NUMBER_OP_LE: _set_int(result, _compare_numbers(_CMP_LE, left, right)); return true;
-    case _NUMBER_OP_GE: _set_int(result, _compare_numbers(_CMP_GE, left, right)); return true;
     case _NUMBER_OP_AND: _logic_values(result, left, right, true); return true;
     case _NUMBER_OP_OR: _logic_values(result, left, right, false); return true;
+    default: return false;
     }
-    return false;
 }
 
 int _core_is(lm_interpreter_t* s, void** l) {
