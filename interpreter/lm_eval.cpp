@@ -1031,11 +1031,17 @@ static void _clear_made_intermediates(lm_interpreter_t* s, const _expr_plan_t* p
 }
 
 // The value the evaluation is asked for ends cleared but for the number,
-// whatever it held before.
+// whatever it held before. Field by field, which compilers store directly
+// where they turn a memset of the whole object into a loop.
 static void _deliver_number(const _number_t* number, _object_t* val) {
     if (val->type != _KIND_NIL && !_is_number_kind(val->type)) _dispose_owning_object(val);
-    memset(val, 0, sizeof(_object_t));
+    memset(&val->data, 0, sizeof(val->data));
     _show_number(number, val);
+    val->is_ref = 0;
+    val->is_const = 0;
+    val->source_pos = 0;
+    val->source_row = 0;
+    val->source_col = 0;
 }
 
 // Unary minus releases the scope's intermediate value, as its handler does.
