@@ -1071,6 +1071,43 @@ enum { _NOT_ALL_NUMBERS = -1 };
     return result;
 }
 
+// A literal's or a variable's number; false for anything else.
+static bool _plain_number(lm_interpreter_t* s, const _number_code_t* code, _number_t* number) {
+    if (code->kind == _NUMBER_LITERAL) {
+        *number = code->literal;
+        return true;
+    }
+    if (_is_array_var_token(code->token)) return false;
+    _object_t* value = _follow_var(_resolve_name_token(s, code->token));
+    if (!_is_number_kind(value->type)) return false;
+    _take_number(value, number);
+    return true;
+}
+
+// One operator over two literals or variables, the commonest numeric plan
+// of all (n - 1, x < 2, i MOD 100), worked out as the general run would
+// without its loops. Anything but two numbers that the operator's form
+// over numbers takes goes the general way, which starts afresh: nothing
+// here changed anything yet.
+[[gnu::noinline]] static int _run_binary_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                              _object_t* val) {
+    const _number_code_t* code = plan->number_code;
+    const _number_code_t* apply = &code[2];
+    _number_t values[2], out;
+    if (!_plain_number(s, &code[0], &values[0]) || !_plain_number(s, &code[1], &values[1]) ||
+        !_operate_numbers((_number_op_e)apply->op, &values[apply->left], &values[apply->right], &out))
+        return _run_numeric_plan(s, plan, l, val);
+    *l = plan->end;
+    _running_context_t* scope = s->running_context;
+    if (_slot_holds_number(scope)) _clear_shown_number(scope, &out);
+    _deliver_number(&out, val);
+    return LM_FUNC_OK;
+}
+
+static int _run_any_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
+    return plan->binary ? _run_binary_plan(s, plan, l, val) : _run_numeric_plan(s, plan, l, val);
+}
+
 // The values a plan of calls holds between its steps. An entry is a number
 // literal (its token, as the scan pushes it) or a value made by a call or an
 // operator, which the scan would keep as a temporary until the end; made
@@ -1286,7 +1323,7 @@ static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_
     // A numeric plan needs none of the shared stacks.
     const _expr_plan_t* plan = _usable_plan(s, ast);
     if (plan && plan->number_count && !tried) {
-        int result = _run_numeric_plan(s, plan, l, *val);
+        int result = _run_any_numeric_plan(s, plan, l, *val);
         if (result != _NOT_ALL_NUMBERS) return result;
     }
     uint8_t gc_disabled = _nest_evaluation(s);
@@ -1309,7 +1346,7 @@ static const _expr_plan_t* _ready_numeric_plan(lm_interpreter_t* s, _ls_node_t* 
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
     const _expr_plan_t* plan = *l ? _ready_numeric_plan(s, *l) : nullptr;
     if (plan) {
-        int result = _run_numeric_plan(s, plan, l, *val);
+        int result = _run_any_numeric_plan(s, plan, l, *val);
         if (result != _NOT_ALL_NUMBERS) return result;
     }
     return _calc_in_full(s, l, val, plan != nullptr);

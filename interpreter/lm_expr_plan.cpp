@@ -328,6 +328,14 @@ static bool _names_plainly(const _number_coder_t* c) {
     return names > 1;
 }
 
+static bool _is_plain_read(const _number_code_t* code) {
+    return code->kind == _NUMBER_LITERAL || code->kind == _NUMBER_VARIABLE;
+}
+
+static bool _codes_one_operator(const _number_coder_t* c) {
+    return c->count == 3 && _is_plain_read(&c->codes[0]) && _is_plain_read(&c->codes[1]);
+}
+
 static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     if (b->operands != 1) return nullptr;
     _number_coder_t coder;
@@ -355,6 +363,7 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     plan->negates = negates;
     plan->calls_numbers = _calls_numbers(b);
     plan->plain_names = _names_plainly(&coder);
+    plan->binary = _codes_one_operator(&coder);
     memset(&plan->names, 0, sizeof(plan->names));
     memcpy(plan->steps, b->steps, steps_size);
     plan->held_operators = (_object_t**)((char*)plan->steps + steps_size);

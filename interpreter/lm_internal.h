@@ -440,6 +440,8 @@ typedef struct _expr_plan_t {
     // resolves any.
     bool plain_names;
     mutable _name_cache_t names;
+    // The numeric form is one operator over two literals or variables.
+    bool binary;
     _number_code_t* number_code;
     _object_t** held_operators;
     _plan_step_t steps[];
