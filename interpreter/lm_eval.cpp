@@ -158,6 +158,19 @@ static void _show_borrowed(_object_t* src, _object_t* tgt) {
     }
 }
 
+// What a cleared object holds besides its kind and data, for a caller that
+// writes those whole next: field by field, which compilers store directly
+// where they turn a memset of the whole object into a loop.
+static void _clear_object_marks(_object_t* obj) {
+    obj->is_ref = 0;
+    obj->is_const = 0;
+    obj->source_pos = 0;
+    obj->source_row = 0;
+    obj->source_col = 0;
+}
+
+static bool _owns_nothing(const _object_t* obj) { return obj->type == _KIND_NIL || _is_number_kind(obj->type); }
+
 void _copy_borrowed(_object_t* src, _object_t* tgt) {
     memset(tgt, 0, sizeof(_object_t));
     _show_borrowed(src, tgt);
@@ -1031,17 +1044,12 @@ static void _clear_made_intermediates(lm_interpreter_t* s, const _expr_plan_t* p
 }
 
 // The value the evaluation is asked for ends cleared but for the number,
-// whatever it held before. Field by field, which compilers store directly
-// where they turn a memset of the whole object into a loop.
+// whatever it held before.
 static void _deliver_number(const _number_t* number, _object_t* val) {
-    if (val->type != _KIND_NIL && !_is_number_kind(val->type)) _dispose_owning_object(val);
+    if (!_owns_nothing(val)) _dispose_owning_object(val);
     memset(&val->data, 0, sizeof(val->data));
     _show_number(number, val);
-    val->is_ref = 0;
-    val->is_const = 0;
-    val->source_pos = 0;
-    val->source_row = 0;
-    val->source_col = 0;
+    _clear_object_marks(val);
 }
 
 // Unary minus releases the scope's intermediate value, as its handler does.
@@ -1287,7 +1295,12 @@ static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_
     if (scope->calc_depth != -1) --scope->calc_depth;
     uint8_t gc_disabled = s->gc.disabled;
     s->gc.disabled = 1;
-    if (_dispose_object(val)) _show_borrowed(_follow_var(resolved), val);
+    // What val held goes first, as disposing it would; a shared value stays
+    // with its holders.
+    bool cleared = _owns_nothing(val);
+    if (cleared) _clear_object_marks(val);
+    else cleared = _dispose_owning_object(val);
+    if (cleared) _show_borrowed(_follow_var(resolved), val);
     else _copy_borrowed(_follow_var(resolved), val);
     s->gc.disabled = gc_disabled;
     *l = ast->next;
