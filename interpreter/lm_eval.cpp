@@ -905,7 +905,7 @@ static bool _number_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _num
     static_assert(sizeof(plan->literals) == sizeof(_number_t) * _BLOCK_LITERALS);
     memcpy(values, plan->literals, sizeof(plan->literals));
     bool named = plan->plain_names && _plan_names_hold(s, plan);
-    uint64_t resolving_at = _name_generation_now();
+    uint64_t resolving_at = named ? 0 : _name_generation_now();
     const _number_code_t* code = plan->number_code + plan->block_literals;
     for (unsigned i = plan->block_literals; i < plan->number_operands; ++i, ++code) {
         switch (code->kind) {
@@ -1002,9 +1002,9 @@ static float _real_of(const _number_t* number) {
 // cursor where the scan would.
 static int _apply_numbers(lm_interpreter_t* s, const _expr_plan_t* plan, _number_t* values, unsigned* made,
                           _ls_node_t** l) {
-    const _number_code_t* end = plan->number_code + plan->number_count;
+    const _number_code_t* end = plan->number_codes_end;
     _number_t* out = values + plan->number_operands;
-    for (const _number_code_t* code = plan->number_code + plan->number_operands; code != end; ++code, ++out) {
+    for (const _number_code_t* code = plan->first_number_apply; code != end; ++code, ++out) {
         if (_operate_numbers((_number_op_e)code->op, &values[code->left], &values[code->right], out)) continue;
         int result = _number_step_by_handler(s, plan, code, values, out);
         if (result != LM_FUNC_OK) {

@@ -370,6 +370,8 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     memcpy(plan->held_operators, b->held, held_size);
     plan->number_code = (_number_code_t*)((char*)plan->held_operators + held_size);
     memcpy(plan->number_code, coder.codes, codes_size);
+    plan->first_number_apply = plan->number_code + plan->number_operands;
+    plan->number_codes_end = plan->number_code + plan->number_count;
     return plan;
 }
 

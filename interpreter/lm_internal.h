@@ -443,6 +443,9 @@ typedef struct _expr_plan_t {
     // The numeric form is one operator over two literals or variables.
     bool binary;
     _number_code_t* number_code;
+    // Where the numeric form's operators start, and its end.
+    const _number_code_t* first_number_apply;
+    const _number_code_t* number_codes_end;
     _object_t** held_operators;
     _plan_step_t steps[];
 } _expr_plan_t;
