@@ -265,15 +265,29 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return jumped_to_start ? result : _call_stepped_handler(s, ast, result);
 }
 
-int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
-    _ls_node_t* ast = *l;
-    // A line end on its own (after a loop's head, a blank line) runs nothing
-    // and pops nothing; it still counts as a step.
-    bool at_line_end = _is_eol(_node_object(ast));
-    if (!at_line_end || s->schedule_suspend) return _run_statement(s, l, force_next, at_line_end);
-    *l = ast->next;
+// A line end on its own (after a loop's head, a blank line) runs nothing
+// and pops nothing; it still counts as a step.
+[[gnu::always_inline]] static inline int _step_over_line_end(lm_interpreter_t* s, _ls_node_t** l) {
+    *l = (*l)->next;
     _destroy_temporary_objects(s);
     return _call_stepped_handler(s, *l, LM_FUNC_OK);
+}
+
+[[gnu::noinline]] static int _step_over_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l) {
+    return _step_over_line_end(s, l);
+}
+
+// A loop's own pass steps over a line end in place; elsewhere both ways out
+// are calls in tail position, so that the dispatch itself keeps no frame.
+[[gnu::always_inline]] static inline int _run_statement_at(lm_interpreter_t* s, _ls_node_t** l, bool force_next,
+                                                           bool in_place) {
+    bool at_line_end = _is_eol(_node_object(*l));
+    if (!at_line_end || s->schedule_suspend) return _run_statement(s, l, force_next, at_line_end);
+    return in_place ? _step_over_line_end(s, l) : _step_over_line_end_out_of_line(s, l);
+}
+
+int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
+    return _run_statement_at(s, l, force_next, false);
 }
 
 // A RETURN whose return point was pushed inside the block (by a GOSUB there)
@@ -518,7 +532,7 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
             *l = ast;
             return LM_FUNC_OK;
         }
-        int result = _execute_statement(s, &ast, false);
+        int result = _run_statement_at(s, &ast, false, true);
         if (result == LM_FUNC_OK) continue;
         if (result == LM_LOOP_CONTINUE) {
             _var_t* named = s->running_context->next_loop_var;
