@@ -221,6 +221,10 @@ int _core_let(lm_interpreter_t* s, void** l) {
     return result;
 }
 
+int _assign_indexed(lm_interpreter_t* s, _ls_node_t** l, _object_t* named) {
+    return _assign_to(s, l, _node_object(*l), named, false);
+}
+
 static int _dimension_value(_object_t* obj, int* out) {
     _object_t* value = _follow_var(obj);
     if (!value || value->type != _KIND_INTEGER) return LM_FUNC_ERR;

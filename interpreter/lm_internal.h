@@ -505,6 +505,9 @@ int _assign_member(lm_interpreter_t* s, _ls_node_t** l, _object_t* member);
 int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l);
 // "name(index...) = value" for an array token at the cursor.
 int _assign_array_element(lm_interpreter_t* s, _ls_node_t** l);
+// "name(index...) = value" for a variable token at the cursor whose name
+// resolved to named: an element of what it holds.
+int _assign_indexed(lm_interpreter_t* s, _ls_node_t** l, _object_t* named);
 int _core_dim(lm_interpreter_t* s, void** l);
 int _core_if(lm_interpreter_t* s, void** l);
 int _core_then(lm_interpreter_t* s, void** l);

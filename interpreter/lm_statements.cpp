@@ -170,9 +170,12 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
         }
         case _KIND_VAR: {
             bool bracket = (*l)->next && _is_func(_node_object((*l)->next), _core_open_bracket);
-            _object_t* value = bracket ? _follow_var(_resolve_name_token(s, obj)) : nullptr;
-            if (value && value->type == _KIND_ROUTINE) return _routine_statement(s, l, value->data.routine);
-            return bracket ? _core_let(s, (void**)l) : _assign_plain_variable(s, l);
+            if (!bracket) return _assign_plain_variable(s, l);
+            // The name is resolved once, for the call or the element alike.
+            _object_t* named = _resolve_name_token(s, obj);
+            _object_t* value = _follow_var(named);
+            if (value->type == _KIND_ROUTINE) return _routine_statement(s, l, value->data.routine);
+            return _assign_indexed(s, l, named);
         }
         case _KIND_ARRAY: return _assign_array_element(s, l);
         case _KIND_ROUTINE: return _routine_statement(s, l, _resolve_method(s, obj->data.routine));
