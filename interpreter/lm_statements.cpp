@@ -575,9 +575,8 @@ static int _skip_for_body(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* fro
 // becomes the real sum; a whole real sum becomes an integer again.
 static void _step_loop_var(_object_t* value, _object_t* step) {
     _object_t* inc = _follow_var(step);
-    // A body that gave the variable another kind of value ends the loop at
-    // its next test; stepping would overwrite what the variable owns.
-    if (!value || !_is_number_kind(value->type) || !inc || !_is_number_kind(inc->type)) return;
+    if (!value || !inc) return;
+    // Two integers, the commonest pair, are told first.
     if (value->type == _KIND_INTEGER && inc->type == _KIND_INTEGER) {
         int64_t sum = (int64_t)value->data.integer + inc->data.integer;
         if (sum >= INT32_MIN && sum <= INT32_MAX) {
@@ -588,6 +587,9 @@ static void _step_loop_var(_object_t* value, _object_t* step) {
         }
         return;
     }
+    // A body that gave the variable another kind of value ends the loop at
+    // its next test; stepping would overwrite what the variable owns.
+    if (!_is_number_kind(value->type) || !_is_number_kind(inc->type)) return;
     float sum = (float)_number_value(value) + (float)_number_value(inc);
     int whole = _real_to_int(sum);
     if (sum == sum && (float)whole == sum) {
