@@ -78,14 +78,16 @@ bool _user_condition_holds(lm_interpreter_t* s, const lm_value_t* condition) {
     return bits != 0;
 }
 
+[[gnu::noinline]] static bool _user_value_holds(lm_interpreter_t* s, _object_t* value) {
+    lm_value_t pub;
+    memset(&pub, 0, sizeof(pub));
+    _internal_object_to_public_value(value, &pub);
+    return _user_condition_holds(s, &pub);
+}
+
 bool _condition_is_true(lm_interpreter_t* s, _object_t* val) {
     _object_t* value = _follow_var(val);
-    if (value->type == _KIND_USERTYPE) {
-        lm_value_t pub;
-        memset(&pub, 0, sizeof(pub));
-        _internal_object_to_public_value(value, &pub);
-        return _user_condition_holds(s, &pub);
-    }
+    if (value->type == _KIND_USERTYPE) return _user_value_holds(s, value);
     uint32_t bits;
     memcpy(&bits, &value->data, sizeof(bits));
     return bits != 0;
