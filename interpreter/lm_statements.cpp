@@ -254,6 +254,14 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
         result = _dispatch(s, &ast);
         if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
     }
+    // The commonest ending, a statement that ran with a line end closing
+    // it, steps over the line end as the general ending below would.
+    if (result == LM_FUNC_OK && !s->schedule_suspend && ast && ast != s->program && _is_eol(_node_object(ast))) {
+        ast = ast->next;
+        _destroy_temporary_objects(s);
+        *l = ast;
+        return _call_stepped_handler(s, ast, LM_FUNC_OK);
+    }
     if (s->schedule_suspend) {
         result = s->schedule_suspend;
         if (result == LM_FUNC_SUSPEND && ast) s->suspend_point = ast;
