@@ -248,8 +248,8 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     int result = LM_FUNC_OK;
     if (!at_line_end) {
         // Forks are made with their root, so the root stays the same
-        // across the statement.
-        lm_interpreter_t* root = _root_interpreter(s);
+        // across the statement; only a fork has a way to walk to it.
+        lm_interpreter_t* root = s->forked_from ? _root_interpreter(s) : s;
         unsigned popped = root->gc.popped_count;
         result = _dispatch(s, &ast);
         if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
