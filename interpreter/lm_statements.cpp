@@ -78,6 +78,7 @@ bool _user_condition_holds(lm_interpreter_t* s, const lm_value_t* condition) {
     return bits != 0;
 }
 
+// Out of line, so that judging a number costs a condition no frame.
 [[gnu::noinline]] static bool _user_value_holds(lm_interpreter_t* s, _object_t* value) {
     lm_value_t pub;
     memset(&pub, 0, sizeof(pub));
