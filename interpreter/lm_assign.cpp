@@ -53,7 +53,11 @@ static int _store_array_cell(lm_interpreter_t* s, _object_t* target, unsigned in
     bool fits = arr->type == _KIND_STRING ? value->type == _KIND_STRING
                                           : (value->type == _KIND_INTEGER || value->type == _KIND_REAL);
     if (!fits) return _handle_error_on_obj(s, LM_NOT_SUPPORTED, s->source_file, target, LM_FUNC_ERR);
-    return _set_array_elem(s, arr->type, arr->raw, index, &value->data, value->type);
+    // A number into a number array, the commonest store of all, is made in
+    // place.
+    if (!_is_number_kind(arr->type)) return _set_array_elem(s, arr->type, arr->raw, index, &value->data, value->type);
+    _set_number_cell(arr->type, arr->raw, index, &value->data, value->type);
+    return LM_FUNC_OK;
 }
 
 static int _assign_array_cell(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target) {
@@ -219,6 +223,10 @@ int _core_let(lm_interpreter_t* s, void** l) {
     int result = _assign_to(s, &ast, target, named, false);
     *l = ast;
     return result;
+}
+
+int _assign_indexed(lm_interpreter_t* s, _ls_node_t** l, _object_t* named) {
+    return _assign_to(s, l, _node_object(*l), named, false);
 }
 
 static int _dimension_value(_object_t* obj, int* out) {

@@ -147,32 +147,12 @@ static int _refuse_cell(lm_interpreter_t* s) {
 int _set_array_elem(lm_interpreter_t* s, _data_e kind, void* cells, unsigned index, _raw_u* payload,
                     _data_e value_kind) {
     switch (kind) {
-    case _KIND_REAL: {
-        float* cell = (float*)cells + index;
-        if (value_kind == _KIND_REAL)
-            *cell = payload->real;
-        else if (value_kind == _KIND_INTEGER)
-            *cell = _int_to_real(payload->integer);
-        else if (value_kind == _KIND_STRING)
-            return _refuse_cell(s);
-        else
-            return LM_FUNC_ERR;
+    case _KIND_REAL:
+    case _KIND_INTEGER:
+        if (value_kind == _KIND_STRING) return _refuse_cell(s);
+        if (value_kind != _KIND_INTEGER && value_kind != _KIND_REAL) return LM_FUNC_ERR;
+        _set_number_cell(kind, cells, index, payload, value_kind);
         return LM_FUNC_OK;
-    }
-    case _KIND_INTEGER: {
-        // Integer cells keep integers, so reading one back gives what was
-        // stored instead of a float's bit pattern.
-        int* cell = (int*)cells + index;
-        if (value_kind == _KIND_INTEGER)
-            *cell = payload->integer;
-        else if (value_kind == _KIND_REAL)
-            *cell = _real_to_int(payload->real);
-        else if (value_kind == _KIND_STRING)
-            return _refuse_cell(s);
-        else
-            return LM_FUNC_ERR;
-        return LM_FUNC_OK;
-    }
     case _KIND_STRING: {
         char** cell = (char**)cells + index;
         if (value_kind == _KIND_STRING) {

@@ -160,6 +160,15 @@ int _init_array(_array_t* arr);
 void _clear_array(_array_t* arr);
 int _set_array_elem(lm_interpreter_t* s, _data_e kind, void* cells, unsigned index, _raw_u* payload,
                     _data_e value_kind);
+// Stores a number into a cell of a number array: a real cell takes it as a
+// real, an integer cell as an integer, so that reading one back gives what
+// was stored instead of a float's bit pattern.
+inline void _set_number_cell(_data_e kind, void* cells, unsigned index, const _raw_u* payload, _data_e value_kind) {
+    if (kind == _KIND_REAL)
+        ((float*)cells)[index] = value_kind == _KIND_REAL ? payload->real : _int_to_real(payload->integer);
+    else
+        ((int*)cells)[index] = value_kind == _KIND_INTEGER ? payload->integer : _real_to_int(payload->real);
+}
 void _get_array_elem(_array_t* arr, unsigned index, _object_t* out);
 void _unref_array(_ref_t* ref, void* record);
 _list_t* _create_list(lm_interpreter_t* s);
@@ -523,6 +532,9 @@ int _assign_member(lm_interpreter_t* s, _ls_node_t** l, _object_t* member);
 int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l);
 // "name(index...) = value" for an array token at the cursor.
 int _assign_array_element(lm_interpreter_t* s, _ls_node_t** l);
+// "name(index...) = value" for a variable token at the cursor whose name
+// resolved to named: an element of what it holds.
+int _assign_indexed(lm_interpreter_t* s, _ls_node_t** l, _object_t* named);
 int _core_dim(lm_interpreter_t* s, void** l);
 int _core_if(lm_interpreter_t* s, void** l);
 int _core_then(lm_interpreter_t* s, void** l);

@@ -78,14 +78,17 @@ bool _user_condition_holds(lm_interpreter_t* s, const lm_value_t* condition) {
     return bits != 0;
 }
 
+// Out of line, so that judging a number costs a condition no frame.
+[[gnu::noinline]] static bool _user_value_holds(lm_interpreter_t* s, _object_t* value) {
+    lm_value_t pub;
+    memset(&pub, 0, sizeof(pub));
+    _internal_object_to_public_value(value, &pub);
+    return _user_condition_holds(s, &pub);
+}
+
 bool _condition_is_true(lm_interpreter_t* s, _object_t* val) {
     _object_t* value = _follow_var(val);
-    if (value->type == _KIND_USERTYPE) {
-        lm_value_t pub;
-        memset(&pub, 0, sizeof(pub));
-        _internal_object_to_public_value(value, &pub);
-        return _user_condition_holds(s, &pub);
-    }
+    if (value->type == _KIND_USERTYPE) return _user_value_holds(s, value);
     uint32_t bits;
     memcpy(&bits, &value->data, sizeof(bits));
     return bits != 0;
@@ -170,9 +173,12 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
         }
         case _KIND_VAR: {
             bool bracket = (*l)->next && _is_func(_node_object((*l)->next), _core_open_bracket);
-            _object_t* value = bracket ? _follow_var(_resolve_name_token(s, obj)) : nullptr;
-            if (value && value->type == _KIND_ROUTINE) return _routine_statement(s, l, value->data.routine);
-            return bracket ? _core_let(s, (void**)l) : _assign_plain_variable(s, l);
+            if (!bracket) return _assign_plain_variable(s, l);
+            // The name is resolved once, for the call or the element alike.
+            _object_t* named = _resolve_name_token(s, obj);
+            _object_t* value = _follow_var(named);
+            if (value->type == _KIND_ROUTINE) return _routine_statement(s, l, value->data.routine);
+            return _assign_indexed(s, l, named);
         }
         case _KIND_ARRAY: return _assign_array_element(s, l);
         case _KIND_ROUTINE: return _routine_statement(s, l, _resolve_method(s, obj->data.routine));
@@ -243,11 +249,19 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     int result = LM_FUNC_OK;
     if (!at_line_end) {
         // Forks are made with their root, so the root stays the same
-        // across the statement.
-        lm_interpreter_t* root = _root_interpreter(s);
+        // across the statement; only a fork has a way to walk to it.
+        lm_interpreter_t* root = s->forked_from ? _root_interpreter(s) : s;
         unsigned popped = root->gc.popped_count;
         result = _dispatch(s, &ast);
         if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
+    }
+    // The commonest ending, a statement that ran with a line end closing
+    // it, steps over the line end as the general ending below would.
+    if (result == LM_FUNC_OK && !s->schedule_suspend && ast && ast != s->program && _is_eol(_node_object(ast))) {
+        ast = ast->next;
+        _destroy_temporary_objects(s);
+        *l = ast;
+        return _call_stepped_handler(s, ast, LM_FUNC_OK);
     }
     if (s->schedule_suspend) {
         result = s->schedule_suspend;
@@ -265,15 +279,29 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return jumped_to_start ? result : _call_stepped_handler(s, ast, result);
 }
 
-int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
-    _ls_node_t* ast = *l;
-    // A line end on its own (after a loop's head, a blank line) runs nothing
-    // and pops nothing; it still counts as a step.
-    bool at_line_end = _is_eol(_node_object(ast));
-    if (!at_line_end || s->schedule_suspend) return _run_statement(s, l, force_next, at_line_end);
-    *l = ast->next;
+// A line end on its own (after a loop's head, a blank line) runs nothing
+// and pops nothing; it still counts as a step.
+[[gnu::always_inline]] static inline int _step_over_line_end(lm_interpreter_t* s, _ls_node_t** l) {
+    *l = (*l)->next;
     _destroy_temporary_objects(s);
     return _call_stepped_handler(s, *l, LM_FUNC_OK);
+}
+
+[[gnu::noinline]] static int _step_over_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l) {
+    return _step_over_line_end(s, l);
+}
+
+// A loop's own pass steps over a line end in place; elsewhere both ways out
+// are calls in tail position, so that the dispatch itself keeps no frame.
+[[gnu::always_inline]] static inline int _run_statement_at(lm_interpreter_t* s, _ls_node_t** l, bool force_next,
+                                                           bool in_place) {
+    bool at_line_end = _is_eol(_node_object(*l));
+    if (!at_line_end || s->schedule_suspend) return _run_statement(s, l, force_next, at_line_end);
+    return in_place ? _step_over_line_end(s, l) : _step_over_line_end_out_of_line(s, l);
+}
+
+int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
+    return _run_statement_at(s, l, force_next, false);
 }
 
 // A RETURN whose return point was pushed inside the block (by a GOSUB there)
@@ -518,7 +546,7 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
             *l = ast;
             return LM_FUNC_OK;
         }
-        int result = _execute_statement(s, &ast, false);
+        int result = _run_statement_at(s, &ast, false, true);
         if (result == LM_FUNC_OK) continue;
         if (result == LM_LOOP_CONTINUE) {
             _var_t* named = s->running_context->next_loop_var;
@@ -558,9 +586,8 @@ static int _skip_for_body(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* fro
 // becomes the real sum; a whole real sum becomes an integer again.
 static void _step_loop_var(_object_t* value, _object_t* step) {
     _object_t* inc = _follow_var(step);
-    // A body that gave the variable another kind of value ends the loop at
-    // its next test; stepping would overwrite what the variable owns.
-    if (!value || !_is_number_kind(value->type) || !inc || !_is_number_kind(inc->type)) return;
+    if (!value || !inc) return;
+    // Two integers, the commonest pair, are told first.
     if (value->type == _KIND_INTEGER && inc->type == _KIND_INTEGER) {
         int64_t sum = (int64_t)value->data.integer + inc->data.integer;
         if (sum >= INT32_MIN && sum <= INT32_MAX) {
@@ -571,6 +598,9 @@ static void _step_loop_var(_object_t* value, _object_t* step) {
         }
         return;
     }
+    // A body that gave the variable another kind of value ends the loop at
+    // its next test; stepping would overwrite what the variable owns.
+    if (!_is_number_kind(value->type) || !_is_number_kind(inc->type)) return;
     float sum = (float)_number_value(value) + (float)_number_value(inc);
     int whole = _real_to_int(sum);
     if (sum == sum && (float)whole == sum) {

@@ -80,14 +80,19 @@ HostServices* stepping_host = nullptr;
 
 // After every statement, as the host's stepping callback does: a dispatch
 // pass (at most one per interval) and one finished background task.
-int on_stepped(lm_interpreter_t* s, void** l, const char* file, int pos, unsigned short row, unsigned short col) {
-    (void)s, (void)l, (void)file, (void)pos, (void)row, (void)col;
-    HostServices* host = stepping_host;
-    if (!host) return LM_FUNC_OK;
-    // Nothing pending is the common case, asked first as it costs no call.
+[[gnu::noinline]] void serve_stepped(HostServices* host) {
     if (co_has_pending(host->dispatcher) && lmp_get_co_dispatch_on_stepped(host->plus))
         co_dispatch_pending(host->dispatcher, false);
     if (host->queue && !host->queue->idle()) host->queue->update();
+}
+
+int on_stepped(lm_interpreter_t* s, void** l, const char* file, int pos, unsigned short row, unsigned short col) {
+    (void)s, (void)l, (void)file, (void)pos, (void)row, (void)col;
+    HostServices* host = stepping_host;
+    // Nothing pending is the common case, asked first with neither a call
+    // nor a frame.
+    bool pending = host && (co_has_pending(host->dispatcher) || (host->queue && !host->queue->idle()));
+    if (pending) serve_stepped(host);
     return LM_FUNC_OK;
 }
 
