@@ -416,6 +416,44 @@ unsigned _ht_foreach(_ht_node_t* ht, _ls_operation op) {
     return visited;
 }
 
+// The first bucket after index that holds an entry, or null.
+static _ls_node_t* _first_entry_after(_ht_node_t* ht, unsigned index) {
+    for (unsigned i = index + 1; i < ht->used_to; ++i)
+        if (_ls_node_t* node = _ls_front(ht->array[i])) return node;
+    return nullptr;
+}
+
+// The walk _ht_foreach makes, for an op that releases every entry and
+// touches no table. A long bucket's nodes lie far apart, so each one would
+// wait for memory in turn; instead a scout runs through the next bucket
+// one node per entry released, loading its nodes and what they hold while
+// op works.
+void _ht_drain(_ht_node_t* ht, _ls_operation op) {
+    if (!ht || !ht->array) return;
+    _index_drop_all(ht);
+    for (unsigned i = ht->used_from; i < ht->used_to; ++i) {
+        _ls_node_t* head = ht->array[i];
+        if (!head) continue;
+        _ls_node_t* scout = _first_entry_after(ht, i);
+        for (_ls_node_t* node = head->next; node;) {
+            if (scout) {
+                __builtin_prefetch(scout->data);
+                __builtin_prefetch(scout->extra);
+                scout = scout->next;
+            }
+            _ls_node_t* next = node->next;
+            op(node->data, node->extra);
+            lm_free(node);
+            node = next;
+        }
+        head->prev = nullptr;
+        head->next = nullptr;
+        _ls_set_count(head, 0);
+    }
+    if (ht->count) _note_edit(ht);
+    ht->count = 0;
+}
+
 // Bucket heads stay allocated, so refilling a cleared table reuses them.
 void _ht_clear(_ht_node_t* ht) {
     if (!ht || !ht->array) return;
