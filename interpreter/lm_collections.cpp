@@ -436,7 +436,9 @@ _dict_t* _create_dict(lm_interpreter_t* s) {
 void _unref_dict(_ref_t* ref, void* record) {
     if (*ref->count != 1) return;
     _dict_t* coll = (_dict_t*)record;
-    _ht_foreach(coll->dict, _destroy_object_with_extra);
+    // Nothing else holds the dictionary, so releasing its keys and values
+    // cannot reach back into it.
+    _ht_drain(coll->dict, _destroy_object_with_extra);
     _ht_destroy(coll->dict);
     _ref_counters_cleanup(ref);
     lm_free(coll);

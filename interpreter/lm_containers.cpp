@@ -416,6 +416,60 @@ unsigned _ht_foreach(_ht_node_t* ht, _ls_operation op) {
     return visited;
 }
 
+// The first entry of the first bucket from index on that holds one, or
+// null; index moves past that bucket.
+static _ls_node_t* _next_bucket_front(_ht_node_t* ht, unsigned* index) {
+    for (; *index < ht->used_to; ++*index)
+        if (_ls_node_t* node = _ls_front(ht->array[*index])) {
+            ++*index;
+            return node;
+        }
+    return nullptr;
+}
+
+// Buckets ahead of the one drained whose nodes load meanwhile.
+enum { _DRAIN_SCOUTS = 4 };
+
+// The walk _ht_foreach makes, for an op that releases every entry and
+// touches no table. A long bucket's nodes lie far apart, so each would wait
+// for memory in turn. Instead a scout stands in each of the next few
+// buckets, and with every entry released one of them, in turn, steps to
+// its next node and asks for what that node holds: the scouts' loads
+// overlap, and a scout that starts a few buckets ahead still covers its
+// bucket before the drain comes to it.
+void _ht_drain(_ht_node_t* ht, _ls_operation op) {
+    if (!ht || !ht->array) return;
+    _index_drop_all(ht);
+    unsigned scouted = ht->used_from;
+    _ls_node_t* scouts[_DRAIN_SCOUTS + 1];
+    for (_ls_node_t*& scout : scouts) scout = _next_bucket_front(ht, &scouted);
+    unsigned turn = 0;
+    for (unsigned i = ht->used_from; i < ht->used_to; ++i) {
+        _ls_node_t* head = ht->array[i];
+        if (!head || !head->next) continue;
+        // scouts[0] stood in this bucket; the others move up a place.
+        for (int k = 0; k < _DRAIN_SCOUTS; ++k) scouts[k] = scouts[k + 1];
+        scouts[_DRAIN_SCOUTS] = _next_bucket_front(ht, &scouted);
+        for (_ls_node_t* node = head->next; node;) {
+            turn = (turn + 1) % _DRAIN_SCOUTS;
+            if (_ls_node_t* scout = scouts[turn]) {
+                __builtin_prefetch(scout->data);
+                __builtin_prefetch(scout->extra);
+                scouts[turn] = scout->next;
+            }
+            _ls_node_t* next = node->next;
+            op(node->data, node->extra);
+            lm_free(node);
+            node = next;
+        }
+        head->prev = nullptr;
+        head->next = nullptr;
+        _ls_set_count(head, 0);
+    }
+    if (ht->count) _note_edit(ht);
+    ht->count = 0;
+}
+
 // Bucket heads stay allocated, so refilling a cleared table reuses them.
 void _ht_clear(_ht_node_t* ht) {
     if (!ht || !ht->array) return;

@@ -145,6 +145,10 @@ int _ht_remove(_ht_node_t* ht, void* key, _ls_compare cmp);
 void _ht_unlink(_ht_node_t* ht, _ls_node_t* bucket, _ls_node_t* entry);
 void _ht_set_fine_hash(_ht_node_t* ht, _ht_fine_hash fine_hash);
 unsigned _ht_foreach(_ht_node_t* ht, _ls_operation op);
+// _ht_foreach for an op that releases every entry it is given and changes
+// no table meanwhile: the table is left empty, its entries gone in the same
+// order.
+void _ht_drain(_ht_node_t* ht, _ls_operation op);
 void _ht_clear(_ht_node_t* ht);
 void _ht_destroy(_ht_node_t* ht);
 

@@ -93,7 +93,8 @@ _object_t* _stored_subscript_key(_subscript_key_t* key) {
         _create_internal_object_from_public_value(&key->value, &stored);
         return stored;
     }
-    stored = _create_object();
+    // The copy fills every byte, so the fresh object needs no clearing.
+    stored = (_object_t*)lm_malloc(sizeof(_object_t));
     *stored = key->number;
     return stored;
 }

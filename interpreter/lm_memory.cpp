@@ -59,8 +59,13 @@ static _mem_header_t* _header_of(const void* p) { return (_mem_header_t*)((char*
 // A host that installs its own allocator sees every block the core asks for.
 void* lm_malloc(size_t n) {
     if (n > UINT32_MAX - _HEADER_SPACE) return nullptr;
-    unsigned klass = _pooling && !_lm_allocate_func ? _pool_class_for(_HEADER_SPACE, n) : 0;
+    bool pooled = _pooling && !_lm_allocate_func;
+    unsigned klass = pooled ? _pool_class_for(_HEADER_SPACE, n) : 0;
     char* block = klass ? (char*)_pool_take(klass) : nullptr;
+    if (!block) {
+        klass = pooled && n + _HEADER_SPACE >= _POOL_LARGE_BYTES ? _POOL_MAPPED : 0;
+        block = klass ? (char*)_pool_map_large(n + _HEADER_SPACE) : nullptr;
+    }
     if (!block) {
         klass = 0;
         block = (char*)_raw_alloc(n + _HEADER_SPACE);
@@ -82,8 +87,11 @@ void lm_free(void* p) {
     if (!p) return;
     _mem_header_t* header = _header_of(p);
     _lm_allocated -= (int64_t)header->size;
-    if (header->pool_class)
-        _pool_give(header, header->pool_class);
+    unsigned klass = header->pool_class;
+    if (klass - 1u < (unsigned)_POOL_CLASSES)
+        _pool_give(header, klass);
+    else if (klass == _POOL_MAPPED)
+        _pool_unmap_large(header, header->size + _HEADER_SPACE);
     else
         _raw_free(header);
 }

@@ -521,27 +521,38 @@ unsigned _ht_hash_object(_ht_node_t* ht, void* key) {
     return _hash_raw_bytes((unsigned)obj->type, obj->data.raw) % n;
 }
 
+// Spreads nearby values over an index's low bits.
+static uint32_t _spread_bits(uint32_t h) {
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    return h;
+}
+
 // Integers, reals and strings are equal as keys exactly when their values
 // are, so the value alone gives a full hash; other kinds may compare through
-// HASH / COMPARE methods or a host's functions and have none.
+// HASH / COMPARE methods or a host's functions and have none. Integers that
+// differ only in their last three bits, the keys a counted loop makes, share
+// a run of eight neighbouring slots, so a walk over them reads the index in
+// order; the runs themselves are spread.
 bool _ht_fine_hash_object(void* key, uint32_t* out) {
     _object_t* obj = (_object_t*)key;
     uint32_t h = 2166136261u;
     switch (obj->type) {
-    case _KIND_INTEGER: h = (uint32_t)obj->data.integer; break;
+    case _KIND_INTEGER: {
+        uint32_t k = (uint32_t)obj->data.integer;
+        *out = (_spread_bits((k >> 3) ^ (uint32_t)obj->type) << 3) | (k & 7u);
+        return true;
+    }
     case _KIND_REAL: memcpy(&h, &obj->data.real, sizeof(h)); break;
     case _KIND_STRING:
         for (const char* p = _string_text(obj->data.string); *p; ++p) h = (h ^ (unsigned char)*p) * 16777619u;
         break;
     default: return false;
     }
-    // Spreads nearby values over the index's low bits.
-    h ^= h >> 16;
-    h *= 0x85ebca6bu;
-    h ^= h >> 13;
-    h *= 0xc2b2ae35u;
-    h ^= h >> 16;
-    *out = h ^ (uint32_t)obj->type;
+    *out = _spread_bits(h) ^ (uint32_t)obj->type;
     return true;
 }
 

@@ -12,27 +12,34 @@ static const size_t _REGION_BYTES = (size_t)2 << 20;
 // thread, so no thread can tell when a region is empty.
 constinit thread_local _pool_t _pool = {};
 
-static char* _map_region(void) {
-    size_t span = _REGION_BYTES * 2;
+// bytes is a whole number of regions.
+static char* _map_aligned(size_t bytes) {
+    size_t span = bytes + _REGION_BYTES;
     void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return nullptr;
     uintptr_t start = (uintptr_t)mapped;
     uintptr_t region = (start + _REGION_BYTES - 1) & ~(uintptr_t)(_REGION_BYTES - 1);
     uintptr_t stop = start + span;
     if (region > start) munmap(mapped, region - start);
-    if (stop > region + _REGION_BYTES) munmap((void*)(region + _REGION_BYTES), stop - region - _REGION_BYTES);
+    if (stop > region + bytes) munmap((void*)(region + bytes), stop - region - bytes);
 #ifdef MADV_HUGEPAGE
-    madvise((void*)region, _REGION_BYTES, MADV_HUGEPAGE);
+    madvise((void*)region, bytes, MADV_HUGEPAGE);
 #endif
     return (char*)region;
 }
 
+static size_t _whole_regions(size_t bytes) { return (bytes + _REGION_BYTES - 1) & ~(_REGION_BYTES - 1); }
+
 // The few bytes left at the end of a region, too short for the block
 // asked for, stay unused.
 bool _pool_refill(_pool_t* pool) {
-    char* region = _map_region();
+    char* region = _map_aligned(_REGION_BYTES);
     if (!region) return false;
     pool->unused = region;
     pool->unused_end = region + _REGION_BYTES;
     return true;
 }
+
+void* _pool_map_large(size_t bytes) { return _map_aligned(_whole_regions(bytes)); }
+
+void _pool_unmap_large(void* block, size_t bytes) { munmap(block, _whole_regions(bytes)); }

@@ -60,3 +60,14 @@ inline void _pool_give(void* block, unsigned klass) {
     *(void**)block = pool->free_blocks[klass];
     pool->free_blocks[klass] = block;
 }
+
+// A block of at least _POOL_LARGE_BYTES, header included, gets a mapping of
+// its own, aligned and advised like a region, which the block's release
+// gives back: a large table index then costs a page fault per huge page
+// instead of one per small page. Its class is _POOL_MAPPED.
+enum { _POOL_LARGE_BYTES = 1 << 20, _POOL_MAPPED = 255 };
+static_assert((int)_POOL_MAPPED > (int)_POOL_CLASSES);
+
+// Null when no mapping could be had.
+void* _pool_map_large(size_t bytes);
+void _pool_unmap_large(void* block, size_t bytes);

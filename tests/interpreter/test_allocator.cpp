@@ -86,6 +86,39 @@ TEST_F(Allocator, ReusedBlocksNeverOverlap) {
     for (const Held& h : held) lm_free(h.p);
 }
 
+// Blocks around the size from which a block gets a mapping of its own, and
+// one of several huge pages: each counts exactly, is aligned, holds all its
+// bytes beside its neighbours, and moves whole when lm_realloc grows or
+// shrinks it across that edge.
+TEST_F(Allocator, LargeBlocksAreExactAlignedAndWhole) {
+    const size_t mib = (size_t)1 << 20;
+    const std::vector<size_t> sizes = {mib - 64, mib - 16, mib, 5 * mib + 3};
+    std::vector<unsigned char*> blocks;
+    int64_t expected = start_bytes;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        unsigned char* p = (unsigned char*)lm_malloc(sizes[i]);
+        ASSERT_NE(p, nullptr) << sizes[i];
+        expected += (int64_t)sizes[i];
+        EXPECT_EQ(lmm_allocated_bytes(), expected);
+        EXPECT_EQ(lm_block_size(p), sizes[i]);
+        EXPECT_EQ((uintptr_t)p % alignof(std::max_align_t), 0u) << sizes[i];
+        memset(p, (int)(i + 1), sizes[i]);
+        blocks.push_back(p);
+    }
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(blocks[i][0], i + 1);
+        EXPECT_EQ(blocks[i][sizes[i] - 1], i + 1);
+    }
+    unsigned char* grown = (unsigned char*)lm_realloc(blocks[0], 3 * mib);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown[mib - 65], 1);
+    unsigned char* shrunk = (unsigned char*)lm_realloc(grown, 100);
+    ASSERT_NE(shrunk, nullptr);
+    EXPECT_EQ(shrunk[99], 1);
+    blocks[0] = shrunk;
+    for (unsigned char* p : blocks) lm_free(p);
+}
+
 int g_host_allocations = 0;
 int g_host_frees = 0;
 void* counting_alloc(size_t n) {

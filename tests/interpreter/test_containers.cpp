@@ -463,6 +463,50 @@ std::vector<intptr_t> walk_order(_ht_node_t* ht) {
     return order;
 }
 
+int record_and_release(void* data, void* extra) {
+    (void)extra;
+    g_seen.push_back((intptr_t)data);
+    return -1;
+}
+
+// Draining releases the entries in the order a releasing walk takes, long
+// buckets, empty ones and index included, and leaves a table that is empty
+// yet whole: its buckets are empty lists, it finds nothing, and it takes
+// entries again, index and all.
+TEST_F(Containers, DrainReleasesInWalkOrderAndLeavesTheTableEmpty) {
+    _ht_node_t* walked = _ht_create(193, _ht_cmp_intptr, _ht_hash_intptr, nullptr);
+    _ht_node_t* drained = _ht_create(193, _ht_cmp_intptr, _ht_hash_intptr, nullptr);
+    for (_ht_node_t* ht : {walked, drained}) {
+        _ht_set_fine_hash(ht, crowded_fine_hash);
+        // Keys 3 apart in a prime number of buckets: every bucket is used,
+        // with a run of entries each; key 0 and below fill bucket 0 beside.
+        for (intptr_t k = -20; k < 1200; k += 3) _ht_insert(ht, as_data(k), as_data(k * 10));
+        ASSERT_NE(ht->index, nullptr);
+    }
+    g_seen.clear();
+    _ht_foreach(walked, record_and_release);
+    std::vector<intptr_t> walk = g_seen;
+    g_seen.clear();
+    _ht_drain(drained, record_and_release);
+    EXPECT_EQ(g_seen, walk);
+    EXPECT_EQ(walk.size(), 407u);
+    EXPECT_EQ(_ht_count(drained), 0u);
+    EXPECT_EQ(drained->index, nullptr);
+    for (unsigned i = 0; i < drained->array_size; ++i)
+        if (drained->array[i]) expect_list(drained->array[i], {});
+    EXPECT_EQ(_ht_find(drained, as_data(7)), nullptr);
+    for (intptr_t k = 0; k < 300; ++k) _ht_insert(drained, as_data(k), as_data(k + 1));
+    EXPECT_NE(drained->index, nullptr);
+    for (intptr_t k = 0; k < 300; ++k) {
+        _ls_node_t* found = _ht_find(drained, as_data(k));
+        ASSERT_NE(found, nullptr) << k;
+        EXPECT_EQ(found->data, as_data(k + 1));
+    }
+    _ht_drain(nullptr, record_and_release);
+    _ht_destroy(walked);
+    _ht_destroy(drained);
+}
+
 // The same edits on a table with an index and one without must leave the
 // same entries in the same order, and the indexed one must find exactly the
 // keys it holds: through insertions past the threshold, replacements,
