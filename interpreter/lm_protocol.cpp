@@ -163,6 +163,20 @@ static void _hand_out(_object_t* obj, _object_t* out) {
     *out = *value;
 }
 
+// A number that one token makes on its own (an argument such as 3 or n, a
+// returned variable) goes into an object owning nothing as the evaluation
+// would put it there: cleared, then the number's kind and value.
+static bool _pop_lone_number(lm_interpreter_t* s, _ls_node_t** ast, _object_t* out) {
+    if (out->type != _KIND_NIL && !_is_number_kind(out->type)) return false;
+    _object_t* value = _lone_number_at(s, *ast);
+    if (!value) return false;
+    memset(out, 0, sizeof(_object_t));
+    out->type = value->type;
+    out->data = value->data;
+    *ast = (*ast)->next;
+    return true;
+}
+
 int _pop_object(lm_interpreter_t* s, void** l, _object_t* out) {
     if (s->pending_argument) {
         _object_t* pending = s->pending_argument;
@@ -173,16 +187,18 @@ int _pop_object(lm_interpreter_t* s, void** l, _object_t* out) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     if (!ast) return LM_FUNC_OK;
     if (_in_bracket_scope(s)) ast = _skip_eols(ast);
-    int result = _calc_expression(s, &ast, &out);
-    if (result != LM_FUNC_OK) {
-        *l = ast;
-        _dispose_object(out);
-        return result;
-    }
-    if (out->type == _KIND_STRING && !out->is_ref) {
-        _destroy_edge_objects(s);
-        _mark_edge_destroy_string(s->edge_destroy_objects, out->data.string);
-        out->is_ref = 1;
+    if (!_pop_lone_number(s, &ast, out)) {
+        int result = _calc_expression(s, &ast, &out);
+        if (result != LM_FUNC_OK) {
+            *l = ast;
+            _dispose_object(out);
+            return result;
+        }
+        if (out->type == _KIND_STRING && !out->is_ref) {
+            _destroy_edge_objects(s);
+            _mark_edge_destroy_string(s->edge_destroy_objects, out->data.string);
+            out->is_ref = 1;
+        }
     }
     if (_is_separator(_node_object(ast), ',') && s->arg_nesting < 2 && !_top_neg_counter_set(s)) ast = ast->next;
     *l = ast;
