@@ -348,6 +348,8 @@ inline bool _in_bracket_scope(lm_interpreter_t* s) { return (intptr_t)_ps_top_ab
 // payload; an owned string is lent, waiting on the edge list. Only out's
 // type need be set (nil will do): the evaluator clears out first.
 int _pop_object(lm_interpreter_t* s, void** l, _object_t* out);
+// _pop_object for a value that _pop_lone_number did not read.
+int _pop_evaluated(lm_interpreter_t* s, void** l, _object_t* out);
 // lm_pop_value after _pop_object: val (cleared by the caller) takes what
 // popped holds, kept from a collection until the statement ends.
 int _make_popped_public(lm_interpreter_t* s, _object_t* popped, lm_value_t* val);
@@ -746,4 +748,26 @@ inline bool _ends_after_operand(_object_t* next) {
 // makes the expression on its own.
 inline _object_t* _lone_number_at(lm_interpreter_t* s, _ls_node_t* at) {
     return at && _ends_after_operand(_node_object(at->next)) ? _lone_number(s, _node_object(at)) : nullptr;
+}
+
+// lm_protocol.cpp, inline for the call path. The cursor after a popped
+// value at ast: a comma that ends the value is stepped over, unless the pop
+// sits in nested argument lists or under a negation.
+inline _ls_node_t* _after_popped_value(lm_interpreter_t* s, _ls_node_t* ast) {
+    if (!_is_separator(_node_object(ast), ',') || s->arg_nesting >= 2) return ast;
+    int* counter = _innermost_neg_counter(s);
+    return counter && *counter != 0 ? ast : ast->next;
+}
+// The number a pop at *l comes to when one token makes it on its own, the
+// cursor then moved as _pop_object would move it; null, with the cursor
+// left alone, when the pop needs the evaluation (or takes a pending value).
+inline _object_t* _pop_lone_number(lm_interpreter_t* s, _ls_node_t** l) {
+    _ls_node_t* ast = *l;
+    // Line ends before the value are skipped inside brackets only; a line
+    // end anywhere else makes no number.
+    if (ast && _is_eol(_node_object(ast))) ast = _in_bracket_scope(s) ? _skip_eols(ast) : nullptr;
+    _object_t* value = _lone_number_at(s, ast);
+    if (!value || s->pending_argument) return nullptr;
+    *l = _after_popped_value(s, ast->next);
+    return value;
 }

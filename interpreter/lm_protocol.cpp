@@ -151,11 +151,6 @@ static void _ref_object_payload(_object_t* obj) {
     }
 }
 
-static bool _top_neg_counter_set(lm_interpreter_t* s) {
-    int* counter = _innermost_neg_counter(s);
-    return counter && *counter != 0;
-}
-
 // The popped object hands the caller one holder of a counted payload.
 static void _hand_out(_object_t* obj, _object_t* out) {
     _object_t* value = _follow_var(obj);
@@ -163,47 +158,48 @@ static void _hand_out(_object_t* obj, _object_t* out) {
     *out = *value;
 }
 
-// A number that one token makes on its own (an argument such as 3 or n, a
-// returned variable) goes into an object owning nothing as the evaluation
-// would put it there: cleared, then the number's kind and value.
-static bool _pop_lone_number(lm_interpreter_t* s, _ls_node_t** ast, _object_t* out) {
-    if (out->type != _KIND_NIL && !_is_number_kind(out->type)) return false;
-    _object_t* value = _lone_number_at(s, *ast);
-    if (!value) return false;
-    memset(out, 0, sizeof(_object_t));
-    out->type = value->type;
-    out->data = value->data;
-    *ast = (*ast)->next;
-    return true;
-}
-
-int _pop_object(lm_interpreter_t* s, void** l, _object_t* out) {
+// The pop once the value is known to need the evaluation (or to be pending).
+[[gnu::always_inline]] static inline int _evaluate_popped(lm_interpreter_t* s, void** l, _object_t* out) {
+    _ls_node_t* ast = (_ls_node_t*)*l;
     if (s->pending_argument) {
         _object_t* pending = s->pending_argument;
         s->pending_argument = nullptr;
         _hand_out(pending, out);
         return LM_FUNC_OK;
     }
-    _ls_node_t* ast = (_ls_node_t*)*l;
     if (!ast) return LM_FUNC_OK;
     if (_in_bracket_scope(s)) ast = _skip_eols(ast);
-    if (!_pop_lone_number(s, &ast, out)) {
-        int result = _calc_expression(s, &ast, &out);
-        if (result != LM_FUNC_OK) {
-            *l = ast;
-            _dispose_object(out);
-            return result;
-        }
-        if (out->type == _KIND_STRING && !out->is_ref) {
-            _destroy_edge_objects(s);
-            _mark_edge_destroy_string(s->edge_destroy_objects, out->data.string);
-            out->is_ref = 1;
-        }
+    int result = _calc_expression(s, &ast, &out);
+    if (result != LM_FUNC_OK) {
+        *l = ast;
+        _dispose_object(out);
+        return result;
     }
-    if (_is_separator(_node_object(ast), ',') && s->arg_nesting < 2 && !_top_neg_counter_set(s)) ast = ast->next;
-    *l = ast;
+    if (out->type == _KIND_STRING && !out->is_ref) {
+        _destroy_edge_objects(s);
+        _mark_edge_destroy_string(s->edge_destroy_objects, out->data.string);
+        out->is_ref = 1;
+    }
+    *l = _after_popped_value(s, ast);
     return LM_FUNC_OK;
 }
+
+int _pop_object(lm_interpreter_t* s, void** l, _object_t* out) {
+    _ls_node_t* ast = (_ls_node_t*)*l;
+    // A number goes into an object that owns nothing as the evaluation
+    // would put it there: cleared, then the number's kind and value.
+    bool owns_nothing = out->type == _KIND_NIL || _is_number_kind(out->type);
+    if (_object_t* value = owns_nothing ? _pop_lone_number(s, &ast) : nullptr) {
+        memset(out, 0, sizeof(_object_t));
+        out->type = value->type;
+        out->data = value->data;
+        *l = ast;
+        return LM_FUNC_OK;
+    }
+    return _evaluate_popped(s, l, out);
+}
+
+int _pop_evaluated(lm_interpreter_t* s, void** l, _object_t* out) { return _evaluate_popped(s, l, out); }
 
 int lm_pop_value(lm_interpreter_t* s, void** l, lm_value_t* val) {
     if (!s || !l || !val) {

@@ -157,7 +157,7 @@ static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_o
 
 // A number, the commonest argument, is bound as it was evaluated; anything
 // else takes the public value's way, as a native routine would pop it.
-static int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg, bool* from_outer, bool* got) {
+[[gnu::always_inline]] static inline int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg, bool* from_outer, bool* got) {
     *from_outer = _at_var_args_token(*ast);
     *got = true;
     // "..." hands on the caller's own extra arguments; without any it is an
@@ -168,11 +168,20 @@ static int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg, 
         if (*got) _value_as_argument(&value, arg);
         return LM_FUNC_OK;
     }
+    // A number one token makes is bound as it stands, in the kind and first
+    // four bytes that are all a bound number holds.
+    if (_object_t* number = _pop_lone_number(s, ast)) {
+        arg->type = number->type;
+        arg->is_ref = 0;
+        memcpy(&arg->data, &number->data, 4);
+        if (*ast && _is_separator(_node_object(*ast), ',')) *ast = (*ast)->next;
+        return LM_FUNC_OK;
+    }
     _object_t* at = _node_object(*ast);
     // The argument is evaluated in place: a number is bound as it is, and
     // anything else is bound again from its public value.
     arg->type = _KIND_NIL;
-    int result = _pop_object(s, (void**)ast, arg);
+    int result = _pop_evaluated(s, (void**)ast, arg);
     if (result != LM_FUNC_OK) return result;
     if (*ast && _is_separator(_node_object(*ast), ',')) *ast = (*ast)->next;
     if (_is_number_kind(arg->type)) {

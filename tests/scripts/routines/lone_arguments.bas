@@ -42,6 +42,7 @@ c = NEW counter
 c.add(n)
 c.add(r)
 PRINT c.add(1), " ", c.total;
+show(c.total, c)
 ' a lambda argument, and one that is the lambda's own captured value
 m = 10
 g = LAMBDA (x) (RETURN x + m)
