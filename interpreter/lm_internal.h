@@ -274,6 +274,14 @@ inline bool _name_cache_current(lm_interpreter_t* s, const _name_cache_t* cache)
     return cache->generation == _name_generation_now() && cache->owner == s && cache->scope == s->running_context &&
            cache->routine == s->last_routine;
 }
+// The same taking the instance along a member path into account: the
+// first piece still holds the instance the path went through.
+inline bool _name_cache_holds(lm_interpreter_t* s, const _name_cache_t* cache) {
+    if (!_name_cache_current(s, cache)) return false;
+    if (!cache->via) return true;
+    _object_t* first = _follow_var(cache->first);
+    return first && first->type == _KIND_CLASS && first->data.instance == cache->via;
+}
 // What a name found in a table gives a token: the variable, array or
 // routine, else the token itself.
 inline _object_t* _named_or_token(_object_t* found, _object_t* token) {
@@ -283,10 +291,10 @@ inline _object_t* _named_or_token(_object_t* found, _object_t* token) {
 _object_t* _resolve_name_afresh(lm_interpreter_t* s, _object_t* token);
 // The object a variable token names at run time: the variable, array or
 // routine its name resolves to (as a member path when it has a path mark), else the
-// token itself. A name remembered with no instance on its path answers here.
+// token itself. A name whose memory still holds answers here.
 inline _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
-    if (var->is_me || var->cache.via || !_name_cache_current(s, &var->cache)) return _resolve_name_afresh(s, token);
+    if (var->is_me || !_name_cache_holds(s, &var->cache)) return _resolve_name_afresh(s, token);
     return _named_or_token(var->cache.found, token);
 }
 // Whether the token at is a member name (".X") right after a close bracket,

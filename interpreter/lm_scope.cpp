@@ -334,7 +334,7 @@ static void _scope_remember(lm_interpreter_t* s, _scope_names_t* names, uint64_t
 _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode) {
     uint64_t now = _name_generation_now();
     _name_cache_t* cache = &var->cache;
-    if (_name_cache_current(s, cache) && (!cache->via || _class_of(cache->first) == cache->via)) return cache->found;
+    if (_name_cache_holds(s, cache)) return cache->found;
     _object_t* found = nullptr;
     if (!var->dots && _scope_recalls(s, var, now, &found)) return found;
     return _look_up_afresh(s, var, path_mode, now);
