@@ -260,9 +260,33 @@ _running_context_t* _create_running_context(bool with_table);
 _var_t* _create_var(_object_t** obj, const char* name, unsigned length);
 _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p);
 // The two halves of _push_scope_by_routine, for a caller that fills the
-// scope's table in between: the scope to enter for p, then entering it.
-_running_context_t* _scope_for_routine(lm_interpreter_t* s, _running_context_t* p);
-void _enter_scope(lm_interpreter_t* s, _running_context_t* scope);
+// scope's table in between: the scope to enter for p, then entering it;
+// inline, since every call enters one or two scopes.
+_running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_context_t* target);
+// Puts a scope on top of the chain. What names mean changes only when the
+// scope stands on another scope, for another scope or with another table
+// than it did the last time it was entered; any edit of a table in between
+// has counted as a change already.
+inline void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) {
+    if (scope->last_prev != s->running_context || scope->last_ref != scope->ref ||
+        scope->last_table != scope->var_dict)
+        _names_changed();
+    scope->prev = s->running_context;
+    scope->last_prev = scope->prev;
+    scope->last_ref = scope->ref;
+    scope->last_table = scope->var_dict;
+    s->running_context = scope;
+}
+
+// The chain never holds the same scope twice: a scope that is already on it
+// is entered through a reference scope standing for it, a record that may
+// have stood for another scope before.
+inline _running_context_t* _scope_for_routine(lm_interpreter_t* s, _running_context_t* p) {
+    for (_running_context_t* c = s->running_context; c; c = c->prev)
+        if (c == p || c->ref == p) return _new_reference_scope(s, p);
+    return p;
+}
+
 _running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t* p);
 // What the variable's name names along the scope chain now (the table's
 // object, or null), remembered on the variable until names change.
