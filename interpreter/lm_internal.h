@@ -326,7 +326,19 @@ inline _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
 bool _is_member_after_bracket(_ls_node_t* at);
 // The member a dotted path names inside an instance ("X" or "X.Y"), or null.
 _object_t* _search_member_path(lm_interpreter_t* s, _class_t* cls, const char* path);
-_running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy);
+// What leaving a scope that is off the chain now does: a reference scope is
+// retired, and a tidied scope lets go of what its locals hold.
+void _leave_scope_record(lm_interpreter_t* s, _running_context_t* scope, bool tidy);
+// Takes the innermost scope off the chain, the new innermost the answer;
+// inline, since most scopes left need nothing more.
+inline _running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy) {
+    _running_context_t* scope = s->running_context;
+    if (!scope) return nullptr;
+    s->running_context = scope->prev;
+    scope->prev = nullptr;
+    if (scope->meta == _SCOPE_REF || tidy) _leave_scope_record(s, scope, tidy);
+    return s->running_context;
+}
 _ls_node_t* _search_identifier_in_scope_chain(lm_interpreter_t* s, _running_context_t* scope, const char* name,
                                               int path_mode, _ht_node_t** table_out,
                                               _running_context_t** scope_out);

@@ -128,16 +128,11 @@ static void _out_of_scope(lm_interpreter_t* s, _running_context_t* scope, bool l
     }
 }
 
-_running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy) {
-    _running_context_t* scope = s->running_context;
-    if (!scope) return nullptr;
-    s->running_context = scope->prev;
-    scope->prev = nullptr;
+void _leave_scope_record(lm_interpreter_t* s, _running_context_t* scope, bool tidy) {
     if (scope->meta == _SCOPE_REF)
         _retire_reference_scope(s, scope);
     else if (tidy)
         _out_of_scope(s, scope, true);
-    return s->running_context;
 }
 
 static _ls_node_t* _find_in_scope(_running_context_t* scope, const char* name, _ht_node_t** table_out,
