@@ -302,7 +302,8 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
 // reaches a kept frame.
 static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound) {
     _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
-    for (unsigned index = 0; index < bound->count; ++index, p = p->next) {
+    unsigned count = bound->count;
+    for (unsigned index = 0; index < count; ++index, p = p->next) {
         _var_t* var = _parameter_var(frame, p, index);
         _object_t* arg = &bound->values[index];
         if (!var) {
@@ -324,7 +325,8 @@ static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t
 static bool _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
     bool blank = true;
     _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
-    for (unsigned index = 0; index < r->named_parameters; ++index, p = p->next) {
+    unsigned count = r->named_parameters;
+    for (unsigned index = 0; index < count; ++index, p = p->next) {
         _var_t* var = _parameter_var(frame, p, index);
         if (!var || !var->data) {
             blank = false;
