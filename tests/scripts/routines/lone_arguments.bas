@@ -47,5 +47,14 @@ show(c.total, c)
 m = 10
 g = LAMBDA (x) (RETURN x + m)
 PRINT g(n), " ", g(m), " ", g(r);
+' a returned literal, a returned variable before ELSE, one in a lambda
+DEF three()
+  RETURN 3
+ENDDEF
+DEF size(v)
+  IF v >= 0 THEN RETURN v ELSE RETURN -v
+ENDDEF
+h = LAMBDA (x) (RETURN x)
+PRINT three(), " ", size(2.5), " ", size(-4), " ", h(n), " ", h(r) + three();
 ' an array named without a subscript is handed on whole
 show(arr, 1)
