@@ -157,7 +157,8 @@ static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_o
 
 // A number, the commonest argument, is bound as it was evaluated; anything
 // else takes the public value's way, as a native routine would pop it.
-[[gnu::always_inline]] static inline int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg, bool* from_outer, bool* got) {
+[[gnu::always_inline]] static inline int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg,
+                                                      bool* from_outer, bool* got) {
     *from_outer = _at_var_args_token(*ast);
     *got = true;
     // "..." hands on the caller's own extra arguments; without any it is an
