@@ -392,8 +392,6 @@ inline bool _in_bracket_scope(lm_interpreter_t* s) { return (intptr_t)_ps_top_ab
 // payload; an owned string is lent, waiting on the edge list. Only out's
 // type need be set (nil will do): the evaluator clears out first.
 int _pop_object(lm_interpreter_t* s, void** l, _object_t* out);
-// _pop_object for a value that _pop_lone_number did not read.
-int _pop_evaluated(lm_interpreter_t* s, void** l, _object_t* out);
 // lm_pop_value after _pop_object: val (cleared by the caller) takes what
 // popped holds, kept from a collection until the statement ends.
 int _make_popped_public(lm_interpreter_t* s, _object_t* popped, lm_value_t* val);
@@ -805,6 +803,8 @@ inline _ls_node_t* _after_popped_value(lm_interpreter_t* s, _ls_node_t* ast) {
 // The number a pop at *l comes to when one token makes it on its own, the
 // cursor then moved as _pop_object would move it; null, with the cursor
 // left alone, when the pop needs the evaluation (or takes a pending value).
+// The call path asks first, where nearly every value is a number; a native
+// function's pop, where many are not, goes straight to the evaluation.
 inline _object_t* _pop_lone_number(lm_interpreter_t* s, _ls_node_t** l) {
     _ls_node_t* ast = *l;
     // Line ends before the value are skipped inside brackets only; a line

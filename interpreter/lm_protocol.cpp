@@ -158,8 +158,7 @@ static void _hand_out(_object_t* obj, _object_t* out) {
     *out = *value;
 }
 
-// The pop once the value is known to need the evaluation (or to be pending).
-[[gnu::always_inline]] static inline int _evaluate_popped(lm_interpreter_t* s, void** l, _object_t* out) {
+int _pop_object(lm_interpreter_t* s, void** l, _object_t* out) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     if (s->pending_argument) {
         _object_t* pending = s->pending_argument;
@@ -183,23 +182,6 @@ static void _hand_out(_object_t* obj, _object_t* out) {
     *l = _after_popped_value(s, ast);
     return LM_FUNC_OK;
 }
-
-int _pop_object(lm_interpreter_t* s, void** l, _object_t* out) {
-    _ls_node_t* ast = (_ls_node_t*)*l;
-    // A number goes into an object that owns nothing as the evaluation
-    // would put it there: cleared, then the number's kind and value.
-    bool owns_nothing = out->type == _KIND_NIL || _is_number_kind(out->type);
-    if (_object_t* value = owns_nothing ? _pop_lone_number(s, &ast) : nullptr) {
-        memset(out, 0, sizeof(_object_t));
-        out->type = value->type;
-        out->data = value->data;
-        *l = ast;
-        return LM_FUNC_OK;
-    }
-    return _evaluate_popped(s, l, out);
-}
-
-int _pop_evaluated(lm_interpreter_t* s, void** l, _object_t* out) { return _evaluate_popped(s, l, out); }
 
 int lm_pop_value(lm_interpreter_t* s, void** l, lm_value_t* val) {
     if (!s || !l || !val) {

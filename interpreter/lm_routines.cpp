@@ -182,7 +182,7 @@ static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_o
     // The argument is evaluated in place: a number is bound as it is, and
     // anything else is bound again from its public value.
     arg->type = _KIND_NIL;
-    int result = _pop_evaluated(s, (void**)ast, arg);
+    int result = _pop_object(s, (void**)ast, arg);
     if (result != LM_FUNC_OK) return result;
     if (*ast && _is_separator(_node_object(*ast), ',')) *ast = (*ast)->next;
     if (_is_number_kind(arg->type)) {

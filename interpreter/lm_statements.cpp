@@ -1065,7 +1065,7 @@ static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
     if (_object_t* number = _pop_lone_number(s, &at)) return _push_popped(s, (void**)&at, number);
     _object_t popped;
     popped.type = _KIND_NIL;
-    int result = _pop_evaluated(s, (void**)&at, &popped);
+    int result = _pop_object(s, (void**)&at, &popped);
     if (result != LM_FUNC_OK) return result;
     return _push_popped(s, (void**)&at, &popped);
 }
