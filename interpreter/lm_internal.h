@@ -269,9 +269,33 @@ _running_context_t* _create_running_context(bool with_table);
 _var_t* _create_var(_object_t** obj, const char* name, unsigned length);
 _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p);
 // The two halves of _push_scope_by_routine, for a caller that fills the
-// scope's table in between: the scope to enter for p, then entering it.
-_running_context_t* _scope_for_routine(lm_interpreter_t* s, _running_context_t* p);
-void _enter_scope(lm_interpreter_t* s, _running_context_t* scope);
+// scope's table in between: the scope to enter for p, then entering it;
+// inline, since every call enters one or two scopes.
+_running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_context_t* target);
+// Puts a scope on top of the chain. What names mean changes only when the
+// scope stands on another scope, for another scope or with another table
+// than it did the last time it was entered; any edit of a table in between
+// has counted as a change already.
+inline void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) {
+    if (scope->last_prev != s->running_context || scope->last_ref != scope->ref ||
+        scope->last_table != scope->var_dict)
+        _names_changed();
+    scope->prev = s->running_context;
+    scope->last_prev = scope->prev;
+    scope->last_ref = scope->ref;
+    scope->last_table = scope->var_dict;
+    s->running_context = scope;
+}
+
+// The chain never holds the same scope twice: a scope that is already on it
+// is entered through a reference scope standing for it, a record that may
+// have stood for another scope before.
+inline _running_context_t* _scope_for_routine(lm_interpreter_t* s, _running_context_t* p) {
+    for (_running_context_t* c = s->running_context; c; c = c->prev)
+        if (c == p || c->ref == p) return _new_reference_scope(s, p);
+    return p;
+}
+
 _running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t* p);
 // What the variable's name names along the scope chain now (the table's
 // object, or null), remembered on the variable until names change.
@@ -283,6 +307,14 @@ inline bool _name_cache_current(lm_interpreter_t* s, const _name_cache_t* cache)
     return cache->generation == _name_generation_now() && cache->owner == s && cache->scope == s->running_context &&
            cache->routine == s->last_routine;
 }
+// The same taking the instance along a member path into account: the
+// first piece still holds the instance the path went through.
+inline bool _name_cache_holds(lm_interpreter_t* s, const _name_cache_t* cache) {
+    if (!_name_cache_current(s, cache)) return false;
+    if (!cache->via) return true;
+    _object_t* first = _follow_var(cache->first);
+    return first && first->type == _KIND_CLASS && first->data.instance == cache->via;
+}
 // What a name found in a table gives a token: the variable, array or
 // routine, else the token itself.
 inline _object_t* _named_or_token(_object_t* found, _object_t* token) {
@@ -292,10 +324,10 @@ inline _object_t* _named_or_token(_object_t* found, _object_t* token) {
 _object_t* _resolve_name_afresh(lm_interpreter_t* s, _object_t* token);
 // The object a variable token names at run time: the variable, array or
 // routine its name resolves to (as a member path when it has a path mark), else the
-// token itself. A name remembered with no instance on its path answers here.
+// token itself. A name whose memory still holds answers here.
 inline _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
-    if (var->is_me || var->cache.via || !_name_cache_current(s, &var->cache)) return _resolve_name_afresh(s, token);
+    if (var->is_me || !_name_cache_holds(s, &var->cache)) return _resolve_name_afresh(s, token);
     return _named_or_token(var->cache.found, token);
 }
 // Whether the token at is a member name (".X") right after a close bracket,
@@ -303,7 +335,19 @@ inline _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
 bool _is_member_after_bracket(_ls_node_t* at);
 // The member a dotted path names inside an instance ("X" or "X.Y"), or null.
 _object_t* _search_member_path(lm_interpreter_t* s, _class_t* cls, const char* path);
-_running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy);
+// What leaving a scope that is off the chain now does: a reference scope is
+// retired, and a tidied scope lets go of what its locals hold.
+void _leave_scope_record(lm_interpreter_t* s, _running_context_t* scope, bool tidy);
+// Takes the innermost scope off the chain, the new innermost the answer;
+// inline, since most scopes left need nothing more.
+inline _running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy) {
+    _running_context_t* scope = s->running_context;
+    if (!scope) return nullptr;
+    s->running_context = scope->prev;
+    scope->prev = nullptr;
+    if (scope->meta == _SCOPE_REF || tidy) _leave_scope_record(s, scope, tidy);
+    return s->running_context;
+}
 _ls_node_t* _search_identifier_in_scope_chain(lm_interpreter_t* s, _running_context_t* scope, const char* name,
                                               int path_mode, _ht_node_t** table_out,
                                               _running_context_t** scope_out);
@@ -776,4 +820,28 @@ inline bool _ends_after_operand(_object_t* next) {
 // makes the expression on its own.
 inline _object_t* _lone_number_at(lm_interpreter_t* s, _ls_node_t* at) {
     return at && _ends_after_operand(_node_object(at->next)) ? _lone_number(s, _node_object(at)) : nullptr;
+}
+
+// lm_protocol.cpp, inline for the call path. The cursor after a popped
+// value at ast: a comma that ends the value is stepped over, unless the pop
+// sits in nested argument lists or under a negation.
+inline _ls_node_t* _after_popped_value(lm_interpreter_t* s, _ls_node_t* ast) {
+    if (!_is_separator(_node_object(ast), ',') || s->arg_nesting >= 2) return ast;
+    int* counter = _innermost_neg_counter(s);
+    return counter && *counter != 0 ? ast : ast->next;
+}
+// The number a pop at *l comes to when one token makes it on its own, the
+// cursor then moved as _pop_object would move it; null, with the cursor
+// left alone, when the pop needs the evaluation (or takes a pending value).
+// The call path asks first, where nearly every value is a number; a native
+// function's pop, where many are not, goes straight to the evaluation.
+inline _object_t* _pop_lone_number(lm_interpreter_t* s, _ls_node_t** l) {
+    _ls_node_t* ast = *l;
+    // Line ends before the value are skipped inside brackets only; a line
+    // end anywhere else makes no number.
+    if (ast && _is_eol(_node_object(ast))) ast = _in_bracket_scope(s) ? _skip_eols(ast) : nullptr;
+    _object_t* value = _lone_number_at(s, ast);
+    if (!value || s->pending_argument) return nullptr;
+    *l = _after_popped_value(s, ast->next);
+    return value;
 }

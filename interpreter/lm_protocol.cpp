@@ -151,11 +151,6 @@ static void _ref_object_payload(_object_t* obj) {
     }
 }
 
-static bool _top_neg_counter_set(lm_interpreter_t* s) {
-    int* counter = _innermost_neg_counter(s);
-    return counter && *counter != 0;
-}
-
 // The popped object hands the caller one holder of a counted payload.
 static void _hand_out(_object_t* obj, _object_t* out) {
     _object_t* value = _follow_var(obj);
@@ -164,13 +159,13 @@ static void _hand_out(_object_t* obj, _object_t* out) {
 }
 
 int _pop_object(lm_interpreter_t* s, void** l, _object_t* out) {
+    _ls_node_t* ast = (_ls_node_t*)*l;
     if (s->pending_argument) {
         _object_t* pending = s->pending_argument;
         s->pending_argument = nullptr;
         _hand_out(pending, out);
         return LM_FUNC_OK;
     }
-    _ls_node_t* ast = (_ls_node_t*)*l;
     if (!ast) return LM_FUNC_OK;
     if (_in_bracket_scope(s)) ast = _skip_eols(ast);
     int result = _calc_expression(s, &ast, &out);
@@ -184,8 +179,7 @@ int _pop_object(lm_interpreter_t* s, void** l, _object_t* out) {
         _mark_edge_destroy_string(s->edge_destroy_objects, out->data.string);
         out->is_ref = 1;
     }
-    if (_is_separator(_node_object(ast), ',') && s->arg_nesting < 2 && !_top_neg_counter_set(s)) ast = ast->next;
-    *l = ast;
+    *l = _after_popped_value(s, ast);
     return LM_FUNC_OK;
 }
 

@@ -157,7 +157,8 @@ static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_o
 
 // A number, the commonest argument, is bound as it was evaluated; anything
 // else takes the public value's way, as a native routine would pop it.
-static int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg, bool* from_outer, bool* got) {
+[[gnu::always_inline]] static inline int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg,
+                                                      bool* from_outer, bool* got) {
     *from_outer = _at_var_args_token(*ast);
     *got = true;
     // "..." hands on the caller's own extra arguments; without any it is an
@@ -166,6 +167,15 @@ static int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg, 
         lm_value_t value;
         *got = _shift_var_arg(s->var_args, &value);
         if (*got) _value_as_argument(&value, arg);
+        return LM_FUNC_OK;
+    }
+    // A number one token makes is bound as it stands, in the kind and first
+    // four bytes that are all a bound number holds.
+    if (_object_t* number = _pop_lone_number(s, ast)) {
+        arg->type = number->type;
+        arg->is_ref = 0;
+        memcpy(&arg->data, &number->data, 4);
+        if (*ast && _is_separator(_node_object(*ast), ',')) *ast = (*ast)->next;
         return LM_FUNC_OK;
     }
     _object_t* at = _node_object(*ast);
@@ -293,7 +303,8 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
 // reaches a kept frame.
 static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound) {
     _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
-    for (unsigned index = 0; index < bound->count; ++index, p = p->next) {
+    unsigned count = bound->count;
+    for (unsigned index = 0; index < count; ++index, p = p->next) {
         _var_t* var = _parameter_var(frame, p, index);
         _object_t* arg = &bound->values[index];
         if (!var) {
@@ -315,7 +326,8 @@ static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t
 static bool _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
     bool blank = true;
     _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
-    for (unsigned index = 0; index < r->named_parameters; ++index, p = p->next) {
+    unsigned count = r->named_parameters;
+    for (unsigned index = 0; index < count; ++index, p = p->next) {
         _var_t* var = _parameter_var(frame, p, index);
         if (!var || !var->data) {
             blank = false;

@@ -39,7 +39,7 @@ _var_t* _create_var(_object_t** obj, const char* name, unsigned length) {
 // A record standing for target, a spare one when there is one. A spare
 // keeps what it stood for when it was last entered and the names it
 // remembers, which still hold as long as entering it changes nothing.
-static _running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_context_t* target) {
+_running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_context_t* target) {
     _running_context_t* scope = (_running_context_t*)_ps_pop_above(&s->spare_ref_scopes, 0);
     if (!scope) {
         scope = _create_running_context(false);
@@ -64,30 +64,6 @@ static void _retire_reference_scope(lm_interpreter_t* s, _running_context_t* sco
     bool bare = !scope->var_dict && !scope->refered_lambdas;
     if (!(bare && s->spare_ref_scopes.count < _MAX_SPARE_RECORDS && _ps_push(&s->spare_ref_scopes, scope)))
         _destroy_scope(scope);
-}
-
-// Puts a scope on top of the chain. What names mean changes only when the
-// scope stands on another scope, for another scope or with another table
-// than it did the last time it was entered; any edit of a table in between
-// has counted as a change already.
-void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) {
-    if (scope->last_prev != s->running_context || scope->last_ref != scope->ref ||
-        scope->last_table != scope->var_dict)
-        _names_changed();
-    scope->prev = s->running_context;
-    scope->last_prev = scope->prev;
-    scope->last_ref = scope->ref;
-    scope->last_table = scope->var_dict;
-    s->running_context = scope;
-}
-
-// The chain never holds the same scope twice: a scope that is already on it
-// is entered through a reference scope standing for it, a record that may
-// have stood for another scope before.
-_running_context_t* _scope_for_routine(lm_interpreter_t* s, _running_context_t* p) {
-    for (_running_context_t* c = s->running_context; c; c = c->prev)
-        if (c == p || c->ref == p) return _new_reference_scope(s, p);
-    return p;
 }
 
 _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p) {
@@ -152,16 +128,11 @@ static void _out_of_scope(lm_interpreter_t* s, _running_context_t* scope, bool l
     }
 }
 
-_running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy) {
-    _running_context_t* scope = s->running_context;
-    if (!scope) return nullptr;
-    s->running_context = scope->prev;
-    scope->prev = nullptr;
+void _leave_scope_record(lm_interpreter_t* s, _running_context_t* scope, bool tidy) {
     if (scope->meta == _SCOPE_REF)
         _retire_reference_scope(s, scope);
     else if (tidy)
         _out_of_scope(s, scope, true);
-    return s->running_context;
 }
 
 static _ls_node_t* _find_in_scope(_running_context_t* scope, const char* name, _ht_node_t** table_out,
@@ -334,7 +305,7 @@ static void _scope_remember(lm_interpreter_t* s, _scope_names_t* names, uint64_t
 _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode) {
     uint64_t now = _name_generation_now();
     _name_cache_t* cache = &var->cache;
-    if (_name_cache_current(s, cache) && (!cache->via || _class_of(cache->first) == cache->via)) return cache->found;
+    if (_name_cache_holds(s, cache)) return cache->found;
     _object_t* found = nullptr;
     if (!var->dots && _scope_recalls(s, var, now, &found)) return found;
     return _look_up_afresh(s, var, path_mode, now);
