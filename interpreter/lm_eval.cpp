@@ -1306,6 +1306,16 @@ static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_
     *l = ast->next;
 }
 
+// The evaluation on the shared stacks once the checks before it passed, out
+// of line so that the plans' quick entry keeps no frame for it.
+[[gnu::noinline]] static int _evaluate_nested(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                              _object_t* val) {
+    uint8_t gc_disabled = _nest_evaluation(s);
+    int result = _evaluate_on_stacks(s, plan, l, val);
+    _unnest_evaluation(s, gc_disabled);
+    return result;
+}
+
 // An evaluation that a numeric plan made already did not settle: one whose
 // plan is made now, or one with an operand that is no number (tried says so).
 [[gnu::noinline]] static int _calc_in_full(lm_interpreter_t* s, _ls_node_t** l, _object_t** val, bool tried) {
@@ -1339,28 +1349,28 @@ static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_
         int result = _run_any_numeric_plan(s, plan, l, *val);
         if (result != _NOT_ALL_NUMBERS) return result;
     }
-    uint8_t gc_disabled = _nest_evaluation(s);
-    int result = _evaluate_on_stacks(s, plan, l, *val);
-    _unnest_evaluation(s, gc_disabled);
-    return result;
+    return _evaluate_nested(s, plan, l, *val);
 }
 
-// The numeric plan of an expression whose plan is made already. It never
-// starts with a string or stands for a lone variable, so of the checks the
-// full evaluation makes first only a constant's and the depth's apply.
-static const _expr_plan_t* _ready_numeric_plan(lm_interpreter_t* s, _ls_node_t* ast) {
-    // The mark of an expression without a plan has no numeric form either.
+// The plan of an expression whose plan is made already, when it has a form
+// that needs none of the scan's first checks. Such a plan (a numeric form or
+// calls over numbers) never starts with a string or stands for a lone
+// variable, so of the checks the full evaluation makes first only a
+// constant's, the operand limit's and the depth's apply.
+static const _expr_plan_t* _ready_plan(lm_interpreter_t* s, _ls_node_t* ast) {
+    // The mark of an expression without a plan has neither form.
     const _expr_plan_t* plan = (const _expr_plan_t*)ast->extra;
-    if (!plan || !plan->number_count || _node_object(ast)->is_const) return nullptr;
+    if (!plan || !(plan->number_count || plan->calls_numbers) || _node_object(ast)->is_const) return nullptr;
     bool limited = s->running_context->calc_depth != -1;
     return limited || s->eval_depth >= _MAX_EVAL_DEPTH || _native_stack_low(s) ? nullptr : plan;
 }
 
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
-    const _expr_plan_t* plan = *l ? _ready_numeric_plan(s, *l) : nullptr;
-    if (plan) {
-        int result = _run_any_numeric_plan(s, plan, l, *val);
-        if (result != _NOT_ALL_NUMBERS) return result;
-    }
-    return _calc_in_full(s, l, val, plan != nullptr);
+    const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
+    if (!plan) return _calc_in_full(s, l, val, false);
+    // A ready plan without a numeric form is one of calls over numbers.
+    if (!plan->number_count) return _evaluate_nested(s, plan, l, *val);
+    int result = _run_any_numeric_plan(s, plan, l, *val);
+    if (result != _NOT_ALL_NUMBERS) return result;
+    return _calc_in_full(s, l, val, true);
 }
