@@ -801,13 +801,25 @@ void lmp_on_post_gc(lm_interpreter_t* s, void* table);
 // read without an evaluation: a literal the evaluator has marked constant,
 // or a plain variable holding a number, under the same depth checks. Null
 // when the evaluator has to work it out (or refuse it).
-inline _object_t* _lone_number(lm_interpreter_t* s, _object_t* token) {
-    if (token->is_const) return token;
-    if (token->type != _KIND_VAR || _is_array_var_token(token)) return nullptr;
-    if (s->eval_depth >= _MAX_EVAL_DEPTH || s->running_context->calc_depth != -1 || _native_stack_low(s))
-        return nullptr;
+[[gnu::always_inline]] inline bool _lone_reading_allowed(lm_interpreter_t* s) {
+    return s->eval_depth < _MAX_EVAL_DEPTH && s->running_context->calc_depth == -1 && !_native_stack_low(s);
+}
+[[gnu::always_inline]] inline _object_t* _lone_variable_number(lm_interpreter_t* s, _object_t* token) {
     _object_t* value = _follow_var(_resolve_name_token(s, token));
     return _is_number_kind(value->type) ? value : nullptr;
+}
+[[gnu::always_inline]] inline bool _is_plain_var_token(_object_t* token) { return token->type == _KIND_VAR && !_is_array_var_token(token); }
+inline _object_t* _lone_number(lm_interpreter_t* s, _object_t* token) {
+    if (token->is_const) return token;
+    if (!_is_plain_var_token(token) || !_lone_reading_allowed(s)) return nullptr;
+    return _lone_variable_number(s, token);
+}
+// The same where the caller made the depth checks (allowed) once for many
+// reads at one depth, as a loop's head does for its bounds pass after pass.
+inline _object_t* _lone_number_allowed(lm_interpreter_t* s, _object_t* token, bool allowed) {
+    if (token->is_const) return token;
+    if (!allowed || !_is_plain_var_token(token)) return nullptr;
+    return _lone_variable_number(s, token);
 }
 // Whether an operand followed by this token is the whole expression: a line
 // or statement end, a separator, a closing bracket, or a keyword that ends it.

@@ -676,15 +676,19 @@ static bool _for_finished(_object_t* value, _object_t* end, _object_t* step_boun
 // where they stand: the node after a lone end (null when the end is longer),
 // and for "STEP step" the step's token and the node after it (null when the
 // step is longer). The tokens stay as they are from pass to pass, so this is
-// worked out once; the values are read on every pass all the same.
+// worked out once; the values are read on every pass all the same. So are
+// the depth checks a read in place makes (allowed): every pass reads its
+// bounds at the depth, in the scope and on the native frame the loop's head
+// found.
 typedef struct _lone_bounds_t {
     _ls_node_t* after_end;
     _ls_node_t* step_at;
     _ls_node_t* after_step;
+    bool allowed;
 } _lone_bounds_t;
 
-static _lone_bounds_t _find_lone_bounds(_ls_node_t* to_node) {
-    _lone_bounds_t lone = {nullptr, nullptr, nullptr};
+[[gnu::always_inline]] static inline _lone_bounds_t _find_lone_bounds(lm_interpreter_t* s, _ls_node_t* to_node) {
+    _lone_bounds_t lone = {nullptr, nullptr, nullptr, _lone_reading_allowed(s)};
     _ls_node_t* after = to_node->next;
     if (!_ends_after_operand(_node_object(after))) return lone;
     lone.after_end = after;
@@ -699,10 +703,11 @@ static _lone_bounds_t _find_lone_bounds(_ls_node_t* to_node) {
 static bool _read_lone_bounds(lm_interpreter_t* s, _ls_node_t** ast, const _lone_bounds_t* lone, _for_bounds_t* bounds,
                               _object_t** end) {
     if (!lone->after_end) return false;
-    _object_t* value = _lone_number(s, _node_object(*ast));
+    _object_t* value = _lone_number_allowed(s, _node_object(*ast), lone->allowed);
     if (!value) return false;
     if (lone->step_at) {
-        _object_t* step = lone->after_step ? _lone_number(s, _node_object(lone->step_at)) : nullptr;
+        _object_t* step =
+            lone->after_step ? _lone_number_allowed(s, _node_object(lone->step_at), lone->allowed) : nullptr;
         if (!step) return false;
         _hold_number(bounds->step, step);
         *ast = lone->after_step;
@@ -741,7 +746,7 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     memset(&end_held, 0, sizeof(end_held));
     memset(&step_held, 0, sizeof(step_held));
     _for_bounds_t bounds = {&end_held, &step_held};
-    _lone_bounds_t lone = _find_lone_bounds(to_node);
+    _lone_bounds_t lone = _find_lone_bounds(s, to_node);
     // Without STEP the step is one on every pass.
     if (lone.after_end && !lone.step_at) _step_by_one(bounds.step);
     for (;;) {
