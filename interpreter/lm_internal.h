@@ -532,6 +532,9 @@ void _copy_borrowed(_object_t* src, _object_t* tgt);
 
 // lm_statements.cpp: statement dispatch and control flow.
 int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next);
+// The host's step at ast after a statement that answered result; the
+// statement's own failure or return wins over the handler's answer.
+int _step_after_statement(lm_interpreter_t* s, _ls_node_t* ast, int result);
 // A NEXT that no loop took (it reached the program's or a class body's
 // top) closes nothing: a syntax error at the statement. An EXIT there ends
 // the run quietly, as END does.
@@ -694,7 +697,15 @@ void _unlink_lambda_scope_chain(lm_interpreter_t* s, unsigned links);
 // captured scope of its chain with its record.
 typedef void (*_lambda_scope_visit_t)(_running_context_t* scope, _outer_scope_t* outer, void* extra);
 void _walk_lambda_scopes(_routine_t* lambda, _lambda_scope_visit_t visit, void* extra);
-bool _lambda_call_refused(lm_interpreter_t* s, _routine_t* lambda);
+// A lambda that captured nothing has only its own scope, so a call while
+// that scope stands on the chain (a call of itself) is refused; inline,
+// since every lambda call asks and a capturing one is answered at once.
+inline bool _lambda_call_refused(lm_interpreter_t* s, _routine_t* lambda) {
+    if (lambda->outer_scope) return false;
+    for (_running_context_t* c = s->running_context; c; c = c->prev)
+        if (c == lambda->scope || c->ref == lambda->scope) return true;
+    return false;
+}
 // For the collector: frees every object of a garbage scope's table,
 // re-registering each counted referent with _gc_add instead of releasing
 // it, and empties the table. The methods of owner, when given, are the

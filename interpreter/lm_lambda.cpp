@@ -317,13 +317,6 @@ void _capture_for_lambdas(lm_interpreter_t* s, _running_context_t* scope, _class
 // entered through a reference scope, so each activation has its own
 // parameters.
 
-bool _lambda_call_refused(lm_interpreter_t* s, _routine_t* lambda) {
-    if (lambda->outer_scope) return false;
-    for (_running_context_t* c = s->running_context; c; c = c->prev)
-        if (c == lambda->scope || c->ref == lambda->scope) return true;
-    return false;
-}
-
 // The list runs from the innermost captured scope out; the outermost is
 // entered first. A list is as long as lambdas are nested in the text.
 static unsigned _push_outer_scopes(lm_interpreter_t* s, _outer_scope_t* o) {

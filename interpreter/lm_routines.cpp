@@ -407,6 +407,23 @@ static void _keep_parameter_frame(_routine_t* r, _running_context_t* scope, _par
     lm_free(frame);
 }
 
+// An ENDDEF that returns to a line end (the routine was called as a
+// statement) ends the body as running it as a statement would: the return
+// point comes off, the temporaries go and the host steps at the line end.
+// Any other return point, a pending suspension or a line to skip takes the
+// statement's way.
+static bool _ends_at_line_end(lm_interpreter_t* s, _ls_node_t* ast) {
+    if (!_is_func(_node_object(ast), _core_enddef) || s->schedule_suspend || s->skip_line_marker) return false;
+    _ls_node_t* point = (_ls_node_t*)_ps_top_above(&s->sub_stack, 0);
+    return point && point != s->program && _is_eol(_node_object(point));
+}
+
+static void _end_at_line_end(lm_interpreter_t* s) {
+    _ls_node_t* point = (_ls_node_t*)_ps_pop_above(&s->sub_stack, 0);
+    _destroy_temporary_objects(s);
+    _step_after_statement(s, point, LM_SUB_RETURN);
+}
+
 // Deep enough for real recursion, shallow enough that the native stack of
 // the evaluator and statement handlers under it never runs out.
 static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
@@ -414,6 +431,10 @@ static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_poin
     _ls_node_t* before = return_point;
     while (ast) {
         before = ast;
+        if (_ends_at_line_end(s, ast)) {
+            _end_at_line_end(s);
+            return LM_FUNC_OK;
+        }
         int result = _execute_statement(s, &ast, false);
         if (result == LM_SUB_RETURN) return LM_FUNC_OK;
         if (result == LM_FUNC_SUSPEND) {
@@ -457,7 +478,10 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     _running_context_t* instance_scope = nullptr;
     if (r->instance && r->instance != s->current_class) {
         s->current_class = r->instance;
-        instance_scope = _push_scope_by_class(s, r->instance->scope);
+        // A class's scope is made with the class; entering it is inline,
+        // as every method call does.
+        instance_scope = _scope_for_routine(s, r->instance->scope);
+        _enter_scope(s, instance_scope);
     }
     unsigned links = 0;
     _param_frame_t* frame = nullptr;

@@ -231,6 +231,10 @@ static inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, in
     return result == LM_FUNC_OK ? stepped : result;
 }
 
+int _step_after_statement(lm_interpreter_t* s, _ls_node_t* ast, int result) {
+    return _call_stepped_handler(s, ast, result);
+}
+
 // Each pass of a loop counts as a step at its keyword, so a host can stop
 // even a loop whose body is empty.
 static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) { return _call_stepped_handler(s, keyword, LM_FUNC_OK); }
