@@ -296,7 +296,19 @@ inline _running_context_t* _scope_for_routine(lm_interpreter_t* s, _running_cont
     return p;
 }
 
-_running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t* p);
+// Enters the scope to enter for p, the answer; with no p, the innermost
+// scope stays and is the answer. _push_scope_by_routine does this out of
+// line; a class's scope is entered inline, since every method call enters
+// one.
+inline _running_context_t* _enter_scope_for(lm_interpreter_t* s, _running_context_t* p) {
+    if (!p) return s->running_context;
+    _running_context_t* scope = _scope_for_routine(s, p);
+    _enter_scope(s, scope);
+    return scope;
+}
+inline _running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t* p) {
+    return _enter_scope_for(s, p);
+}
 // What the variable's name names along the scope chain now (the table's
 // object, or null), remembered on the variable until names change.
 _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode);

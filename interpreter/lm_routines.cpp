@@ -478,10 +478,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     _running_context_t* instance_scope = nullptr;
     if (r->instance && r->instance != s->current_class) {
         s->current_class = r->instance;
-        // A class's scope is made with the class; entering it is inline,
-        // as every method call does.
-        instance_scope = _scope_for_routine(s, r->instance->scope);
-        _enter_scope(s, instance_scope);
+        instance_scope = _push_scope_by_class(s, r->instance->scope);
     }
     unsigned links = 0;
     _param_frame_t* frame = nullptr;

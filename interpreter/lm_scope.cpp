@@ -67,14 +67,7 @@ static void _retire_reference_scope(lm_interpreter_t* s, _running_context_t* sco
 }
 
 _running_context_t* _push_scope_by_routine(lm_interpreter_t* s, _running_context_t* p) {
-    if (!p) return s->running_context;
-    _running_context_t* scope = _scope_for_routine(s, p);
-    _enter_scope(s, scope);
-    return scope;
-}
-
-_running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t* p) {
-    return _push_scope_by_routine(s, p);
+    return _enter_scope_for(s, p);
 }
 
 // Releases what a local holds when its scope is left: references lose a

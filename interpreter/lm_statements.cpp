@@ -245,6 +245,17 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return LM_FUNC_ERR;
 }
 
+// Steps over the line end at the cursor. One on its own (after a loop's
+// head, a blank line) runs nothing and pops nothing, yet counts as a step;
+// one that closes a statement ends it the same way.
+[[gnu::always_inline]] static inline int _step_past_line_end(lm_interpreter_t* s, _ls_node_t** l,
+                                                             _ls_node_t* line_end) {
+    _ls_node_t* next = line_end->next;
+    *l = next;
+    _destroy_temporary_objects(s);
+    return _call_stepped_handler(s, next, LM_FUNC_OK);
+}
+
 // Runs the statement at the cursor and steps over what closes it; a line
 // end (at_line_end, as the caller found) reaches here only with a
 // suspension to take.
@@ -262,10 +273,7 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     // The commonest ending, a statement that ran with a line end closing
     // it, steps over the line end as the general ending below would.
     if (result == LM_FUNC_OK && !s->schedule_suspend && ast && ast != s->program && _is_eol(_node_object(ast))) {
-        ast = ast->next;
-        _destroy_temporary_objects(s);
-        *l = ast;
-        return _call_stepped_handler(s, ast, LM_FUNC_OK);
+        return _step_past_line_end(s, l, ast);
     }
     if (s->schedule_suspend) {
         result = s->schedule_suspend;
@@ -283,16 +291,8 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return jumped_to_start ? result : _call_stepped_handler(s, ast, result);
 }
 
-// A line end on its own (after a loop's head, a blank line) runs nothing
-// and pops nothing; it still counts as a step.
-[[gnu::always_inline]] static inline int _step_over_line_end(lm_interpreter_t* s, _ls_node_t** l) {
-    *l = (*l)->next;
-    _destroy_temporary_objects(s);
-    return _call_stepped_handler(s, *l, LM_FUNC_OK);
-}
-
-[[gnu::noinline]] static int _step_over_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l) {
-    return _step_over_line_end(s, l);
+[[gnu::noinline]] static int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l) {
+    return _step_past_line_end(s, l, *l);
 }
 
 // A loop's own pass steps over a line end in place; elsewhere both ways out
@@ -301,7 +301,7 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
                                                            bool in_place) {
     bool at_line_end = _is_eol(_node_object(*l));
     if (!at_line_end || s->schedule_suspend) return _run_statement(s, l, force_next, at_line_end);
-    return in_place ? _step_over_line_end(s, l) : _step_over_line_end_out_of_line(s, l);
+    return in_place ? _step_past_line_end(s, l, *l) : _step_past_line_end_out_of_line(s, l);
 }
 
 int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
