@@ -113,7 +113,7 @@ static int _assign_dict_entry(lm_interpreter_t* s, _ls_node_t** ast, _object_t* 
     return _handle_error_on_obj(s, (lm_error_e)error, s->source_file, target, LM_FUNC_ERR);
 }
 
-static _object_t* _resolve_target(lm_interpreter_t* s, _object_t* token) {
+[[gnu::always_inline]] static inline _object_t* _resolve_target(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
     if (var->is_me) return token;
     // A remembered answer with no instance on its path is what the look-up
@@ -177,8 +177,9 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
 }
 
 // TRUE and FALSE themselves are refused by _assign_resolved, whatever the
-// look-up finds for their names.
-static int _assign_variable(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token) {
+// look-up finds for their names. Inline, so that a statement that assigns a
+// plain variable, the commonest of all, makes one call to get here.
+[[gnu::always_inline]] static inline int _assign_variable(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token) {
     return _assign_resolved(s, ast, token, _resolve_target(s, token));
 }
 
@@ -193,7 +194,7 @@ static int _assign_to(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target, 
     if (value && value->type == _KIND_LIST && indexed) return _assign_list_element(s, ast, target, value->data.list);
     if (value && value->type == _KIND_DICT && indexed) return _assign_dict_entry(s, ast, target, value->data.dict);
     if (member && named->type == _KIND_VAR) return _assign_resolved(s, ast, named, named);
-    if (!member && target->type == _KIND_VAR) return _assign_variable(s, ast, target);
+    if (!member && target->type == _KIND_VAR) return _assign_plain_variable(s, ast);
     return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, target, LM_FUNC_ERR);
 }
 

@@ -445,7 +445,8 @@ static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
     return result;
 }
 
-static int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
+// Inline: every IF, ELSEIF, WHILE and UNTIL pass judges one.
+[[gnu::always_inline]] static inline int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
     _object_t held;
     memset(&held, 0, sizeof(held));
     _object_t* val = &held;
@@ -456,7 +457,7 @@ static int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
     return result;
 }
 
-static int _expect_then(lm_interpreter_t* s, _ls_node_t** ast) {
+[[gnu::always_inline]] static inline int _expect_then(lm_interpreter_t* s, _ls_node_t** ast) {
     if (_is_node_func(*ast, _core_then)) {
         *ast = (*ast)->next;
         return LM_FUNC_OK;
@@ -587,8 +588,14 @@ static int _skip_for_body(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* fro
 }
 
 // var = var + step under the number model: an integer sum that overflows
-// becomes the real sum; a whole real sum becomes an integer again.
-static void _step_loop_var(_object_t* value, _object_t* step) {
+// becomes the real sum; a whole real sum becomes an integer again. A loop
+// without STEP (by_one) adds the integer one, which an integer short of the
+// largest takes as it is.
+[[gnu::always_inline]] static inline void _step_loop_var(_object_t* value, _object_t* step, bool by_one) {
+    if (by_one && value && value->type == _KIND_INTEGER && value->data.integer < INT32_MAX) {
+        ++value->data.integer;
+        return;
+    }
     _object_t* inc = _follow_var(step);
     if (!value || !inc) return;
     // Two integers, the commonest pair, are told first.
@@ -661,8 +668,13 @@ static int _eval_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _for_bounds_t
     return LM_FUNC_OK;
 }
 
-// Whether value has gone past end, the number the end bound came to.
-static bool _for_finished(_object_t* value, _object_t* end, _object_t* step_bound) {
+// Whether value has gone past end, the number the end bound came to. A
+// loop without STEP (by_one) steps by the integer one on every pass, so an
+// integer variable and end are told without a look at the step.
+[[gnu::always_inline]] static inline bool _for_finished(_object_t* value, _object_t* end, _object_t* step_bound,
+                                                        bool by_one) {
+    if (by_one && value->type == _KIND_INTEGER && end->type == _KIND_INTEGER)
+        return value->data.integer > end->data.integer;
     _object_t* step = _follow_var(step_bound);
     if (value->type == _KIND_INTEGER && end->type == _KIND_INTEGER && step->type == _KIND_INTEGER) {
         if (step->data.integer > 0) return value->data.integer > end->data.integer;
@@ -752,7 +764,8 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     _for_bounds_t bounds = {&end_held, &step_held};
     _lone_bounds_t lone = _find_lone_bounds(s, to_node);
     // Without STEP the step is one on every pass.
-    if (lone.after_end && !lone.step_at) _step_by_one(bounds.step);
+    bool by_one = lone.after_end && !lone.step_at;
+    if (by_one) _step_by_one(bounds.step);
     for (;;) {
         ast = to_node;
         if ((result = _step_loop(s, var_node)) != LM_FUNC_OK) break;
@@ -760,7 +773,7 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
         result = _read_for_bounds(s, &ast, &lone, &bounds, &end);
         if (result != LM_FUNC_OK) break;
         _object_t* value = _follow_var(var->data);
-        if (_for_finished(value, end, bounds.step)) {
+        if (_for_finished(value, end, bounds.step, by_one)) {
             result = _skip_for_body(s, &ast, ast);
             break;
         }
@@ -771,7 +784,7 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
             break;
         }
         if (result != LM_FUNC_OK) break;
-        _step_loop_var(_follow_var(var->data), bounds.step);
+        _step_loop_var(_follow_var(var->data), bounds.step, by_one);
     }
     _dispose_object(bounds.end);
     _dispose_object(bounds.step);
