@@ -137,6 +137,8 @@ void co_dispatch_pending(CoDispatcher* d, bool force);
 // nothing to do does nothing). The host asks after every statement, and with
 // nothing pending neither dispatches nor reads the clock.
 inline bool co_has_pending(const CoDispatcher* d) { return d && d->mayHavePending; }
+// The flag co_has_pending reads, for a host that keeps it at hand.
+inline const bool* co_pending_flag(const CoDispatcher* d) { return &d->mayHavePending; }
 void co_dispatch_to_main(CoDispatcher* d);
 void co_mark_alive(CoDispatcher* d, lm_interpreter_t* s, void* table, lm_alive_marker_t mark);
 void co_abort_all(CoDispatcher* d);

@@ -25,6 +25,8 @@ public:
     // Whether no pushed task is waiting to be taken back: read without a
     // call, since the interpreter thread asks after every statement.
     bool idle() const { return inQueue.load() == 0; }
+    // The count idle() reads, for a host that keeps it at hand.
+    const std::atomic<unsigned long long>* pushedCount() const { return &inQueue; }
 
 protected:
     std::atomic<unsigned long long> inQueue{0};

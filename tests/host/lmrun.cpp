@@ -1,5 +1,6 @@
 // The headless host: loads one program, runs it, and reports an error the
 // way the player does. Scripts print to standard output unchanged.
+#include <atomic>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
@@ -78,6 +79,14 @@ struct HostServices {
 // statement.
 HostServices* stepping_host = nullptr;
 
+// What the stepping callback reads to tell that nothing is pending: the
+// dispatcher's flag and the queue's count of tasks not yet taken back, or,
+// with no services attached, a flag and a count that never rise.
+const bool never_pending = false;
+const std::atomic<unsigned long long> never_pushed{0};
+const bool* co_pending = &never_pending;
+const std::atomic<unsigned long long>* tasks_pushed = &never_pushed;
+
 // After every statement, as the host's stepping callback does: a dispatch
 // pass (at most one per interval) and one finished background task.
 [[gnu::noinline]] void serve_stepped(HostServices* host) {
@@ -88,11 +97,9 @@ HostServices* stepping_host = nullptr;
 
 int on_stepped(lm_interpreter_t* s, void** l, const char* file, int pos, unsigned short row, unsigned short col) {
     (void)s, (void)l, (void)file, (void)pos, (void)row, (void)col;
-    HostServices* host = stepping_host;
     // Nothing pending is the common case, asked first with neither a call
     // nor a frame.
-    bool pending = host && (co_has_pending(host->dispatcher) || (host->queue && !host->queue->idle()));
-    if (pending) serve_stepped(host);
+    if ((*co_pending || tasks_pushed->load() != 0) && stepping_host) serve_stepped(stepping_host);
     return LM_FUNC_OK;
 }
 
@@ -104,6 +111,8 @@ void attach_services(LMPInterpreter* p, HostServices* host) {
     host->queue = work_queue_create("INTERP", -1);
     lmp_set_work_queue(p, host->queue);
     stepping_host = host;
+    co_pending = host->dispatcher ? co_pending_flag(host->dispatcher) : &never_pending;
+    tasks_pushed = host->queue ? host->queue->pushedCount() : &never_pushed;
     CoDispatcher* d = host->dispatcher;
     host->queued_coroutines = [d](lm_interpreter_t* in, void* table, lm_alive_marker_t mark) {
         co_mark_alive(d, in, table, mark);
@@ -115,6 +124,8 @@ void attach_services(LMPInterpreter* p, HostServices* host) {
 // The queue goes first, then the coroutines, before the interpreter closes.
 void detach_services(LMPInterpreter* p, HostServices* host) {
     stepping_host = nullptr;
+    co_pending = &never_pending;
+    tasks_pushed = &never_pushed;
     work_queue_destroy(host->queue);
     lmp_set_work_queue(p, nullptr);
     lmp_remove_alive_checker(p, host->queued_coroutines);
