@@ -236,8 +236,15 @@ int _step_after_statement(lm_interpreter_t* s, _ls_node_t* ast, int result) {
 }
 
 // Each pass of a loop counts as a step at its keyword, so a host can stop
-// even a loop whose body is empty.
-static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) { return _call_stepped_handler(s, keyword, LM_FUNC_OK); }
+// even a loop whose body is empty. The keyword's token is always there, so
+// the handler is called without the checks a statement's end needs.
+static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) {
+    lm_debug_stepped_handler_t handler = s->stepped_handler;
+    if (!handler) return LM_FUNC_OK;
+    _object_t* obj = _node_object(keyword);
+    void* cursor = keyword;
+    return handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col);
+}
 
 int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     if (result != LM_LOOP_CONTINUE) return result;
