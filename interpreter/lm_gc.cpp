@@ -380,15 +380,8 @@ void _gc_release_root(lm_interpreter_t* s, _object_t* obj) {
         }
 }
 
-// A running lambda is held by its call: its body may let go of the last
-// variable that held it (f = 0 inside f).
-void _gc_hold_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
-    _ref(&lambda->ref, lambda);
-    if (!_ps_push(&_root_interpreter(s)->gc.running_lambdas, lambda)) _unref(&lambda->ref, lambda);
-}
-
 // Coroutines interleave their calls, so the hold is not always on top.
-void _gc_release_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
+void _gc_release_held_lambda(lm_interpreter_t* s, _routine_t* lambda) {
     _ptr_stack_t* running = &_root_interpreter(s)->gc.running_lambdas;
     for (unsigned i = running->count; i-- > 0;) {
         if (running->items[i] != lambda) continue;

@@ -703,8 +703,20 @@ void _capture_for_lambdas(lm_interpreter_t* s, _running_context_t* scope, _class
 void _forget_refering_lambdas(_running_context_t* scope);
 // Enters a lambda's captured scopes and then its own scope; links counts the
 // captured scopes entered, for the unlink after the call.
-_running_context_t* _link_lambda_scope_chain(lm_interpreter_t* s, _routine_t* lambda, unsigned* links);
-void _unlink_lambda_scope_chain(lm_interpreter_t* s, unsigned links);
+_running_context_t* _link_captured_scope_chain(lm_interpreter_t* s, _routine_t* lambda, unsigned* links);
+void _unlink_captured_scopes(lm_interpreter_t* s, unsigned links);
+// A lambda that captured nothing was refused the call while its scope stood
+// on the chain, and arguments leave the chain as they found it: its own
+// scope goes on as it is, inline, since most lambdas capture nothing.
+inline _running_context_t* _link_lambda_scope_chain(lm_interpreter_t* s, _routine_t* lambda, unsigned* links) {
+    if (lambda->outer_scope || !lambda->scope) return _link_captured_scope_chain(s, lambda, links);
+    *links = 0;
+    _enter_scope(s, lambda->scope);
+    return lambda->scope;
+}
+inline void _unlink_lambda_scope_chain(lm_interpreter_t* s, unsigned links) {
+    if (links) _unlink_captured_scopes(s, links);
+}
 // For the collector: visits a lambda's own scope (outer null), then every
 // captured scope of its chain with its record.
 typedef void (*_lambda_scope_visit_t)(_running_context_t* scope, _outer_scope_t* outer, void* extra);
@@ -781,8 +793,29 @@ int _gc_add_reachable(void* data, void* extra, void* reachable);
 void _gc_alive_marker(lm_interpreter_t* s, void* table, lm_value_t value);
 void _gc_collect_garbage(lm_interpreter_t* s, int mode);
 void _gc_hold_root(lm_interpreter_t* s, _object_t* obj);
-void _gc_hold_running_lambda(lm_interpreter_t* s, _routine_t* lambda);
-void _gc_release_running_lambda(lm_interpreter_t* s, _routine_t* lambda);
+// A running lambda is held by its call: its body may let go of the last
+// variable that held it (f = 0 inside f). Inline, since every lambda call
+// takes a hold and lets go of it.
+inline void _gc_hold_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
+    _ref(&lambda->ref, lambda);
+    if (!_ps_push(&_root_interpreter(s)->gc.running_lambdas, lambda)) _unref(&lambda->ref, lambda);
+}
+void _gc_release_held_lambda(lm_interpreter_t* s, _routine_t* lambda);
+// The innermost call's hold is on top. Letting go of it while others still
+// hold the lambda, which stays the collector's known candidate, only counts
+// one holder less, as the full release would find; anything else takes the
+// full release.
+inline void _gc_release_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
+    _ptr_stack_t* running = &_root_interpreter(s)->gc.running_lambdas;
+    _ref_t* ref = &lambda->ref;
+    bool on_top = running->count && running->items[running->count - 1] == lambda;
+    if (on_top && ref->s && *ref->count > 2 && _gc_stays_candidate(ref, lambda, &ref->s->gc)) {
+        --running->count;
+        --*ref->count;
+        return;
+    }
+    _gc_release_held_lambda(s, lambda);
+}
 void _gc_release_root(lm_interpreter_t* s, _object_t* obj);
 void _gc_hold_var_args(lm_interpreter_t* s, _ls_node_t* args);
 void _gc_release_var_args(lm_interpreter_t* s, _ls_node_t* args);

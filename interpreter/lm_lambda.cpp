@@ -326,21 +326,14 @@ static unsigned _push_outer_scopes(lm_interpreter_t* s, _outer_scope_t* o) {
     return count + 1;
 }
 
-_running_context_t* _link_lambda_scope_chain(lm_interpreter_t* s, _routine_t* lambda, unsigned* links) {
+_running_context_t* _link_captured_scope_chain(lm_interpreter_t* s, _routine_t* lambda, unsigned* links) {
     *links = _push_outer_scopes(s, lambda->outer_scope);
-    // A lambda that captured nothing was refused the call while its scope
-    // stood on the chain, and arguments leave the chain as they found it:
-    // its own scope goes on as it is.
-    if (!lambda->outer_scope && lambda->scope) {
-        _enter_scope(s, lambda->scope);
-        return lambda->scope;
-    }
     return _push_scope_by_routine(s, lambda->scope);
 }
 
 // Lambdas made while a captured scope was entered take their copies from it
 // as it is left; its own variables stay for the next call.
-void _unlink_lambda_scope_chain(lm_interpreter_t* s, unsigned links) {
+void _unlink_captured_scopes(lm_interpreter_t* s, unsigned links) {
     for (unsigned i = 0; i < links && s->running_context; ++i) {
         _running_context_t* scope = s->running_context;
         if (scope->meta != _SCOPE_REF) _capture_for_lambdas(s, scope, nullptr);

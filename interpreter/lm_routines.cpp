@@ -155,8 +155,21 @@ static void _push_extra(_bound_args_t* bound, _object_t* arg) {
 
 static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_object(ast), _core_args); }
 
-// A number, the commonest argument, is bound as it was evaluated; anything
-// else takes the public value's way, as a native routine would pop it.
+// A number one token makes is bound as it stands, in the kind and first
+// four bytes that are all a bound number holds. Such a token is an argument
+// and no "...", so neither needs asking before it.
+[[gnu::always_inline]] static inline bool _pop_lone_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg) {
+    _object_t* number = _pop_lone_number(s, ast);
+    if (!number) return false;
+    arg->type = number->type;
+    arg->is_ref = 0;
+    memcpy(&arg->data, &number->data, 4);
+    if (*ast && _is_separator(_node_object(*ast), ',')) *ast = (*ast)->next;
+    return true;
+}
+
+// Any other argument: a number is bound as it was evaluated; anything else
+// takes the public value's way, as a native routine would pop it.
 [[gnu::always_inline]] static inline int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg,
                                                       bool* from_outer, bool* got) {
     *from_outer = _at_var_args_token(*ast);
@@ -167,15 +180,6 @@ static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_o
         lm_value_t value;
         *got = _shift_var_arg(s->var_args, &value);
         if (*got) _value_as_argument(&value, arg);
-        return LM_FUNC_OK;
-    }
-    // A number one token makes is bound as it stands, in the kind and first
-    // four bytes that are all a bound number holds.
-    if (_object_t* number = _pop_lone_number(s, ast)) {
-        arg->type = number->type;
-        arg->is_ref = 0;
-        memcpy(&arg->data, &number->data, 4);
-        if (*ast && _is_separator(_node_object(*ast), ',')) *ast = (*ast)->next;
         return LM_FUNC_OK;
     }
     _object_t* at = _node_object(*ast);
@@ -212,7 +216,12 @@ static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _
     if (named) _reserve_values(bound, named);
     int result = LM_FUNC_OK;
     bool stop = false;
-    while (!stop && bound->count < named && _has_arg(s, *ast)) {
+    while (!stop && bound->count < named) {
+        if (_pop_lone_argument(s, ast, &bound->values[bound->count])) {
+            ++bound->count;
+            continue;
+        }
+        if (!_has_arg(s, *ast)) break;
         bool from_outer = false, got = false;
         result = _pop_argument(s, ast, &bound->values[bound->count], &from_outer, &got);
         if (result != LM_FUNC_OK) return result;
@@ -222,8 +231,13 @@ static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _
     }
     if (r->variadic && !stop) {
         bound->extra = _ls_create();
-        while (!stop && _has_arg(s, *ast)) {
+        while (!stop) {
             _object_t arg;
+            if (_pop_lone_argument(s, ast, &arg)) {
+                _push_extra(bound, &arg);
+                continue;
+            }
+            if (!_has_arg(s, *ast)) break;
             bool from_outer = false, got = false;
             result = _pop_argument(s, ast, &arg, &from_outer, &got);
             if (result != LM_FUNC_OK) return result;

@@ -114,10 +114,11 @@ static void _check_line_marker(lm_interpreter_t* s, _ls_node_t** ast, int result
 // A routine called as a statement has nobody to take its result either.
 // The instance a call statement produced, when a member of it follows the
 // call's close bracket (f().x = 1, o.m().n()).
+// The result's kind is asked first: nearly every call yields no instance.
 static _class_t* _accessed_result(lm_interpreter_t* s, _ls_node_t* at) {
-    if (!_is_member_after_bracket(at)) return nullptr;
     lm_value_t* result = &s->running_context->intermediate_value;
-    return result->type == LM_TYPE_CLASS ? result->value.instance : nullptr;
+    if (result->type != LM_TYPE_CLASS || !_is_member_after_bracket(at)) return nullptr;
+    return result->value.instance;
 }
 
 static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r);
