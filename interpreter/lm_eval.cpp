@@ -997,14 +997,15 @@ static float _real_of(const _number_t* number) {
     return _operate_by_real_views(op, a, b, out);
 }
 
-// Applies the plan's operators in order, each into its code's value; *made
-// counts the codes whose values are made. An operator that fails leaves the
-// cursor where the scan would.
-static int _apply_numbers(lm_interpreter_t* s, const _expr_plan_t* plan, _number_t* values, unsigned* made,
-                          _ls_node_t** l) {
+// Applies the plan's operators in order from the code on, each into its
+// code's value; *made counts the codes whose values are made. An operator
+// that fails leaves the cursor where the scan would.
+[[gnu::always_inline]] static inline int _apply_numbers(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                       const _number_code_t* code, _number_t* values, unsigned* made,
+                                                       _ls_node_t** l) {
     const _number_code_t* end = plan->number_codes_end;
-    _number_t* out = values + plan->number_operands;
-    for (const _number_code_t* code = plan->first_number_apply; code != end; ++code, ++out) {
+    _number_t* out = values + (code - plan->number_code);
+    for (; code != end; ++code, ++out) {
         if (_operate_numbers((_number_op_e)code->op, &values[code->left], &values[code->right], out)) continue;
         int result = _number_step_by_handler(s, plan, code, values, out);
         if (result != LM_FUNC_OK) {
@@ -1059,6 +1060,18 @@ static void _deliver_number(const _number_t* number, _object_t* val) {
     _unnest_evaluation(s, gc_disabled);
 }
 
+// The plan's operators from the code on, once the values before it are
+// read or made, and the value the last one makes delivered.
+[[gnu::always_inline]] static inline int _finish_numbers(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                        const _number_code_t* from, _number_t* values, _ls_node_t** l,
+                                                        _object_t* val) {
+    unsigned made = 0;
+    int result = _apply_numbers(s, plan, from, values, &made, l);
+    _clear_made_intermediates(s, plan, values, made);
+    if (result == LM_FUNC_OK) _deliver_number(&values[plan->number_count - 1], val);
+    return result;
+}
+
 // What a numeric plan's run gives when an operand is no number: nothing is
 // done, for the full evaluation to do it all.
 enum { _NOT_ALL_NUMBERS = -1 };
@@ -1072,11 +1085,7 @@ enum { _NOT_ALL_NUMBERS = -1 };
     _number_t values[_NUMBER_CODES];
     if (!_number_operands(s, plan, values)) return _NOT_ALL_NUMBERS;
     if (plan->negates) _release_before_negation(s);
-    unsigned made = 0;
-    int result = _apply_numbers(s, plan, values, &made, l);
-    _clear_made_intermediates(s, plan, values, made);
-    if (result == LM_FUNC_OK) _deliver_number(&values[plan->number_count - 1], val);
-    return result;
+    return _finish_numbers(s, plan, plan->first_number_apply, values, l, val);
 }
 
 // A literal's or a variable's number; false for anything else.
@@ -1112,8 +1121,77 @@ static bool _plain_number(lm_interpreter_t* s, const _number_code_t* code, _numb
     return LM_FUNC_OK;
 }
 
+// The variables of a numeric plan in its integer form (its literals are
+// all in the block), read as the general run reads them; false when one
+// holds anything but an integer. *exact tells whether all of them are exact
+// integers.
+static bool _integer_operands(lm_interpreter_t* s, const _expr_plan_t* plan, int* values, bool* exact) {
+    const _number_code_t* code = plan->number_code + plan->block_literals;
+    for (int* value = values + plan->block_literals; code != plan->first_number_apply; ++code, ++value) {
+        if (_is_array_var_token(code->token)) return false;
+        _object_t* held = _follow_var(plan->plain_names ? code->named : _resolve_name_token(s, code->token));
+        if (held->type != _KIND_INTEGER) return false;
+        *value = held->data.integer;
+        *exact &= _is_exact_integer(*value);
+    }
+    return true;
+}
+
+// The operators from the code on, each over integers of any size, while
+// they make integers; the first that makes anything else, or none.
+static const _number_code_t* _apply_any_integers(const _expr_plan_t* plan, const _number_code_t* code, int* values) {
+    int* out = values + (code - plan->number_code);
+    for (; code != plan->number_codes_end; ++code, ++out)
+        if (!_integer_result((_number_op_e)code->op, values[code->left], values[code->right], out)) return code;
+    return nullptr;
+}
+
+// The operators over exact integers while they make exact integers, then
+// over integers of any size while they make integers; the first operator
+// that makes anything else, or none.
+static const _number_code_t* _apply_integers(const _expr_plan_t* plan, int* values, bool exact) {
+    const _number_code_t* code = plan->first_number_apply;
+    int* out = values + plan->number_operands;
+    for (; exact && code != plan->number_codes_end; ++code, ++out)
+        if (!_exact_integer_result((_number_op_e)code->op, values[code->left], values[code->right], out)) break;
+    return code == plan->number_codes_end ? nullptr : _apply_any_integers(plan, code, values);
+}
+
+// From an operator that makes no integer on, the general run goes on over
+// the values made so far.
+[[gnu::noinline]] static int _finish_integers_in_general(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                         const _number_code_t* from, const int* integers,
+                                                         _ls_node_t** l, _object_t* val) {
+    _number_t values[_NUMBER_CODES];
+    for (unsigned i = 0; i < (unsigned)(from - plan->number_code); ++i) _set_int(&values[i], integers[i]);
+    return _finish_numbers(s, plan, from, values, l, val);
+}
+
+// A numeric plan in its integer form over integers, the commonest of the
+// longer ones (s = (s + i * 3) MOD 7), worked out without kinds to carry
+// while its operators make integers. Names to resolve afresh, a made value
+// the scope's slot may show, or an operand that is no integer send it the
+// general way, which starts afresh: nothing here changed anything yet.
+[[gnu::noinline]] static int _run_integer_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                               _object_t* val) {
+    if (_slot_holds_number(s->running_context) || (plan->plain_names && !_plan_names_hold(s, plan)))
+        return _run_numeric_plan(s, plan, l, val);
+    int values[_NUMBER_CODES];
+    memcpy(values, plan->integer_literals, sizeof(plan->integer_literals));
+    bool exact = plan->exact_literals;
+    if (!_integer_operands(s, plan, values, &exact)) return _run_numeric_plan(s, plan, l, val);
+    if (const _number_code_t* rest = _apply_integers(plan, values, exact))
+        return _finish_integers_in_general(s, plan, rest, values, l, val);
+    *l = plan->end;
+    _number_t result;
+    _set_int(&result, values[plan->number_count - 1]);
+    _deliver_number(&result, val);
+    return LM_FUNC_OK;
+}
+
 static int _run_any_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
-    return plan->binary ? _run_binary_plan(s, plan, l, val) : _run_numeric_plan(s, plan, l, val);
+    if (plan->binary) return _run_binary_plan(s, plan, l, val);
+    return plan->integer_form ? _run_integer_plan(s, plan, l, val) : _run_numeric_plan(s, plan, l, val);
 }
 
 // The values a plan of calls holds between its steps. An entry is a number

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "lm_internal.h"
+#include "lm_number_ops.h"
 
 enum { _PLAN_MAX_STEPS = 64, _PLAN_MAX_HELD = 256 };
 
@@ -336,6 +337,30 @@ static bool _codes_one_operator(const _number_coder_t* c) {
     return c->count == 3 && _is_plain_read(&c->codes[0]) && _is_plain_read(&c->codes[1]);
 }
 
+static bool _is_integer_code(const _number_code_t* code) {
+    switch (code->kind) {
+    case _NUMBER_LITERAL: return code->literal.type == _KIND_INTEGER;
+    case _NUMBER_VARIABLE: return true;
+    case _NUMBER_APPLY: return _has_integer_result((_number_op_e)code->op);
+    default: return false;
+    }
+}
+
+// Literals beyond the block are read one by one: such a plan is left to the
+// general run.
+static bool _codes_integers(const _number_coder_t* c) {
+    for (unsigned i = 0; i < c->count; ++i)
+        if (!_is_integer_code(&c->codes[i]) || (i >= _BLOCK_LITERALS && c->codes[i].kind == _NUMBER_LITERAL))
+            return false;
+    return c->count > 0;
+}
+
+static bool _literals_exact(const _number_coder_t* c) {
+    for (unsigned i = 0; i < c->count; ++i)
+        if (c->codes[i].kind == _NUMBER_LITERAL && !_is_exact_integer(c->codes[i].literal.data.integer)) return false;
+    return true;
+}
+
 static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     if (b->operands != 1) return nullptr;
     _number_coder_t coder;
@@ -364,6 +389,11 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     plan->calls_numbers = _calls_numbers(b);
     plan->plain_names = _names_plainly(&coder);
     plan->binary = _codes_one_operator(&coder);
+    plan->integer_form = _codes_integers(&coder);
+    plan->exact_literals = _literals_exact(&coder);
+    memset(plan->integer_literals, 0, sizeof(plan->integer_literals));
+    for (unsigned i = 0; plan->integer_form && i < plan->block_literals; ++i)
+        plan->integer_literals[i] = plan->literals[i].data.integer;
     memset(&plan->names, 0, sizeof(plan->names));
     memcpy(plan->steps, b->steps, steps_size);
     plan->held_operators = (_object_t**)((char*)plan->steps + steps_size);

@@ -507,6 +507,13 @@ typedef struct _expr_plan_t {
     mutable _name_cache_t names;
     // The numeric form is one operator over two literals or variables.
     bool binary;
+    // Every literal of the numeric form is an integer and every code a
+    // literal, a variable or an operator that most often makes an integer of
+    // integers; the block's literals as integers; whether every literal is
+    // one a real holds exactly.
+    bool integer_form;
+    bool exact_literals;
+    int integer_literals[_BLOCK_LITERALS];
     _number_code_t* number_code;
     // Where the numeric form's operators start, and its end.
     const _number_code_t* first_number_apply;

@@ -122,6 +122,52 @@ template <typename R> inline bool _real_operation(_number_op_e op, float a, floa
     }
 }
 
+// The integers a 32-bit real holds exactly. Between two of them addition,
+// subtraction, multiplication and a division without remainder give, when
+// the exact result is one of them too, what the real forms give, and the
+// comparisons what the integers' own give: no real forms to compare.
+enum { _EXACT_INTEGER_LIMIT = 1 << 24 };
+
+inline bool _is_exact_integer(int64_t v) {
+    return (uint64_t)(v + _EXACT_INTEGER_LIMIT) <= 2 * (uint64_t)_EXACT_INTEGER_LIMIT;
+}
+
+// The operators whose integer form gives an integer, most of the time.
+inline bool _has_integer_result(_number_op_e op) {
+    return op != _NUMBER_OP_NONE && op != _NUMBER_OP_POW && op != _NUMBER_OP_AND && op != _NUMBER_OP_OR;
+}
+
+// One of those operators over two exact integers when it gives an exact
+// integer, as _integer_operation gives it; false for anything else.
+inline bool _exact_integer_result(_number_op_e op, int64_t a, int64_t b, int* result) {
+    const int64_t elsewhere = (int64_t)_EXACT_INTEGER_LIMIT + 1;
+    int64_t r;
+    switch (op) {
+    case _NUMBER_OP_ADD: r = a + b; break;
+    case _NUMBER_OP_SUB: r = a - b; break;
+    case _NUMBER_OP_MUL: r = a * b; break;
+    case _NUMBER_OP_DIV: r = b != 0 && a % b == 0 ? a / b : elsewhere; break;
+    case _NUMBER_OP_MOD: r = b != 0 ? a % b : elsewhere; break;
+    case _NUMBER_OP_EQ: r = a == b; break;
+    case _NUMBER_OP_NE: r = a != b; break;
+    case _NUMBER_OP_LT: r = a < b; break;
+    case _NUMBER_OP_GT: r = a > b; break;
+    case _NUMBER_OP_LE: r = a <= b; break;
+    case _NUMBER_OP_GE: r = a >= b; break;
+    default: r = elsewhere; break;
+    }
+    *result = (int)r;
+    return _is_exact_integer(r);
+}
+
+// The same over any two integers, when it gives an integer.
+inline bool _integer_result(_number_op_e op, int a, int b, int* result) {
+    _number_t number;
+    if (!_integer_operation(op, a, b, &number) || number.type != _KIND_INTEGER) return false;
+    *result = number.data.integer;
+    return true;
+}
+
 // Integers wrap: the negation of the smallest is itself.
 template <typename V, typename R> inline void _negate_number(const V* value, R* out) {
     out->type = value->type;
