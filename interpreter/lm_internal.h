@@ -290,10 +290,23 @@ inline void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) {
 // The chain never holds the same scope twice: a scope that is already on it
 // is entered through a reference scope standing for it, a record that may
 // have stood for another scope before.
-inline _running_context_t* _scope_for_routine(lm_interpreter_t* s, _running_context_t* p) {
+inline bool _scope_on_chain(lm_interpreter_t* s, _running_context_t* p) {
     for (_running_context_t* c = s->running_context; c; c = c->prev)
-        if (c == p || c->ref == p) return _new_reference_scope(s, p);
-    return p;
+        if (c == p || c->ref == p) return true;
+    return false;
+}
+inline _running_context_t* _scope_for_routine(lm_interpreter_t* s, _running_context_t* p) {
+    return _scope_on_chain(s, p) ? _new_reference_scope(s, p) : p;
+}
+// A reference scope record taken up again: every field but these, which
+// last_prev, last_ref, last_table, names, meta, ref and the table keep, is
+// as a new record has it.
+inline void _renew_reference_scope(_running_context_t* scope) {
+    scope->prev = nullptr;
+    scope->next_loop_var = nullptr;
+    memset(&scope->intermediate_value, 0, sizeof(scope->intermediate_value));
+    scope->calc_depth = -1;
+    scope->refered_lambdas = nullptr;
 }
 
 // Enters the scope to enter for p, the answer; with no p, the innermost
