@@ -65,12 +65,18 @@ inline bool _may_hold_counted(lm_data_e type) {
 // Releases the holder a value of a counted kind keeps.
 void _release_public_value(lm_value_t* target);
 // Every call and return moves its value through these, so they stay inline.
-inline void _assign_public_value(lm_value_t* target, lm_value_t* source) {
+// Placing copies the value over the target's, which lets go of its holder;
+// the source still shows the value, for a caller that reads it no more.
+inline void _place_public_value(lm_value_t* target, const lm_value_t* source) {
     if (_may_hold_counted(target->type)) _release_public_value(target);
+    memcpy(target, source, sizeof(lm_value_t));
+}
+inline void _assign_public_value(lm_value_t* target, lm_value_t* source) {
     if (source) {
-        memcpy(target, source, sizeof(lm_value_t));
+        _place_public_value(target, source);
         memset(source, 0, sizeof(lm_value_t));
     } else {
+        if (_may_hold_counted(target->type)) _release_public_value(target);
         memset(target, 0, sizeof(lm_value_t));
     }
 }

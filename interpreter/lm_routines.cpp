@@ -564,7 +564,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     s->current_class = saved_class;
     if (result != LM_FUNC_OK) _assign_public_value_purge(&value, true);
     else if (out) memcpy(out, &value, sizeof(value));
-    else _assign_public_value(&s->running_context->intermediate_value, &value);
+    else _place_public_value(&s->running_context->intermediate_value, &value);
     _ps_pop_above(&s->call_trace, 0);
     _free_var_args(s->var_args);
     s->var_args = saved_args;

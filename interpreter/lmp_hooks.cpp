@@ -80,13 +80,17 @@ static LMPInterpreter* lmp_plus_of(lm_interpreter_t* s) { return s ? (LMPInterpr
                                       [s, l, routine](LMPCallHandler* h) { return h->onPostCall(s, l, routine); });
 }
 
+// The depth limit's refusal, out of line: the call's own hook stays small.
+[[gnu::noinline]] static int lmp_refuse_deep_call(LMPInterpreter* p, lm_interpreter_t* s, void** l) {
+    lmp_set_one_off_error_message(p, lmp_call_stack_overflow);
+    return lm_raise_error(s, l, LM_EXTENDED_ABORT, LMP_ABORT_ONE_OFF);
+}
+
 int lmp_on_prev_call(lm_interpreter_t* s, void** l, void* routine, unsigned int depth) {
     LMPInterpreter* p = lmp_plus_of(s);
     if (!p) return LM_FUNC_OK;
-    if (p->call_stack_threshold && (unsigned long long)depth + 1 > p->call_stack_threshold) {
-        lmp_set_one_off_error_message(p, lmp_call_stack_overflow);
-        return lm_raise_error(s, l, LM_EXTENDED_ABORT, LMP_ABORT_ONE_OFF);
-    }
+    if (p->call_stack_threshold && (unsigned long long)depth + 1 > p->call_stack_threshold)
+        return lmp_refuse_deep_call(p, s, l);
     size_t handlers = p->call_handlers.size();
     if (handlers == 0) return LM_FUNC_OK;
     if (handlers == 1) return (*p->call_handlers.begin())->onPrevCall(s, l, routine);
