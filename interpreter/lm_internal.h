@@ -284,12 +284,13 @@ _running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_context_t
 // has counted as a change already.
 inline void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) {
     if (scope->last_prev != s->running_context || scope->last_ref != scope->ref ||
-        scope->last_table != scope->var_dict)
+        scope->last_table != scope->var_dict) {
         _names_changed();
+        scope->last_prev = s->running_context;
+        scope->last_ref = scope->ref;
+        scope->last_table = scope->var_dict;
+    }
     scope->prev = s->running_context;
-    scope->last_prev = scope->prev;
-    scope->last_ref = scope->ref;
-    scope->last_table = scope->var_dict;
     s->running_context = scope;
 }
 
