@@ -133,14 +133,20 @@ void lmp_on_post_gc(lm_interpreter_t* s, void* table) {
     if (p) lmp_dispatch(p->gc_handlers, [p, table](LMPGCHandler* h) { h->onPostGc(p, table); });
 }
 
-bool lmp_gc_now(lm_interpreter_t* s) {
-    LMPInterpreter* p = lmp_plus_of(s);
-    if (!p || !p->gc_interval) return true;
+// The clock is read only when collections keep an interval, out of line, so
+// that every push without one asks in a frame of nothing.
+[[gnu::noinline]] static bool lmp_gc_interval_passed(LMPInterpreter* p) {
     unsigned long long now = lmp_timestamp();
     if (p->last_gc_stamp >= now) return false;
     if (now - p->last_gc_stamp < p->gc_interval) return false;
     p->last_gc_stamp = now;
     return true;
+}
+
+bool lmp_gc_now(lm_interpreter_t* s) {
+    LMPInterpreter* p = lmp_plus_of(s);
+    if (!p || !p->gc_interval) return true;
+    return lmp_gc_interval_passed(p);
 }
 
 float lmp_get_gc_interval(LMPInterpreter* p) { return p ? (float)lmp_ulltime_to_dsecond(p->gc_interval) : 0.0f; }
