@@ -65,12 +65,18 @@ inline bool _may_hold_counted(lm_data_e type) {
 // Releases the holder a value of a counted kind keeps.
 void _release_public_value(lm_value_t* target);
 // Every call and return moves its value through these, so they stay inline.
-inline void _assign_public_value(lm_value_t* target, lm_value_t* source) {
+// Placing copies the value over the target's, which lets go of its holder;
+// the source still shows the value, for a caller that reads it no more.
+inline void _place_public_value(lm_value_t* target, const lm_value_t* source) {
     if (_may_hold_counted(target->type)) _release_public_value(target);
+    memcpy(target, source, sizeof(lm_value_t));
+}
+inline void _assign_public_value(lm_value_t* target, lm_value_t* source) {
     if (source) {
-        memcpy(target, source, sizeof(lm_value_t));
+        _place_public_value(target, source);
         memset(source, 0, sizeof(lm_value_t));
     } else {
+        if (_may_hold_counted(target->type)) _release_public_value(target);
         memset(target, 0, sizeof(lm_value_t));
     }
 }
@@ -278,22 +284,36 @@ _running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_context_t
 // has counted as a change already.
 inline void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) {
     if (scope->last_prev != s->running_context || scope->last_ref != scope->ref ||
-        scope->last_table != scope->var_dict)
+        scope->last_table != scope->var_dict) {
         _names_changed();
+        scope->last_prev = s->running_context;
+        scope->last_ref = scope->ref;
+        scope->last_table = scope->var_dict;
+    }
     scope->prev = s->running_context;
-    scope->last_prev = scope->prev;
-    scope->last_ref = scope->ref;
-    scope->last_table = scope->var_dict;
     s->running_context = scope;
 }
 
 // The chain never holds the same scope twice: a scope that is already on it
 // is entered through a reference scope standing for it, a record that may
 // have stood for another scope before.
-inline _running_context_t* _scope_for_routine(lm_interpreter_t* s, _running_context_t* p) {
+inline bool _scope_on_chain(lm_interpreter_t* s, _running_context_t* p) {
     for (_running_context_t* c = s->running_context; c; c = c->prev)
-        if (c == p || c->ref == p) return _new_reference_scope(s, p);
-    return p;
+        if (c == p || c->ref == p) return true;
+    return false;
+}
+inline _running_context_t* _scope_for_routine(lm_interpreter_t* s, _running_context_t* p) {
+    return _scope_on_chain(s, p) ? _new_reference_scope(s, p) : p;
+}
+// A reference scope record taken up again: every field but these, which
+// last_prev, last_ref, last_table, names, meta, ref and the table keep, is
+// as a new record has it.
+inline void _renew_reference_scope(_running_context_t* scope) {
+    scope->prev = nullptr;
+    scope->next_loop_var = nullptr;
+    memset(&scope->intermediate_value, 0, sizeof(scope->intermediate_value));
+    scope->calc_depth = -1;
+    scope->refered_lambdas = nullptr;
 }
 
 // Enters the scope to enter for p, the answer; with no p, the innermost

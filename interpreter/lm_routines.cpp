@@ -253,11 +253,13 @@ static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _
 // A recursive activation's own parameters: its table of parameter copies
 // and, in the order of the parameter list, the holders of the copies (a name
 // listed twice has one copy). The holders are the table's own as long as no
-// name table has changed since they were last looked up.
+// name table has changed since they were last looked up. A kept frame keeps
+// the reference scope it held its table for, off the chain.
 typedef struct _param_frame_t {
     _ht_node_t* table;
     unsigned count;
     _object_t** owners;
+    _running_context_t* scope;
 } _param_frame_t;
 
 static _param_frame_t* _new_parameter_frame(_routine_t* r) {
@@ -265,6 +267,7 @@ static _param_frame_t* _new_parameter_frame(_routine_t* r) {
     _param_frame_t* frame = (_param_frame_t*)lm_malloc(sizeof(_param_frame_t) + sizeof(_object_t*) * count);
     frame->owners = (_object_t**)(frame + 1);
     frame->count = count;
+    frame->scope = nullptr;
     frame->table = _ht_create(_HT_BUCKETS, _ht_cmp_string, _ht_hash_string, nullptr);
     unsigned index = 0;
     for (_ls_node_t* p = r->parameters->next; index < count; p = p->next) {
@@ -289,19 +292,46 @@ static void _look_up_owners(_param_frame_t* frame, _routine_t* r) {
 }
 
 static void _destroy_parameter_frame(_param_frame_t* frame) {
+    if (frame->scope) {
+        frame->scope->var_dict = nullptr;
+        _destroy_scope(frame->scope);
+    }
     _ht_foreach(frame->table, _destroy_object);
     _ht_destroy(frame->table);
     lm_free(frame);
 }
 
-// A reference scope gets a table of parameter copies, a spare one when the
-// routine has one.
+// A lambda's reference scope gets a table of parameter copies, a spare one
+// when the lambda has one.
 static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _routine_t* r) {
     if (scope->meta != _SCOPE_REF || !r->parameters || !r->parameters->next) return nullptr;
     _param_frame_t* frame = (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0);
     if (!frame) frame = _new_parameter_frame(r);
     scope->var_dict = frame->table;
     return frame;
+}
+
+// A recursive call of a routine enters a reference scope standing for the
+// routine's own, with a table of parameter copies when it has parameters. A
+// kept frame comes with the reference scope it was kept with, which stands
+// for the same scope with the same table, so neither is built again.
+static _running_context_t* _recursive_scope(lm_interpreter_t* s, _routine_t* r, _param_frame_t** frame_out) {
+    bool with_parameters = r->parameters && r->parameters->next;
+    _param_frame_t* frame = with_parameters ? (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0) : nullptr;
+    if (frame && frame->scope) {
+        _running_context_t* scope = frame->scope;
+        frame->scope = nullptr;
+        _renew_reference_scope(scope);
+        *frame_out = frame;
+        return scope;
+    }
+    _running_context_t* scope = _new_reference_scope(s, r->scope);
+    if (with_parameters) {
+        if (!frame) frame = _new_parameter_frame(r);
+        scope->var_dict = frame->table;
+    }
+    *frame_out = frame;
+    return scope;
 }
 
 // The variable that holds the parameter at index, p being its node: a
@@ -398,12 +428,13 @@ static bool _holds_only_parameters(_routine_t* r, _running_context_t* scope) {
     return true;
 }
 
-// Keeps the parameter frame of a recursive activation that ends, so the
-// next one does not build it again. Untouched is whether no name table has
-// changed since the activation began; then the table still holds the frame's
-// copies and nothing else, and blank tells whether the copies are all nil
-// again, as resetting them found.
-static void _keep_parameter_frame(_routine_t* r, _running_context_t* scope, _param_frame_t* frame, bool untouched,
+// Keeps the parameter frame of a recursive activation that ends, with its
+// reference scope, so the next one builds neither again; the answer is
+// whether it did. Untouched is whether no name table has changed since the
+// activation began; then the table still holds the frame's copies and
+// nothing else, and blank tells whether the copies are all nil again, as
+// resetting them found.
+static bool _keep_parameter_frame(_routine_t* r, _running_context_t* scope, _param_frame_t* frame, bool untouched,
                                   bool blank) {
     bool keep = r->type == _ROUTINE_SCRIPT && !r->is_cloned && r->spare_parameters.count < _MAX_SPARE_RECORDS &&
                 scope->var_dict == frame->table && !scope->refered_lambdas;
@@ -414,11 +445,19 @@ static void _keep_parameter_frame(_routine_t* r, _running_context_t* scope, _par
         if (keep) _look_up_owners(frame, r);
     }
     if (keep && _ps_push(&r->spare_parameters, frame)) {
-        scope->var_dict = nullptr;
-        return;
+        frame->scope = scope;
+        return true;
     }
     // The table stays with the scope, which frees it.
     lm_free(frame);
+    return false;
+}
+
+// A kept reference scope leaves the chain as it is, table and all.
+static void _step_off_kept_scope(lm_interpreter_t* s, _running_context_t* scope) {
+    if (s->running_context != scope) return;
+    s->running_context = scope->prev;
+    scope->prev = nullptr;
 }
 
 // An ENDDEF that returns to a line end (the routine was called as a
@@ -503,8 +542,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
         if (frame) _names_changed();
     } else if (r->scope) {
         // A routine's scope is entered with its parameter table in place.
-        scope = _scope_for_routine(s, r->scope);
-        frame = _give_own_parameters(scope, r);
+        scope = _scope_on_chain(s, r->scope) ? _recursive_scope(s, r, &frame) : r->scope;
         _enter_scope(s, scope);
     }
     uint64_t entered = _name_generation_now();
@@ -521,8 +559,10 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     if (scope->meta == _SCOPE_REF) {
         _take_public_value(&value, &scope->intermediate_value);
         while (s->running_context && s->running_context != scope) _pop_scope(s, false);
-        if (frame) _keep_parameter_frame(r, scope, frame, _name_generation_now() == entered, blank);
-        _pop_scope(s, true);
+        if (frame && _keep_parameter_frame(r, scope, frame, _name_generation_now() == entered, blank))
+            _step_off_kept_scope(s, scope);
+        else
+            _pop_scope(s, true);
     } else {
         while (s->running_context && s->running_context != scope) _pop_scope(s, false);
         // Leaving a scope that holds nothing but the parameters, all nil
@@ -538,7 +578,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     s->current_class = saved_class;
     if (result != LM_FUNC_OK) _assign_public_value_purge(&value, true);
     else if (out) memcpy(out, &value, sizeof(value));
-    else _assign_public_value(&s->running_context->intermediate_value, &value);
+    else _place_public_value(&s->running_context->intermediate_value, &value);
     _ps_pop_above(&s->call_trace, 0);
     _free_var_args(s->var_args);
     s->var_args = saved_args;

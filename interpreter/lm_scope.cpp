@@ -44,14 +44,8 @@ _running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_context_t
     if (!scope) {
         scope = _create_running_context(false);
     } else {
-        // Every field but these, which last_prev, last_ref, last_table and
-        // names keep, is as a new record has it.
-        scope->prev = nullptr;
+        _renew_reference_scope(scope);
         scope->var_dict = nullptr;
-        scope->next_loop_var = nullptr;
-        memset(&scope->intermediate_value, 0, sizeof(scope->intermediate_value));
-        scope->calc_depth = -1;
-        scope->refered_lambdas = nullptr;
     }
     scope->meta = _SCOPE_REF;
     scope->ref = target->meta == _SCOPE_REF ? target->ref : target;

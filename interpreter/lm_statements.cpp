@@ -1117,9 +1117,7 @@ int _core_gosub(lm_interpreter_t* s, void** l) {
 // the call to hand to its caller.
 static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
     _ls_node_t* at = ast->next;
-    if (!s->last_routine || !s->running_context->prev || !_has_arg(s, at) ||
-        _is_node_func(at, _core_else) || _is_node_func(at, _core_elseif) || _is_node_func(at, _core_endif))
-        return LM_FUNC_OK;
+    if (!s->last_routine || !s->running_context->prev || !_has_arg(s, at) || _at_block_keyword(at)) return LM_FUNC_OK;
     // A number one token makes is pushed from where it stands: a number
     // owns nothing a pop would have to hand over.
     if (_object_t* number = _pop_lone_number(s, &at)) return _push_popped(s, (void**)&at, number);

@@ -80,13 +80,17 @@ static LMPInterpreter* lmp_plus_of(lm_interpreter_t* s) { return s ? (LMPInterpr
                                       [s, l, routine](LMPCallHandler* h) { return h->onPostCall(s, l, routine); });
 }
 
+// The depth limit's refusal, out of line: the call's own hook stays small.
+[[gnu::noinline]] static int lmp_refuse_deep_call(LMPInterpreter* p, lm_interpreter_t* s, void** l) {
+    lmp_set_one_off_error_message(p, lmp_call_stack_overflow);
+    return lm_raise_error(s, l, LM_EXTENDED_ABORT, LMP_ABORT_ONE_OFF);
+}
+
 int lmp_on_prev_call(lm_interpreter_t* s, void** l, void* routine, unsigned int depth) {
     LMPInterpreter* p = lmp_plus_of(s);
     if (!p) return LM_FUNC_OK;
-    if (p->call_stack_threshold && (unsigned long long)depth + 1 > p->call_stack_threshold) {
-        lmp_set_one_off_error_message(p, lmp_call_stack_overflow);
-        return lm_raise_error(s, l, LM_EXTENDED_ABORT, LMP_ABORT_ONE_OFF);
-    }
+    if (p->call_stack_threshold && (unsigned long long)depth + 1 > p->call_stack_threshold)
+        return lmp_refuse_deep_call(p, s, l);
     size_t handlers = p->call_handlers.size();
     if (handlers == 0) return LM_FUNC_OK;
     if (handlers == 1) return (*p->call_handlers.begin())->onPrevCall(s, l, routine);
@@ -129,14 +133,20 @@ void lmp_on_post_gc(lm_interpreter_t* s, void* table) {
     if (p) lmp_dispatch(p->gc_handlers, [p, table](LMPGCHandler* h) { h->onPostGc(p, table); });
 }
 
-bool lmp_gc_now(lm_interpreter_t* s) {
-    LMPInterpreter* p = lmp_plus_of(s);
-    if (!p || !p->gc_interval) return true;
+// The clock is read only when collections keep an interval, out of line, so
+// that every push without one asks in a frame of nothing.
+[[gnu::noinline]] static bool lmp_gc_interval_passed(LMPInterpreter* p) {
     unsigned long long now = lmp_timestamp();
     if (p->last_gc_stamp >= now) return false;
     if (now - p->last_gc_stamp < p->gc_interval) return false;
     p->last_gc_stamp = now;
     return true;
+}
+
+bool lmp_gc_now(lm_interpreter_t* s) {
+    LMPInterpreter* p = lmp_plus_of(s);
+    if (!p || !p->gc_interval) return true;
+    return lmp_gc_interval_passed(p);
 }
 
 float lmp_get_gc_interval(LMPInterpreter* p) { return p ? (float)lmp_ulltime_to_dsecond(p->gc_interval) : 0.0f; }
