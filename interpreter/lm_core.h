@@ -277,6 +277,9 @@ typedef struct _object_t {
     _raw_u data;
     uint8_t is_ref;
     uint8_t is_const;
+    // On a routine's token in the text: the shape of the argument list of
+    // the call it starts, learnt by the first call bound from it.
+    uint8_t call_shape;
     int source_pos;
     unsigned short source_row;
     unsigned short source_col;

@@ -156,14 +156,19 @@ static void _push_extra(_bound_args_t* bound, _object_t* arg) {
 static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_object(ast), _core_args); }
 
 // A number one token makes is bound as it stands, in the kind and first
-// four bytes that are all a bound number holds. Such a token is an argument
-// and no "...", so neither needs asking before it.
-[[gnu::always_inline]] static inline bool _pop_lone_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg) {
-    _object_t* number = _pop_lone_number(s, ast);
-    if (!number) return false;
+// four bytes that are all a bound number holds.
+[[gnu::always_inline]] static inline void _bind_number(_object_t* arg, _object_t* number) {
     arg->type = number->type;
     arg->is_ref = 0;
     memcpy(&arg->data, &number->data, 4);
+}
+
+// Such a token is an argument and no "...", so neither needs asking before
+// it.
+[[gnu::always_inline]] static inline bool _pop_lone_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg) {
+    _object_t* number = _pop_lone_number(s, ast);
+    if (!number) return false;
+    _bind_number(arg, number);
     if (*ast && _is_separator(_node_object(*ast), ',')) *ast = (*ast)->next;
     return true;
 }
@@ -211,17 +216,23 @@ static bool _outer_used_up(lm_interpreter_t* s, bool from_outer) {
     return from_outer && (!s->var_args || _ls_empty(s->var_args));
 }
 
-static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _bound_args_t* bound) {
+// When the site's first argument is known to need its evaluation, neither
+// reading it as one token nor asking whether it stands there can answer
+// otherwise.
+static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _bound_args_t* bound,
+                         bool evaluate_first) {
     unsigned named = r->named_parameters;
     if (named) _reserve_values(bound, named);
     int result = LM_FUNC_OK;
     bool stop = false;
     while (!stop && bound->count < named) {
-        if (_pop_lone_argument(s, ast, &bound->values[bound->count])) {
-            ++bound->count;
-            continue;
+        if (!evaluate_first || bound->count) {
+            if (_pop_lone_argument(s, ast, &bound->values[bound->count])) {
+                ++bound->count;
+                continue;
+            }
+            if (!_has_arg(s, *ast)) break;
         }
-        if (!_has_arg(s, *ast)) break;
         bool from_outer = false, got = false;
         result = _pop_argument(s, ast, &bound->values[bound->count], &from_outer, &got);
         if (result != LM_FUNC_OK) return result;
@@ -248,6 +259,80 @@ static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _
     }
     if (_at_var_args_token(*ast)) *ast = (*ast)->next;
     return LM_FUNC_OK;
+}
+
+// A call site's shape, kept on its routine's token. Either the argument
+// list is a run of single tokens that may each make a number on their own
+// (a literal or a plain name), a comma between two, the close bracket right
+// after the last: the shape is their count above _SHAPE_LONE (so a longer
+// parameter list than a shape holds never matches one). Or the first
+// argument is one only an evaluation reads, since it goes on past its first
+// token. The text never changes, so the first call bound from the site
+// learns the shape for every later one.
+enum { _SHAPE_UNKNOWN, _SHAPE_OTHER, _SHAPE_EVALUATED_FIRST, _SHAPE_LONE };
+
+static bool _is_close_bracket(_object_t* obj) { return _is_func(obj, _core_close_bracket); }
+
+static bool _needs_evaluation(_ls_node_t* token) {
+    _object_t* obj = _node_object(token);
+    if (!obj || obj->type == _KIND_EOL || obj->type == _KIND_SEPARATOR) return false;
+    if (_is_close_bracket(obj) || _is_func(obj, _core_args)) return false;
+    return !_ends_after_operand(_node_object(token->next));
+}
+
+static uint8_t _read_lone_shape(_ls_node_t* token) {
+    for (unsigned count = 1; token && count + _SHAPE_LONE <= UINT8_MAX; ++count) {
+        _object_t* obj = _node_object(token);
+        if (!obj->is_const && obj->type != _KIND_VAR) return _SHAPE_OTHER;
+        _object_t* after = _node_object(token->next);
+        if (_is_close_bracket(after)) return (uint8_t)(count + _SHAPE_LONE);
+        if (!_is_separator(after, ',')) return _SHAPE_OTHER;
+        token = token->next->next;
+    }
+    return _SHAPE_OTHER;
+}
+
+static uint8_t _read_call_shape(_ls_node_t* site) {
+    _ls_node_t* open = site->next;
+    if (!_is_func(_node_object(open), _core_open_bracket) || !open->next) return _SHAPE_OTHER;
+    _ls_node_t* token = open->next;
+    if (_is_close_bracket(_node_object(token))) return _SHAPE_LONE;
+    if (_needs_evaluation(token)) return _SHAPE_EVALUATED_FIRST;
+    return _read_lone_shape(token);
+}
+
+static void _learn_call_shape(_ls_node_t* site) {
+    _object_t* obj = _node_object(site);
+    if (obj->call_shape != _SHAPE_UNKNOWN) return;
+    obj->call_shape = _read_call_shape(site);
+}
+
+// A site whose shape fits the routine's parameter list binds every argument
+// straight from its token, as the general collection would, when each one
+// makes a number there and then; *after is then the node after the close
+// bracket. Otherwise nothing is bound (a number holds nothing to release)
+// and the general collection reads the site afresh.
+static bool _bind_by_shape(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
+                           _ls_node_t** after) {
+    unsigned shape = _node_object(site)->call_shape;
+    unsigned count = r->named_parameters;
+    if (shape != count + _SHAPE_LONE || r->variadic || s->pending_argument) return false;
+    if (count) _reserve_values(bound, count);
+    // Without arguments the close bracket follows the open one.
+    _ls_node_t* token = site->next->next;
+    _ls_node_t* close = token;
+    for (unsigned index = 0; index < count; ++index, token = close->next) {
+        _object_t* number = _lone_number(s, _node_object(token));
+        if (!number) {
+            _drop_bound(bound);
+            return false;
+        }
+        _bind_number(&bound->values[index], number);
+        close = token->next;
+    }
+    bound->count = count;
+    *after = close->next;
+    return true;
 }
 
 // A recursive activation's own parameters: its table of parameter copies
@@ -613,27 +698,39 @@ static int _leave_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r, int r
     return answer ? answer : result;
 }
 
+// The general collection, which leaves nothing bound when it fails.
+static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed,
+                              _bound_args_t* bound) {
+    _ls_node_t* site = *l;
+    int result = bracketed ? _open_call_bracket(s, l) : LM_FUNC_OK;
+    if (result != LM_FUNC_OK) return result;
+    bool evaluate_first = bracketed && _node_object(site)->call_shape == _SHAPE_EVALUATED_FIRST;
+    result = _collect_args(s, l, r, bound, evaluate_first);
+    int closed = bracketed ? _close_call_bracket(s, l) : LM_FUNC_OK;
+    if (result == LM_FUNC_OK) result = closed;
+    if (result != LM_FUNC_OK) {
+        _drop_bound(bound);
+        return result;
+    }
+    if (bracketed) _learn_call_shape(site);
+    return LM_FUNC_OK;
+}
+
 // Arguments come from the text at *l: after the routine's token between
 // brackets, or, inline, as the rest of a built-in's argument list. On return
 // *l is the node after them and the result is the current scope's value.
 static int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
     _ls_node_t* ast = *l;
-    int result = bracketed ? _open_call_bracket(s, &ast) : LM_FUNC_OK;
-    if (result != LM_FUNC_OK) {
-        *l = ast;
-        return result;
-    }
     _bound_args_t bound;
     _start_bound(&bound);
-    result = _collect_args(s, &ast, r, &bound);
-    int closed = bracketed ? _close_call_bracket(s, &ast) : LM_FUNC_OK;
-    if (result == LM_FUNC_OK) result = closed;
-    if (result != LM_FUNC_OK) {
-        _drop_bound(&bound);
-        *l = ast;
-        return result;
+    if (!bracketed || !_bind_by_shape(s, ast, r, &bound, &ast)) {
+        int result = _collect_from_text(s, &ast, r, bracketed, &bound);
+        if (result != LM_FUNC_OK) {
+            *l = ast;
+            return result;
+        }
     }
-    result = _invoke(s, r, &bound, ast ? ast : r->entry, nullptr);
+    int result = _invoke(s, r, &bound, ast ? ast : r->entry, nullptr);
     *l = ast;
     return result;
 }
