@@ -13,10 +13,22 @@ static int _expect_assign(lm_interpreter_t* s, _ls_node_t** ast) {
     return LM_FUNC_OK;
 }
 
+// Clears an object field by field, which compilers store directly where
+// they turn a memset of the whole object into a loop.
+static void _clear_held(_object_t* val) {
+    val->type = _KIND_NIL;
+    memset(&val->data, 0, sizeof(val->data));
+    val->is_ref = 0;
+    val->is_const = 0;
+    val->source_pos = 0;
+    val->source_row = 0;
+    val->source_col = 0;
+}
+
 // Evaluates into an object the caller provides, left empty on failure; a
 // lone number is copied as it stands.
 [[gnu::always_inline]] static inline int _eval_into(lm_interpreter_t* s, _ls_node_t** ast, _object_t* val) {
-    memset(val, 0, sizeof(_object_t));
+    _clear_held(val);
     if (_object_t* value = _lone_number_at(s, *ast)) {
         val->type = value->type;
         val->data = value->data;
