@@ -13,10 +13,22 @@ static int _expect_assign(lm_interpreter_t* s, _ls_node_t** ast) {
     return LM_FUNC_OK;
 }
 
+// Clears an object field by field, which compilers store directly where
+// they turn a memset of the whole object into a loop.
+static void _clear_held(_object_t* val) {
+    val->type = _KIND_NIL;
+    memset(&val->data, 0, sizeof(val->data));
+    val->is_ref = 0;
+    val->is_const = 0;
+    val->source_pos = 0;
+    val->source_row = 0;
+    val->source_col = 0;
+}
+
 // Evaluates into an object the caller provides, left empty on failure; a
 // lone number is copied as it stands.
 [[gnu::always_inline]] static inline int _eval_into(lm_interpreter_t* s, _ls_node_t** ast, _object_t* val) {
-    memset(val, 0, sizeof(_object_t));
+    _clear_held(val);
     if (_object_t* value = _lone_number_at(s, *ast)) {
         val->type = value->type;
         val->data = value->data;
@@ -148,6 +160,20 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
            held == _OBJ_BOOL_FALSE->data.variable->data;
 }
 
+// A number made by a numeric plan, the commonest value assigned, goes
+// straight into a variable that owns nothing: it is what storing the
+// evaluated value would leave there. _NO_NUMBER_DELIVERED, with nothing
+// done, for a dotted name's copy, a variable that owns its value or an
+// operand that is no number. Out of line, so that other values pay nothing
+// for its frame.
+[[gnu::noinline]] static int _assign_number(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token, _object_t* target) {
+    _var_t* own = token->data.variable;
+    if (target != token && own->path == 1 && own->dots) return _NO_NUMBER_DELIVERED;
+    _object_t* slot = target->data.variable->data;
+    if (slot->type != _KIND_INTEGER && slot->type != _KIND_REAL && slot->type != _KIND_NIL) return _NO_NUMBER_DELIVERED;
+    return _calc_number_into(s, ast, slot);
+}
+
 // Stores the value after "=" into target, the variable token names; a
 // member-path token that resolved to another variable keeps a copy too.
 [[gnu::always_inline]] static inline int _assign_resolved(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token,
@@ -156,10 +182,14 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
         return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, token, LM_FUNC_ERR);
     *ast = (*ast)->next;
     int result = _expect_assign(s, ast);
+    if (result != LM_FUNC_OK) return result;
+    if (_has_numeric_plan(*ast)) {
+        result = _assign_number(s, ast, token, target);
+        if (result != _NO_NUMBER_DELIVERED) return result;
+    }
     _object_t held;
     _object_t* val = &held;
-    if (result == LM_FUNC_OK) result = _eval_into(s, ast, val);
-    if (result != LM_FUNC_OK) return result;
+    if ((result = _eval_into(s, ast, val)) != LM_FUNC_OK) return result;
     // A dotted name keeps its own copy too; a field named in a method body
     // is the class's own, which an instance's method must not change. The
     // name's dot count was taken when it was made.

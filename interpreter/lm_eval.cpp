@@ -1073,8 +1073,9 @@ static void _deliver_number(const _number_t* number, _object_t* val) {
 }
 
 // What a numeric plan's run gives when an operand is no number: nothing is
-// done, for the full evaluation to do it all.
-enum { _NOT_ALL_NUMBERS = -1 };
+// done, for the full evaluation to do it all. It is what _calc_number_into
+// gives then too, so that it hands its plan's run on in tail position.
+enum { _NOT_ALL_NUMBERS = _NO_NUMBER_DELIVERED };
 
 // A numeric plan over numbers, the commonest arithmetic and comparison of
 // all: the values it makes stay on the native stack, released as the scan's
@@ -1441,6 +1442,17 @@ static const _expr_plan_t* _ready_plan(lm_interpreter_t* s, _ls_node_t* ast) {
     if (!plan || !(plan->number_count || plan->calls_numbers) || _node_object(ast)->is_const) return nullptr;
     bool limited = s->running_context->calc_depth != -1;
     return limited || s->eval_depth >= _MAX_EVAL_DEPTH || _native_stack_low(s) ? nullptr : plan;
+}
+
+// The number a ready numeric plan makes, delivered straight into val (an
+// object that owns nothing, such as a variable's value) as _calc_expression
+// would deliver it into a cleared temporary; val changes only when the plan
+// succeeds. _NO_NUMBER_DELIVERED, with nothing done, for an expression
+// without such a plan or with an operand that is no number.
+int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) {
+    const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
+    if (!plan || !plan->number_count) return _NO_NUMBER_DELIVERED;
+    return _run_any_numeric_plan(s, plan, l, val);
 }
 
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {

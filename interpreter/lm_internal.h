@@ -551,6 +551,14 @@ inline const _expr_plan_t* _expression_plan(_ls_node_t* start) {
     return start->extra == &_no_expression_plan ? nullptr : (const _expr_plan_t*)start->extra;
 }
 void _forget_expression_plan(_ls_node_t* node);
+// Whether the expression at the node was planned with a numeric form: the
+// quick test before _calc_number_into, so that other expressions pay nothing
+// more for it.
+inline bool _has_numeric_plan(const _ls_node_t* start) {
+    return start && start->extra && ((const _expr_plan_t*)start->extra)->number_count;
+}
+enum { _NO_NUMBER_DELIVERED = -1 };
+int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val);
 // The token tests every statement and the evaluator make, inline since
 // they run for nearly every token.
 inline bool _is_func(_object_t* obj, lm_func_t fn) {
