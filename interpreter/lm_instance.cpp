@@ -603,7 +603,12 @@ static _ls_node_t* _run_start(lm_interpreter_t* s) {
     s->current_class = nullptr;
     s->last_routine = nullptr;
     s->arg_scopes.count = 0;
-    while (s->running_context->prev) s->running_context = s->running_context->prev;
+    // Scopes a failed run left entered are left here, so that the next call
+    // enters them as scopes nobody is in.
+    while (_running_context_t* outer = s->running_context->prev) {
+        s->running_context->prev = nullptr;
+        s->running_context = outer;
+    }
     _names_changed();
     return s->program->next;
 }

@@ -294,16 +294,18 @@ inline void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) {
     s->running_context = scope;
 }
 
-// The chain never holds the same scope twice: a scope that is already on it
-// is entered through a reference scope standing for it, a record that may
-// have stood for another scope before.
-inline bool _scope_on_chain(lm_interpreter_t* s, _running_context_t* p) {
+// No chain holds the same scope twice, and no two chains share one: a scope
+// that is already entered, on this chain or on a coroutine's (it has an
+// outer scope then), is entered through a reference scope standing for it, a
+// record that may have stood for another scope before.
+inline bool _scope_entered(lm_interpreter_t* s, _running_context_t* p) {
+    if (p->prev) return true;
     for (_running_context_t* c = s->running_context; c; c = c->prev)
         if (c == p || c->ref == p) return true;
     return false;
 }
 inline _running_context_t* _scope_for_routine(lm_interpreter_t* s, _running_context_t* p) {
-    return _scope_on_chain(s, p) ? _new_reference_scope(s, p) : p;
+    return _scope_entered(s, p) ? _new_reference_scope(s, p) : p;
 }
 // A reference scope record taken up again: every field but these, which
 // last_prev, last_ref, last_table, names, meta, ref and the table keep, is

@@ -627,7 +627,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
         if (frame) _names_changed();
     } else if (r->scope) {
         // A routine's scope is entered with its parameter table in place.
-        scope = _scope_on_chain(s, r->scope) ? _recursive_scope(s, r, &frame) : r->scope;
+        scope = _scope_entered(s, r->scope) ? _recursive_scope(s, r, &frame) : r->scope;
         _enter_scope(s, scope);
     }
     uint64_t entered = _name_generation_now();
