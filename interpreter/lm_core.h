@@ -336,6 +336,9 @@ typedef struct _parsing_context_t {
     int operator_mode;
     int class_state;
     unsigned short routine_nesting;
+    // The routines open when the class being defined was opened: an ENDDEF
+    // must close a method of it, not a routine around it.
+    unsigned short class_nesting;
     int parameter_state;
     int position;
     unsigned short row;

@@ -211,6 +211,7 @@ static int _cut_class(lm_interpreter_t* s, const char* sym, _object_t** out) {
     _push_scope_by_class(s, c->scope);
     s->current_class = c;
     context->class_state = 1;
+    context->class_nesting = context->routine_nesting;
     *out = _reference_to(owner);
     return LM_FUNC_OK;
 }
@@ -308,7 +309,8 @@ static void _track_parameters(lm_interpreter_t* s, _object_t* obj) {
 static int _close_definition(lm_interpreter_t* s) {
     _parsing_context_t* context = s->parsing_context;
     if (_prev_is_func(s, _core_enddef)) {
-        if (!context->routine_nesting) return _error_here(s, LM_INVALID_ROUTINE);
+        if (!context->routine_nesting || (context->class_state && context->routine_nesting <= context->class_nesting))
+            return _error_here(s, LM_INVALID_ROUTINE);
         --context->routine_nesting;
         _pop_scope(s, false);
     }
