@@ -2,7 +2,8 @@
 # scripts/build.sh release|asan|fuzz
 # Configures and builds one of the three trees; run.sh, test.sh and
 # bench/run.sh all go through here so the three never drift apart.
-#   release  build/       optimised; build/bin/lmrun is the host benchmarks time
+#   release  build/       optimised from the profile a training run wrote
+#                         (build-pgo/); build/bin/lmrun is the host benchmarks time
 #   asan     build-asan/  AddressSanitizer + UBSan; the tree ctest runs in
 #   fuzz     build-fuzz/  clang + libFuzzer; builds only the fuzz_* targets
 set -euo pipefail
@@ -10,9 +11,29 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${ORVANE_JOBS:-$(nproc)}
 
+# train_profile DIR: builds the host instrumented into build-pgo/ and runs
+# the training programs through it, leaving a fresh profile in DIR (counts of
+# an earlier build would not match the code).
+train_profile() {
+    cmake -S "$root" -B "$root/build-pgo" -DCMAKE_BUILD_TYPE=Release \
+        -DORVANE_PROFILE=generate -DORVANE_PROFILE_DIR="$1"
+    cmake --build "$root/build-pgo" -j"$jobs" --target lmrun
+    rm -rf "$1"
+    "$root/scripts/train_profile.sh" "$root/build-pgo/bin/lmrun"
+}
+
 case "${1:-}" in
     release)
-        cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
+        # ORVANE_PGO=0 skips the training build for a quicker, plainly
+        # optimised tree.
+        profile=()
+        if [[ ${ORVANE_PGO:-1} != 0 ]]; then
+            train_profile "$root/build-pgo/profile"
+            profile=(-DORVANE_PROFILE=use -DORVANE_PROFILE_DIR="$root/build-pgo/profile")
+        else
+            profile=(-DORVANE_PROFILE=)
+        fi
+        cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release "${profile[@]}"
         cmake --build "$root/build" -j"$jobs"
         ;;
     asan)
