@@ -173,6 +173,20 @@ static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_o
     return true;
 }
 
+// An argument a numeric plan makes, such as n - 1, is evaluated straight
+// into its bound value, with the cursor left where the pop would leave it;
+// _NO_NUMBER_DELIVERED, with nothing done, for any other argument (a value
+// waiting, an operand that is no number, a depth limit), which the pop
+// evaluates as ever.
+[[gnu::always_inline]] static inline int _pop_plan_number(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg) {
+    _ls_node_t* at = *ast;
+    if (s->pending_argument || !_has_numeric_plan(at) || _is_eol(_node_object(at))) return _NO_NUMBER_DELIVERED;
+    int result = _calc_number_into(s, &at, arg);
+    if (result == _NO_NUMBER_DELIVERED) return result;
+    *ast = result == LM_FUNC_OK ? _after_popped_value(s, at) : at;
+    return result;
+}
+
 // Any other argument: a number is bound as it was evaluated; anything else
 // takes the public value's way, as a native routine would pop it.
 [[gnu::always_inline]] static inline int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg,
@@ -191,7 +205,8 @@ static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_o
     // The argument is evaluated in place: a number is bound as it is, and
     // anything else is bound again from its public value.
     arg->type = _KIND_NIL;
-    int result = _pop_object(s, (void**)ast, arg);
+    int result = _pop_plan_number(s, ast, arg);
+    if (result == _NO_NUMBER_DELIVERED) result = _pop_object(s, (void**)ast, arg);
     if (result != LM_FUNC_OK) return result;
     if (*ast && _is_separator(_node_object(*ast), ',')) *ast = (*ast)->next;
     if (_is_number_kind(arg->type)) {
@@ -719,7 +734,8 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
 // Arguments come from the text at *l: after the routine's token between
 // brackets, or, inline, as the rest of a built-in's argument list. On return
 // *l is the node after them and the result is the current scope's value.
-static int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
+[[gnu::always_inline]] static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
+                                                        bool bracketed) {
     _ls_node_t* ast = *l;
     _bound_args_t bound;
     _start_bound(&bound);
@@ -737,7 +753,8 @@ static int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, b
 
 // The body's expressions nest afresh: the depth of routine calls bounds the
 // native stack across calls.
-static int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
+[[gnu::always_inline]] static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
+                                                           bool bracketed) {
     _ls_node_t* at = *l;
     int entered = _enter_call(s, at, r);
     if (entered != LM_FUNC_OK) return entered;
@@ -755,7 +772,7 @@ static int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
 
 // *l is the routine's token; on return it is the token right after the
 // call's close bracket, whichever way the body returned.
-int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+[[gnu::noinline]] int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     return _guarded_text_call(s, l, r, true);
 }
 
@@ -874,14 +891,21 @@ static bool _is_tail_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
     return next && _is_func(_node_object(next), _core_enddef);
 }
 
-// The call is the whole statement: only here may it be a tail call.
-int _eval_routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
-    if (r && r->type == _ROUTINE_SCRIPT && _is_tail_call(s, *l, r)) {
+// A call of the routine running, which may be a tail call; out of line, so
+// that every other call statement goes straight on to the call.
+[[gnu::noinline]] static int _eval_call_of_running(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    if (r->type == _ROUTINE_SCRIPT && _is_tail_call(s, *l, r)) {
         _ls_node_t* at = *l;
         if (int refused = _enter_call(s, at, r)) return refused;
         *l = r->entry;
         return _leave_call(s, at, r, LM_FUNC_OK);
     }
+    return _eval_routine_call(s, l, r);
+}
+
+// The call is the whole statement: only here may it be a tail call.
+int _eval_routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    if (r && s->last_routine == r) return _eval_call_of_running(s, l, r);
     return _eval_routine_call(s, l, r);
 }
 
