@@ -282,9 +282,11 @@ static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _
 // after the last: the shape is their count above _SHAPE_LONE (so a longer
 // parameter list than a shape holds never matches one). Or the first
 // argument is one only an evaluation reads, since it goes on past its first
-// token. The text never changes, so the first call bound from the site
-// learns the shape for every later one.
-enum { _SHAPE_UNKNOWN, _SHAPE_OTHER, _SHAPE_EVALUATED_FIRST, _SHAPE_LONE };
+// token; when it is the only one and a numeric plan makes it up to the
+// close bracket (fib(n - 1)), the plan alone may bind it. The text never
+// changes, so the first call bound from the site learns the shape for every
+// later one.
+enum { _SHAPE_UNKNOWN, _SHAPE_OTHER, _SHAPE_EVALUATED_FIRST, _SHAPE_PLANNED_ONE, _SHAPE_LONE };
 
 static bool _is_close_bracket(_object_t* obj) { return _is_func(obj, _core_close_bracket); }
 
@@ -312,7 +314,11 @@ static uint8_t _read_call_shape(_ls_node_t* site) {
     if (!_is_func(_node_object(open), _core_open_bracket) || !open->next) return _SHAPE_OTHER;
     _ls_node_t* token = open->next;
     if (_is_close_bracket(_node_object(token))) return _SHAPE_LONE;
-    if (_needs_evaluation(token)) return _SHAPE_EVALUATED_FIRST;
+    if (_needs_evaluation(token)) {
+        bool planned = _has_numeric_plan(token) &&
+                       _is_close_bracket(_node_object(((const _expr_plan_t*)token->extra)->end));
+        return planned ? _SHAPE_PLANNED_ONE : _SHAPE_EVALUATED_FIRST;
+    }
     return _read_lone_shape(token);
 }
 
@@ -327,11 +333,41 @@ static void _learn_call_shape(_ls_node_t* site) {
 // makes a number there and then; *after is then the node after the close
 // bracket. Otherwise nothing is bound (a number holds nothing to release)
 // and the general collection reads the site afresh.
-static bool _bind_by_shape(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
-                           _ls_node_t** after) {
+// A site of one argument that a numeric plan makes up to the close bracket
+// binds the plan's number to a routine of one parameter, as the general
+// collection would; _NO_NUMBER_DELIVERED, with nothing done, for a plan
+// that makes no number, which the general collection evaluates afresh. A
+// failing plan leaves the cursor where the general collection's failure
+// leaves it, with the same bracket closed there. A plan never asks whether
+// it stands in brackets, so the bracket is opened only for that closing.
+static int _bind_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
+                                  _ls_node_t** after) {
+    if (r->named_parameters != 1 || r->variadic || s->pending_argument) return _NO_NUMBER_DELIVERED;
+    _reserve_values(bound, 1);
+    _object_t* arg = &bound->values[0];
+    arg->type = _KIND_NIL;
+    _ls_node_t* at = site->next->next;
+    int result = _calc_number_into(s, &at, arg);
+    if (result == _NO_NUMBER_DELIVERED) return result;
+    if (result != LM_FUNC_OK) {
+        _ps_push(&s->arg_scopes, (void*)(intptr_t)1);
+        _close_call_bracket(s, &at);
+        *after = at;
+        _drop_bound(bound);
+        return result;
+    }
+    arg->is_ref = 0;
+    bound->count = 1;
+    // The plan ends at the close bracket.
+    *after = at->next;
+    return LM_FUNC_OK;
+}
+
+static int _bind_lone_arguments(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
+                                _ls_node_t** after) {
     unsigned shape = _node_object(site)->call_shape;
     unsigned count = r->named_parameters;
-    if (shape != count + _SHAPE_LONE || r->variadic || s->pending_argument) return false;
+    if (shape != count + _SHAPE_LONE || r->variadic || s->pending_argument) return _NO_NUMBER_DELIVERED;
     if (count) _reserve_values(bound, count);
     // Without arguments the close bracket follows the open one.
     _ls_node_t* token = site->next->next;
@@ -340,14 +376,22 @@ static bool _bind_by_shape(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r,
         _object_t* number = _lone_number(s, _node_object(token));
         if (!number) {
             _drop_bound(bound);
-            return false;
+            return _NO_NUMBER_DELIVERED;
         }
         _bind_number(&bound->values[index], number);
         close = token->next;
     }
     bound->count = count;
     *after = close->next;
-    return true;
+    return LM_FUNC_OK;
+}
+
+// The site's shape binds its arguments, or says _NO_NUMBER_DELIVERED with
+// nothing bound for the general collection to read the site afresh.
+static int _bind_by_shape(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
+                          _ls_node_t** after) {
+    if (_node_object(site)->call_shape == _SHAPE_PLANNED_ONE) return _bind_planned_argument(s, site, r, bound, after);
+    return _bind_lone_arguments(s, site, r, bound, after);
 }
 
 // A recursive activation's own parameters: its table of parameter copies
@@ -719,7 +763,8 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     _ls_node_t* site = *l;
     int result = bracketed ? _open_call_bracket(s, l) : LM_FUNC_OK;
     if (result != LM_FUNC_OK) return result;
-    bool evaluate_first = bracketed && _node_object(site)->call_shape == _SHAPE_EVALUATED_FIRST;
+    unsigned shape = _node_object(site)->call_shape;
+    bool evaluate_first = bracketed && (shape == _SHAPE_EVALUATED_FIRST || shape == _SHAPE_PLANNED_ONE);
     result = _collect_args(s, l, r, bound, evaluate_first);
     int closed = bracketed ? _close_call_bracket(s, l) : LM_FUNC_OK;
     if (result == LM_FUNC_OK) result = closed;
@@ -739,14 +784,13 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     _ls_node_t* ast = *l;
     _bound_args_t bound;
     _start_bound(&bound);
-    if (!bracketed || !_bind_by_shape(s, ast, r, &bound, &ast)) {
-        int result = _collect_from_text(s, &ast, r, bracketed, &bound);
-        if (result != LM_FUNC_OK) {
-            *l = ast;
-            return result;
-        }
+    int result = bracketed ? _bind_by_shape(s, ast, r, &bound, &ast) : _NO_NUMBER_DELIVERED;
+    if (result == _NO_NUMBER_DELIVERED) result = _collect_from_text(s, &ast, r, bracketed, &bound);
+    if (result != LM_FUNC_OK) {
+        *l = ast;
+        return result;
     }
-    int result = _invoke(s, r, &bound, ast ? ast : r->entry, nullptr);
+    result = _invoke(s, r, &bound, ast ? ast : r->entry, nullptr);
     *l = ast;
     return result;
 }
