@@ -743,12 +743,16 @@ static bool _callable(_routine_t* r) {
 // and by the wrapper's call handlers and depth limit, which hear the depth
 // the call trace has now. So recursion through routines, lambdas and
 // methods alike ends with an error.
-static int _enter_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
+// Inline where calls from the text come in, so that the native stack is
+// measured in the frame that makes the call.
+[[gnu::always_inline]] static inline int _enter_text_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
     if (!_callable(r) || (r->type == _ROUTINE_LAMBDA && _lambda_call_refused(s, r)))
         return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
     if (_call_stack_low(s)) return lmp_on_call_stack_overflow(s, (void**)&at);
     return lmp_on_prev_call(s, (void**)&at, r, s->call_trace.count);
 }
+
+static int _enter_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) { return _enter_text_call(s, at, r); }
 
 // The wrapper's answer after the call replaces the call's own when it is
 // not 0.
@@ -800,7 +804,7 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
 [[gnu::always_inline]] static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
                                                            bool bracketed) {
     _ls_node_t* at = *l;
-    int entered = _enter_call(s, at, r);
+    int entered = _enter_text_call(s, at, r);
     if (entered != LM_FUNC_OK) return entered;
     _running_context_t* caller = s->running_context;
     int calc_depth = caller->calc_depth;
