@@ -1455,12 +1455,19 @@ int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) {
     return _run_any_numeric_plan(s, plan, l, val);
 }
 
+// A ready plan with a numeric form, out of line so that a plan of calls
+// reaches its evaluation without a frame here.
+[[gnu::noinline]] static int _calc_ready_numbers(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                                _object_t** val) {
+    int result = _run_any_numeric_plan(s, plan, l, *val);
+    if (result != _NOT_ALL_NUMBERS) return result;
+    return _calc_in_full(s, l, val, true);
+}
+
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
     const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
     if (!plan) return _calc_in_full(s, l, val, false);
     // A ready plan without a numeric form is one of calls over numbers.
     if (!plan->number_count) return _evaluate_nested(s, plan, l, *val);
-    int result = _run_any_numeric_plan(s, plan, l, *val);
-    if (result != _NOT_ALL_NUMBERS) return result;
-    return _calc_in_full(s, l, val, true);
+    return _calc_ready_numbers(s, plan, l, val);
 }

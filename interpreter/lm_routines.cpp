@@ -173,6 +173,20 @@ static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_o
     return true;
 }
 
+// An argument a numeric plan makes, such as n - 1, is evaluated straight
+// into its bound value, with the cursor left where the pop would leave it;
+// _NO_NUMBER_DELIVERED, with nothing done, for any other argument (a value
+// waiting, an operand that is no number, a depth limit), which the pop
+// evaluates as ever.
+[[gnu::always_inline]] static inline int _pop_plan_number(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg) {
+    _ls_node_t* at = *ast;
+    if (s->pending_argument || !_has_numeric_plan(at) || _is_eol(_node_object(at))) return _NO_NUMBER_DELIVERED;
+    int result = _calc_number_into(s, &at, arg);
+    if (result == _NO_NUMBER_DELIVERED) return result;
+    *ast = result == LM_FUNC_OK ? _after_popped_value(s, at) : at;
+    return result;
+}
+
 // Any other argument: a number is bound as it was evaluated; anything else
 // takes the public value's way, as a native routine would pop it.
 [[gnu::always_inline]] static inline int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg,
@@ -191,7 +205,8 @@ static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_o
     // The argument is evaluated in place: a number is bound as it is, and
     // anything else is bound again from its public value.
     arg->type = _KIND_NIL;
-    int result = _pop_object(s, (void**)ast, arg);
+    int result = _pop_plan_number(s, ast, arg);
+    if (result == _NO_NUMBER_DELIVERED) result = _pop_object(s, (void**)ast, arg);
     if (result != LM_FUNC_OK) return result;
     if (*ast && _is_separator(_node_object(*ast), ',')) *ast = (*ast)->next;
     if (_is_number_kind(arg->type)) {
@@ -267,9 +282,11 @@ static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _
 // after the last: the shape is their count above _SHAPE_LONE (so a longer
 // parameter list than a shape holds never matches one). Or the first
 // argument is one only an evaluation reads, since it goes on past its first
-// token. The text never changes, so the first call bound from the site
-// learns the shape for every later one.
-enum { _SHAPE_UNKNOWN, _SHAPE_OTHER, _SHAPE_EVALUATED_FIRST, _SHAPE_LONE };
+// token; when it is the only one and a numeric plan makes it up to the
+// close bracket (fib(n - 1)), the plan alone may bind it. The text never
+// changes, so the first call bound from the site learns the shape for every
+// later one.
+enum { _SHAPE_UNKNOWN, _SHAPE_OTHER, _SHAPE_EVALUATED_FIRST, _SHAPE_PLANNED_ONE, _SHAPE_LONE };
 
 static bool _is_close_bracket(_object_t* obj) { return _is_func(obj, _core_close_bracket); }
 
@@ -297,7 +314,11 @@ static uint8_t _read_call_shape(_ls_node_t* site) {
     if (!_is_func(_node_object(open), _core_open_bracket) || !open->next) return _SHAPE_OTHER;
     _ls_node_t* token = open->next;
     if (_is_close_bracket(_node_object(token))) return _SHAPE_LONE;
-    if (_needs_evaluation(token)) return _SHAPE_EVALUATED_FIRST;
+    if (_needs_evaluation(token)) {
+        bool planned = _has_numeric_plan(token) &&
+                       _is_close_bracket(_node_object(((const _expr_plan_t*)token->extra)->end));
+        return planned ? _SHAPE_PLANNED_ONE : _SHAPE_EVALUATED_FIRST;
+    }
     return _read_lone_shape(token);
 }
 
@@ -312,11 +333,41 @@ static void _learn_call_shape(_ls_node_t* site) {
 // makes a number there and then; *after is then the node after the close
 // bracket. Otherwise nothing is bound (a number holds nothing to release)
 // and the general collection reads the site afresh.
-static bool _bind_by_shape(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
-                           _ls_node_t** after) {
+// A site of one argument that a numeric plan makes up to the close bracket
+// binds the plan's number to a routine of one parameter, as the general
+// collection would; _NO_NUMBER_DELIVERED, with nothing done, for a plan
+// that makes no number, which the general collection evaluates afresh. A
+// failing plan leaves the cursor where the general collection's failure
+// leaves it, with the same bracket closed there. A plan never asks whether
+// it stands in brackets, so the bracket is opened only for that closing.
+static int _bind_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
+                                  _ls_node_t** after) {
+    if (r->named_parameters != 1 || r->variadic || s->pending_argument) return _NO_NUMBER_DELIVERED;
+    _reserve_values(bound, 1);
+    _object_t* arg = &bound->values[0];
+    arg->type = _KIND_NIL;
+    _ls_node_t* at = site->next->next;
+    int result = _calc_number_into(s, &at, arg);
+    if (result == _NO_NUMBER_DELIVERED) return result;
+    if (result != LM_FUNC_OK) {
+        _ps_push(&s->arg_scopes, (void*)(intptr_t)1);
+        _close_call_bracket(s, &at);
+        *after = at;
+        _drop_bound(bound);
+        return result;
+    }
+    arg->is_ref = 0;
+    bound->count = 1;
+    // The plan ends at the close bracket.
+    *after = at->next;
+    return LM_FUNC_OK;
+}
+
+static int _bind_lone_arguments(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
+                                _ls_node_t** after) {
     unsigned shape = _node_object(site)->call_shape;
     unsigned count = r->named_parameters;
-    if (shape != count + _SHAPE_LONE || r->variadic || s->pending_argument) return false;
+    if (shape != count + _SHAPE_LONE || r->variadic || s->pending_argument) return _NO_NUMBER_DELIVERED;
     if (count) _reserve_values(bound, count);
     // Without arguments the close bracket follows the open one.
     _ls_node_t* token = site->next->next;
@@ -325,14 +376,22 @@ static bool _bind_by_shape(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r,
         _object_t* number = _lone_number(s, _node_object(token));
         if (!number) {
             _drop_bound(bound);
-            return false;
+            return _NO_NUMBER_DELIVERED;
         }
         _bind_number(&bound->values[index], number);
         close = token->next;
     }
     bound->count = count;
     *after = close->next;
-    return true;
+    return LM_FUNC_OK;
+}
+
+// The site's shape binds its arguments, or says _NO_NUMBER_DELIVERED with
+// nothing bound for the general collection to read the site afresh.
+static int _bind_by_shape(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
+                          _ls_node_t** after) {
+    if (_node_object(site)->call_shape == _SHAPE_PLANNED_ONE) return _bind_planned_argument(s, site, r, bound, after);
+    return _bind_lone_arguments(s, site, r, bound, after);
 }
 
 // A recursive activation's own parameters: its table of parameter copies
@@ -684,12 +743,16 @@ static bool _callable(_routine_t* r) {
 // and by the wrapper's call handlers and depth limit, which hear the depth
 // the call trace has now. So recursion through routines, lambdas and
 // methods alike ends with an error.
-static int _enter_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
+// Inline where calls from the text come in, so that the native stack is
+// measured in the frame that makes the call.
+[[gnu::always_inline]] static inline int _enter_text_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
     if (!_callable(r) || (r->type == _ROUTINE_LAMBDA && _lambda_call_refused(s, r)))
         return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
     if (_call_stack_low(s)) return lmp_on_call_stack_overflow(s, (void**)&at);
     return lmp_on_prev_call(s, (void**)&at, r, s->call_trace.count);
 }
+
+static int _enter_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) { return _enter_text_call(s, at, r); }
 
 // The wrapper's answer after the call replaces the call's own when it is
 // not 0.
@@ -704,7 +767,8 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     _ls_node_t* site = *l;
     int result = bracketed ? _open_call_bracket(s, l) : LM_FUNC_OK;
     if (result != LM_FUNC_OK) return result;
-    bool evaluate_first = bracketed && _node_object(site)->call_shape == _SHAPE_EVALUATED_FIRST;
+    unsigned shape = _node_object(site)->call_shape;
+    bool evaluate_first = bracketed && (shape == _SHAPE_EVALUATED_FIRST || shape == _SHAPE_PLANNED_ONE);
     result = _collect_args(s, l, r, bound, evaluate_first);
     int closed = bracketed ? _close_call_bracket(s, l) : LM_FUNC_OK;
     if (result == LM_FUNC_OK) result = closed;
@@ -719,27 +783,28 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
 // Arguments come from the text at *l: after the routine's token between
 // brackets, or, inline, as the rest of a built-in's argument list. On return
 // *l is the node after them and the result is the current scope's value.
-static int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
+[[gnu::always_inline]] static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
+                                                        bool bracketed) {
     _ls_node_t* ast = *l;
     _bound_args_t bound;
     _start_bound(&bound);
-    if (!bracketed || !_bind_by_shape(s, ast, r, &bound, &ast)) {
-        int result = _collect_from_text(s, &ast, r, bracketed, &bound);
-        if (result != LM_FUNC_OK) {
-            *l = ast;
-            return result;
-        }
+    int result = bracketed ? _bind_by_shape(s, ast, r, &bound, &ast) : _NO_NUMBER_DELIVERED;
+    if (result == _NO_NUMBER_DELIVERED) result = _collect_from_text(s, &ast, r, bracketed, &bound);
+    if (result != LM_FUNC_OK) {
+        *l = ast;
+        return result;
     }
-    int result = _invoke(s, r, &bound, ast ? ast : r->entry, nullptr);
+    result = _invoke(s, r, &bound, ast ? ast : r->entry, nullptr);
     *l = ast;
     return result;
 }
 
 // The body's expressions nest afresh: the depth of routine calls bounds the
 // native stack across calls.
-static int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
+[[gnu::always_inline]] static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
+                                                           bool bracketed) {
     _ls_node_t* at = *l;
-    int entered = _enter_call(s, at, r);
+    int entered = _enter_text_call(s, at, r);
     if (entered != LM_FUNC_OK) return entered;
     _running_context_t* caller = s->running_context;
     int calc_depth = caller->calc_depth;
@@ -755,7 +820,7 @@ static int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
 
 // *l is the routine's token; on return it is the token right after the
 // call's close bracket, whichever way the body returned.
-int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+[[gnu::noinline]] int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     return _guarded_text_call(s, l, r, true);
 }
 
@@ -874,14 +939,21 @@ static bool _is_tail_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
     return next && _is_func(_node_object(next), _core_enddef);
 }
 
-// The call is the whole statement: only here may it be a tail call.
-int _eval_routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
-    if (r && r->type == _ROUTINE_SCRIPT && _is_tail_call(s, *l, r)) {
+// A call of the routine running, which may be a tail call; out of line, so
+// that every other call statement goes straight on to the call.
+[[gnu::noinline]] static int _eval_call_of_running(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    if (r->type == _ROUTINE_SCRIPT && _is_tail_call(s, *l, r)) {
         _ls_node_t* at = *l;
         if (int refused = _enter_call(s, at, r)) return refused;
         *l = r->entry;
         return _leave_call(s, at, r, LM_FUNC_OK);
     }
+    return _eval_routine_call(s, l, r);
+}
+
+// The call is the whole statement: only here may it be a tail call.
+int _eval_routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    if (r && s->last_routine == r) return _eval_call_of_running(s, l, r);
     return _eval_routine_call(s, l, r);
 }
 

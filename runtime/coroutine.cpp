@@ -228,9 +228,13 @@ CoDispatcher::CoDispatcher(lm_interpreter_t* s) : interpreter(s) {
 CoDispatcher::~CoDispatcher() {}
 
 // A routine that one coroutine has called stays its own until it ends or is
-// aborted; calls from the main program are never refused.
+// aborted; calls from the main program are never refused, and are answered
+// without the frame the owner tables need.
 int CoDispatcher::onPrevCall(lm_interpreter_t* s, void** l, void* routine) {
-    if (!current) return LM_FUNC_OK;
+    return current ? claimRoutine(s, l, routine) : LM_FUNC_OK;
+}
+
+int CoDispatcher::claimRoutine(lm_interpreter_t* s, void** l, void* routine) {
     auto owner = routineOwners.find(routine);
     if (owner != routineOwners.end()) {
         if (owner->second == current->id) return LM_FUNC_OK;

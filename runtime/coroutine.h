@@ -119,6 +119,11 @@ public:
     // cleared by a dispatch that leaves all three empty: the host's check
     // after every statement reads this one flag.
     bool mayHavePending = false;
+
+private:
+    // A call inside the running coroutine: the routine becomes its own, or
+    // is refused when another coroutine owns it.
+    [[gnu::noinline]] int claimRoutine(lm_interpreter_t* s, void** l, void* routine);
 };
 
 CoDispatcher* co_dispatcher_of(lm_interpreter_t* s);
