@@ -1123,6 +1123,13 @@ static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
     if (_object_t* number = _pop_lone_number(s, &at)) return _push_popped(s, (void**)&at, number);
     _object_t popped;
     popped.type = _KIND_NIL;
+    // A numeric plan's number is the value the pop would evaluate; a
+    // pending argument would be taken instead, and anything the plan does
+    // not settle goes the pop's way.
+    if (_has_numeric_plan(at) && !s->pending_argument) {
+        int made = _calc_number_into(s, &at, &popped);
+        if (made != _NO_NUMBER_DELIVERED) return made == LM_FUNC_OK ? _push_popped(s, (void**)&at, &popped) : made;
+    }
     int result = _pop_object(s, (void**)&at, &popped);
     if (result != LM_FUNC_OK) return result;
     return _push_popped(s, (void**)&at, &popped);

@@ -1,0 +1,43 @@
+' RETURN of arithmetic: numbers of every kind, operands that are no
+' number, calls inside the expression and a failure inside it
+DEF advance(x)
+  RETURN (x + 7) MOD 1000003
+ENDDEF
+DEF half(x)
+  RETURN x / 2
+ENDDEF
+DEF square(x)
+  RETURN x * x
+ENDDEF
+DEF bigger(x)
+  RETURN x > 3
+ENDDEF
+DEF joined(a)
+  RETURN a + "!"
+ENDDEF
+DEF plus_call(x)
+  RETURN square(x) + 1
+ENDDEF
+DEF total(n)
+  IF n = 0 THEN RETURN 0
+  RETURN n + total(n - 1)
+ENDDEF
+DEF ratio(x)
+  RETURN 10 / x
+ENDDEF
+neg = LAMBDA (v) (
+  RETURN 0 - v * 2
+)
+CLASS box
+  VAR w = 4
+  DEF area(h)
+    RETURN w * h + 0.5
+  ENDDEF
+ENDCLASS
+PRINT advance(1), " ", advance(1000000), " ", half(7), " ", half(8);
+PRINT square(5000), " ", square(-3), " ", square(2.5);
+PRINT bigger(2), " ", bigger(9), " ", joined("hi");
+PRINT plus_call(4), " ", total(20), " ", ABS(neg(3)), " ", neg(1.5);
+b = NEW box
+PRINT b.area(3), " ", TYPE(advance(2)), " ", TYPE(half(3));
+PRINT ratio(4), " ", ratio(0);
