@@ -22,6 +22,12 @@ DEF total(n)
   IF n = 0 THEN RETURN 0
   RETURN n + total(n - 1)
 ENDDEF
+DEF twice(x)
+  RETURN x + x
+ENDDEF
+DEF signed(n)
+  IF n > 0 THEN RETURN n * 2 ELSE RETURN n - 1
+ENDDEF
 DEF ratio(x)
   RETURN 10 / x
 ENDDEF
@@ -40,4 +46,9 @@ PRINT bigger(2), " ", bigger(9), " ", joined("hi");
 PRINT plus_call(4), " ", total(20), " ", ABS(neg(3)), " ", neg(1.5);
 b = NEW box
 PRINT b.area(3), " ", TYPE(advance(2)), " ", TYPE(half(3));
+PRINT twice(2), " ", twice("ab"), " ", twice(1.5), " ", twice(3);
+FOR i = -2 TO 2
+  PRINT signed(i), " ",
+NEXT
+PRINT;
 PRINT ratio(4), " ", ratio(0);
