@@ -28,6 +28,12 @@ ENDDEF
 DEF signed(n)
   IF n > 0 THEN RETURN n * 2 ELSE RETURN n - 1
 ENDDEF
+DEF shaped(v, k)
+  IF k = 1 THEN RETURN -v
+  IF k = 2 THEN RETURN (v)
+  IF k = 3 THEN RETURN square(v)
+  RETURN LEN(v) * 2
+ENDDEF
 DEF ratio(x)
   RETURN 10 / x
 ENDDEF
@@ -51,4 +57,7 @@ FOR i = -2 TO 2
   PRINT signed(i), " ",
 NEXT
 PRINT;
+FOR pass = 1 TO 2
+  PRINT shaped(3, 1), " ", shaped("t", 2), " ", shaped(4, 2), " ", shaped(5, 3), " ", shaped("abc", 4);
+NEXT
 PRINT ratio(4), " ", ratio(0);
