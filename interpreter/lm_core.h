@@ -280,6 +280,8 @@ typedef struct _object_t {
     // On a routine's token in the text: the shape of the argument list of
     // the call it starts, learnt by the first call bound from it.
     uint8_t call_shape;
+    // On a RETURN's token: what the value after it is, once learnt.
+    uint8_t return_shape;
     int source_pos;
     unsigned short source_row;
     unsigned short source_col;

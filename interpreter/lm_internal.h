@@ -438,9 +438,24 @@ int _pop_object(lm_interpreter_t* s, void** l, _object_t* out);
 // lm_pop_value after _pop_object: val (cleared by the caller) takes what
 // popped holds, kept from a collection until the statement ends.
 int _make_popped_public(lm_interpreter_t* s, _object_t* popped, lm_value_t* val);
+// A push may let the collector run once enough records are tracked.
+void _collect_after_push(lm_interpreter_t* s);
+// _push_popped for what is no number: the public value's way, holders and
+// all.
+int _push_popped_object(lm_interpreter_t* s, void** l, _object_t* popped);
 // Pushes what _pop_object gave as lm_pop_value, lm_push_value and releasing
-// the popped value would, leaving popped's holder with the pushed value.
-int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped);
+// the popped value would, leaving popped's holder with the pushed value. A
+// number, what nearly every RETURN gives, goes straight to the slot right
+// here.
+inline int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped) {
+    if (popped->type != _KIND_INTEGER && popped->type != _KIND_REAL) return _push_popped_object(s, l, popped);
+    lm_value_t* slot = &s->running_context->intermediate_value;
+    _assign_public_value(slot, nullptr);
+    slot->type = popped->type == _KIND_INTEGER ? LM_TYPE_INTEGER : LM_TYPE_REAL;
+    memcpy(&slot->value, &popped->data, 4);
+    _collect_after_push(s);
+    return LM_FUNC_OK;
+}
 // lm_push_value for a value whose holder the slot takes over: val is left
 // nil, with nothing more to release.
 int _push_held_value(lm_interpreter_t* s, lm_value_t* val);

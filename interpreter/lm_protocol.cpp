@@ -253,8 +253,7 @@ int lm_pop_usertype(lm_interpreter_t* s, void** l, void** out) {
     return result;
 }
 
-// A collection may run after a push once enough records are tracked.
-static void _collect_after_push(lm_interpreter_t* s) {
+void _collect_after_push(lm_interpreter_t* s) {
     if (lmp_gc_now(s) && s->gc.table && s->gc.table->count >= 16) _gc_collect_garbage(s, 1);
 }
 
@@ -280,17 +279,7 @@ int _push_held_value(lm_interpreter_t* s, lm_value_t* val) {
     return LM_FUNC_OK;
 }
 
-// A number goes straight to the slot; anything else takes the public
-// value's way, holders and all.
-int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped) {
-    if (popped->type == _KIND_INTEGER || popped->type == _KIND_REAL) {
-        lm_value_t* slot = &s->running_context->intermediate_value;
-        _assign_public_value(slot, nullptr);
-        slot->type = popped->type == _KIND_INTEGER ? LM_TYPE_INTEGER : LM_TYPE_REAL;
-        memcpy(&slot->value, &popped->data, 4);
-        _collect_after_push(s);
-        return LM_FUNC_OK;
-    }
+int _push_popped_object(lm_interpreter_t* s, void** l, _object_t* popped) {
     lm_value_t value;
     memset(&value, 0, sizeof(value));
     int result = _internal_object_to_public_value(popped, &value);

@@ -490,20 +490,21 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
 // was just made, or kept only once every copy was nil again, and nothing
 // reaches a kept frame.
 static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound) {
-    _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
     unsigned count = bound->count;
+    if (frame) {
+        for (unsigned index = 0; index < count; ++index) {
+            _var_t* var = _parameter_var(frame, nullptr, index);
+            if (var) _move_argument(&bound->values[index], var->data);
+            else _drop_argument(&bound->values[index]);
+        }
+        return;
+    }
+    _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
     for (unsigned index = 0; index < count; ++index, p = p->next) {
-        _var_t* var = _parameter_var(frame, p, index);
-        _object_t* arg = &bound->values[index];
-        if (!var) {
-            _drop_argument(arg);
-            continue;
-        }
-        if (!frame) {
-            if (var->data->type == _KIND_STRING && var->data->is_ref) var->data->data.string = nullptr;
-            _dispose_object(var->data);
-        }
-        _move_argument(arg, var->data);
+        _object_t* held = ((_var_t*)p->data)->data;
+        if (held->type == _KIND_STRING && held->is_ref) held->data.string = nullptr;
+        _dispose_object(held);
+        _move_argument(&bound->values[index], held);
     }
 }
 

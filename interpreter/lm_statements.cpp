@@ -362,6 +362,8 @@ static int _run_one_line(lm_interpreter_t* s, _ls_node_t** l) {
     return LM_FUNC_OK;
 }
 
+enum { _RETURN_SHAPE_UNKNOWN, _RETURN_SHAPE_EXPRESSION };
+
 static bool _at_block_keyword(_ls_node_t* ast) {
     return _is_node_func(ast, _core_elseif) || _is_node_func(ast, _core_else) || _is_node_func(ast, _core_endif);
 }
@@ -1113,16 +1115,38 @@ int _core_gosub(lm_interpreter_t* s, void** l) {
     return result;
 }
 
+// Whether the value after a RETURN, there and no block keyword, is more than
+// one operand: no line end that brackets might skip, and something after the
+// first token that goes on with the expression. The tokens fix the answer,
+// which the keyword's token keeps once it is yes; then no lone number is
+// there to push either.
+static bool _returns_expression(_ls_node_t* at) {
+    return !_is_eol(_node_object(at)) && !_ends_after_operand(_node_object(at->next));
+}
+
 // Inside a routine, RETURN value leaves the value in the routine's scope for
 // the call to hand to its caller.
 static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
     _ls_node_t* at = ast->next;
-    if (!s->last_routine || !s->running_context->prev || !_has_arg(s, at) || _at_block_keyword(at)) return LM_FUNC_OK;
-    // A number one token makes is pushed from where it stands: a number
-    // owns nothing a pop would have to hand over.
-    if (_object_t* number = _pop_lone_number(s, &at)) return _push_popped(s, (void**)&at, number);
+    if (!s->last_routine || !s->running_context->prev) return LM_FUNC_OK;
+    _object_t* keyword = _node_object(ast);
+    if (keyword->return_shape != _RETURN_SHAPE_EXPRESSION) {
+        if (!_has_arg(s, at) || _at_block_keyword(at)) return LM_FUNC_OK;
+        // A number one token makes is pushed from where it stands: a number
+        // owns nothing a pop would have to hand over.
+        if (_object_t* number = _pop_lone_number(s, &at)) return _push_popped(s, (void**)&at, number);
+        if (_returns_expression(at)) keyword->return_shape = _RETURN_SHAPE_EXPRESSION;
+    }
     _object_t popped;
     popped.type = _KIND_NIL;
+    // A numeric plan's number is the value the pop would evaluate; a
+    // pending argument would be taken instead, and anything the plan does
+    // not settle goes the pop's way.
+    if (_has_numeric_plan(at) && !s->pending_argument) {
+        int made = _calc_number_into(s, &at, &popped);
+        if (made == LM_FUNC_OK) return _push_popped(s, (void**)&at, &popped);
+        if (made != _NO_NUMBER_DELIVERED) return made;
+    }
     int result = _pop_object(s, (void**)&at, &popped);
     if (result != LM_FUNC_OK) return result;
     return _push_popped(s, (void**)&at, &popped);
