@@ -160,6 +160,16 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
            held == _OBJ_BOOL_FALSE->data.variable->data;
 }
 
+// The general run of an assignment the statement may run as a whole from
+// then on, out of line so that the others keep their tail call.
+[[gnu::noinline]] static int _assign_number_remembered(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token,
+                                                       _object_t* target, const _expr_plan_t* plan) {
+    uint64_t started_at = _name_generation_now();
+    int result = _calc_number_into(s, ast, target->data.variable->data);
+    if (result == LM_FUNC_OK) _fuse_assignment(s, plan, token, target, started_at);
+    return result;
+}
+
 // A number made by a numeric plan, the commonest value assigned, goes
 // straight into a variable that owns nothing: it is what storing the
 // evaluated value would leave there. _NO_NUMBER_DELIVERED, with nothing
@@ -171,6 +181,8 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
     if (target != token && own->path == 1 && own->dots) return _NO_NUMBER_DELIVERED;
     _object_t* slot = target->data.variable->data;
     if (slot->type != _KIND_INTEGER && slot->type != _KIND_REAL && slot->type != _KIND_NIL) return _NO_NUMBER_DELIVERED;
+    const _expr_plan_t* plan = (const _expr_plan_t*)(*ast)->extra;
+    if (plan->fusable && plan->fused_token != token) return _assign_number_remembered(s, ast, token, target, plan);
     return _calc_number_into(s, ast, slot);
 }
 
@@ -228,7 +240,16 @@ static int _assign_to(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target, 
     return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, target, LM_FUNC_ERR);
 }
 
-int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l) { return _assign_variable(s, l, _node_object(*l)); }
+// A statement the general path ran as a plain variable taking a plan's
+// integer runs as a whole while what it found holds.
+int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l) {
+    _object_t* token = _node_object(*l);
+    if (const _expr_plan_t* plan = _fused_plan_at(*l, token)) {
+        int result = _assign_fused_number(s, l, plan);
+        if (result != _NO_NUMBER_DELIVERED) return result;
+    }
+    return _assign_variable(s, l, token);
+}
 
 int _assign_array_element(lm_interpreter_t* s, _ls_node_t** l) { return _assign_array_cell(s, l, _node_object(*l)); }
 
