@@ -240,16 +240,7 @@ static int _assign_to(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target, 
     return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, target, LM_FUNC_ERR);
 }
 
-// A statement the general path ran as a plain variable taking a plan's
-// integer runs as a whole while what it found holds.
-int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l) {
-    _object_t* token = _node_object(*l);
-    if (const _expr_plan_t* plan = _fused_plan_at(*l, token)) {
-        int result = _assign_fused_number(s, l, plan);
-        if (result != _NO_NUMBER_DELIVERED) return result;
-    }
-    return _assign_variable(s, l, token);
-}
+int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l) { return _assign_variable(s, l, _node_object(*l)); }
 
 int _assign_array_element(lm_interpreter_t* s, _ls_node_t** l) { return _assign_array_cell(s, l, _node_object(*l)); }
 

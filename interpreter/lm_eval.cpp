@@ -1211,25 +1211,29 @@ static const _number_code_t* _apply_any_integers(const _expr_plan_t* plan, const
 // Under the plan's stamp the target and every name stand for what they
 // stood for when the assignment was remembered, so of the general path's
 // checks only those of the moment are left: the depths, the scope's slot,
-// the values' kinds and operators that make integers.
-int _assign_fused_number(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* plan) {
+// the values' kinds and operators that make integers. The general path
+// tells whether the stack is low a few frames deeper, so this way leaves
+// the last stretch of the stack to it.
+enum { _FUSED_STACK_MARGIN = 4096 };
+
+bool _assign_fused_number(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* plan) {
     _running_context_t* scope = s->running_context;
     if (!_name_cache_current(s, &plan->names) || scope->calc_depth != -1 || _slot_holds_number(scope) ||
-        s->eval_depth >= _MAX_EVAL_DEPTH || _native_stack_low(s))
-        return _NO_NUMBER_DELIVERED;
+        s->eval_depth >= _MAX_EVAL_DEPTH || _native_stack_used(s) + _FUSED_STACK_MARGIN > s->stack_budget)
+        return false;
     _object_t* target = plan->fused_target;
     _object_t* slot = target->data.variable->data;
-    if (target->type != _KIND_VAR || !_owns_nothing(slot)) return _NO_NUMBER_DELIVERED;
+    if (target->type != _KIND_VAR || !_owns_nothing(slot)) return false;
     int values[_NUMBER_CODES];
     memcpy(values, plan->integer_literals, sizeof(plan->integer_literals));
     bool exact = plan->exact_literals;
     if (!_fused_integer_operands(plan, values, &exact) || _apply_integers(plan, values, exact))
-        return _NO_NUMBER_DELIVERED;
+        return false;
     _number_t result;
     _set_int(&result, values[plan->number_count - 1]);
     _deliver_number(&result, slot);
     *l = plan->end;
-    return LM_FUNC_OK;
+    return true;
 }
 
 // The variable a plain name names when it is a variable of the name's own

@@ -583,9 +583,9 @@ inline const _expr_plan_t* _fused_plan_at(_ls_node_t* at, _object_t* token) {
     return plan && plan->fused_token == token ? plan : nullptr;
 }
 // Runs a remembered assignment as a whole: the plan over integers stored
-// into the variable; _NO_NUMBER_DELIVERED, with nothing done, for whatever
-// the general assignment has to decide.
-int _assign_fused_number(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* plan);
+// into the variable; false, with nothing done, for whatever the general
+// assignment has to decide.
+bool _assign_fused_number(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* plan);
 // Remembers, after the general assignment of the plan's number to target
 // through token succeeded, what _assign_fused_number needs, when the
 // target and the plan's names are plain and found under one stamp, and

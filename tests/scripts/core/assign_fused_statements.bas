@@ -45,6 +45,13 @@ FOR pass = 1 TO 5
   y = (pass + 1) * 3
   PRINT "after a call: ", y;
 NEXT
+' in a one-line IF with ELSE, and after LET
+q = 0
+FOR pass = 1 TO 5
+  IF pass > 2 THEN q = q + pass * 1 ELSE q = q - 1 * 1
+  LET q = q * 1 + 1
+  PRINT "one line: ", q;
+NEXT
 ' names found elsewhere: the same statement in a routine called from the
 ' main program, from itself and from another routine, and in a lambda
 g = 1
