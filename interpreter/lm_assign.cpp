@@ -160,6 +160,16 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
            held == _OBJ_BOOL_FALSE->data.variable->data;
 }
 
+// The general run of an assignment the statement may run as a whole from
+// then on, out of line so that the others keep their tail call.
+[[gnu::noinline]] static int _assign_number_remembered(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token,
+                                                       _object_t* target, const _expr_plan_t* plan) {
+    uint64_t started_at = _name_generation_now();
+    int result = _calc_number_into(s, ast, target->data.variable->data);
+    if (result == LM_FUNC_OK) _fuse_assignment(s, plan, token, target, started_at);
+    return result;
+}
+
 // A number made by a numeric plan, the commonest value assigned, goes
 // straight into a variable that owns nothing: it is what storing the
 // evaluated value would leave there. _NO_NUMBER_DELIVERED, with nothing
@@ -171,6 +181,8 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
     if (target != token && own->path == 1 && own->dots) return _NO_NUMBER_DELIVERED;
     _object_t* slot = target->data.variable->data;
     if (slot->type != _KIND_INTEGER && slot->type != _KIND_REAL && slot->type != _KIND_NIL) return _NO_NUMBER_DELIVERED;
+    const _expr_plan_t* plan = (const _expr_plan_t*)(*ast)->extra;
+    if (plan->fusable && plan->fused_token != token) return _assign_number_remembered(s, ast, token, target, plan);
     return _calc_number_into(s, ast, slot);
 }
 

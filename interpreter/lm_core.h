@@ -282,6 +282,10 @@ typedef struct _object_t {
     uint8_t call_shape;
     // On a RETURN's token: what the value after it is, once learnt.
     uint8_t return_shape;
+    // On a variable's token that starts a statement: set once the statement
+    // was remembered as an assignment to run as a whole, a hint that
+    // _fused_plan_at decides (a byte that was padding).
+    uint8_t fused_hint;
     int source_pos;
     unsigned short source_row;
     unsigned short source_col;

@@ -896,6 +896,7 @@ static void _stamp_plan_names(lm_interpreter_t* s, const _expr_plan_t* plan, uin
     names->owner = s;
     names->scope = s->running_context;
     names->routine = s->last_routine;
+    plan->fused_token = nullptr;
 }
 
 // Reads a numeric plan's operands, elements and negations into their codes'
@@ -1150,7 +1151,8 @@ static const _number_code_t* _apply_any_integers(const _expr_plan_t* plan, const
 // The operators over exact integers while they make exact integers, then
 // over integers of any size while they make integers; the first operator
 // that makes anything else, or none.
-static const _number_code_t* _apply_integers(const _expr_plan_t* plan, int* values, bool exact) {
+[[gnu::always_inline]] static inline const _number_code_t* _apply_integers(const _expr_plan_t* plan, int* values,
+                                                                           bool exact) {
     const _number_code_t* code = plan->first_number_apply;
     int* out = values + plan->number_operands;
     for (; exact && code != plan->number_codes_end; ++code, ++out)
@@ -1188,6 +1190,86 @@ static const _number_code_t* _apply_integers(const _expr_plan_t* plan, int* valu
     _set_int(&result, values[plan->number_count - 1]);
     _deliver_number(&result, val);
     return LM_FUNC_OK;
+}
+
+// The plan's names read as integers for a remembered assignment: each
+// names a variable of its token's own, so that its value holding an
+// integer tells all the general reading checks; false when one holds
+// anything else.
+[[gnu::always_inline]] static inline bool _fused_integer_operands(const _expr_plan_t* plan, int* values,
+                                                                  bool* exact) {
+    const _number_code_t* code = plan->number_code + plan->block_literals;
+    for (int* value = values + plan->block_literals; code != plan->first_number_apply; ++code, ++value) {
+        const _object_t* held = code->named->data.variable->data;
+        if (!held || held->type != _KIND_INTEGER) return false;
+        *value = held->data.integer;
+        *exact &= _is_exact_integer(*value);
+    }
+    return true;
+}
+
+// Under the plan's stamp the target and every name stand for what they
+// stood for when the assignment was remembered, so of the general path's
+// checks only those of the moment are left: the depths, the scope's slot,
+// the values' kinds and operators that make integers. The general path
+// tells whether the stack is low a few frames deeper, so this way leaves
+// the last stretch of the stack to it.
+enum { _FUSED_STACK_MARGIN = 4096 };
+
+bool _assign_fused_number(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* plan) {
+    _running_context_t* scope = s->running_context;
+    if (!_name_cache_current(s, &plan->names) || scope->calc_depth != -1 || _slot_holds_number(scope) ||
+        s->eval_depth >= _MAX_EVAL_DEPTH || _native_stack_used(s) + _FUSED_STACK_MARGIN > s->stack_budget)
+        return false;
+    _object_t* target = plan->fused_target;
+    _object_t* slot = target->data.variable->data;
+    if (target->type != _KIND_VAR || !_owns_nothing(slot)) return false;
+    int values[_NUMBER_CODES];
+    memcpy(values, plan->integer_literals, sizeof(plan->integer_literals));
+    bool exact = plan->exact_literals;
+    if (!_fused_integer_operands(plan, values, &exact) || _apply_integers(plan, values, exact))
+        return false;
+    _number_t result;
+    _set_int(&result, values[plan->number_count - 1]);
+    _deliver_number(&result, slot);
+    *l = plan->end;
+    return true;
+}
+
+// The variable a plain name names when it is a variable of the name's own
+// (the table's entry for the token's variable), else null.
+static _object_t* _own_variable(lm_interpreter_t* s, _object_t* token) {
+    _object_t* named = _resolve_name_token(s, token);
+    return named->type == _KIND_VAR && named->data.variable == token->data.variable ? named : nullptr;
+}
+
+static bool _is_bool_variable(const _var_t* var) {
+    return var == _OBJ_BOOL_TRUE->data.variable || var == _OBJ_BOOL_FALSE->data.variable;
+}
+
+// The plan's names are resolved afresh and stamped together, the target
+// checked to be what its own name names under the same stamp; a name of
+// another variable (a local standing for a global token) is left to the
+// general path, which checks the token's own value too.
+void _fuse_assignment(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t* token, _object_t* target,
+                      uint64_t started_at) {
+    uint64_t resolving_at = _name_generation_now();
+    bool steady = plan->fuse_seen_at == started_at && resolving_at == started_at;
+    plan->fuse_seen_at = resolving_at;
+    _var_t* var = token->data.variable;
+    if (!steady || var->is_me || var->path || var->dots || _is_bool_variable(var)) return;
+    if (_own_variable(s, token) != target) return;
+    const _number_code_t* code = plan->number_code + plan->block_literals;
+    for (; code != plan->first_number_apply; ++code) {
+        _object_t* named = _own_variable(s, code->token);
+        if (!named) return;
+        code->named = named;
+    }
+    if (_name_generation_now() != resolving_at) return;
+    _stamp_plan_names(s, plan, resolving_at);
+    plan->fused_token = token;
+    plan->fused_target = target;
+    token->fused_hint = 1;
 }
 
 static int _run_any_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {

@@ -329,6 +329,17 @@ static bool _names_plainly(const _number_coder_t* c) {
     return names > 1;
 }
 
+// Every name of the codes plain, so that one stamp covers them all.
+static bool _names_all_plain(const _number_coder_t* c) {
+    for (unsigned i = 0; i < c->count; ++i) {
+        const _number_code_t* code = &c->codes[i];
+        if (code->kind != _NUMBER_VARIABLE) continue;
+        _var_t* var = code->token->data.variable;
+        if (var->is_me || var->dots || var->path) return false;
+    }
+    return true;
+}
+
 static bool _is_plain_read(const _number_code_t* code) {
     return code->kind == _NUMBER_LITERAL || code->kind == _NUMBER_VARIABLE;
 }
@@ -391,6 +402,10 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     plan->binary = _codes_one_operator(&coder);
     plan->integer_form = _codes_integers(&coder);
     plan->exact_literals = _literals_exact(&coder);
+    plan->fusable = plan->integer_form && _names_all_plain(&coder);
+    plan->fused_token = nullptr;
+    plan->fused_target = nullptr;
+    plan->fuse_seen_at = 0;
     memset(plan->integer_literals, 0, sizeof(plan->integer_literals));
     for (unsigned i = 0; plan->integer_form && i < plan->block_literals; ++i)
         plan->integer_literals[i] = plan->literals[i].data.integer;

@@ -141,6 +141,7 @@ inline _object_t* _follow_var(_object_t* obj) {
     return obj;
 }
 inline bool _is_number_kind(_data_e kind) { return kind == _KIND_INTEGER || kind == _KIND_REAL; }
+static_assert(sizeof(_object_t) == 96, "a token's hints take padding, never room");
 // The object a number's public value turns back into: its type and four
 // bytes, and zeros after them whatever the record held there, since a key's
 // bucket comes from all of its bytes.
@@ -550,7 +551,17 @@ typedef struct _expr_plan_t {
     // one a real holds exactly.
     bool integer_form;
     bool exact_literals;
+    // The integer form whose every name is plain (no path, not ME), one
+    // name or many: a statement assigning it to a plain variable may run
+    // as a whole once it is remembered below.
+    bool fusable;
     int integer_literals[_BLOCK_LITERALS];
+    // The plain variable's token a statement "name = <this plan>" assigns
+    // to, and the variable it named, when its name and the plan's names
+    // were found under the stamp names holds; cleared by every new stamp.
+    mutable _object_t* fused_token;
+    mutable _object_t* fused_target;
+    mutable uint64_t fuse_seen_at;  // the names' generation at the last general run
     _number_code_t* number_code;
     // Where the numeric form's operators start, and its end.
     const _number_code_t* first_number_apply;
@@ -576,6 +587,27 @@ inline bool _has_numeric_plan(const _ls_node_t* start) {
 }
 enum { _NO_NUMBER_DELIVERED = -1 };
 int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val);
+// A statement assigning a numeric plan to a plain variable, remembered by
+// _fuse_assignment after a general run of it: the plan after its "=" when
+// that run was the token's, else null.
+inline const _expr_plan_t* _fused_plan_at(_ls_node_t* at, _object_t* token) {
+    if (!token->fused_hint) return nullptr;
+    _ls_node_t* assign = at->next;
+    _ls_node_t* value = assign ? assign->next : nullptr;
+    const _expr_plan_t* plan = value ? (const _expr_plan_t*)value->extra : nullptr;
+    return plan && plan->fused_token == token ? plan : nullptr;
+}
+// Runs a remembered assignment as a whole: the plan over integers stored
+// into the variable; false, with nothing done, for whatever the general
+// assignment has to decide.
+bool _assign_fused_number(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* plan);
+// Remembers, after the general assignment of the plan's number to target
+// through token succeeded, what _assign_fused_number needs, when the
+// target and the plan's names are plain and found under one stamp, and
+// names did not change since the statement's last general run: where they
+// change on every run, nothing would hold long enough to pay.
+void _fuse_assignment(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t* token, _object_t* target,
+                      uint64_t started_at);
 // The token tests every statement and the evaluator make, inline since
 // they run for nearly every token.
 inline bool _is_func(_object_t* obj, lm_func_t fn) {

@@ -173,6 +173,10 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
             return result;
         }
         case _KIND_VAR: {
+            // A statement remembered as a plain variable taking a plan's
+            // integer runs as a whole while what it found holds.
+            const _expr_plan_t* fused = _fused_plan_at(*l, obj);
+            if (fused && _assign_fused_number(s, l, fused)) return LM_FUNC_OK;
             bool bracket = (*l)->next && _is_func(_node_object((*l)->next), _core_open_bracket);
             if (!bracket) return _assign_plain_variable(s, l);
             // The name is resolved once, for the call or the element alike.
