@@ -236,16 +236,20 @@ int _step_after_statement(lm_interpreter_t* s, _ls_node_t* ast, int result) {
     return _call_stepped_handler(s, ast, result);
 }
 
-// Each pass of a loop counts as a step at its keyword, so a host can stop
-// even a loop whose body is empty. The keyword's token is always there, so
-// the handler is called without the checks a statement's end needs.
-static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) {
+// The stepped handler called at a node whose token is known to be there (a
+// loop's keyword, the statement after a loop's head), without the checks a
+// statement's end needs.
+[[gnu::always_inline]] static inline int _step_at_token(lm_interpreter_t* s, _ls_node_t* at) {
     lm_debug_stepped_handler_t handler = s->stepped_handler;
     if (!handler) return LM_FUNC_OK;
-    _object_t* obj = _node_object(keyword);
-    void* cursor = keyword;
+    _object_t* obj = _node_object(at);
+    void* cursor = at;
     return handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col);
 }
+
+// Each pass of a loop counts as a step at its keyword, so a host can stop
+// even a loop whose body is empty.
+static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) { return _step_at_token(s, keyword); }
 
 int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     if (result != LM_LOOP_CONTINUE) return result;
@@ -550,16 +554,53 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
     return result;
 }
 
-[[gnu::always_inline]] static inline int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var) {
+// What a loop's tokens fix for all its passes, worked out once: the line
+// end that closes its head, when a statement (not the NEXT) follows it on
+// the next line (head_end, first; null otherwise), and the NEXT a pass has
+// reached (next_at). A pass that comes to either node takes the step the
+// tokens decide without looking at them again; any other node is looked at.
+typedef struct _loop_body_t {
+    _ls_node_t* head_end;
+    _ls_node_t* first;
+    _ls_node_t* next_at;
+} _loop_body_t;
+
+static _loop_body_t _find_loop_body(_ls_node_t* head_end) {
+    _loop_body_t body = {nullptr, nullptr, nullptr};
+    if (!head_end || !_is_eol(_node_object(head_end))) return body;
+    _object_t* first = _node_object(head_end->next);
+    if (!first || _is_eol(first) || _is_func(first, _core_next)) return body;
+    body.head_end = head_end;
+    body.first = head_end->next;
+    return body;
+}
+
+[[gnu::always_inline]] static inline int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var,
+                                                              _loop_body_t* body) {
     _ls_node_t* ast = *l;
     unsigned depth = s->sub_stack.count;
     for (;;) {
-        if (!ast) return _handle_error_on_obj(s, LM_NEXT_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
-        if (_is_node_func(ast, _core_next)) {
-            *l = ast;
-            return LM_FUNC_OK;
+        int result;
+        if (ast == body->head_end && ast && !s->schedule_suspend) {
+            // The head's line end on its own is stepped over as the
+            // statement step would: it runs nothing, yet counts as a step.
+            ast = body->first;
+            _destroy_temporary_objects(s);
+            result = _step_at_token(s, ast);
+            if (result == LM_FUNC_OK) result = _run_statement(s, &ast, false, false);
+        } else {
+            if (ast == body->next_at && ast) {
+                *l = ast;
+                return LM_FUNC_OK;
+            }
+            if (!ast) return _handle_error_on_obj(s, LM_NEXT_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
+            if (_is_node_func(ast, _core_next)) {
+                body->next_at = ast;
+                *l = ast;
+                return LM_FUNC_OK;
+            }
+            result = _run_statement_at(s, &ast, false, true);
         }
-        int result = _run_statement_at(s, &ast, false, true);
         if (result == LM_FUNC_OK) continue;
         if (result == LM_LOOP_CONTINUE) {
             _var_t* named = s->running_context->next_loop_var;
@@ -774,6 +815,7 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     // Without STEP the step is one on every pass.
     bool by_one = lone.after_end && !lone.step_at;
     if (by_one) _step_by_one(bounds.step);
+    _loop_body_t body = _find_loop_body(lone.step_at ? lone.after_step : lone.after_end);
     for (;;) {
         ast = to_node;
         if ((result = _step_loop(s, var_node)) != LM_FUNC_OK) break;
@@ -786,7 +828,7 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
             break;
         }
         if (!ast) break;
-        result = _common_keep_looping(s, &ast, var);
+        result = _common_keep_looping(s, &ast, var, &body);
         if (result == LM_LOOP_BREAK) {
             result = LM_FUNC_OK;
             break;
@@ -935,6 +977,7 @@ static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node
     _gc_hold_root(s, coll);
     _gc_hold_root(s, saved);
     _ls_node_t* body = ast;
+    _loop_body_t known = _find_loop_body(body);
     while (result == LM_FUNC_OK && (result = _step_loop(s, var_node)) == LM_FUNC_OK) {
         bool more = false;
         result = _iterate(s, &ast, &it, var, at, &more);
@@ -944,7 +987,7 @@ static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node
             break;
         }
         ast = body;
-        result = _common_keep_looping(s, &ast, var);
+        result = _common_keep_looping(s, &ast, var, &known);
         if (result == LM_LOOP_BREAK) {
             result = LM_FUNC_OK;
             break;
