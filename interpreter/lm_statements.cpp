@@ -741,38 +741,65 @@ static int _eval_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _for_bounds_t
 // where they stand: the node after a lone end (null when the end is longer),
 // and for "STEP step" the step's token and the node after it (null when the
 // step is longer). The tokens stay as they are from pass to pass, so this is
-// worked out once; the values are read on every pass all the same. So are
-// the depth checks a read in place makes (allowed): every pass reads its
-// bounds at the depth, in the scope and on the native frame the loop's head
-// found.
+// worked out once, and so is how each token is read (end, step; no token
+// when the bounds cannot be read in place); the values are read on every
+// pass all the same. So are the depth checks a read in place makes: every
+// pass reads its bounds at the depth, in the scope and on the native frame
+// the loop's head found.
+typedef struct _lone_bound_t {
+    _object_t* token;
+    // Read through its name: a variable, where the depth checks allow it.
+    bool named;
+} _lone_bound_t;
+
 typedef struct _lone_bounds_t {
     _ls_node_t* after_end;
     _ls_node_t* step_at;
     _ls_node_t* after_step;
-    bool allowed;
+    _lone_bound_t end;
+    _lone_bound_t step;
 } _lone_bounds_t;
 
+static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
+    _object_t* token = _node_object(at);
+    return {token, allowed && token->type == _KIND_VAR};
+}
+
 [[gnu::always_inline]] static inline _lone_bounds_t _find_lone_bounds(lm_interpreter_t* s, _ls_node_t* to_node) {
-    _lone_bounds_t lone = {nullptr, nullptr, nullptr, _lone_reading_allowed(s)};
+    _lone_bounds_t lone = {nullptr, nullptr, nullptr, {nullptr, false}, {nullptr, false}};
     _ls_node_t* after = to_node->next;
     if (!_ends_after_operand(_node_object(after))) return lone;
     lone.after_end = after;
-    if (!_is_node_func(after, _core_step)) return lone;
+    bool allowed = _lone_reading_allowed(s);
+    if (!_is_node_func(after, _core_step)) {
+        lone.end = _lone_bound(to_node, allowed);
+        return lone;
+    }
     lone.step_at = after->next;
-    if (lone.step_at && _ends_after_operand(_node_object(lone.step_at->next))) lone.after_step = lone.step_at->next;
+    if (!lone.step_at || !_ends_after_operand(_node_object(lone.step_at->next))) return lone;
+    lone.after_step = lone.step_at->next;
+    lone.end = _lone_bound(to_node, allowed);
+    lone.step = _lone_bound(lone.step_at, allowed);
     return lone;
+}
+
+// The number a lone bound's token comes to, or null when the evaluator has
+// to work it out: any token but a variable is a number where it stands once
+// the evaluator has marked it constant.
+[[gnu::always_inline]] static inline _object_t* _lone_bound_number(lm_interpreter_t* s, _lone_bound_t bound) {
+    if (!bound.named) return bound.token->is_const ? bound.token : nullptr;
+    return _is_array_var_token(bound.token) ? nullptr : _lone_variable_number(s, bound.token);
 }
 
 // Reads the bounds with lone tokens where they stand: the end's number into
 // *end, the step's into the step bound (a loop without STEP keeps its one).
 static bool _read_lone_bounds(lm_interpreter_t* s, _ls_node_t** ast, const _lone_bounds_t* lone, _for_bounds_t* bounds,
                               _object_t** end) {
-    if (!lone->after_end) return false;
-    _object_t* value = _lone_number_allowed(s, _node_object(*ast), lone->allowed);
+    if (!lone->end.token) return false;
+    _object_t* value = _lone_bound_number(s, lone->end);
     if (!value) return false;
-    if (lone->step_at) {
-        _object_t* step =
-            lone->after_step ? _lone_number_allowed(s, _node_object(lone->step_at), lone->allowed) : nullptr;
+    if (lone->step.token) {
+        _object_t* step = _lone_bound_number(s, lone->step);
         if (!step) return false;
         _hold_number(bounds->step, step);
         *ast = lone->after_step;
