@@ -556,23 +556,40 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
 
 // What a loop's tokens fix for all its passes, worked out once: the line
 // end that closes its head, when a statement (not the NEXT) follows it on
-// the next line (head_end, first; null otherwise), and the NEXT a pass has
-// reached (next_at). A pass that comes to either node takes the step the
-// tokens decide without looking at them again; any other node is looked at.
+// the next line (head_end, first; null otherwise); the NEXT a pass has
+// reached (next_at), and the line end on its own before it (tail_end), as
+// after a block that ends the body. A pass that comes to one of these nodes
+// takes the step the tokens decide without looking at them again; any other
+// node is looked at.
 typedef struct _loop_body_t {
     _ls_node_t* head_end;
     _ls_node_t* first;
     _ls_node_t* next_at;
+    _ls_node_t* tail_end;
 } _loop_body_t;
 
 static _loop_body_t _find_loop_body(_ls_node_t* head_end) {
-    _loop_body_t body = {nullptr, nullptr, nullptr};
+    _loop_body_t body = {nullptr, nullptr, nullptr, nullptr};
     if (!head_end || !_is_eol(_node_object(head_end))) return body;
     _object_t* first = _node_object(head_end->next);
     if (!first || _is_eol(first) || _is_func(first, _core_next)) return body;
     body.head_end = head_end;
     body.first = head_end->next;
     return body;
+}
+
+static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
+    body->next_at = next_at;
+    _ls_node_t* before = next_at->prev;
+    if (before && _is_eol(_node_object(before))) body->tail_end = before;
+}
+
+// Steps over a line end on its own, as the statement step would, to the
+// token known to follow it: the line end runs nothing, yet counts as a step.
+[[gnu::always_inline]] static inline int _step_over_known_line_end(lm_interpreter_t* s, _ls_node_t** ast) {
+    *ast = (*ast)->next;
+    _destroy_temporary_objects(s);
+    return _step_at_token(s, *ast);
 }
 
 [[gnu::always_inline]] static inline int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var,
@@ -582,20 +599,21 @@ static _loop_body_t _find_loop_body(_ls_node_t* head_end) {
     for (;;) {
         int result;
         if (ast == body->head_end && ast && !s->schedule_suspend) {
-            // The head's line end on its own is stepped over as the
-            // statement step would: it runs nothing, yet counts as a step.
-            ast = body->first;
-            _destroy_temporary_objects(s);
-            result = _step_at_token(s, ast);
+            result = _step_over_known_line_end(s, &ast);
             if (result == LM_FUNC_OK) result = _run_statement(s, &ast, false, false);
-        } else {
-            if (ast == body->next_at && ast) {
+        } else if (ast == body->next_at && ast) {
+            *l = ast;
+            return LM_FUNC_OK;
+        } else if (ast == body->tail_end && ast && !s->schedule_suspend) {
+            result = _step_over_known_line_end(s, &ast);
+            if (result == LM_FUNC_OK) {
                 *l = ast;
                 return LM_FUNC_OK;
             }
+        } else {
             if (!ast) return _handle_error_on_obj(s, LM_NEXT_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
             if (_is_node_func(ast, _core_next)) {
-                body->next_at = ast;
+                _keep_loop_next(body, ast);
                 *l = ast;
                 return LM_FUNC_OK;
             }

@@ -38,6 +38,25 @@ FOR i = 1 TO 2
     PRINT "pair ", i, j;
   NEXT j
 NEXT i
+' a body that ends with a block, so that a line end on its own comes
+' before the NEXT
+FOR i = 1 TO 3
+  IF i <> 2 THEN
+    PRINT "block ", i;
+  ENDIF
+NEXT
+FOR i = 1 TO 2
+  w = 0
+  WHILE w < i
+    w = w + 1
+  WEND
+  PRINT "while ", i, " ", w;
+NEXT
+FOR i = 1 TO 2
+  FOR j = 1 TO i
+    PRINT "inner ", i, j;
+  NEXT j
+NEXT i
 ' EXIT in the first statement, and a loop entered again after it
 FOR r = 1 TO 2
   FOR i = 1 TO 5
