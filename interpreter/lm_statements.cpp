@@ -242,7 +242,7 @@ int _step_after_statement(lm_interpreter_t* s, _ls_node_t* ast, int result) {
 [[gnu::always_inline]] static inline int _step_at_token(lm_interpreter_t* s, _ls_node_t* at) {
     lm_debug_stepped_handler_t handler = s->stepped_handler;
     if (!handler) return LM_FUNC_OK;
-    _object_t* obj = _node_object(at);
+    _object_t* obj = (_object_t*)at->data;
     void* cursor = at;
     return handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col);
 }
