@@ -954,13 +954,6 @@ inline _object_t* _lone_number(lm_interpreter_t* s, _object_t* token) {
     if (!_is_plain_var_token(token) || !_lone_reading_allowed(s)) return nullptr;
     return _lone_variable_number(s, token);
 }
-// The same where the caller made the depth checks (allowed) once for many
-// reads at one depth, as a loop's head does for its bounds pass after pass.
-inline _object_t* _lone_number_allowed(lm_interpreter_t* s, _object_t* token, bool allowed) {
-    if (token->is_const) return token;
-    if (!allowed || !_is_plain_var_token(token)) return nullptr;
-    return _lone_variable_number(s, token);
-}
 // Whether an operand followed by this token is the whole expression: a line
 // or statement end, a separator, a closing bracket, or a keyword that ends it.
 inline bool _ends_after_operand(_object_t* next) {

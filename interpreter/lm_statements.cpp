@@ -240,16 +240,20 @@ int _step_after_statement(lm_interpreter_t* s, _ls_node_t* ast, int result) {
     return _call_stepped_handler(s, ast, result);
 }
 
-// Each pass of a loop counts as a step at its keyword, so a host can stop
-// even a loop whose body is empty. The keyword's token is always there, so
-// the handler is called without the checks a statement's end needs.
-static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) {
+// The stepped handler called at a node whose token is known to be there (a
+// loop's keyword, the statement after a loop's head), without the checks a
+// statement's end needs.
+[[gnu::always_inline]] static inline int _step_at_token(lm_interpreter_t* s, _ls_node_t* at) {
     lm_debug_stepped_handler_t handler = s->stepped_handler;
     if (!handler) return LM_FUNC_OK;
-    _object_t* obj = _node_object(keyword);
-    void* cursor = keyword;
+    _object_t* obj = (_object_t*)at->data;
+    void* cursor = at;
     return handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col);
 }
+
+// Each pass of a loop counts as a step at its keyword, so a host can stop
+// even a loop whose body is empty.
+static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) { return _step_at_token(s, keyword); }
 
 int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     if (result != LM_LOOP_CONTINUE) return result;
@@ -556,16 +560,71 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
     return result;
 }
 
-[[gnu::always_inline]] static inline int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var) {
+// What a loop's tokens fix for all its passes, worked out once: the line
+// end that closes its head, when a statement (not the NEXT) follows it on
+// the next line (head_end, first; null otherwise); the NEXT a pass has
+// reached (next_at), and the line end on its own before it (tail_end), as
+// after a block that ends the body. A pass that comes to one of these nodes
+// takes the step the tokens decide without looking at them again; any other
+// node is looked at.
+typedef struct _loop_body_t {
+    _ls_node_t* head_end;
+    _ls_node_t* first;
+    _ls_node_t* next_at;
+    _ls_node_t* tail_end;
+} _loop_body_t;
+
+static _loop_body_t _find_loop_body(_ls_node_t* head_end) {
+    _loop_body_t body = {nullptr, nullptr, nullptr, nullptr};
+    if (!head_end || !_is_eol(_node_object(head_end))) return body;
+    _object_t* first = _node_object(head_end->next);
+    if (!first || _is_eol(first) || _is_func(first, _core_next)) return body;
+    body.head_end = head_end;
+    body.first = head_end->next;
+    return body;
+}
+
+static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
+    body->next_at = next_at;
+    _ls_node_t* before = next_at->prev;
+    if (before && _is_eol(_node_object(before))) body->tail_end = before;
+}
+
+// Steps over a line end on its own, as the statement step would, to the
+// token known to follow it: the line end runs nothing, yet counts as a step.
+[[gnu::always_inline]] static inline int _step_over_known_line_end(lm_interpreter_t* s, _ls_node_t** ast) {
+    *ast = (*ast)->next;
+    _destroy_temporary_objects(s);
+    return _step_at_token(s, *ast);
+}
+
+[[gnu::always_inline]] static inline int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var,
+                                                              _loop_body_t* body) {
     _ls_node_t* ast = *l;
     unsigned depth = s->sub_stack.count;
     for (;;) {
-        if (!ast) return _handle_error_on_obj(s, LM_NEXT_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
-        if (_is_node_func(ast, _core_next)) {
+        int result;
+        if (ast == body->head_end && ast && !s->schedule_suspend) {
+            result = _step_over_known_line_end(s, &ast);
+            if (result == LM_FUNC_OK) result = _run_statement(s, &ast, false, false);
+        } else if (ast == body->next_at && ast) {
             *l = ast;
             return LM_FUNC_OK;
+        } else if (ast == body->tail_end && ast && !s->schedule_suspend) {
+            result = _step_over_known_line_end(s, &ast);
+            if (result == LM_FUNC_OK) {
+                *l = ast;
+                return LM_FUNC_OK;
+            }
+        } else {
+            if (!ast) return _handle_error_on_obj(s, LM_NEXT_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
+            if (_is_node_func(ast, _core_next)) {
+                _keep_loop_next(body, ast);
+                *l = ast;
+                return LM_FUNC_OK;
+            }
+            result = _run_statement_at(s, &ast, false, true);
         }
-        int result = _run_statement_at(s, &ast, false, true);
         if (result == LM_FUNC_OK) continue;
         if (result == LM_LOOP_CONTINUE) {
             _var_t* named = s->running_context->next_loop_var;
@@ -706,38 +765,65 @@ static int _eval_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _for_bounds_t
 // where they stand: the node after a lone end (null when the end is longer),
 // and for "STEP step" the step's token and the node after it (null when the
 // step is longer). The tokens stay as they are from pass to pass, so this is
-// worked out once; the values are read on every pass all the same. So are
-// the depth checks a read in place makes (allowed): every pass reads its
-// bounds at the depth, in the scope and on the native frame the loop's head
-// found.
+// worked out once, and so is how each token is read (end, step; no token
+// when the bounds cannot be read in place); the values are read on every
+// pass all the same. So are the depth checks a read in place makes: every
+// pass reads its bounds at the depth, in the scope and on the native frame
+// the loop's head found.
+typedef struct _lone_bound_t {
+    _object_t* token;
+    // Read through its name: a variable, where the depth checks allow it.
+    bool named;
+} _lone_bound_t;
+
 typedef struct _lone_bounds_t {
     _ls_node_t* after_end;
     _ls_node_t* step_at;
     _ls_node_t* after_step;
-    bool allowed;
+    _lone_bound_t end;
+    _lone_bound_t step;
 } _lone_bounds_t;
 
+static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
+    _object_t* token = _node_object(at);
+    return {token, allowed && token->type == _KIND_VAR};
+}
+
 [[gnu::always_inline]] static inline _lone_bounds_t _find_lone_bounds(lm_interpreter_t* s, _ls_node_t* to_node) {
-    _lone_bounds_t lone = {nullptr, nullptr, nullptr, _lone_reading_allowed(s)};
+    _lone_bounds_t lone = {nullptr, nullptr, nullptr, {nullptr, false}, {nullptr, false}};
     _ls_node_t* after = to_node->next;
     if (!_ends_after_operand(_node_object(after))) return lone;
     lone.after_end = after;
-    if (!_is_node_func(after, _core_step)) return lone;
+    bool allowed = _lone_reading_allowed(s);
+    if (!_is_node_func(after, _core_step)) {
+        lone.end = _lone_bound(to_node, allowed);
+        return lone;
+    }
     lone.step_at = after->next;
-    if (lone.step_at && _ends_after_operand(_node_object(lone.step_at->next))) lone.after_step = lone.step_at->next;
+    if (!lone.step_at || !_ends_after_operand(_node_object(lone.step_at->next))) return lone;
+    lone.after_step = lone.step_at->next;
+    lone.end = _lone_bound(to_node, allowed);
+    lone.step = _lone_bound(lone.step_at, allowed);
     return lone;
+}
+
+// The number a lone bound's token comes to, or null when the evaluator has
+// to work it out: any token but a variable is a number where it stands once
+// the evaluator has marked it constant.
+[[gnu::always_inline]] static inline _object_t* _lone_bound_number(lm_interpreter_t* s, _lone_bound_t bound) {
+    if (!bound.named) return bound.token->is_const ? bound.token : nullptr;
+    return _is_array_var_token(bound.token) ? nullptr : _lone_variable_number(s, bound.token);
 }
 
 // Reads the bounds with lone tokens where they stand: the end's number into
 // *end, the step's into the step bound (a loop without STEP keeps its one).
 static bool _read_lone_bounds(lm_interpreter_t* s, _ls_node_t** ast, const _lone_bounds_t* lone, _for_bounds_t* bounds,
                               _object_t** end) {
-    if (!lone->after_end) return false;
-    _object_t* value = _lone_number_allowed(s, _node_object(*ast), lone->allowed);
+    if (!lone->end.token) return false;
+    _object_t* value = _lone_bound_number(s, lone->end);
     if (!value) return false;
-    if (lone->step_at) {
-        _object_t* step =
-            lone->after_step ? _lone_number_allowed(s, _node_object(lone->step_at), lone->allowed) : nullptr;
+    if (lone->step.token) {
+        _object_t* step = _lone_bound_number(s, lone->step);
         if (!step) return false;
         _hold_number(bounds->step, step);
         *ast = lone->after_step;
@@ -780,6 +866,7 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     // Without STEP the step is one on every pass.
     bool by_one = lone.after_end && !lone.step_at;
     if (by_one) _step_by_one(bounds.step);
+    _loop_body_t body = _find_loop_body(lone.step_at ? lone.after_step : lone.after_end);
     for (;;) {
         ast = to_node;
         if ((result = _step_loop(s, var_node)) != LM_FUNC_OK) break;
@@ -792,7 +879,7 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
             break;
         }
         if (!ast) break;
-        result = _common_keep_looping(s, &ast, var);
+        result = _common_keep_looping(s, &ast, var, &body);
         if (result == LM_LOOP_BREAK) {
             result = LM_FUNC_OK;
             break;
@@ -941,6 +1028,7 @@ static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node
     _gc_hold_root(s, coll);
     _gc_hold_root(s, saved);
     _ls_node_t* body = ast;
+    _loop_body_t known = _find_loop_body(body);
     while (result == LM_FUNC_OK && (result = _step_loop(s, var_node)) == LM_FUNC_OK) {
         bool more = false;
         result = _iterate(s, &ast, &it, var, at, &more);
@@ -950,7 +1038,7 @@ static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node
             break;
         }
         ast = body;
-        result = _common_keep_looping(s, &ast, var);
+        result = _common_keep_looping(s, &ast, var, &known);
         if (result == LM_LOOP_BREAK) {
             result = LM_FUNC_OK;
             break;

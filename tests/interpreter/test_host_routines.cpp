@@ -255,8 +255,12 @@ struct Step {
 std::vector<Step> steps;
 int step_answer = 0;
 
+// A step count at which the recorder answers LM_FUNC_BYE (0: never).
+size_t stop_at_step = 0;
+
 int record_step(lm_interpreter_t*, void**, const char*, int pos, unsigned short row, unsigned short col) {
     steps.push_back({pos, row, col});
+    if (stop_at_step && steps.size() == stop_at_step) return LM_FUNC_BYE;
     return step_answer;
 }
 
@@ -280,6 +284,54 @@ TEST_F(HostRoutines, SteppedHandlerSeesWhereEachStatementLeadsAndCanEndTheRun) {
     EXPECT_EQ(load_and_run("PRINT 1;\nPRINT 2;\n"), LM_FUNC_BYE);
     EXPECT_EQ(printed, "1\n");
     EXPECT_EQ(steps.size(), 1u);
+    lm_debug_set_stepped_handler(s, nullptr);
+}
+
+// Every pass of a loop steps at its keyword, at the line end closing its
+// head and after each statement of its body, blank lines, colons and the
+// line end after a block included; an answer that ends the run ends it at whichever step gave it.
+TEST_F(HostRoutines, SteppedHandlerSeesEveryStepOfALoopPass) {
+    const char* program = "FOR i = 1 TO 2\n"
+                          "\n"
+                          "  PRINT i;\n"
+                          "NEXT\n"
+                          "FOR x IN LIST(7) : PRINT x; : NEXT\n"
+                          "FOR k = 1 TO 1\n"
+                          "NEXT\n"
+                          "FOR k = 1 TO 2\n"
+                          "  IF k = 2 THEN\n"
+                          "    PRINT k;\n"
+                          "  ENDIF\n"
+                          "NEXT\n";
+    steps.clear();
+    step_answer = 0;
+    ASSERT_EQ(lm_debug_set_stepped_handler(s, record_step), 0);
+    ASSERT_EQ(load_and_run(program), 0);
+    EXPECT_EQ(printed, "1\n2\n7\n2\n");
+    std::string trace;
+    for (const Step& step : steps) trace += std::to_string(step.row) + ":" + std::to_string(step.col) + " ";
+    EXPECT_EQ(trace,
+              "1:5 3:7 4:4 1:5 3:7 4:4 1:5 5:3 5:5 5:24 5:34 5:5 6:3 6:5 7:4 6:5 8:3 8:5 9:4 11:7 12:4 8:5 9:4 10:9 "
+              "11:7 11:7 12:4 8:5 12:4 ");
+    // The steps taken and what was printed when the run was ended at each
+    // step in turn.
+    size_t all = steps.size();
+    std::string stopped;
+    for (size_t stop = 1; stop <= all; ++stop) {
+        ASSERT_EQ(lm_reset(&s, false), 0);
+        printed.clear();
+        steps.clear();
+        stop_at_step = stop;
+        EXPECT_EQ(load_and_run(program), LM_FUNC_BYE) << stop;
+        for (char& c : printed)
+            if (c == '\n') c = '/';
+        stopped += std::to_string(steps.size()) + "[" + printed + "] ";
+    }
+    EXPECT_EQ(stopped, "2[] 3[] 4[1/] 5[1/] 6[1/] 7[1/2/] 8[1/2/] 8[1/2/] 10[1/2/] 11[1/2/] 12[1/2/7/] 13[1/2/7/] "
+                       "13[1/2/7/] 15[1/2/7/] 16[1/2/7/] 17[1/2/7/] 17[1/2/7/] 19[1/2/7/] 20[1/2/7/] 21[1/2/7/] "
+                       "22[1/2/7/] 23[1/2/7/] 24[1/2/7/] 26[1/2/7/] 27[1/2/7/2/] 27[1/2/7/2/] 28[1/2/7/2/] "
+                       "29[1/2/7/2/] 29[1/2/7/2/] ");
+    stop_at_step = 0;
     lm_debug_set_stepped_handler(s, nullptr);
 }
 
