@@ -287,15 +287,24 @@ static void _scope_remember(lm_interpreter_t* s, _scope_names_t* names, uint64_t
     return found;
 }
 
+// What a name the variable no longer remembers names: what the innermost
+// scope remembers, which the variable then remembers too, else a search.
+static _object_t* _look_up_unremembered(lm_interpreter_t* s, _var_t* var, int path_mode) {
+    uint64_t now = _name_generation_now();
+    _object_t* found = nullptr;
+    if (!var->dots && _scope_recalls(s, var, now, &found)) {
+        var->cache = {now, s, s->running_context, s->last_routine, found, nullptr, nullptr};
+        return found;
+    }
+    return _look_up_afresh(s, var, path_mode, now);
+}
+
 // A name token remembers the scope it was last looked up from; the scope
 // remembers the last few names looked up from it.
 _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode) {
-    uint64_t now = _name_generation_now();
     _name_cache_t* cache = &var->cache;
     if (_name_cache_holds(s, cache)) return cache->found;
-    _object_t* found = nullptr;
-    if (!var->dots && _scope_recalls(s, var, now, &found)) return found;
-    return _look_up_afresh(s, var, path_mode, now);
+    return _look_up_unremembered(s, var, path_mode);
 }
 
 _object_t* _resolve_name_afresh(lm_interpreter_t* s, _object_t* token) {
@@ -306,7 +315,8 @@ _object_t* _resolve_name_afresh(lm_interpreter_t* s, _object_t* token) {
         _ls_node_t* me = _search_current_instance(s, var->name, nullptr, nullptr);
         return me ? (_object_t*)me->data : token;
     }
-    return _named_or_token(_look_up_var_name(s, var, var->path ? 1 : 0), token);
+    // Only a token whose variable's memory failed comes here.
+    return _named_or_token(_look_up_unremembered(s, var, var->path ? 1 : 0), token);
 }
 
 _running_context_t* _get_root_scope(_running_context_t* scope) {

@@ -86,12 +86,18 @@ bool _user_condition_holds(lm_interpreter_t* s, const lm_value_t* condition) {
     return _user_condition_holds(s, &pub);
 }
 
-bool _condition_is_true(lm_interpreter_t* s, _object_t* val) {
-    _object_t* value = _follow_var(val);
-    if (value->type == _KIND_USERTYPE) return _user_value_holds(s, value);
+// Whether the first word of the data has a bit set: for a number, that it
+// is not zero (a negative zero holds too).
+static bool _data_bits_set(const _object_t* value) {
     uint32_t bits;
     memcpy(&bits, &value->data, sizeof(bits));
     return bits != 0;
+}
+
+bool _condition_is_true(lm_interpreter_t* s, _object_t* val) {
+    _object_t* value = _follow_var(val);
+    if (value->type == _KIND_USERTYPE) return _user_value_holds(s, value);
+    return _data_bits_set(value);
 }
 
 static double _number_value(_object_t* obj) {
@@ -464,8 +470,16 @@ static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
 }
 
 // Inline: every IF, ELSEIF, WHILE and UNTIL pass judges one.
+// A condition with a numeric plan is judged from the number the plan makes,
+// which owns nothing; anything the plan does not settle goes the general way.
 [[gnu::always_inline]] static inline int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
     _object_t held;
+    if (_has_numeric_plan(*ast)) {
+        held.type = _KIND_NIL;
+        int made = _calc_number_into(s, ast, &held);
+        if (made == LM_FUNC_OK) *truth = _data_bits_set(&held);
+        if (made != _NO_NUMBER_DELIVERED) return made;
+    }
     memset(&held, 0, sizeof(held));
     _object_t* val = &held;
     int result = _calc_expression(s, ast, &val);
