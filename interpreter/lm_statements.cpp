@@ -474,12 +474,10 @@ static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
 // which owns nothing; anything the plan does not settle goes the general way.
 [[gnu::always_inline]] static inline int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
     _object_t held;
-    if (_has_numeric_plan(*ast)) {
-        held.type = _KIND_NIL;
-        int made = _calc_number_into(s, ast, &held);
-        if (made == LM_FUNC_OK) *truth = _data_bits_set(&held);
-        if (made != _NO_NUMBER_DELIVERED) return made;
-    }
+    held.type = _KIND_NIL;
+    int made = _calc_number_into(s, ast, &held);
+    if (made == LM_FUNC_OK) *truth = _data_bits_set(&held);
+    if (made != _NO_NUMBER_DELIVERED) return made;
     memset(&held, 0, sizeof(held));
     _object_t* val = &held;
     int result = _calc_expression(s, ast, &val);
