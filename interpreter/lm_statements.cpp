@@ -774,6 +774,13 @@ typedef struct _lone_bound_t {
     _object_t* token;
     // Read through its name: a variable, where the depth checks allow it.
     bool named;
+    // What a plain name named on an earlier pass, and the stamp, scope and
+    // routine it was found under: while these hold, looking the name up
+    // again finds the same (found null: nothing remembered yet).
+    _object_t* found;
+    uint64_t stamp;
+    _running_context_t* scope;
+    _routine_t* routine;
 } _lone_bound_t;
 
 typedef struct _lone_bounds_t {
@@ -786,11 +793,11 @@ typedef struct _lone_bounds_t {
 
 static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
     _object_t* token = _node_object(at);
-    return {token, allowed && token->type == _KIND_VAR};
+    return {token, allowed && token->type == _KIND_VAR, nullptr, 0, nullptr, nullptr};
 }
 
 [[gnu::always_inline]] static inline _lone_bounds_t _find_lone_bounds(lm_interpreter_t* s, _ls_node_t* to_node) {
-    _lone_bounds_t lone = {nullptr, nullptr, nullptr, {nullptr, false}, {nullptr, false}};
+    _lone_bounds_t lone = {nullptr, nullptr, nullptr, {}, {}};
     _ls_node_t* after = to_node->next;
     if (!_ends_after_operand(_node_object(after))) return lone;
     lone.after_end = after;
@@ -810,20 +817,36 @@ static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
 // The number a lone bound's token comes to, or null when the evaluator has
 // to work it out: any token but a variable is a number where it stands once
 // the evaluator has marked it constant.
-[[gnu::always_inline]] static inline _object_t* _lone_bound_number(lm_interpreter_t* s, _lone_bound_t bound) {
-    if (!bound.named) return bound.token->is_const ? bound.token : nullptr;
-    return _is_array_var_token(bound.token) ? nullptr : _lone_variable_number(s, bound.token);
+// What a bound's name names now: what it named on the last pass while the
+// stamp, scope and routine are the same, else looked up, and remembered
+// when a plain name's memory holds.
+[[gnu::always_inline]] static inline _object_t* _lone_bound_name(lm_interpreter_t* s, _lone_bound_t* bound) {
+    if (bound->found && bound->stamp == _name_generation_now() && bound->scope == s->running_context &&
+        bound->routine == s->last_routine)
+        return bound->found;
+    _object_t* named = _resolve_name_token(s, bound->token);
+    const _var_t* var = bound->token->data.variable;
+    if (!var->is_me && !var->path && !var->dots && !var->cache.via && _name_cache_current(s, &var->cache))
+        *bound = {bound->token, true, named, var->cache.generation, s->running_context, s->last_routine};
+    return named;
+}
+
+[[gnu::always_inline]] static inline _object_t* _lone_bound_number(lm_interpreter_t* s, _lone_bound_t* bound) {
+    if (!bound->named) return bound->token->is_const ? bound->token : nullptr;
+    if (_is_array_var_token(bound->token)) return nullptr;
+    _object_t* value = _follow_var(_lone_bound_name(s, bound));
+    return _is_number_kind(value->type) ? value : nullptr;
 }
 
 // Reads the bounds with lone tokens where they stand: the end's number into
 // *end, the step's into the step bound (a loop without STEP keeps its one).
-static bool _read_lone_bounds(lm_interpreter_t* s, _ls_node_t** ast, const _lone_bounds_t* lone, _for_bounds_t* bounds,
+static bool _read_lone_bounds(lm_interpreter_t* s, _ls_node_t** ast, _lone_bounds_t* lone, _for_bounds_t* bounds,
                               _object_t** end) {
     if (!lone->end.token) return false;
-    _object_t* value = _lone_bound_number(s, lone->end);
+    _object_t* value = _lone_bound_number(s, &lone->end);
     if (!value) return false;
     if (lone->step.token) {
-        _object_t* step = _lone_bound_number(s, lone->step);
+        _object_t* step = _lone_bound_number(s, &lone->step);
         if (!step) return false;
         _hold_number(bounds->step, step);
         *ast = lone->after_step;
@@ -836,7 +859,7 @@ static bool _read_lone_bounds(lm_interpreter_t* s, _ls_node_t** ast, const _lone
 
 // Reads the bounds for a pass, leaving in *end the number the end bound
 // came to.
-static int _read_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, const _lone_bounds_t* lone, _for_bounds_t* bounds,
+static int _read_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _lone_bounds_t* lone, _for_bounds_t* bounds,
                             _object_t** end) {
     if (_read_lone_bounds(s, ast, lone, bounds, end)) return LM_FUNC_OK;
     int result = _eval_for_bounds(s, ast, bounds);
