@@ -151,6 +151,14 @@ static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     return result;
 }
 
+// A statement remembered as a plain variable taking a plan's integer runs
+// as a whole while what it found holds.
+[[gnu::always_inline]] static inline bool _ran_fused_assignment(lm_interpreter_t* s, _ls_node_t** l,
+                                                                _object_t* token) {
+    const _expr_plan_t* fused = _fused_plan_at(*l, token);
+    return fused && _assign_fused_number(s, l, fused);
+}
+
 static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
     for (;;) {
         _object_t* obj = _node_object(*l);
@@ -173,10 +181,7 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
             return result;
         }
         case _KIND_VAR: {
-            // A statement remembered as a plain variable taking a plan's
-            // integer runs as a whole while what it found holds.
-            const _expr_plan_t* fused = _fused_plan_at(*l, obj);
-            if (fused && _assign_fused_number(s, l, fused)) return LM_FUNC_OK;
+            if (_ran_fused_assignment(s, l, obj)) return LM_FUNC_OK;
             bool bracket = (*l)->next && _is_func(_node_object((*l)->next), _core_open_bracket);
             if (!bracket) return _assign_plain_variable(s, l);
             // The name is resolved once, for the call or the element alike.
@@ -272,13 +277,14 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return _call_stepped_handler(s, next, LM_FUNC_OK);
 }
 
-// Runs the statement at the cursor and steps over what closes it; a line
-// end (at_line_end, as the caller found) reaches here only with a
+// Runs the statement at the cursor and steps over what closes it. With
+// ran, the statement has run as far as the cursor already, or there is
+// none: a line end (as the caller found) reaches here only with a
 // suspension to take.
-[[gnu::noinline]] static int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool at_line_end) {
+[[gnu::noinline]] static int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool ran) {
     _ls_node_t* ast = *l;
     int result = LM_FUNC_OK;
-    if (!at_line_end) {
+    if (!ran) {
         // Forks are made with their root, so the root stays the same
         // across the statement; only a fork has a way to walk to it.
         lm_interpreter_t* root = s->forked_from ? _root_interpreter(s) : s;
@@ -305,6 +311,12 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     _destroy_temporary_objects(s);
     *l = ast;
     return jumped_to_start ? result : _call_stepped_handler(s, ast, result);
+}
+
+// The general ending of a statement run already as far as ast.
+[[gnu::noinline]] static int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
+    *l = ast;
+    return _run_statement(s, l, false, true);
 }
 
 [[gnu::noinline]] static int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l) {
@@ -562,25 +574,60 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
 
 // What a loop's tokens fix for all its passes, worked out once: the line
 // end that closes its head, when a statement (not the NEXT) follows it on
-// the next line (head_end, first; null otherwise); the NEXT a pass has
-// reached (next_at), and the line end on its own before it (tail_end), as
-// after a block that ends the body. A pass that comes to one of these nodes
-// takes the step the tokens decide without looking at them again; any other
-// node is looked at.
+// the next line (head_end, null otherwise); the NEXT a pass has reached
+// (next_at), and the line end on its own before it (tail_end), as after a
+// block that ends the body. A pass that comes to one of these nodes takes
+// the step the tokens decide without looking at them again; any other node
+// is looked at. The statement after the head runs the way run_first
+// decides: watched for its first few passes (watch_passes), then as a
+// fused assignment when it came to be remembered as one, else as any
+// statement.
+enum { _FUSE_WATCH_PASSES = 4 };
+
+struct _loop_body_t;
+typedef int (*_first_runner_t)(lm_interpreter_t* s, _ls_node_t** ast, struct _loop_body_t* body);
+
 typedef struct _loop_body_t {
     _ls_node_t* head_end;
-    _ls_node_t* first;
     _ls_node_t* next_at;
     _ls_node_t* tail_end;
+    _first_runner_t run_first;
+    unsigned watch_passes;
 } _loop_body_t;
 
+static int _run_first_as_statement(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    (void)body;
+    return _run_statement(s, ast, false, false);
+}
+
+// Only a variable's token is ever marked as fused. A fused assignment pops
+// nothing, so it runs without the statement step's frame, ending on its
+// line end as the step would.
+static int _run_first_fused(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    (void)body;
+    _ls_node_t* at = *ast;
+    if (!_ran_fused_assignment(s, &at, _node_object(at))) return _run_statement(s, ast, false, false);
+    if (!s->schedule_suspend && at && at != s->program && _is_eol(_node_object(at)))
+        return _step_past_line_end(s, ast, at);
+    return _end_ran_statement(s, ast, at);
+}
+
+// A statement is remembered as fused after a couple of general runs that
+// found the same names; one not remembered by the end of the watch is taken
+// as one that will not be, and costs no more questions.
+static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    if (_node_object(*ast)->fused_hint) body->run_first = _run_first_fused;
+    else if (!--body->watch_passes) body->run_first = _run_first_as_statement;
+    return _run_statement(s, ast, false, false);
+}
+
 static _loop_body_t _find_loop_body(_ls_node_t* head_end) {
-    _loop_body_t body = {nullptr, nullptr, nullptr, nullptr};
+    _loop_body_t body = {nullptr, nullptr, nullptr, _run_first_as_statement, _FUSE_WATCH_PASSES};
     if (!head_end || !_is_eol(_node_object(head_end))) return body;
     _object_t* first = _node_object(head_end->next);
     if (!first || _is_eol(first) || _is_func(first, _core_next)) return body;
     body.head_end = head_end;
-    body.first = head_end->next;
+    body.run_first = _run_first_watched;
     return body;
 }
 
@@ -606,7 +653,7 @@ static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
         int result;
         if (ast == body->head_end && ast && !s->schedule_suspend) {
             result = _step_over_known_line_end(s, &ast);
-            if (result == LM_FUNC_OK) result = _run_statement(s, &ast, false, false);
+            if (result == LM_FUNC_OK) result = body->run_first(s, &ast, body);
         } else if (ast == body->next_at && ast) {
             *l = ast;
             return LM_FUNC_OK;
