@@ -157,6 +157,14 @@ static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     return result;
 }
 
+// A statement remembered as a plain variable taking a plan's integer runs
+// as a whole while what it found holds.
+[[gnu::always_inline]] static inline bool _ran_fused_assignment(lm_interpreter_t* s, _ls_node_t** l,
+                                                                _object_t* token) {
+    const _expr_plan_t* fused = _fused_plan_at(*l, token);
+    return fused && _assign_fused_number(s, l, fused);
+}
+
 static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
     for (;;) {
         _object_t* obj = _node_object(*l);
@@ -179,10 +187,7 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
             return result;
         }
         case _KIND_VAR: {
-            // A statement remembered as a plain variable taking a plan's
-            // integer runs as a whole while what it found holds.
-            const _expr_plan_t* fused = _fused_plan_at(*l, obj);
-            if (fused && _assign_fused_number(s, l, fused)) return LM_FUNC_OK;
+            if (_ran_fused_assignment(s, l, obj)) return LM_FUNC_OK;
             bool bracket = (*l)->next && _is_func(_node_object((*l)->next), _core_open_bracket);
             if (!bracket) return _assign_plain_variable(s, l);
             // The name is resolved once, for the call or the element alike.
@@ -278,13 +283,14 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return _call_stepped_handler(s, next, LM_FUNC_OK);
 }
 
-// Runs the statement at the cursor and steps over what closes it; a line
-// end (at_line_end, as the caller found) reaches here only with a
+// Runs the statement at the cursor and steps over what closes it. With
+// ran, the statement has run as far as the cursor already, or there is
+// none: a line end (as the caller found) reaches here only with a
 // suspension to take.
-[[gnu::noinline]] static int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool at_line_end) {
+[[gnu::noinline]] static int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool ran) {
     _ls_node_t* ast = *l;
     int result = LM_FUNC_OK;
-    if (!at_line_end) {
+    if (!ran) {
         // Forks are made with their root, so the root stays the same
         // across the statement; only a fork has a way to walk to it.
         lm_interpreter_t* root = s->forked_from ? _root_interpreter(s) : s;
@@ -311,6 +317,12 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     _destroy_temporary_objects(s);
     *l = ast;
     return jumped_to_start ? result : _call_stepped_handler(s, ast, result);
+}
+
+// The general ending of a statement run already as far as ast.
+[[gnu::noinline]] static int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
+    *l = ast;
+    return _run_statement(s, l, false, true);
 }
 
 [[gnu::noinline]] static int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l) {
@@ -574,25 +586,60 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
 
 // What a loop's tokens fix for all its passes, worked out once: the line
 // end that closes its head, when a statement (not the NEXT) follows it on
-// the next line (head_end, first; null otherwise); the NEXT a pass has
-// reached (next_at), and the line end on its own before it (tail_end), as
-// after a block that ends the body. A pass that comes to one of these nodes
-// takes the step the tokens decide without looking at them again; any other
-// node is looked at.
+// the next line (head_end, null otherwise); the NEXT a pass has reached
+// (next_at), and the line end on its own before it (tail_end), as after a
+// block that ends the body. A pass that comes to one of these nodes takes
+// the step the tokens decide without looking at them again; any other node
+// is looked at. The statement after the head runs the way run_first
+// decides: watched for its first few passes (watch_passes), then as a
+// fused assignment when it came to be remembered as one, else as any
+// statement.
+enum { _FUSE_WATCH_PASSES = 4 };
+
+struct _loop_body_t;
+typedef int (*_first_runner_t)(lm_interpreter_t* s, _ls_node_t** ast, struct _loop_body_t* body);
+
 typedef struct _loop_body_t {
     _ls_node_t* head_end;
-    _ls_node_t* first;
     _ls_node_t* next_at;
     _ls_node_t* tail_end;
+    _first_runner_t run_first;
+    unsigned watch_passes;
 } _loop_body_t;
 
+static int _run_first_as_statement(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    (void)body;
+    return _run_statement(s, ast, false, false);
+}
+
+// Only a variable's token is ever marked as fused. A fused assignment pops
+// nothing, so it runs without the statement step's frame, ending on its
+// line end as the step would.
+static int _run_first_fused(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    (void)body;
+    _ls_node_t* at = *ast;
+    if (!_ran_fused_assignment(s, &at, _node_object(at))) return _run_statement(s, ast, false, false);
+    if (!s->schedule_suspend && at && at != s->program && _is_eol(_node_object(at)))
+        return _step_past_line_end(s, ast, at);
+    return _end_ran_statement(s, ast, at);
+}
+
+// A statement is remembered as fused after a couple of general runs that
+// found the same names; one not remembered by the end of the watch is taken
+// as one that will not be, and costs no more questions.
+static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    if (_node_object(*ast)->fused_hint) body->run_first = _run_first_fused;
+    else if (!--body->watch_passes) body->run_first = _run_first_as_statement;
+    return _run_statement(s, ast, false, false);
+}
+
 static _loop_body_t _find_loop_body(_ls_node_t* head_end) {
-    _loop_body_t body = {nullptr, nullptr, nullptr, nullptr};
+    _loop_body_t body = {nullptr, nullptr, nullptr, _run_first_as_statement, _FUSE_WATCH_PASSES};
     if (!head_end || !_is_eol(_node_object(head_end))) return body;
     _object_t* first = _node_object(head_end->next);
     if (!first || _is_eol(first) || _is_func(first, _core_next)) return body;
     body.head_end = head_end;
-    body.first = head_end->next;
+    body.run_first = _run_first_watched;
     return body;
 }
 
@@ -618,7 +665,7 @@ static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
         int result;
         if (ast == body->head_end && ast && !s->schedule_suspend) {
             result = _step_over_known_line_end(s, &ast);
-            if (result == LM_FUNC_OK) result = _run_statement(s, &ast, false, false);
+            if (result == LM_FUNC_OK) result = body->run_first(s, &ast, body);
         } else if (ast == body->next_at && ast) {
             *l = ast;
             return LM_FUNC_OK;
@@ -786,6 +833,13 @@ typedef struct _lone_bound_t {
     _object_t* token;
     // Read through its name: a variable, where the depth checks allow it.
     bool named;
+    // What a plain name named on an earlier pass, and the stamp, scope and
+    // routine it was found under: while these hold, looking the name up
+    // again finds the same (found null: nothing remembered yet).
+    _object_t* found;
+    uint64_t stamp;
+    _running_context_t* scope;
+    _routine_t* routine;
 } _lone_bound_t;
 
 typedef struct _lone_bounds_t {
@@ -798,11 +852,11 @@ typedef struct _lone_bounds_t {
 
 static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
     _object_t* token = _node_object(at);
-    return {token, allowed && token->type == _KIND_VAR};
+    return {token, allowed && token->type == _KIND_VAR, nullptr, 0, nullptr, nullptr};
 }
 
 [[gnu::always_inline]] static inline _lone_bounds_t _find_lone_bounds(lm_interpreter_t* s, _ls_node_t* to_node) {
-    _lone_bounds_t lone = {nullptr, nullptr, nullptr, {nullptr, false}, {nullptr, false}};
+    _lone_bounds_t lone = {nullptr, nullptr, nullptr, {}, {}};
     _ls_node_t* after = to_node->next;
     if (!_ends_after_operand(_node_object(after))) return lone;
     lone.after_end = after;
@@ -822,20 +876,36 @@ static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
 // The number a lone bound's token comes to, or null when the evaluator has
 // to work it out: any token but a variable is a number where it stands once
 // the evaluator has marked it constant.
-[[gnu::always_inline]] static inline _object_t* _lone_bound_number(lm_interpreter_t* s, _lone_bound_t bound) {
-    if (!bound.named) return bound.token->is_const ? bound.token : nullptr;
-    return _is_array_var_token(bound.token) ? nullptr : _lone_variable_number(s, bound.token);
+// What a bound's name names now: what it named on the last pass while the
+// stamp, scope and routine are the same, else looked up, and remembered
+// when a plain name's memory holds.
+[[gnu::always_inline]] static inline _object_t* _lone_bound_name(lm_interpreter_t* s, _lone_bound_t* bound) {
+    if (bound->found && bound->stamp == _name_generation_now() && bound->scope == s->running_context &&
+        bound->routine == s->last_routine)
+        return bound->found;
+    _object_t* named = _resolve_name_token(s, bound->token);
+    const _var_t* var = bound->token->data.variable;
+    if (!var->is_me && !var->path && !var->dots && !var->cache.via && _name_cache_current(s, &var->cache))
+        *bound = {bound->token, true, named, var->cache.generation, s->running_context, s->last_routine};
+    return named;
+}
+
+[[gnu::always_inline]] static inline _object_t* _lone_bound_number(lm_interpreter_t* s, _lone_bound_t* bound) {
+    if (!bound->named) return bound->token->is_const ? bound->token : nullptr;
+    if (_is_array_var_token(bound->token)) return nullptr;
+    _object_t* value = _follow_var(_lone_bound_name(s, bound));
+    return _is_number_kind(value->type) ? value : nullptr;
 }
 
 // Reads the bounds with lone tokens where they stand: the end's number into
 // *end, the step's into the step bound (a loop without STEP keeps its one).
-static bool _read_lone_bounds(lm_interpreter_t* s, _ls_node_t** ast, const _lone_bounds_t* lone, _for_bounds_t* bounds,
+static bool _read_lone_bounds(lm_interpreter_t* s, _ls_node_t** ast, _lone_bounds_t* lone, _for_bounds_t* bounds,
                               _object_t** end) {
     if (!lone->end.token) return false;
-    _object_t* value = _lone_bound_number(s, lone->end);
+    _object_t* value = _lone_bound_number(s, &lone->end);
     if (!value) return false;
     if (lone->step.token) {
-        _object_t* step = _lone_bound_number(s, lone->step);
+        _object_t* step = _lone_bound_number(s, &lone->step);
         if (!step) return false;
         _hold_number(bounds->step, step);
         *ast = lone->after_step;
@@ -848,7 +918,7 @@ static bool _read_lone_bounds(lm_interpreter_t* s, _ls_node_t** ast, const _lone
 
 // Reads the bounds for a pass, leaving in *end the number the end bound
 // came to.
-static int _read_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, const _lone_bounds_t* lone, _for_bounds_t* bounds,
+static int _read_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _lone_bounds_t* lone, _for_bounds_t* bounds,
                             _object_t** end) {
     if (_read_lone_bounds(s, ast, lone, bounds, end)) return LM_FUNC_OK;
     int result = _eval_for_bounds(s, ast, bounds);
