@@ -488,7 +488,7 @@ static void _deliver(_eval_t* ev, _object_t* final_value, _object_t* val) {
     _recycle_temp(ev, final_value);
 }
 
-static void _cleanup(_eval_t* ev) {
+[[gnu::always_inline]] static inline void _cleanup(_eval_t* ev) {
     lm_interpreter_t* s = ev->s;
     while (_object_t* obj = (_object_t*)_ps_pop_above(&s->eval_temps, ev->temps_floor)) {
         _try_clear_intermediate_value(obj, s->running_context);
@@ -1302,13 +1302,18 @@ static _number_t _pop_number(_call_plan_state_t* st, _object_t** literal) {
     return value;
 }
 
-// The made values are released as the scan's temporaries would be.
-static void _clear_call_plan_values(lm_interpreter_t* s, const _call_plan_state_t* st) {
-    _running_context_t* scope = s->running_context;
-    if (!_slot_holds_number(scope)) return;
+[[gnu::noinline]] static void _clear_shown_call_plan_values(_running_context_t* scope, const _call_plan_state_t* st) {
     for (unsigned i = 0; i < st->spent_count; ++i) _clear_shown_number(scope, &st->spent[i]);
     for (unsigned i = 0; i < st->depth; ++i)
         if (!st->literals[i]) _clear_shown_number(scope, &st->values[i]);
+}
+
+// The made values are released as the scan's temporaries would be; only a
+// slot that shows a number can show one of them, which most calls leave
+// empty.
+[[gnu::always_inline]] static inline void _clear_call_plan_values(lm_interpreter_t* s, const _call_plan_state_t* st) {
+    _running_context_t* scope = s->running_context;
+    if (_slot_holds_number(scope)) _clear_shown_call_plan_values(scope, st);
 }
 
 // The values held so far, moved onto the shared stacks where the scan would
@@ -1362,6 +1367,47 @@ static bool _take_number_result(lm_interpreter_t* s, _number_t* number) {
     return true;
 }
 
+// After a call step that yielded anything but a number, or left the cursor
+// elsewhere: the values held move onto the shared stacks and the replay goes
+// on there from the call's value.
+[[gnu::noinline]] static int _run_after_call_in_general(_eval_t* ev, const _expr_plan_t* plan, unsigned i,
+                                                        const _call_plan_state_t* st, _ls_node_t* at,
+                                                        _ls_node_t* start, _ls_node_t** l, _object_t* val) {
+    const _plan_step_t* step = &plan->steps[i];
+    _spill_call_plan(ev, st);
+    _scan_t scan = {step->token, at, step->brackets, false, false};
+    int result = _push_operand(ev, &scan, _take_intermediate_value(ev));
+    bool taken_over = false;
+    result = _after_plan_call(ev, plan, step, &scan, result, start, l, val, &taken_over);
+    return taken_over ? result : _run_plan_from(ev, plan, i + 1, start, l, val);
+}
+
+// A plan of one call by name (s = advance(s)), the commonest of all: the
+// call's number goes to val as the replay below would deliver it, without
+// the values it keeps between steps.
+static int _run_lone_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
+    lm_interpreter_t* s = ev->s;
+    const _plan_step_t* step = &plan->steps[0];
+    _ls_node_t* start = *l;
+    _routine_t* routine = _named_routine(s, step->token);
+    if (!routine) return _run_plan_from(ev, plan, 0, start, l, val);
+    _ls_node_t* at = step->node;
+    int result = _eval_routine_call(s, &at, routine);
+    if (result != LM_FUNC_OK) {
+        *l = at;
+        return _calc_failed(s, result, step->token);
+    }
+    _number_t number;
+    if (at != step->after || !_take_number_result(s, &number)) {
+        _call_plan_state_t st;
+        st.depth = st.spent_count = 0;
+        return _run_after_call_in_general(ev, plan, 0, &st, at, start, l, val);
+    }
+    *l = plan->end;
+    _deliver_number(&number, val);
+    return LM_FUNC_OK;
+}
+
 // Calls, number literals and arithmetic replayed over plain numbers while
 // each call yields a number and leaves the cursor after its bracket; from
 // the first call that does anything else, the values held move onto the
@@ -1407,12 +1453,7 @@ static int _run_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l,
             _push_number(&st, &number, nullptr);
             continue;
         }
-        _spill_call_plan(ev, &st);
-        _scan_t scan = {token, at, step->brackets, false, false};
-        result = _push_operand(ev, &scan, _take_intermediate_value(ev));
-        bool taken_over = false;
-        result = _after_plan_call(ev, plan, step, &scan, result, start, l, val, &taken_over);
-        return taken_over ? result : _run_plan_from(ev, plan, i + 1, start, l, val);
+        return _run_after_call_in_general(ev, plan, i, &st, at, start, l, val);
     }
     *l = plan->end;
     _clear_call_plan_values(s, &st);
@@ -1430,12 +1471,16 @@ static int _evaluate(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _obj
     return _scan_rest(ev, &scan, start, l, val);
 }
 
+typedef int (*_plan_runner_t)(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val);
+
 // An evaluation on the shared stacks, which its end gives back as it found
 // them.
-static int _evaluate_on_stacks(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
+[[gnu::always_inline]] static inline int _evaluate_on_stacks(lm_interpreter_t* s, _plan_runner_t run,
+                                                             const _expr_plan_t* plan, _ls_node_t** l,
+                                                             _object_t* val) {
     _eval_t ev = {s, s->eval_operators.count, s->eval_operands.count, s->eval_temps.count, 0, s->innermost_eval};
     s->innermost_eval = &ev;
-    int result = _evaluate(&ev, plan, l, val);
+    int result = run(&ev, plan, l, val);
     _cleanup(&ev);
     s->innermost_eval = ev.outer;
     return result;
@@ -1467,14 +1512,28 @@ static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_
     *l = ast->next;
 }
 
-// The evaluation on the shared stacks once the checks before it passed, out
-// of line so that the plans' quick entry keeps no frame for it.
-[[gnu::noinline]] static int _evaluate_nested(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                              _object_t* val) {
+// The evaluation on the shared stacks, by run, once the checks before it
+// passed.
+[[gnu::always_inline]] static inline int _evaluate_nested_by(lm_interpreter_t* s, _plan_runner_t run,
+                                                             const _expr_plan_t* plan, _ls_node_t** l,
+                                                             _object_t* val) {
     uint8_t gc_disabled = _nest_evaluation(s);
-    int result = _evaluate_on_stacks(s, plan, l, val);
+    int result = _evaluate_on_stacks(s, run, plan, l, val);
     _unnest_evaluation(s, gc_disabled);
     return result;
+}
+
+// Out of line, so that the plans' quick entry keeps no frame for it.
+[[gnu::noinline]] static int _evaluate_nested(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                              _object_t* val) {
+    return _evaluate_nested_by(s, _evaluate, plan, l, val);
+}
+
+// The same for a ready plan of one call by name, kept apart so that its
+// shorter run leaves the other evaluations' frames as they are.
+[[gnu::noinline]] static int _evaluate_lone_call(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                                 _object_t* val) {
+    return _evaluate_nested_by(s, _run_lone_call_plan, plan, l, val);
 }
 
 // An evaluation that a numeric plan made already did not settle: one whose
@@ -1550,6 +1609,9 @@ int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
     const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
     if (!plan) return _calc_in_full(s, l, val, false);
     // A ready plan without a numeric form is one of calls over numbers.
-    if (!plan->number_count) return _evaluate_nested(s, plan, l, *val);
+    if (!plan->number_count) {
+        if (plan->count == 1 && plan->steps[0].token->type == _KIND_VAR) return _evaluate_lone_call(s, plan, l, *val);
+        return _evaluate_nested(s, plan, l, *val);
+    }
     return _calc_ready_numbers(s, plan, l, val);
 }
