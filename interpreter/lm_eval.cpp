@@ -1257,7 +1257,7 @@ void _fuse_assignment(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t* 
     bool steady = plan->fuse_seen_at == started_at && resolving_at == started_at;
     plan->fuse_seen_at = resolving_at;
     _var_t* var = token->data.variable;
-    if (!steady || var->is_me || var->path || var->dots || _is_bool_variable(var)) return;
+    if (!steady || !_is_plain_name(var) || _is_bool_variable(var)) return;
     if (_own_variable(s, token) != target) return;
     const _number_code_t* code = plan->number_code + plan->block_literals;
     for (; code != plan->first_number_apply; ++code) {

@@ -314,31 +314,25 @@ static bool _calls_numbers(const _plan_builder_t* b) {
     return calls;
 }
 
-// Names the replay may resolve once for several evaluations: more than one
-// (a name alone is as quick to check on its own), each without a path and
-// standing for itself rather than the instance of a method.
-static bool _names_plainly(const _number_coder_t* c) {
-    unsigned names = 0;
+// How many names the codes read, or -1 when one of them stands for the
+// instance of a method or has dots (or, with pathless, a path mark).
+static int _count_plain_names(const _number_coder_t* c, bool pathless) {
+    int names = 0;
     for (unsigned i = 0; i < c->count; ++i) {
         const _number_code_t* code = &c->codes[i];
         if (code->kind != _NUMBER_VARIABLE) continue;
-        _var_t* var = code->token->data.variable;
-        if (var->is_me || var->dots) return false;
+        const _var_t* var = code->token->data.variable;
+        bool plain = pathless ? _is_plain_name(var) : !var->is_me && !var->dots;
+        if (!plain) return -1;
         ++names;
     }
-    return names > 1;
+    return names;
 }
 
-// Every name of the codes plain, so that one stamp covers them all.
-static bool _names_all_plain(const _number_coder_t* c) {
-    for (unsigned i = 0; i < c->count; ++i) {
-        const _number_code_t* code = &c->codes[i];
-        if (code->kind != _NUMBER_VARIABLE) continue;
-        _var_t* var = code->token->data.variable;
-        if (var->is_me || var->dots || var->path) return false;
-    }
-    return true;
-}
+// Names the replay may resolve once for several evaluations: more than one
+// (a name alone is as quick to check on its own), each standing for itself
+// rather than the instance of a method.
+static bool _names_plainly(const _number_coder_t* c) { return _count_plain_names(c, false) > 1; }
 
 static bool _is_plain_read(const _number_code_t* code) {
     return code->kind == _NUMBER_LITERAL || code->kind == _NUMBER_VARIABLE;
@@ -402,7 +396,8 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     plan->binary = _codes_one_operator(&coder);
     plan->integer_form = _codes_integers(&coder);
     plan->exact_literals = _literals_exact(&coder);
-    plan->fusable = plan->integer_form && _names_all_plain(&coder);
+    // Every name plain, however many, so that one stamp covers them all.
+    plan->fusable = plan->integer_form && _count_plain_names(&coder, true) >= 0;
     plan->fused_token = nullptr;
     plan->fused_target = nullptr;
     plan->fuse_seen_at = 0;

@@ -357,6 +357,9 @@ inline _object_t* _named_or_token(_object_t* found, _object_t* token) {
     return named ? found : token;
 }
 _object_t* _resolve_name_afresh(lm_interpreter_t* s, _object_t* token);
+// A name that stands for itself: not ME, without a path mark or dots, so a
+// stamp of its look-up tells what it names.
+inline bool _is_plain_name(const _var_t* var) { return !var->is_me && !var->path && !var->dots; }
 // The object a variable token names at run time: the variable, array or
 // routine its name resolves to (as a member path when it has a path mark), else the
 // token itself. A name whose memory still holds answers here.

@@ -328,11 +328,6 @@ static void _learn_call_shape(_ls_node_t* site) {
     obj->call_shape = _read_call_shape(site);
 }
 
-// A site whose shape fits the routine's parameter list binds every argument
-// straight from its token, as the general collection would, when each one
-// makes a number there and then; *after is then the node after the close
-// bracket. Otherwise nothing is bound (a number holds nothing to release)
-// and the general collection reads the site afresh.
 // A site of one argument that a numeric plan makes up to the close bracket
 // binds the plan's number to a routine of one parameter, as the general
 // collection would; _NO_NUMBER_DELIVERED, with nothing done, for a plan
@@ -363,6 +358,11 @@ static int _bind_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _routin
     return LM_FUNC_OK;
 }
 
+// A site whose shape fits the routine's parameter list binds every argument
+// straight from its token, as the general collection would, when each one
+// makes a number there and then; *after is then the node after the close
+// bracket. Otherwise nothing is bound (a number holds nothing to release)
+// and the general collection reads the site afresh.
 static int _bind_lone_arguments(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
                                 _ls_node_t** after) {
     unsigned shape = _node_object(site)->call_shape;

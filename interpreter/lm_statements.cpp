@@ -873,9 +873,6 @@ static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
     return lone;
 }
 
-// The number a lone bound's token comes to, or null when the evaluator has
-// to work it out: any token but a variable is a number where it stands once
-// the evaluator has marked it constant.
 // What a bound's name names now: what it named on the last pass while the
 // stamp, scope and routine are the same, else looked up, and remembered
 // when a plain name's memory holds.
@@ -885,11 +882,14 @@ static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
         return bound->found;
     _object_t* named = _resolve_name_token(s, bound->token);
     const _var_t* var = bound->token->data.variable;
-    if (!var->is_me && !var->path && !var->dots && !var->cache.via && _name_cache_current(s, &var->cache))
+    if (_is_plain_name(var) && !var->cache.via && _name_cache_current(s, &var->cache))
         *bound = {bound->token, true, named, var->cache.generation, s->running_context, s->last_routine};
     return named;
 }
 
+// The number a lone bound's token comes to, or null when the evaluator has
+// to work it out: any token but a variable is a number where it stands once
+// the evaluator has marked it constant.
 [[gnu::always_inline]] static inline _object_t* _lone_bound_number(lm_interpreter_t* s, _lone_bound_t* bound) {
     if (!bound->named) return bound->token->is_const ? bound->token : nullptr;
     if (_is_array_var_token(bound->token)) return nullptr;
