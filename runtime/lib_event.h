@@ -5,6 +5,8 @@
 
 // The SDL event type of an extended event is this plus its kind.
 constexpr unsigned int EVENT_EXTENDED_BASE = 0x8000;
+// The user event numbers reserved for extended events.
+constexpr int EVENT_EXTENDED_COUNT = 2;
 
 enum EventExtendedEvents : int {
     EVENT_EXTENDED_MENU = 2,
@@ -19,7 +21,7 @@ enum EventExtendedDatas : int {
     EVENT_DATA_MENU_ABOUT = 5,
 };
 
-// Safe from any thread; a full SDL queue drops the event.
+// Safe from any thread; a full SDL queue, or no SDL, drops the event.
 void event_push(EventExtendedEvents kind, EventExtendedDatas data);
 
 void use_lib_event(LMPInterpreter* p, bool first);

@@ -1,7 +1,5 @@
 #include "lib_system.h"
 
-#include <SDL.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include "lmp_hooks.h"
 #include "lmp_types.h"
 #include "path.h"
+#include "sdl_library.h"
 #include "platform.h"
 
 static std::atomic<bool> api_sys_enabled{false};
@@ -33,9 +32,23 @@ void system_set_current_directory(const char* path) {
     platform_set_current_directory(Encoding::toOs(path).c_str());
 }
 
-int system_set_clipboard_text(const char* text) { return SDL_SetClipboardText(text); }
-char* system_get_clipboard_text() { return SDL_GetClipboardText(); }
-bool system_has_clipboard_text() { return SDL_HasClipboardText() == SDL_TRUE; }
+int system_set_clipboard_text(const char* text) {
+    const SdlLibrary* sdl = sdl_library();
+    return sdl ? sdl->SetClipboardText(text) : -1;
+}
+
+std::string system_get_clipboard_text() {
+    const SdlLibrary* sdl = sdl_library();
+    char* held = sdl ? sdl->GetClipboardText() : nullptr;
+    std::string text = held ? held : "";
+    if (held) sdl->free(held);
+    return text;
+}
+
+bool system_has_clipboard_text() {
+    const SdlLibrary* sdl = sdl_library();
+    return sdl && sdl->HasClipboardText() == SDL_TRUE;
+}
 
 void system_surf(const char* url) { platform_surf(Encoding::toOs(url).c_str()); }
 void system_explore(const char* path) { platform_explore(Encoding::toOs(path).c_str()); }
@@ -110,10 +123,7 @@ static int system_script_get_clipboard_text(lm_interpreter_t* s, void** l) {
         push_copy(s, l, "");
         return lmp_func_prompt_disabled(s, l, "GET_CLIPBOARD_TEXT()");
     }
-    char* text = system_get_clipboard_text();
-    int result = push_copy(s, l, text ? text : "");
-    SDL_free(text);
-    return result;
+    return push_copy(s, l, system_get_clipboard_text());
 }
 
 static int system_script_has_clipboard_text(lm_interpreter_t* s, void** l) {

@@ -3,16 +3,18 @@
 // the working folder, the clipboard, opening links and folders, the name of
 // the system and shell commands. Reading the clipboard and running commands
 // are guarded by two process-wide switches, off until the host turns them on.
+#include <string>
+
 #include "lmp_interpreter.h"
 
 // True when a readable file "show_console" is in the working directory.
 bool system_try_redirect_io_to_console();
 void system_set_current_directory(const char* path);
 
-// The clipboard: SDL's result (0 on success); an SDL-allocated text the
-// caller releases with SDL_free; whether the clipboard holds text.
+// The clipboard: SDL's result (0 on success, -1 without SDL); its text,
+// empty when there is none; whether the clipboard holds text.
 int system_set_clipboard_text(const char* text);
-char* system_get_clipboard_text();
+std::string system_get_clipboard_text();
 bool system_has_clipboard_text();
 
 void system_surf(const char* url);

@@ -1,10 +1,9 @@
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "encoding.h"
 #include "platform.h"
+#include "sdl_library.h"
 
 static std::string to_os(const char* text) { return Encoding::toOs(text ? text : ""); }
 
@@ -20,8 +19,9 @@ static bool env_set(const char* name) {
 static bool headless() { return env_set("ORVANE_HEADLESS") || (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")); }
 
 void platform_msgbox(const char* text, const char* caption) {
-    if (!headless() &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", text ? text : "", nullptr) == 0)
+    const SdlLibrary* sdl = headless() ? nullptr : sdl_library();
+    if (sdl && sdl->ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", text ? text : "",
+                                         nullptr) == 0)
         return;
     fprintf(stderr, "%s: %s\n", to_os(caption).c_str(), to_os(text).c_str());
 }
@@ -32,5 +32,5 @@ void platform_close_input() {}
 
 void platform_set_input_screen_pos(int x, int y) {
     SDL_Rect rect = {x, y, 20, 20};
-    SDL_SetTextInputRect(&rect);
+    if (const SdlLibrary* sdl = sdl_library()) sdl->SetTextInputRect(&rect);
 }

@@ -103,8 +103,6 @@ TEST_F(SystemScripts, ClipboardRoundTripBehindTheReadingSwitch) {
     EXPECT_EQ(run("PRINT get_clipboard_text();\n"), 0);
     EXPECT_EQ(printed, "from script\n");
     EXPECT_EQ(system_set_clipboard_text("from host"), 0);
-    char* text = system_get_clipboard_text();
-    EXPECT_STREQ(text, "from host");
-    SDL_free(text);
+    EXPECT_EQ(system_get_clipboard_text(), "from host");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
