@@ -653,6 +653,18 @@ static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_poin
     return LM_FUNC_OK;
 }
 
+// A call's result goes to out, or to the caller's scope value when out is
+// null, and its slot is left nil; a failed call's result is dropped.
+static void _hand_over_result(lm_interpreter_t* s, int result, lm_value_t* out, lm_value_t* slot) {
+    if (result != LM_FUNC_OK) {
+        _assign_public_value_purge(slot, true);
+        return;
+    }
+    if (out) memcpy(out, slot, sizeof(lm_value_t));
+    else _place_public_value(&s->running_context->intermediate_value, slot);
+    memset(slot, 0, sizeof(lm_value_t));
+}
+
 // The call proper, once the arguments are bound: the routine's scopes are
 // entered (a method's instance under its own scope, a lambda's captured
 // scopes under its own), the body runs, lambdas made in it capture what they
@@ -700,20 +712,24 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     if (scope->refered_lambdas) _capture_for_lambdas(s, scope, r->instance);
     if (frame && _name_generation_now() != entered) _look_up_owners(frame, r);
     bool blank = _reset_parameters(s, frame, r);
-    lm_value_t value;
+    // The result stays in the scope's slot until it is handed over, unless
+    // the scope record goes before then.
+    lm_value_t* result_slot = &scope->intermediate_value;
+    lm_value_t taken;
     if (scope->meta == _SCOPE_REF) {
-        _take_public_value(&value, &scope->intermediate_value);
         while (s->running_context && s->running_context != scope) _pop_scope(s, false);
-        if (frame && _keep_parameter_frame(r, scope, frame, _name_generation_now() == entered, blank))
+        if (frame && _keep_parameter_frame(r, scope, frame, _name_generation_now() == entered, blank)) {
             _step_off_kept_scope(s, scope);
-        else
+        } else {
+            _take_public_value(&taken, result_slot);
+            result_slot = &taken;
             _pop_scope(s, true);
+        }
     } else {
         while (s->running_context && s->running_context != scope) _pop_scope(s, false);
         // Leaving a scope that holds nothing but the parameters, all nil
         // again, would release nothing.
         _pop_scope(s, !_holds_only_parameters(r, scope));
-        _take_public_value(&value, &scope->intermediate_value);
     }
     if (lambda) _unlink_lambda_scope_chain(s, links);
     if (instance_scope) {
@@ -721,9 +737,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
         _pop_scope(s, false);
     }
     s->current_class = saved_class;
-    if (result != LM_FUNC_OK) _assign_public_value_purge(&value, true);
-    else if (out) memcpy(out, &value, sizeof(value));
-    else _place_public_value(&s->running_context->intermediate_value, &value);
+    _hand_over_result(s, result, out, result_slot);
     _ps_pop_above(&s->call_trace, 0);
     _free_var_args(s->var_args);
     s->var_args = saved_args;
