@@ -622,6 +622,22 @@ static void _end_at_line_end(lm_interpreter_t* s) {
     _step_after_statement(s, point, LM_SUB_RETURN);
 }
 
+// A body whose statement failed or asked to suspend, before being the
+// statement that did.
+[[gnu::noinline]] static int _body_stopped(lm_interpreter_t* s, int result, _ls_node_t* before) {
+    if (result == LM_FUNC_SUSPEND) {
+        // There is no call to come back into, so the run cannot resume at a
+        // point inside the body.
+        s->suspend_point = nullptr;
+        _handle_error_at_node(s, LM_CANNOT_SUSPEND_HERE, before, LM_FUNC_SUSPEND);
+        _report_error(s, LM_FUNC_SUSPEND);
+        return LM_FUNC_SUSPEND;
+    }
+    if (result >= LM_EXTENDED_ABORT_BASE && s->last_error == LM_SUCCESS)
+        _set_current_error(s, LM_EXTENDED_ABORT, s->source_file);
+    return result;
+}
+
 // Deep enough for real recursion, shallow enough that the native stack of
 // the evaluator and statement handlers under it never runs out.
 static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
@@ -634,20 +650,7 @@ static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_poin
             return LM_FUNC_OK;
         }
         int result = _execute_statement(s, &ast, false);
-        if (result == LM_SUB_RETURN) return LM_FUNC_OK;
-        if (result == LM_FUNC_SUSPEND) {
-            // There is no call to come back into, so the run cannot resume
-            // at a point inside the body.
-            s->suspend_point = nullptr;
-            _handle_error_at_node(s, LM_CANNOT_SUSPEND_HERE, before, LM_FUNC_SUSPEND);
-            _report_error(s, LM_FUNC_SUSPEND);
-            return LM_FUNC_SUSPEND;
-        }
-        if (result != LM_FUNC_OK) {
-            if (result >= LM_EXTENDED_ABORT_BASE && s->last_error == LM_SUCCESS)
-                _set_current_error(s, LM_EXTENDED_ABORT, s->source_file);
-            return result;
-        }
+        if (result != LM_FUNC_OK) return result == LM_SUB_RETURN ? LM_FUNC_OK : _body_stopped(s, result, before);
         if (ast == before) return _handle_error_at_node(s, LM_INVALID_EXPRESSION, ast, LM_FUNC_ERR);
     }
     return LM_FUNC_OK;
