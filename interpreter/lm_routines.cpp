@@ -478,6 +478,19 @@ static _running_context_t* _recursive_scope(lm_interpreter_t* s, _routine_t* r, 
     return scope;
 }
 
+// Clears what a parameter's variable holds, as _dispose_object does; nil
+// and numbers, nearly all there is, in two blocks, which the compiler
+// stores in a few wide writes where a whole object's clearing inline
+// becomes a loop.
+static inline int _clear_parameter(_object_t* held) {
+    if (held->type != _KIND_NIL && held->type != _KIND_INTEGER && held->type != _KIND_REAL)
+        return _dispose_object(held);
+    static_assert(sizeof(_object_t) > 64, "an object clears in two blocks");
+    memset(held, 0, 64);
+    memset((char*)held + 64, 0, sizeof(_object_t) - 64);
+    return 1;
+}
+
 // The variable that holds the parameter at index, p being its node: a
 // recursive activation has its own copies.
 static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned index) {
@@ -503,7 +516,7 @@ static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t
     for (unsigned index = 0; index < count; ++index, p = p->next) {
         _object_t* held = ((_var_t*)p->data)->data;
         if (held->type == _KIND_STRING && held->is_ref) held->data.string = nullptr;
-        _dispose_object(held);
+        _clear_parameter(held);
         _move_argument(&bound->values[index], held);
     }
 }
@@ -528,7 +541,7 @@ static bool _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame, _routi
             obj->data.string = nullptr;
             obj->is_ref = 0;
         }
-        blank = _dispose_object(obj) && blank;
+        blank = _clear_parameter(obj) && blank;
     }
     return blank;
 }
