@@ -523,26 +523,33 @@ static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t
 
 // After the body the parameters go back to nil; an owned string is only
 // freed when the statement ends, since the result may still point into it.
-// The answer is whether every parameter's variable holds nil now, as a
+// The answer is whether the parameter's variable holds nil now, as a
 // recursive activation's kept copies must.
+[[gnu::always_inline]] static inline bool _reset_parameter(lm_interpreter_t* s, _var_t* var) {
+    if (!var || !var->data) return false;
+    _object_t* obj = var->data;
+    if (obj->type == _KIND_STRING) {
+        if (!obj->is_ref && obj->data.string) _mark_edge_destroy_string(s->temporary_objects, obj->data.string);
+        obj->data.string = nullptr;
+        obj->is_ref = 0;
+    }
+    return _clear_parameter(obj);
+}
+
+// Whether every parameter holds nil again. A recursive activation's copies
+// are reached through its frame, the routine's own variables through the
+// parameter list.
 static bool _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
     bool blank = true;
-    _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
     unsigned count = r->named_parameters;
-    for (unsigned index = 0; index < count; ++index, p = p->next) {
-        _var_t* var = _parameter_var(frame, p, index);
-        if (!var || !var->data) {
-            blank = false;
-            continue;
-        }
-        _object_t* obj = var->data;
-        if (obj->type == _KIND_STRING) {
-            if (!obj->is_ref && obj->data.string) _mark_edge_destroy_string(s->temporary_objects, obj->data.string);
-            obj->data.string = nullptr;
-            obj->is_ref = 0;
-        }
-        blank = _clear_parameter(obj) && blank;
+    if (frame) {
+        for (unsigned index = 0; index < count; ++index)
+            blank = _reset_parameter(s, _parameter_var(frame, nullptr, index)) && blank;
+        return blank;
     }
+    _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
+    for (unsigned index = 0; index < count; ++index, p = p->next)
+        blank = _reset_parameter(s, (_var_t*)p->data) && blank;
     return blank;
 }
 
