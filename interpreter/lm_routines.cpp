@@ -770,10 +770,14 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     return result;
 }
 
-static bool _callable(_routine_t* r) {
-    if (!r) return false;
-    if (r->type == _ROUTINE_NATIVE) return r->native != nullptr;
-    return (r->type == _ROUTINE_SCRIPT || r->type == _ROUTINE_LAMBDA) && r->entry;
+// A call is refused before anything else without a routine, without the
+// native function or the body it runs, and for a lambda that may not run
+// now.
+static bool _call_refused(lm_interpreter_t* s, _routine_t* r) {
+    if (!r) return true;
+    if (r->type == _ROUTINE_SCRIPT) return !r->entry;
+    if (r->type == _ROUTINE_LAMBDA) return !r->entry || _lambda_call_refused(s, r);
+    return r->type != _ROUTINE_NATIVE || !r->native;
 }
 
 // Every call, from the text, a native function or the host, may be refused
@@ -784,8 +788,7 @@ static bool _callable(_routine_t* r) {
 // Inline where calls from the text come in, so that the native stack is
 // measured in the frame that makes the call.
 [[gnu::always_inline]] static inline int _enter_text_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
-    if (!_callable(r) || (r->type == _ROUTINE_LAMBDA && _lambda_call_refused(s, r)))
-        return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
+    if (_call_refused(s, r)) return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
     if (_call_stack_low(s)) return lmp_on_call_stack_overflow(s, (void**)&at);
     return lmp_on_prev_call(s, (void**)&at, r, s->call_trace.count);
 }
