@@ -457,24 +457,24 @@ static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _r
 
 // A recursive call of a routine enters a reference scope standing for the
 // routine's own, with a table of parameter copies when it has parameters. A
-// kept frame comes with the reference scope it was kept with, which stands
-// for the same scope with the same table, so neither is built again.
+// kept frame, which only a routine with parameters has, comes with the
+// reference scope it was kept with, which stands for the same scope with the
+// same table, so neither is built again.
 static _running_context_t* _recursive_scope(lm_interpreter_t* s, _routine_t* r, _param_frame_t** frame_out) {
-    bool with_parameters = r->parameters && r->parameters->next;
-    _param_frame_t* frame = with_parameters ? (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0) : nullptr;
-    if (frame && frame->scope) {
+    _param_frame_t* frame = (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0);
+    *frame_out = frame;
+    if (frame) {
         _running_context_t* scope = frame->scope;
         frame->scope = nullptr;
         _renew_reference_scope(scope);
-        *frame_out = frame;
         return scope;
     }
     _running_context_t* scope = _new_reference_scope(s, r->scope);
-    if (with_parameters) {
-        if (!frame) frame = _new_parameter_frame(r);
+    if (r->parameters && r->parameters->next) {
+        frame = _new_parameter_frame(r);
         scope->var_dict = frame->table;
+        *frame_out = frame;
     }
-    *frame_out = frame;
     return scope;
 }
 
