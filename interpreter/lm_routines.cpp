@@ -478,17 +478,16 @@ static _running_context_t* _recursive_scope(lm_interpreter_t* s, _routine_t* r, 
     return scope;
 }
 
-// Clears what a parameter's variable holds, as _dispose_object does; nil
-// and numbers, nearly all there is, in two blocks, which the compiler
-// stores in a few wide writes where a whole object's clearing inline
-// becomes a loop.
-static inline int _clear_parameter(_object_t* held) {
-    if (held->type != _KIND_NIL && held->type != _KIND_INTEGER && held->type != _KIND_REAL)
-        return _dispose_object(held);
+// Nil and numbers, nearly all a parameter ever holds, own nothing and are
+// never shared, so clearing is all they need: in two blocks, which the
+// compiler stores in a few wide writes where a whole object's clearing
+// inline becomes a loop.
+static inline bool _owns_nothing(const _object_t* obj) { return obj->type == _KIND_NIL || _is_number_kind(obj->type); }
+
+static inline void _clear_plain_object(_object_t* obj) {
     static_assert(sizeof(_object_t) > 64, "an object clears in two blocks");
-    memset(held, 0, 64);
-    memset((char*)held + 64, 0, sizeof(_object_t) - 64);
-    return 1;
+    memset(obj, 0, 64);
+    memset((char*)obj + 64, 0, sizeof(_object_t) - 64);
 }
 
 // The variable that holds the parameter at index, p being its node: a
@@ -516,7 +515,8 @@ static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t
     for (unsigned index = 0; index < count; ++index, p = p->next) {
         _object_t* held = ((_var_t*)p->data)->data;
         if (held->type == _KIND_STRING && held->is_ref) held->data.string = nullptr;
-        _clear_parameter(held);
+        if (_owns_nothing(held)) _clear_plain_object(held);
+        else _dispose_object(held);
         _move_argument(&bound->values[index], held);
     }
 }
@@ -524,16 +524,24 @@ static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t
 // After the body the parameters go back to nil; an owned string is only
 // freed when the statement ends, since the result may still point into it.
 // The answer is whether the parameter's variable holds nil now, as a
-// recursive activation's kept copies must.
-[[gnu::always_inline]] static inline bool _reset_parameter(lm_interpreter_t* s, _var_t* var) {
-    if (!var || !var->data) return false;
-    _object_t* obj = var->data;
+// recursive activation's kept copies must. What owns something is let go
+// of out of line, so that the loops over the parameters keep their values
+// in registers.
+[[gnu::noinline]] static bool _reset_owning_parameter(lm_interpreter_t* s, _object_t* obj) {
     if (obj->type == _KIND_STRING) {
         if (!obj->is_ref && obj->data.string) _mark_edge_destroy_string(s->temporary_objects, obj->data.string);
         obj->data.string = nullptr;
         obj->is_ref = 0;
     }
-    return _clear_parameter(obj);
+    return _dispose_object(obj);
+}
+
+[[gnu::always_inline]] static inline bool _reset_parameter(lm_interpreter_t* s, _var_t* var) {
+    if (!var || !var->data) return false;
+    _object_t* obj = var->data;
+    if (!_owns_nothing(obj)) return _reset_owning_parameter(s, obj);
+    _clear_plain_object(obj);
+    return true;
 }
 
 // Whether every parameter holds nil again. A recursive activation's copies
