@@ -457,25 +457,37 @@ static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _r
 
 // A recursive call of a routine enters a reference scope standing for the
 // routine's own, with a table of parameter copies when it has parameters. A
-// kept frame comes with the reference scope it was kept with, which stands
-// for the same scope with the same table, so neither is built again.
+// kept frame, which only a routine with parameters has, comes with the
+// reference scope it was kept with, which stands for the same scope with the
+// same table, so neither is built again.
 static _running_context_t* _recursive_scope(lm_interpreter_t* s, _routine_t* r, _param_frame_t** frame_out) {
-    bool with_parameters = r->parameters && r->parameters->next;
-    _param_frame_t* frame = with_parameters ? (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0) : nullptr;
-    if (frame && frame->scope) {
+    _param_frame_t* frame = (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0);
+    *frame_out = frame;
+    if (frame) {
         _running_context_t* scope = frame->scope;
         frame->scope = nullptr;
         _renew_reference_scope(scope);
-        *frame_out = frame;
         return scope;
     }
     _running_context_t* scope = _new_reference_scope(s, r->scope);
-    if (with_parameters) {
-        if (!frame) frame = _new_parameter_frame(r);
+    if (r->parameters && r->parameters->next) {
+        frame = _new_parameter_frame(r);
         scope->var_dict = frame->table;
+        *frame_out = frame;
     }
-    *frame_out = frame;
     return scope;
+}
+
+// Nil and numbers, nearly all a parameter ever holds, own nothing and are
+// never shared, so clearing is all they need: in two blocks, which the
+// compiler stores in a few wide writes where a whole object's clearing
+// inline becomes a loop.
+static inline bool _owns_nothing(const _object_t* obj) { return obj->type == _KIND_NIL || _is_number_kind(obj->type); }
+
+static inline void _clear_plain_object(_object_t* obj) {
+    static_assert(sizeof(_object_t) > 64, "an object clears in two blocks");
+    memset(obj, 0, 64);
+    memset((char*)obj + 64, 0, sizeof(_object_t) - 64);
 }
 
 // The variable that holds the parameter at index, p being its node: a
@@ -503,33 +515,49 @@ static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t
     for (unsigned index = 0; index < count; ++index, p = p->next) {
         _object_t* held = ((_var_t*)p->data)->data;
         if (held->type == _KIND_STRING && held->is_ref) held->data.string = nullptr;
-        _dispose_object(held);
+        if (_owns_nothing(held)) _clear_plain_object(held);
+        else _dispose_object(held);
         _move_argument(&bound->values[index], held);
     }
 }
 
 // After the body the parameters go back to nil; an owned string is only
 // freed when the statement ends, since the result may still point into it.
-// The answer is whether every parameter's variable holds nil now, as a
-// recursive activation's kept copies must.
+// The answer is whether the parameter's variable holds nil now, as a
+// recursive activation's kept copies must. What owns something is let go
+// of out of line, so that the loops over the parameters keep their values
+// in registers.
+[[gnu::noinline]] static bool _reset_owning_parameter(lm_interpreter_t* s, _object_t* obj) {
+    if (obj->type == _KIND_STRING) {
+        if (!obj->is_ref && obj->data.string) _mark_edge_destroy_string(s->temporary_objects, obj->data.string);
+        obj->data.string = nullptr;
+        obj->is_ref = 0;
+    }
+    return _dispose_object(obj);
+}
+
+[[gnu::always_inline]] static inline bool _reset_parameter(lm_interpreter_t* s, _var_t* var) {
+    if (!var || !var->data) return false;
+    _object_t* obj = var->data;
+    if (!_owns_nothing(obj)) return _reset_owning_parameter(s, obj);
+    _clear_plain_object(obj);
+    return true;
+}
+
+// Whether every parameter holds nil again. A recursive activation's copies
+// are reached through its frame, the routine's own variables through the
+// parameter list.
 static bool _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
     bool blank = true;
-    _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
     unsigned count = r->named_parameters;
-    for (unsigned index = 0; index < count; ++index, p = p->next) {
-        _var_t* var = _parameter_var(frame, p, index);
-        if (!var || !var->data) {
-            blank = false;
-            continue;
-        }
-        _object_t* obj = var->data;
-        if (obj->type == _KIND_STRING) {
-            if (!obj->is_ref && obj->data.string) _mark_edge_destroy_string(s->temporary_objects, obj->data.string);
-            obj->data.string = nullptr;
-            obj->is_ref = 0;
-        }
-        blank = _dispose_object(obj) && blank;
+    if (frame) {
+        for (unsigned index = 0; index < count; ++index)
+            blank = _reset_parameter(s, _parameter_var(frame, nullptr, index)) && blank;
+        return blank;
     }
+    _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
+    for (unsigned index = 0; index < count; ++index, p = p->next)
+        blank = _reset_parameter(s, (_var_t*)p->data) && blank;
     return blank;
 }
 
@@ -622,6 +650,22 @@ static void _end_at_line_end(lm_interpreter_t* s) {
     _step_after_statement(s, point, LM_SUB_RETURN);
 }
 
+// A body whose statement failed or asked to suspend, before being the
+// statement that did.
+[[gnu::noinline]] static int _body_stopped(lm_interpreter_t* s, int result, _ls_node_t* before) {
+    if (result == LM_FUNC_SUSPEND) {
+        // There is no call to come back into, so the run cannot resume at a
+        // point inside the body.
+        s->suspend_point = nullptr;
+        _handle_error_at_node(s, LM_CANNOT_SUSPEND_HERE, before, LM_FUNC_SUSPEND);
+        _report_error(s, LM_FUNC_SUSPEND);
+        return LM_FUNC_SUSPEND;
+    }
+    if (result >= LM_EXTENDED_ABORT_BASE && s->last_error == LM_SUCCESS)
+        _set_current_error(s, LM_EXTENDED_ABORT, s->source_file);
+    return result;
+}
+
 // Deep enough for real recursion, shallow enough that the native stack of
 // the evaluator and statement handlers under it never runs out.
 static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
@@ -634,23 +678,22 @@ static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_poin
             return LM_FUNC_OK;
         }
         int result = _execute_statement(s, &ast, false);
-        if (result == LM_SUB_RETURN) return LM_FUNC_OK;
-        if (result == LM_FUNC_SUSPEND) {
-            // There is no call to come back into, so the run cannot resume
-            // at a point inside the body.
-            s->suspend_point = nullptr;
-            _handle_error_at_node(s, LM_CANNOT_SUSPEND_HERE, before, LM_FUNC_SUSPEND);
-            _report_error(s, LM_FUNC_SUSPEND);
-            return LM_FUNC_SUSPEND;
-        }
-        if (result != LM_FUNC_OK) {
-            if (result >= LM_EXTENDED_ABORT_BASE && s->last_error == LM_SUCCESS)
-                _set_current_error(s, LM_EXTENDED_ABORT, s->source_file);
-            return result;
-        }
+        if (result != LM_FUNC_OK) return result == LM_SUB_RETURN ? LM_FUNC_OK : _body_stopped(s, result, before);
         if (ast == before) return _handle_error_at_node(s, LM_INVALID_EXPRESSION, ast, LM_FUNC_ERR);
     }
     return LM_FUNC_OK;
+}
+
+// A call's result goes to out, or to the caller's scope value when out is
+// null, and its slot is left nil; a failed call's result is dropped.
+static void _hand_over_result(lm_interpreter_t* s, int result, lm_value_t* out, lm_value_t* slot) {
+    if (result != LM_FUNC_OK) {
+        _assign_public_value_purge(slot, true);
+        return;
+    }
+    if (out) memcpy(out, slot, sizeof(lm_value_t));
+    else _place_public_value(&s->running_context->intermediate_value, slot);
+    memset(slot, 0, sizeof(lm_value_t));
 }
 
 // The call proper, once the arguments are bound: the routine's scopes are
@@ -700,20 +743,24 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     if (scope->refered_lambdas) _capture_for_lambdas(s, scope, r->instance);
     if (frame && _name_generation_now() != entered) _look_up_owners(frame, r);
     bool blank = _reset_parameters(s, frame, r);
-    lm_value_t value;
+    // The result stays in the scope's slot until it is handed over, unless
+    // the scope record goes before then.
+    lm_value_t* result_slot = &scope->intermediate_value;
+    lm_value_t taken;
     if (scope->meta == _SCOPE_REF) {
-        _take_public_value(&value, &scope->intermediate_value);
         while (s->running_context && s->running_context != scope) _pop_scope(s, false);
-        if (frame && _keep_parameter_frame(r, scope, frame, _name_generation_now() == entered, blank))
+        if (frame && _keep_parameter_frame(r, scope, frame, _name_generation_now() == entered, blank)) {
             _step_off_kept_scope(s, scope);
-        else
+        } else {
+            _take_public_value(&taken, result_slot);
+            result_slot = &taken;
             _pop_scope(s, true);
+        }
     } else {
         while (s->running_context && s->running_context != scope) _pop_scope(s, false);
         // Leaving a scope that holds nothing but the parameters, all nil
         // again, would release nothing.
         _pop_scope(s, !_holds_only_parameters(r, scope));
-        _take_public_value(&value, &scope->intermediate_value);
     }
     if (lambda) _unlink_lambda_scope_chain(s, links);
     if (instance_scope) {
@@ -721,9 +768,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
         _pop_scope(s, false);
     }
     s->current_class = saved_class;
-    if (result != LM_FUNC_OK) _assign_public_value_purge(&value, true);
-    else if (out) memcpy(out, &value, sizeof(value));
-    else _place_public_value(&s->running_context->intermediate_value, &value);
+    _hand_over_result(s, result, out, result_slot);
     _ps_pop_above(&s->call_trace, 0);
     _free_var_args(s->var_args);
     s->var_args = saved_args;
@@ -733,10 +778,14 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     return result;
 }
 
-static bool _callable(_routine_t* r) {
-    if (!r) return false;
-    if (r->type == _ROUTINE_NATIVE) return r->native != nullptr;
-    return (r->type == _ROUTINE_SCRIPT || r->type == _ROUTINE_LAMBDA) && r->entry;
+// A call is refused before anything else without a routine, without the
+// native function or the body it runs, and for a lambda that may not run
+// now.
+static bool _call_refused(lm_interpreter_t* s, _routine_t* r) {
+    if (!r) return true;
+    if (r->type == _ROUTINE_SCRIPT) return !r->entry;
+    if (r->type == _ROUTINE_LAMBDA) return !r->entry || _lambda_call_refused(s, r);
+    return r->type != _ROUTINE_NATIVE || !r->native;
 }
 
 // Every call, from the text, a native function or the host, may be refused
@@ -747,8 +796,7 @@ static bool _callable(_routine_t* r) {
 // Inline where calls from the text come in, so that the native stack is
 // measured in the frame that makes the call.
 [[gnu::always_inline]] static inline int _enter_text_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
-    if (!_callable(r) || (r->type == _ROUTINE_LAMBDA && _lambda_call_refused(s, r)))
-        return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
+    if (_call_refused(s, r)) return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
     if (_call_stack_low(s)) return lmp_on_call_stack_overflow(s, (void**)&at);
     return lmp_on_prev_call(s, (void**)&at, r, s->call_trace.count);
 }
