@@ -442,8 +442,9 @@ int _pop_object(lm_interpreter_t* s, void** l, _object_t* out);
 // lm_pop_value after _pop_object: val (cleared by the caller) takes what
 // popped holds, kept from a collection until the statement ends.
 int _make_popped_public(lm_interpreter_t* s, _object_t* popped, lm_value_t* val);
-// A push may let the collector run once enough records are tracked.
-void _collect_after_push(lm_interpreter_t* s);
+// A push may let the collector run once enough records are tracked; inline
+// (defined with the wrapper's hooks below), since nearly every RETURN pushes.
+inline void _collect_after_push(lm_interpreter_t* s);
 // _push_popped for what is no number: the public value's way, holders and
 // all.
 int _push_popped_object(lm_interpreter_t* s, void** l, _object_t* popped);
@@ -931,6 +932,9 @@ inline void _mark_dangling_intermediate_value(lm_interpreter_t* s, _running_cont
 // calls go ahead, collections may run.
 void lmp_on_cond(lm_interpreter_t* s, const lm_value_t* condition, lm_value_t* result);
 bool lmp_gc_now(lm_interpreter_t* s);
+inline void _collect_after_push(lm_interpreter_t* s) {
+    if (lmp_gc_now(s) && s->gc.table && s->gc.table->count >= 16) _gc_collect_garbage(s, 1);
+}
 int lmp_on_prev_call(lm_interpreter_t* s, void** l, void* routine, unsigned int depth);
 int lmp_on_post_call(lm_interpreter_t* s, void** l, void* routine);
 // Refuses a call that the native stack cannot take: error 66 with the
