@@ -175,9 +175,11 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
         case _KIND_CLASS: return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, obj, LM_FUNC_ERR);
         case _KIND_FUNC: {
             lm_func_t fn = obj->data.func->pointer;
+            // No keyword of the flow is an operator, so a statement's own
+            // keyword is asked about first.
+            if (obj->data.func->flow) return fn(s, (void**)l);
             if (obj->data.func->precedence >= 0 && _is_binary_operator(fn))
                 return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, obj, LM_FUNC_ERR);
-            if (obj->data.func->flow) return fn(s, (void**)l);
             _ps_push(&s->call_trace, obj->data.func->name);
             int result = fn(s, (void**)l);
             _ps_pop_above(&s->call_trace, 0);
