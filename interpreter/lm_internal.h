@@ -50,17 +50,13 @@ inline int _public_value_to_internal_object(lm_value_t* value, _object_t* obj) {
 }
 int _internal_object_to_public_value(_object_t* obj, lm_value_t* value);
 int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj);
-// Whether a value of this type may hold something counted.
+// Whether a value of this type may hold something counted. Each type is a
+// bit of its own, so one test of the counted kinds' bits answers; a type
+// that is no single kind finds nothing to release either.
 inline bool _may_hold_counted(lm_data_e type) {
-    switch (type) {
-    case LM_TYPE_USERTYPE_REF:
-    case LM_TYPE_LIST:
-    case LM_TYPE_DICT:
-    case LM_TYPE_ARRAY:
-    case LM_TYPE_CLASS:
-    case LM_TYPE_ROUTINE: return true;
-    default: return false;
-    }
+    const int counted = LM_TYPE_USERTYPE_REF | LM_TYPE_LIST | LM_TYPE_DICT | LM_TYPE_ARRAY | LM_TYPE_CLASS |
+                        LM_TYPE_ROUTINE;
+    return (type & counted) != 0;
 }
 // Releases the holder a value of a counted kind keeps.
 void _release_public_value(lm_value_t* target);
