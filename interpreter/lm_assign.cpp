@@ -25,11 +25,18 @@ static void _clear_held(_object_t* val) {
     val->source_col = 0;
 }
 
+// Whether the expression at the node has a plan of calls, which no lone
+// number ever has.
+static bool _makes_calls(_ls_node_t* at) {
+    const _expr_plan_t* plan = at ? (const _expr_plan_t*)at->extra : nullptr;
+    return plan && plan->calls_numbers;
+}
+
 // Evaluates into an object the caller provides, left empty on failure; a
 // lone number is copied as it stands.
 [[gnu::always_inline]] static inline int _eval_into(lm_interpreter_t* s, _ls_node_t** ast, _object_t* val) {
     _clear_held(val);
-    if (_object_t* value = _lone_number_at(s, *ast)) {
+    if (_object_t* value = _makes_calls(*ast) ? nullptr : _lone_number_at(s, *ast)) {
         val->type = value->type;
         val->data = value->data;
         *ast = (*ast)->next;

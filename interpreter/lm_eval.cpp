@@ -1412,7 +1412,8 @@ static int _run_lone_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t
 // each call yields a number and leaves the cursor after its bracket; from
 // the first call that does anything else, the values held move onto the
 // shared stacks and the replay goes on there.
-static int _run_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
+[[gnu::always_inline]] static inline int _run_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l,
+                                                       _object_t* val) {
     lm_interpreter_t* s = ev->s;
     _ls_node_t* start = *l;
     _call_plan_state_t st;
@@ -1462,7 +1463,6 @@ static int _run_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l,
 }
 
 static int _evaluate(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
-    if (plan && plan->calls_numbers) return _run_call_plan(ev, plan, l, val);
     if (plan) return _run_plan_from(ev, plan, 0, *l, l, val);
     _ls_node_t* start = *l;
     _scan_t scan = {nullptr, start, 0, false, false};
@@ -1536,6 +1536,13 @@ static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_
     return _evaluate_nested_by(s, _run_lone_call_plan, plan, l, val);
 }
 
+// The same for any other plan of calls over numbers, whose replay then
+// runs in this frame.
+[[gnu::noinline]] static int _evaluate_calls(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                             _object_t* val) {
+    return _evaluate_nested_by(s, _run_call_plan, plan, l, val);
+}
+
 // An evaluation that a numeric plan made already did not settle: one whose
 // plan is made now, or one with an operand that is no number (tried says so).
 [[gnu::noinline]] static int _calc_in_full(lm_interpreter_t* s, _ls_node_t** l, _object_t** val, bool tried) {
@@ -1569,6 +1576,7 @@ static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_
         int result = _run_any_numeric_plan(s, plan, l, *val);
         if (result != _NOT_ALL_NUMBERS) return result;
     }
+    if (plan && plan->calls_numbers) return _evaluate_calls(s, plan, l, *val);
     return _evaluate_nested(s, plan, l, *val);
 }
 
@@ -1611,7 +1619,7 @@ int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
     // A ready plan without a numeric form is one of calls over numbers.
     if (!plan->number_count) {
         if (plan->count == 1 && plan->steps[0].token->type == _KIND_VAR) return _evaluate_lone_call(s, plan, l, *val);
-        return _evaluate_nested(s, plan, l, *val);
+        return _evaluate_calls(s, plan, l, *val);
     }
     return _calc_ready_numbers(s, plan, l, val);
 }

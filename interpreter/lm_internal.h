@@ -50,17 +50,13 @@ inline int _public_value_to_internal_object(lm_value_t* value, _object_t* obj) {
 }
 int _internal_object_to_public_value(_object_t* obj, lm_value_t* value);
 int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj);
-// Whether a value of this type may hold something counted.
+// Whether a value of this type may hold something counted. Each type is a
+// bit of its own, so one test of the counted kinds' bits answers; a type
+// that is no single kind finds nothing to release either.
 inline bool _may_hold_counted(lm_data_e type) {
-    switch (type) {
-    case LM_TYPE_USERTYPE_REF:
-    case LM_TYPE_LIST:
-    case LM_TYPE_DICT:
-    case LM_TYPE_ARRAY:
-    case LM_TYPE_CLASS:
-    case LM_TYPE_ROUTINE: return true;
-    default: return false;
-    }
+    const int counted = LM_TYPE_USERTYPE_REF | LM_TYPE_LIST | LM_TYPE_DICT | LM_TYPE_ARRAY | LM_TYPE_CLASS |
+                        LM_TYPE_ROUTINE;
+    return (type & counted) != 0;
 }
 // Releases the holder a value of a counted kind keeps.
 void _release_public_value(lm_value_t* target);
@@ -442,8 +438,9 @@ int _pop_object(lm_interpreter_t* s, void** l, _object_t* out);
 // lm_pop_value after _pop_object: val (cleared by the caller) takes what
 // popped holds, kept from a collection until the statement ends.
 int _make_popped_public(lm_interpreter_t* s, _object_t* popped, lm_value_t* val);
-// A push may let the collector run once enough records are tracked.
-void _collect_after_push(lm_interpreter_t* s);
+// A push may let the collector run once enough records are tracked; inline
+// (defined with the wrapper's hooks below), since nearly every RETURN pushes.
+inline void _collect_after_push(lm_interpreter_t* s);
 // _push_popped for what is no number: the public value's way, holders and
 // all.
 int _push_popped_object(lm_interpreter_t* s, void** l, _object_t* popped);
@@ -931,6 +928,9 @@ inline void _mark_dangling_intermediate_value(lm_interpreter_t* s, _running_cont
 // calls go ahead, collections may run.
 void lmp_on_cond(lm_interpreter_t* s, const lm_value_t* condition, lm_value_t* result);
 bool lmp_gc_now(lm_interpreter_t* s);
+inline void _collect_after_push(lm_interpreter_t* s) {
+    if (lmp_gc_now(s) && s->gc.table && s->gc.table->count >= 16) _gc_collect_garbage(s, 1);
+}
 int lmp_on_prev_call(lm_interpreter_t* s, void** l, void* routine, unsigned int depth);
 int lmp_on_post_call(lm_interpreter_t* s, void** l, void* routine);
 // Refuses a call that the native stack cannot take: error 66 with the

@@ -253,10 +253,6 @@ int lm_pop_usertype(lm_interpreter_t* s, void** l, void** out) {
     return result;
 }
 
-void _collect_after_push(lm_interpreter_t* s) {
-    if (lmp_gc_now(s) && s->gc.table && s->gc.table->count >= 16) _gc_collect_garbage(s, 1);
-}
-
 // The scope's slot takes one holder of a counted payload.
 int lm_push_value(lm_interpreter_t* s, void** l, lm_value_t val) {
     if (!s || !l) return LM_FUNC_ERR;

@@ -175,9 +175,11 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
         case _KIND_CLASS: return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, obj, LM_FUNC_ERR);
         case _KIND_FUNC: {
             lm_func_t fn = obj->data.func->pointer;
+            // No keyword of the flow is an operator, so a statement's own
+            // keyword is asked about first.
+            if (obj->data.func->flow) return fn(s, (void**)l);
             if (obj->data.func->precedence >= 0 && _is_binary_operator(fn))
                 return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, obj, LM_FUNC_ERR);
-            if (obj->data.func->flow) return fn(s, (void**)l);
             _ps_push(&s->call_trace, obj->data.func->name);
             int result = fn(s, (void**)l);
             _ps_pop_above(&s->call_trace, 0);
@@ -388,7 +390,7 @@ static int _run_one_line(lm_interpreter_t* s, _ls_node_t** l) {
     return LM_FUNC_OK;
 }
 
-enum { _RETURN_SHAPE_UNKNOWN, _RETURN_SHAPE_EXPRESSION };
+enum { _RETURN_SHAPE_UNKNOWN, _RETURN_SHAPE_EXPRESSION, _RETURN_SHAPE_OPERAND };
 
 static bool _at_block_keyword(_ls_node_t* ast) {
     return _is_node_func(ast, _core_elseif) || _is_node_func(ast, _core_else) || _is_node_func(ast, _core_endif);
@@ -1289,13 +1291,14 @@ int _core_gosub(lm_interpreter_t* s, void** l) {
     return result;
 }
 
-// Whether the value after a RETURN, there and no block keyword, is more than
-// one operand: no line end that brackets might skip, and something after the
-// first token that goes on with the expression. The tokens fix the answer,
-// which the keyword's token keeps once it is yes; then no lone number is
-// there to push either.
-static bool _returns_expression(_ls_node_t* at) {
-    return !_is_eol(_node_object(at)) && !_ends_after_operand(_node_object(at->next));
+// What the value after a RETURN, there and no block keyword, is: one
+// operand or more, when no line end that brackets might skip comes first.
+// The tokens fix the answer, which the keyword's token keeps; a value of more
+// than one operand has no lone number to push, and one of a single operand
+// needs no more looking at before its number is read.
+static uint8_t _return_shape_of(_ls_node_t* at) {
+    if (_is_eol(_node_object(at))) return _RETURN_SHAPE_UNKNOWN;
+    return _ends_after_operand(_node_object(at->next)) ? _RETURN_SHAPE_OPERAND : _RETURN_SHAPE_EXPRESSION;
 }
 
 // Inside a routine, RETURN value leaves the value in the routine's scope for
@@ -1305,11 +1308,13 @@ static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
     if (!s->last_routine || !s->running_context->prev) return LM_FUNC_OK;
     _object_t* keyword = _node_object(ast);
     if (keyword->return_shape != _RETURN_SHAPE_EXPRESSION) {
-        if (!_has_arg(s, at) || _at_block_keyword(at)) return LM_FUNC_OK;
+        if (keyword->return_shape == _RETURN_SHAPE_UNKNOWN) {
+            if (!_has_arg(s, at) || _at_block_keyword(at)) return LM_FUNC_OK;
+            keyword->return_shape = _return_shape_of(at);
+        }
         // A number one token makes is pushed from where it stands: a number
         // owns nothing a pop would have to hand over.
         if (_object_t* number = _pop_lone_number(s, &at)) return _push_popped(s, (void**)&at, number);
-        if (_returns_expression(at)) keyword->return_shape = _RETURN_SHAPE_EXPRESSION;
     }
     _object_t popped;
     popped.type = _KIND_NIL;
