@@ -320,7 +320,7 @@ int _core_not(lm_interpreter_t* s, void** l) {
     memset(&arg, 0, sizeof arg);
     int result = _pop_prefix_operand(s, l, &arg, false);
     if (result != LM_FUNC_OK) {
-        _assign_public_value(&arg, nullptr);
+        _assign_public_value_purge(&arg, true);
         return result;
     }
     if (arg.type == LM_TYPE_USERTYPE) {
@@ -336,7 +336,9 @@ int _core_not(lm_interpreter_t* s, void** l) {
     case LM_TYPE_NIL: negated = 1; break;
     default: break;
     }
-    _assign_public_value(&arg, nullptr);
+    // An iterator that nothing locks goes with the operand, as anything else
+    // the operand held does.
+    _assign_public_value_purge(&arg, true);
     return lm_push_int(s, l, negated);
 }
 
