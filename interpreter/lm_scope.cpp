@@ -251,13 +251,26 @@ static bool _scope_names_hold(lm_interpreter_t* s, const _scope_names_t* names, 
     return names->generation == now && names->owner == s && names->routine == s->last_routine;
 }
 
-// What the innermost scope remembers of a plain name, when that still holds.
+// What a plain name remembers: a variable without dots never has the path
+// fields of its memory set, so they stay as they are.
+static void _remember_plain_name(lm_interpreter_t* s, _var_t* var, uint64_t now, _object_t* found) {
+    _name_cache_t* cache = &var->cache;
+    cache->generation = now;
+    cache->owner = s;
+    cache->scope = s->running_context;
+    cache->routine = s->last_routine;
+    cache->found = found;
+}
+
+// What the innermost scope remembers of a plain name, when that still holds;
+// the variable then remembers it too.
 static bool _scope_recalls(lm_interpreter_t* s, _var_t* var, uint64_t now, _object_t** found) {
     _running_context_t* scope = s->running_context;
-    if (!scope || !_scope_names_hold(s, &scope->names, now)) return false;
+    if (var->dots || !scope || !_scope_names_hold(s, &scope->names, now)) return false;
     for (unsigned i = 0; i < _SCOPE_NAMES; ++i)
         if (scope->names.names[i] == var) {
             *found = scope->names.found[i];
+            _remember_plain_name(s, var, now, *found);
             return true;
         }
     return false;
@@ -277,26 +290,16 @@ static void _scope_remember(lm_interpreter_t* s, _scope_names_t* names, uint64_t
     names->next = (names->next + 1) % _SCOPE_NAMES;
 }
 
-// Out of line, so that a remembered name costs its caller only the checks.
+// What a name the variable and the innermost scope no longer remember
+// names, found by a search; out of line, so that a remembered name costs
+// its caller only the checks.
 [[gnu::noinline]] static _object_t* _look_up_afresh(lm_interpreter_t* s, _var_t* var, int path_mode, uint64_t now) {
     if (var->dots) return _look_up_path(s, var, path_mode, now);
     _ls_node_t* hit = _search_plain(s, nullptr, var->name, nullptr, nullptr);
     _object_t* found = hit ? (_object_t*)hit->data : nullptr;
     if (s->running_context) _scope_remember(s, &s->running_context->names, now, var, found);
-    var->cache = {now, s, s->running_context, s->last_routine, found, nullptr, nullptr};
+    _remember_plain_name(s, var, now, found);
     return found;
-}
-
-// What a name the variable no longer remembers names: what the innermost
-// scope remembers, which the variable then remembers too, else a search.
-static _object_t* _look_up_unremembered(lm_interpreter_t* s, _var_t* var, int path_mode) {
-    uint64_t now = _name_generation_now();
-    _object_t* found = nullptr;
-    if (!var->dots && _scope_recalls(s, var, now, &found)) {
-        var->cache = {now, s, s->running_context, s->last_routine, found, nullptr, nullptr};
-        return found;
-    }
-    return _look_up_afresh(s, var, path_mode, now);
 }
 
 // A name token remembers the scope it was last looked up from; the scope
@@ -304,19 +307,28 @@ static _object_t* _look_up_unremembered(lm_interpreter_t* s, _var_t* var, int pa
 _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode) {
     _name_cache_t* cache = &var->cache;
     if (_name_cache_holds(s, cache)) return cache->found;
-    return _look_up_unremembered(s, var, path_mode);
+    uint64_t now = _name_generation_now();
+    _object_t* found;
+    return _scope_recalls(s, var, now, &found) ? found : _look_up_afresh(s, var, path_mode, now);
 }
 
+// ME in a method is the instance the method was called on.
+[[gnu::noinline]] static _object_t* _resolve_me(lm_interpreter_t* s, _object_t* token) {
+    _ls_node_t* me = _search_current_instance(s, token->data.variable->name, nullptr, nullptr);
+    return me ? (_object_t*)me->data : token;
+}
+
+// Only a token whose variable's memory failed comes here. A recursive
+// routine's names mostly come from the innermost scope's memory, since each
+// activation looks them up from a scope of its own.
 _object_t* _resolve_name_afresh(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
-    // The token was read in the class body; in a method ME is the instance
-    // the method was called on.
-    if (var->is_me) {
-        _ls_node_t* me = _search_current_instance(s, var->name, nullptr, nullptr);
-        return me ? (_object_t*)me->data : token;
-    }
-    // Only a token whose variable's memory failed comes here.
-    return _named_or_token(_look_up_unremembered(s, var, var->path ? 1 : 0), token);
+    // The token was read in the class body.
+    if (var->is_me) return _resolve_me(s, token);
+    uint64_t now = _name_generation_now();
+    _object_t* found;
+    if (!_scope_recalls(s, var, now, &found)) found = _look_up_afresh(s, var, var->path ? 1 : 0, now);
+    return _named_or_token(found, token);
 }
 
 _running_context_t* _get_root_scope(_running_context_t* scope) {
