@@ -335,7 +335,7 @@ _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode);
 // an instance along its path: no name changed anywhere since, and the same
 // interpreter, scope and routine are looking.
 inline bool _name_cache_current(lm_interpreter_t* s, const _name_cache_t* cache) {
-    return cache->generation == _name_generation_now() && cache->owner == s && cache->scope == s->running_context &&
+    return cache->generation == _name_generation_now() && cache->scope == s->running_context && cache->owner == s &&
            cache->routine == s->last_routine;
 }
 // The same taking the instance along a member path into account: the
