@@ -346,6 +346,18 @@ inline bool _name_cache_holds(lm_interpreter_t* s, const _name_cache_t* cache) {
     _object_t* first = _follow_var(cache->first);
     return first && first->type == _KIND_CLASS && first->data.instance == cache->via;
 }
+// Remembers on a variable without dots what its name names seen from scope
+// as the innermost one, inside routine, at generation now; such a variable
+// never has the path fields of its memory set, so they stay as they are.
+inline void _remember_plain_name(_var_t* var, lm_interpreter_t* s, uint64_t now, _running_context_t* scope,
+                                 _routine_t* routine, _object_t* found) {
+    _name_cache_t* cache = &var->cache;
+    cache->generation = now;
+    cache->owner = s;
+    cache->scope = scope;
+    cache->routine = routine;
+    cache->found = found;
+}
 // What a name found in a table gives a token: the variable, array or
 // routine, else the token itself.
 inline _object_t* _named_or_token(_object_t* found, _object_t* token) {

@@ -455,6 +455,23 @@ static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _r
     return frame;
 }
 
+// Seen from the scope a frame's table is in, each parameter's name names
+// the copy in the table, unless the routine is a method, whose instance
+// comes first. The body's names remember that at once: each activation
+// looks them up from a scope of its own, which their memory of the
+// caller's does not answer for. Entering the scope or binding may change
+// names; their memory then no longer holds, as for any change.
+static void _remember_parameter_copies(lm_interpreter_t* s, _routine_t* r, _running_context_t* scope,
+                                       _param_frame_t* frame) {
+    if (r->instance) return;
+    uint64_t now = _name_generation_now();
+    _ls_node_t* p = r->parameters->next;
+    for (_object_t** owner = frame->owners; owner != frame->owners + frame->count; ++owner, p = p->next) {
+        _var_t* param = (_var_t*)p->data;
+        if (*owner && !param->dots) _remember_plain_name(param, s, now, scope, r, *owner);
+    }
+}
+
 // A recursive call of a routine enters a reference scope standing for the
 // routine's own, with a table of parameter copies when it has parameters. A
 // kept frame, which only a routine with parameters has, comes with the
@@ -463,18 +480,19 @@ static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _r
 static _running_context_t* _recursive_scope(lm_interpreter_t* s, _routine_t* r, _param_frame_t** frame_out) {
     _param_frame_t* frame = (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0);
     *frame_out = frame;
+    _running_context_t* scope;
     if (frame) {
-        _running_context_t* scope = frame->scope;
+        scope = frame->scope;
         frame->scope = nullptr;
         _renew_reference_scope(scope);
-        return scope;
-    }
-    _running_context_t* scope = _new_reference_scope(s, r->scope);
-    if (r->parameters && r->parameters->next) {
+    } else {
+        scope = _new_reference_scope(s, r->scope);
+        if (!r->parameters || !r->parameters->next) return scope;
         frame = _new_parameter_frame(r);
         scope->var_dict = frame->table;
         *frame_out = frame;
     }
+    _remember_parameter_copies(s, r, scope, frame);
     return scope;
 }
 

@@ -251,17 +251,6 @@ static bool _scope_names_hold(lm_interpreter_t* s, const _scope_names_t* names, 
     return names->generation == now && names->owner == s && names->routine == s->last_routine;
 }
 
-// What a plain name remembers: a variable without dots never has the path
-// fields of its memory set, so they stay as they are.
-static void _remember_plain_name(lm_interpreter_t* s, _var_t* var, uint64_t now, _object_t* found) {
-    _name_cache_t* cache = &var->cache;
-    cache->generation = now;
-    cache->owner = s;
-    cache->scope = s->running_context;
-    cache->routine = s->last_routine;
-    cache->found = found;
-}
-
 // What the innermost scope remembers of a plain name, when that still holds;
 // the variable then remembers it too.
 static bool _scope_recalls(lm_interpreter_t* s, _var_t* var, uint64_t now, _object_t** found) {
@@ -270,7 +259,7 @@ static bool _scope_recalls(lm_interpreter_t* s, _var_t* var, uint64_t now, _obje
     for (unsigned i = 0; i < _SCOPE_NAMES; ++i)
         if (scope->names.names[i] == var) {
             *found = scope->names.found[i];
-            _remember_plain_name(s, var, now, *found);
+            _remember_plain_name(var, s, now, scope, s->last_routine, *found);
             return true;
         }
     return false;
@@ -298,7 +287,7 @@ static void _scope_remember(lm_interpreter_t* s, _scope_names_t* names, uint64_t
     _ls_node_t* hit = _search_plain(s, nullptr, var->name, nullptr, nullptr);
     _object_t* found = hit ? (_object_t*)hit->data : nullptr;
     if (s->running_context) _scope_remember(s, &s->running_context->names, now, var, found);
-    _remember_plain_name(s, var, now, found);
+    _remember_plain_name(var, s, now, s->running_context, s->last_routine, found);
     return found;
 }
 
