@@ -705,8 +705,8 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
                    lm_value_t* out) {
     if (out) memset(out, 0, sizeof(lm_value_t));
     bool lambda = r->type == _ROUTINE_LAMBDA;
-    if (lambda) _gc_hold_running_lambda(s, r);
     _routine_t* saved_routine = s->last_routine;
+    if (lambda) _gc_hold_running_lambda(s, r);
     _ls_node_t* saved_args = s->var_args;
     if (saved_args) _gc_hold_var_args(s, saved_args);
     _class_t* saved_class = s->current_class;
