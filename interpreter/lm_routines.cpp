@@ -718,13 +718,14 @@ static void _hand_over_result(lm_interpreter_t* s, int result, lm_value_t* out, 
 // entered (a method's instance under its own scope, a lambda's captured
 // scopes under its own), the body runs, lambdas made in it capture what they
 // use, and every scope entered is left again. The result goes to out, or to
-// the caller's scope value when out is null.
+// the caller's scope value when out is null. Whether the routine is a
+// lambda is asked of the routine each time: a flag kept in a local would
+// take a register or a stack slot for the whole call.
 static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls_node_t* return_point,
                    lm_value_t* out) {
     if (out) memset(out, 0, sizeof(lm_value_t));
-    bool lambda = r->type == _ROUTINE_LAMBDA;
-    if (lambda) _gc_hold_running_lambda(s, r);
     _routine_t* saved_routine = s->last_routine;
+    if (r->type == _ROUTINE_LAMBDA) _gc_hold_running_lambda(s, r);
     _ls_node_t* saved_args = s->var_args;
     if (saved_args) _gc_hold_var_args(s, saved_args);
     _class_t* saved_class = s->current_class;
@@ -742,7 +743,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     unsigned links = 0;
     _param_frame_t* frame = nullptr;
     _running_context_t* scope = s->running_context;
-    if (lambda) {
+    if (r->type == _ROUTINE_LAMBDA) {
         scope = _link_lambda_scope_chain(s, r, &links);
         frame = _give_own_parameters(scope, r);
         if (frame) _names_changed();
@@ -780,7 +781,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
         // again, would release nothing.
         _pop_scope(s, !_holds_only_parameters(r, scope));
     }
-    if (lambda) _unlink_lambda_scope_chain(s, links);
+    if (r->type == _ROUTINE_LAMBDA) _unlink_lambda_scope_chain(s, links);
     if (instance_scope) {
         while (s->running_context && s->running_context != instance_scope) _pop_scope(s, false);
         _pop_scope(s, false);
@@ -792,7 +793,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
     s->var_args = saved_args;
     if (saved_args) _gc_release_var_args(s, saved_args);
     s->last_routine = saved_routine;
-    if (lambda) _gc_release_running_lambda(s, r);
+    if (r->type == _ROUTINE_LAMBDA) _gc_release_running_lambda(s, r);
     return result;
 }
 
