@@ -818,10 +818,13 @@ inline void _unlink_lambda_scope_chain(lm_interpreter_t* s, unsigned links) {
 typedef void (*_lambda_scope_visit_t)(_running_context_t* scope, _outer_scope_t* outer, void* extra);
 void _walk_lambda_scopes(_routine_t* lambda, _lambda_scope_visit_t visit, void* extra);
 // A lambda that captured nothing has only its own scope, so a call while
-// that scope stands on the chain (a call of itself) is refused; inline,
-// since every lambda call asks and a capturing one is answered at once.
+// that scope is entered (a call of itself, or a call while a suspended
+// coroutine is inside it, whose chain the scope's link belongs to) is
+// refused; inline, since every lambda call asks and a capturing one is
+// answered at once.
 inline bool _lambda_call_refused(lm_interpreter_t* s, _routine_t* lambda) {
     if (lambda->outer_scope) return false;
+    if (lambda->scope && lambda->scope->prev) return true;
     for (_running_context_t* c = s->running_context; c; c = c->prev)
         if (c == lambda->scope || c->ref == lambda->scope) return true;
     return false;
