@@ -169,8 +169,6 @@ static void _clear_object_marks(_object_t* obj) {
     obj->source_col = 0;
 }
 
-static bool _owns_nothing(const _object_t* obj) { return obj->type == _KIND_NIL || _is_number_kind(obj->type); }
-
 void _copy_borrowed(_object_t* src, _object_t* tgt) {
     memset(tgt, 0, sizeof(_object_t));
     _show_borrowed(src, tgt);

@@ -137,6 +137,8 @@ inline _object_t* _follow_var(_object_t* obj) {
     return obj;
 }
 inline bool _is_number_kind(_data_e kind) { return kind == _KIND_INTEGER || kind == _KIND_REAL; }
+// Nil and numbers own nothing, so clearing them releases nothing.
+inline bool _owns_nothing(const _object_t* obj) { return obj->type == _KIND_NIL || _is_number_kind(obj->type); }
 static_assert(sizeof(_object_t) == 96, "a token's hints take padding, never room");
 // The object a number's public value turns back into: its type and four
 // bytes, and zeros after them whatever the record held there, since a key's
@@ -823,11 +825,7 @@ void _walk_lambda_scopes(_routine_t* lambda, _lambda_scope_visit_t visit, void* 
 // refused; inline, since every lambda call asks and a capturing one is
 // answered at once.
 inline bool _lambda_call_refused(lm_interpreter_t* s, _routine_t* lambda) {
-    if (lambda->outer_scope) return false;
-    if (lambda->scope && lambda->scope->prev) return true;
-    for (_running_context_t* c = s->running_context; c; c = c->prev)
-        if (c == lambda->scope || c->ref == lambda->scope) return true;
-    return false;
+    return !lambda->outer_scope && _scope_entered(s, lambda->scope);
 }
 // For the collector: frees every object of a garbage scope's table,
 // re-registering each counted referent with _gc_add instead of releasing

@@ -496,12 +496,9 @@ static _running_context_t* _recursive_scope(lm_interpreter_t* s, _routine_t* r, 
     return scope;
 }
 
-// Nil and numbers, nearly all a parameter ever holds, own nothing and are
-// never shared, so clearing is all they need: in two blocks, which the
-// compiler stores in a few wide writes where a whole object's clearing
-// inline becomes a loop.
-static inline bool _owns_nothing(const _object_t* obj) { return obj->type == _KIND_NIL || _is_number_kind(obj->type); }
-
+// Nil and numbers, nearly all a parameter ever holds, are never shared, so
+// clearing is all they need: in two blocks, which the compiler stores in a
+// few wide writes where a whole object's clearing inline becomes a loop.
 static inline void _clear_plain_object(_object_t* obj) {
     static_assert(sizeof(_object_t) > 64, "an object clears in two blocks");
     memset(obj, 0, 64);

@@ -291,14 +291,21 @@ static void _scope_remember(lm_interpreter_t* s, _scope_names_t* names, uint64_t
     return found;
 }
 
+// What a name its variable no longer remembers names: what the innermost
+// scope remembers, else a search.
+[[gnu::always_inline]] static inline _object_t* _look_up_unremembered(lm_interpreter_t* s, _var_t* var,
+                                                                      int path_mode) {
+    uint64_t now = _name_generation_now();
+    _object_t* found;
+    return _scope_recalls(s, var, now, &found) ? found : _look_up_afresh(s, var, path_mode, now);
+}
+
 // A name token remembers the scope it was last looked up from; the scope
 // remembers the last few names looked up from it.
 _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode) {
     _name_cache_t* cache = &var->cache;
     if (_name_cache_holds(s, cache)) return cache->found;
-    uint64_t now = _name_generation_now();
-    _object_t* found;
-    return _scope_recalls(s, var, now, &found) ? found : _look_up_afresh(s, var, path_mode, now);
+    return _look_up_unremembered(s, var, path_mode);
 }
 
 // ME in a method is the instance the method was called on.
@@ -314,10 +321,7 @@ _object_t* _resolve_name_afresh(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
     // The token was read in the class body.
     if (var->is_me) return _resolve_me(s, token);
-    uint64_t now = _name_generation_now();
-    _object_t* found;
-    if (!_scope_recalls(s, var, now, &found)) found = _look_up_afresh(s, var, var->path ? 1 : 0, now);
-    return _named_or_token(found, token);
+    return _named_or_token(_look_up_unremembered(s, var, var->path ? 1 : 0), token);
 }
 
 _running_context_t* _get_root_scope(_running_context_t* scope) {
