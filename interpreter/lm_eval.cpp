@@ -1611,13 +1611,23 @@ int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) {
     return _calc_in_full(s, l, val, true);
 }
 
+// A ready plan without a numeric form is one of calls over numbers.
+[[gnu::always_inline]] static inline int _evaluate_ready_calls(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                               _ls_node_t** l, _object_t* val) {
+    if (plan->count == 1 && plan->steps[0].token->type == _KIND_VAR) return _evaluate_lone_call(s, plan, l, val);
+    return _evaluate_calls(s, plan, l, val);
+}
+
+int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) {
+    const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
+    if (!plan) return _NO_NUMBER_DELIVERED;
+    if (plan->number_count) return _run_any_numeric_plan(s, plan, l, val);
+    return _evaluate_ready_calls(s, plan, l, val);
+}
+
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
     const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
     if (!plan) return _calc_in_full(s, l, val, false);
-    // A ready plan without a numeric form is one of calls over numbers.
-    if (!plan->number_count) {
-        if (plan->count == 1 && plan->steps[0].token->type == _KIND_VAR) return _evaluate_lone_call(s, plan, l, *val);
-        return _evaluate_calls(s, plan, l, *val);
-    }
+    if (!plan->number_count) return _evaluate_ready_calls(s, plan, l, *val);
     return _calc_ready_numbers(s, plan, l, val);
 }

@@ -449,6 +449,12 @@ inline bool _in_bracket_scope(lm_interpreter_t* s) { return (intptr_t)_ps_top_ab
 // payload; an owned string is lent, waiting on the edge list. Only out's
 // type need be set (nil will do): the evaluator clears out first.
 int _pop_object(lm_interpreter_t* s, void** l, _object_t* out);
+// What a pop does to the value it evaluated: a string the evaluation made
+// is lent, waiting on the edge list.
+void _lend_made_string(lm_interpreter_t* s, _object_t* out);
+inline void _lend_popped_string(lm_interpreter_t* s, _object_t* out) {
+    if (out->type == _KIND_STRING && !out->is_ref) _lend_made_string(s, out);
+}
 // lm_pop_value after _pop_object: val (cleared by the caller) takes what
 // popped holds, kept from a collection until the statement ends.
 int _make_popped_public(lm_interpreter_t* s, _object_t* popped, lm_value_t* val);
@@ -601,6 +607,11 @@ inline bool _has_numeric_plan(const _ls_node_t* start) {
 }
 enum { _NO_NUMBER_DELIVERED = -1 };
 int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val);
+// The same for a ready plan of either form, numeric or of calls over
+// numbers; what a plan of calls delivers may be any value, as the
+// evaluation's. _NO_NUMBER_DELIVERED, with nothing done, for an expression
+// without a ready plan or a numeric one with an operand that is no number.
+int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val);
 // A statement assigning a numeric plan to a plain variable, remembered by
 // _fuse_assignment after a general run of it: the plan after its "=" when
 // that run was the token's, else null.

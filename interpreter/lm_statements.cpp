@@ -1318,13 +1318,20 @@ static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
     }
     _object_t popped;
     popped.type = _KIND_NIL;
-    // A numeric plan's number is the value the pop would evaluate; a
-    // pending argument would be taken instead, and anything the plan does
-    // not settle goes the pop's way.
-    if (_has_numeric_plan(at) && !s->pending_argument) {
-        int made = _calc_number_into(s, &at, &popped);
-        if (made == LM_FUNC_OK) return _push_popped(s, (void**)&at, &popped);
-        if (made != _NO_NUMBER_DELIVERED) return made;
+    // A ready plan's value is the value the pop would evaluate, and the
+    // value is there, no line end before it; a pending argument would be
+    // taken instead, and anything the plan does not settle goes the pop's
+    // way.
+    if (!s->pending_argument) {
+        int made = _calc_planned_into(s, &at, &popped);
+        if (made == LM_FUNC_OK) {
+            _lend_popped_string(s, &popped);
+            return _push_popped(s, (void**)&at, &popped);
+        }
+        if (made != _NO_NUMBER_DELIVERED) {
+            _dispose_object(&popped);
+            return made;
+        }
     }
     int result = _pop_object(s, (void**)&at, &popped);
     if (result != LM_FUNC_OK) return result;
