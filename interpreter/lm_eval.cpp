@@ -846,7 +846,7 @@ static void _unnest_evaluation(lm_interpreter_t* s, uint8_t gc_disabled) {
 // An element of a number array read by one subscript within its first
 // dimension, or a dictionary's number read by a plain number key; false,
 // with nothing read, for anything the scan would treat otherwise or report.
-static bool _read_numeric_element(lm_interpreter_t* s, const _number_code_t* code, _number_t* element) {
+[[gnu::always_inline]] static inline bool _read_numeric_element(lm_interpreter_t* s, const _number_code_t* code, _number_t* element) {
     _object_t* c = code->token;
     _object_t* resolved = c->type == _KIND_VAR && !_is_array_var_token(c) ? _resolve_name_token(s, c) : c;
     _object_t* held = _follow_var(resolved);
@@ -862,7 +862,7 @@ static bool _read_numeric_element(lm_interpreter_t* s, const _number_code_t* cod
     return true;
 }
 
-static bool _numeric_element(lm_interpreter_t* s, const _number_code_t* code, _number_t* element) {
+[[gnu::always_inline]] static inline bool _numeric_element(lm_interpreter_t* s, const _number_code_t* code, _number_t* element) {
     uint8_t gc_disabled = _nest_evaluation(s);
     bool read = _read_numeric_element(s, code, element);
     _unnest_evaluation(s, gc_disabled);
@@ -900,7 +900,7 @@ static void _stamp_plan_names(lm_interpreter_t* s, const _expr_plan_t* plan, uin
 // Reads a numeric plan's operands, elements and negations into their codes'
 // values, as the scan would read them; false when one holds anything but a
 // number.
-static bool _number_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _number_t* values) {
+[[gnu::always_inline]] static inline bool _number_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _number_t* values) {
     static_assert(sizeof(plan->literals) == sizeof(_number_t) * _BLOCK_LITERALS);
     memcpy(values, plan->literals, sizeof(plan->literals));
     bool named = plan->plain_names && _plan_names_hold(s, plan);
@@ -1032,7 +1032,7 @@ static bool _slot_holds_number(const _running_context_t* scope) {
 // The values made (elements, negations, results) that the scope's
 // intermediate value may still show are taken out of it, as the scan's
 // temporaries would be; most of the time the slot holds no number at all.
-static void _clear_made_intermediates(lm_interpreter_t* s, const _expr_plan_t* plan, const _number_t* values,
+[[gnu::always_inline]] static inline void _clear_made_intermediates(lm_interpreter_t* s, const _expr_plan_t* plan, const _number_t* values,
                                       unsigned made) {
     _running_context_t* scope = s->running_context;
     if (!_slot_holds_number(scope)) return;
@@ -1052,6 +1052,10 @@ static void _deliver_number(const _number_t* number, _object_t* val) {
     _clear_object_marks(val);
 }
 
+// A caller that reads the number at once (a condition, a RETURN) takes it
+// as it is, with no object to clear.
+static void _deliver_number(const _number_t* number, _number_t* out) { *out = *number; }
+
 // Unary minus releases the scope's intermediate value, as its handler does.
 [[gnu::noinline]] static void _release_before_negation(lm_interpreter_t* s) {
     uint8_t gc_disabled = _nest_evaluation(s);
@@ -1061,9 +1065,10 @@ static void _deliver_number(const _number_t* number, _object_t* val) {
 
 // The plan's operators from the code on, once the values before it are
 // read or made, and the value the last one makes delivered.
+template <typename Out>
 [[gnu::always_inline]] static inline int _finish_numbers(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                         const _number_code_t* from, _number_t* values, _ls_node_t** l,
-                                                        _object_t* val) {
+                                                        Out* val) {
     unsigned made = 0;
     int result = _apply_numbers(s, plan, from, values, &made, l);
     _clear_made_intermediates(s, plan, values, made);
@@ -1080,8 +1085,9 @@ enum { _NOT_ALL_NUMBERS = _NO_NUMBER_DELIVERED };
 // all: the values it makes stay on the native stack, released as the scan's
 // temporaries would be. Kept out of line so that deep recursion does not
 // carry its frame.
+template <typename Out>
 [[gnu::noinline]] static int _run_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                               _object_t* val) {
+                                               Out* val) {
     _number_t values[_NUMBER_CODES];
     if (!_number_operands(s, plan, values)) return _NOT_ALL_NUMBERS;
     if (plan->negates) _release_before_negation(s);
@@ -1106,8 +1112,9 @@ static bool _plain_number(lm_interpreter_t* s, const _number_code_t* code, _numb
 // without its loops. Anything but two numbers that the operator's form
 // over numbers takes goes the general way, which starts afresh: nothing
 // here changed anything yet.
+template <typename Out>
 [[gnu::noinline]] static int _run_binary_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                              _object_t* val) {
+                                              Out* val) {
     const _number_code_t* code = plan->number_code;
     const _number_code_t* apply = &code[2];
     _number_t values[2], out;
@@ -1125,7 +1132,7 @@ static bool _plain_number(lm_interpreter_t* s, const _number_code_t* code, _numb
 // all in the block), read as the general run reads them; false when one
 // holds anything but an integer. *exact tells whether all of them are exact
 // integers.
-static bool _integer_operands(lm_interpreter_t* s, const _expr_plan_t* plan, int* values, bool* exact) {
+[[gnu::always_inline]] static inline bool _integer_operands(lm_interpreter_t* s, const _expr_plan_t* plan, int* values, bool* exact) {
     const _number_code_t* code = plan->number_code + plan->block_literals;
     for (int* value = values + plan->block_literals; code != plan->first_number_apply; ++code, ++value) {
         if (_is_array_var_token(code->token)) return false;
@@ -1160,9 +1167,10 @@ static const _number_code_t* _apply_any_integers(const _expr_plan_t* plan, const
 
 // From an operator that makes no integer on, the general run goes on over
 // the values made so far.
+template <typename Out>
 [[gnu::noinline]] static int _finish_integers_in_general(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                          const _number_code_t* from, const int* integers,
-                                                         _ls_node_t** l, _object_t* val) {
+                                                         _ls_node_t** l, Out* val) {
     _number_t values[_NUMBER_CODES];
     for (unsigned i = 0; i < (unsigned)(from - plan->number_code); ++i) _set_int(&values[i], integers[i]);
     return _finish_numbers(s, plan, from, values, l, val);
@@ -1173,8 +1181,9 @@ static const _number_code_t* _apply_any_integers(const _expr_plan_t* plan, const
 // while its operators make integers. Names to resolve afresh, a made value
 // the scope's slot may show, or an operand that is no integer send it the
 // general way, which starts afresh: nothing here changed anything yet.
+template <typename Out>
 [[gnu::noinline]] static int _run_integer_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                               _object_t* val) {
+                                               Out* val) {
     if (_slot_holds_number(s->running_context) || (plan->plain_names && !_plan_names_hold(s, plan)))
         return _run_numeric_plan(s, plan, l, val);
     int values[_NUMBER_CODES];
@@ -1270,7 +1279,8 @@ void _fuse_assignment(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t* 
     token->fused_hint = 1;
 }
 
-static int _run_any_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
+template <typename Out>
+static int _run_any_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, Out* val) {
     if (plan->binary) return _run_binary_plan(s, plan, l, val);
     return plan->integer_form ? _run_integer_plan(s, plan, l, val) : _run_numeric_plan(s, plan, l, val);
 }
@@ -1596,10 +1606,17 @@ static const _expr_plan_t* _ready_plan(lm_interpreter_t* s, _ls_node_t* ast) {
 // would deliver it into a cleared temporary; val changes only when the plan
 // succeeds. _NO_NUMBER_DELIVERED, with nothing done, for an expression
 // without such a plan or with an operand that is no number.
-int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) {
+template <typename Out>
+[[gnu::always_inline]] static inline int _calc_ready_number(lm_interpreter_t* s, _ls_node_t** l, Out* out) {
     const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
     if (!plan || !plan->number_count) return _NO_NUMBER_DELIVERED;
-    return _run_any_numeric_plan(s, plan, l, val);
+    return _run_any_numeric_plan(s, plan, l, out);
+}
+
+int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) { return _calc_ready_number(s, l, val); }
+
+int _calc_number_value(lm_interpreter_t* s, _ls_node_t** l, _number_t* number) {
+    return _calc_ready_number(s, l, number);
 }
 
 // A ready plan with a numeric form, out of line so that a plan of calls
@@ -1618,10 +1635,10 @@ int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) {
     return _evaluate_calls(s, plan, l, val);
 }
 
-int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) {
+int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* number) {
     const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
     if (!plan) return _NO_NUMBER_DELIVERED;
-    if (plan->number_count) return _run_any_numeric_plan(s, plan, l, val);
+    if (plan->number_count) return _run_any_numeric_plan(s, plan, l, number);
     return _evaluate_ready_calls(s, plan, l, val);
 }
 

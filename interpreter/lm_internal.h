@@ -468,14 +468,17 @@ int _push_popped_object(lm_interpreter_t* s, void** l, _object_t* popped);
 // the popped value would, leaving popped's holder with the pushed value. A
 // number, what nearly every RETURN gives, goes straight to the slot right
 // here.
-inline int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped) {
-    if (popped->type != _KIND_INTEGER && popped->type != _KIND_REAL) return _push_popped_object(s, l, popped);
+inline int _push_number(lm_interpreter_t* s, _data_e type, const void* data) {
     lm_value_t* slot = &s->running_context->intermediate_value;
     _assign_public_value(slot, nullptr);
-    slot->type = popped->type == _KIND_INTEGER ? LM_TYPE_INTEGER : LM_TYPE_REAL;
-    memcpy(&slot->value, &popped->data, 4);
+    slot->type = type == _KIND_INTEGER ? LM_TYPE_INTEGER : LM_TYPE_REAL;
+    memcpy(&slot->value, data, 4);
     _collect_after_push(s);
     return LM_FUNC_OK;
+}
+inline int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped) {
+    if (popped->type != _KIND_INTEGER && popped->type != _KIND_REAL) return _push_popped_object(s, l, popped);
+    return _push_number(s, popped->type, &popped->data);
 }
 // lm_push_value for a value whose holder the slot takes over: val is left
 // nil, with nothing more to release.
@@ -607,11 +610,14 @@ inline bool _has_numeric_plan(const _ls_node_t* start) {
 }
 enum { _NO_NUMBER_DELIVERED = -1 };
 int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val);
-// The same for a ready plan of either form, numeric or of calls over
-// numbers; what a plan of calls delivers may be any value, as the
-// evaluation's. _NO_NUMBER_DELIVERED, with nothing done, for an expression
-// without a ready plan or a numeric one with an operand that is no number.
-int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val);
+// The same for a caller that reads the number at once: number takes it.
+int _calc_number_value(lm_interpreter_t* s, _ls_node_t** l, _number_t* number);
+// The same for a ready plan of either form: a numeric plan's number goes
+// to number, what a plan of calls over numbers delivers (any value, as the
+// evaluation's) to val, which is left alone otherwise. _NO_NUMBER_DELIVERED,
+// with nothing done, for an expression without a ready plan or a numeric
+// one with an operand that is no number.
+int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* number);
 // A statement assigning a numeric plan to a plain variable, remembered by
 // _fuse_assignment after a general run of it: the plan after its "=" when
 // that run was the token's, else null.

@@ -88,11 +88,15 @@ bool _user_condition_holds(lm_interpreter_t* s, const lm_value_t* condition) {
 
 // Whether the first word of the data has a bit set: for a number, that it
 // is not zero (a negative zero holds too).
-static bool _data_bits_set(const _object_t* value) {
+static bool _first_word_set(const void* data) {
     uint32_t bits;
-    memcpy(&bits, &value->data, sizeof(bits));
+    memcpy(&bits, data, sizeof(bits));
     return bits != 0;
 }
+
+static bool _data_bits_set(const _object_t* value) { return _first_word_set(&value->data); }
+
+static bool _number_bits_set(const _number_t* number) { return _first_word_set(&number->data); }
 
 bool _condition_is_true(lm_interpreter_t* s, _object_t* val) {
     _object_t* value = _follow_var(val);
@@ -487,11 +491,11 @@ static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
 // A condition with a numeric plan is judged from the number the plan makes,
 // which owns nothing; anything the plan does not settle goes the general way.
 [[gnu::always_inline]] static inline int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
-    _object_t held;
-    held.type = _KIND_NIL;
-    int made = _calc_number_into(s, ast, &held);
-    if (made == LM_FUNC_OK) *truth = _data_bits_set(&held);
+    _number_t number;
+    int made = _calc_number_value(s, ast, &number);
+    if (made == LM_FUNC_OK) *truth = _number_bits_set(&number);
     if (made != _NO_NUMBER_DELIVERED) return made;
+    _object_t held;
     memset(&held, 0, sizeof(held));
     _object_t* val = &held;
     int result = _calc_expression(s, ast, &val);
@@ -1321,9 +1325,12 @@ static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
     // A ready plan's value is the value the pop would evaluate, and the
     // value is there, no line end before it; a pending argument would be
     // taken instead, and anything the plan does not settle goes the pop's
-    // way.
+    // way. A numeric plan's number goes to the slot as it is.
     if (!s->pending_argument) {
-        int made = _calc_planned_into(s, &at, &popped);
+        _number_t number;
+        number.type = _KIND_NIL;
+        int made = _calc_planned_into(s, &at, &popped, &number);
+        if (made == LM_FUNC_OK && number.type != _KIND_NIL) return _push_number(s, number.type, &number.data);
         if (made == LM_FUNC_OK) {
             _lend_popped_string(s, &popped);
             return _push_popped(s, (void**)&at, &popped);
