@@ -366,7 +366,7 @@ static int _branch_end(_ls_node_t** ast, _ls_node_t* program) {
     return 2;
 }
 
-static int _run_one_line(lm_interpreter_t* s, _ls_node_t** l) {
+[[gnu::always_inline]] static inline int _run_one_line(lm_interpreter_t* s, _ls_node_t** l) {
     _ls_node_t* ast = *l;
     for (;;) {
         if (!ast) break;
