@@ -612,9 +612,10 @@ enum { _NO_NUMBER_DELIVERED = -1 };
 int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val);
 // The same for a caller that reads the number at once: number takes it.
 int _calc_number_value(lm_interpreter_t* s, _ls_node_t** l, _number_t* number);
-// The same for a ready plan of either form: a numeric plan's number goes
-// to number, what a plan of calls over numbers delivers (any value, as the
-// evaluation's) to val, which is left alone otherwise. _NO_NUMBER_DELIVERED,
+// The same for a ready plan of either form: the number a numeric plan, or
+// a plan of calls other than one lone call, makes goes to number; anything
+// else a plan of calls over numbers comes to (any value, as the
+// evaluation's) into val, which is left alone otherwise. _NO_NUMBER_DELIVERED,
 // with nothing done, for an expression without a ready plan or a numeric
 // one with an operand that is no number.
 int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* number);
