@@ -514,6 +514,21 @@ static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
     return _handle_error_at_node(s, LM_THEN_EXPECTED, *ast, LM_FUNC_ERR);
 }
 
+// The ELSE of a one-line IF whose condition is false; null, with *ast left
+// where the line ends, when the line has none.
+static _ls_node_t* _one_line_else(_ls_node_t** ast) {
+    for (_ls_node_t* at = *ast; at; at = at->next) {
+        _object_t* obj = _node_object(at);
+        if (_is_func(obj, _core_else)) return at;
+        if (_is_eol(obj)) {
+            *ast = at;
+            return nullptr;
+        }
+    }
+    *ast = nullptr;
+    return nullptr;
+}
+
 static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
     if (truth) {
         if (s->jump_kinds == 0 || (s->jump_kinds & _JUMP_INSTRUCTIONAL)) {
@@ -524,9 +539,9 @@ static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
         if (s->skip_line_marker && s->sub_stack.count == s->skip_line_depth) s->skip_line_marker = nullptr;
         return result;
     }
-    while (*ast && !_is_eol(_node_object(*ast)) && !_is_node_func(*ast, _core_else)) *ast = (*ast)->next;
-    if (!*ast || _is_eol(_node_object(*ast))) return LM_FUNC_OK;
-    *ast = (*ast)->next;
+    _ls_node_t* otherwise = _one_line_else(ast);
+    if (!otherwise) return LM_FUNC_OK;
+    *ast = otherwise->next;
     _ls_node_t* rest = *ast;
     while (rest && _is_eol(_node_object(rest))) rest = rest->next;
     if (!rest) return _handle_error_on_obj(s, LM_ENDIF_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
