@@ -681,6 +681,16 @@ static void _end_at_line_end(lm_interpreter_t* s) {
     return result;
 }
 
+// A line end on its own in the body, as the one after the routine's head
+// always is, is stepped over here just as the statement walk would step
+// over it: the temporaries go and the host steps at what follows.
+static inline int _run_body_statement(lm_interpreter_t* s, _ls_node_t** ast) {
+    if (!_is_eol(_node_object(*ast)) || s->schedule_suspend) return _execute_statement(s, ast, false);
+    *ast = (*ast)->next;
+    _destroy_temporary_objects(s);
+    return _step_after_statement(s, *ast, LM_FUNC_OK);
+}
+
 // Deep enough for real recursion, shallow enough that the native stack of
 // the evaluator and statement handlers under it never runs out.
 static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
@@ -692,7 +702,7 @@ static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_poin
             _end_at_line_end(s);
             return LM_FUNC_OK;
         }
-        int result = _execute_statement(s, &ast, false);
+        int result = _run_body_statement(s, &ast);
         if (result != LM_FUNC_OK) return result == LM_SUB_RETURN ? LM_FUNC_OK : _body_stopped(s, result, before);
         if (ast == before) return _handle_error_at_node(s, LM_INVALID_EXPRESSION, ast, LM_FUNC_ERR);
     }
