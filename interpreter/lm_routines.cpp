@@ -461,8 +461,8 @@ static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _r
 // looks them up from a scope of its own, which their memory of the
 // caller's does not answer for. Entering the scope or binding may change
 // names; their memory then no longer holds, as for any change.
-static void _remember_parameter_copies(lm_interpreter_t* s, _routine_t* r, _running_context_t* scope,
-                                       _param_frame_t* frame) {
+[[gnu::always_inline]] static inline void _remember_parameter_copies(lm_interpreter_t* s, _routine_t* r,
+                                                                     _running_context_t* scope, _param_frame_t* frame) {
     if (r->instance) return;
     uint64_t now = _name_generation_now();
     _ls_node_t* p = r->parameters->next;
@@ -477,7 +477,8 @@ static void _remember_parameter_copies(lm_interpreter_t* s, _routine_t* r, _runn
 // kept frame, which only a routine with parameters has, comes with the
 // reference scope it was kept with, which stands for the same scope with the
 // same table, so neither is built again.
-static _running_context_t* _recursive_scope(lm_interpreter_t* s, _routine_t* r, _param_frame_t** frame_out) {
+[[gnu::always_inline]] static inline _running_context_t* _recursive_scope(lm_interpreter_t* s, _routine_t* r,
+                                                                         _param_frame_t** frame_out) {
     _param_frame_t* frame = (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0);
     *frame_out = frame;
     _running_context_t* scope;
@@ -516,7 +517,7 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
 // A frame's copies are cleared objects whenever the frame is handed out: it
 // was just made, or kept only once every copy was nil again, and nothing
 // reaches a kept frame.
-static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound) {
+[[gnu::always_inline]] static inline void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound) {
     unsigned count = bound->count;
     if (frame) {
         for (unsigned index = 0; index < count; ++index) {
@@ -562,7 +563,7 @@ static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t
 // Whether every parameter holds nil again. A recursive activation's copies
 // are reached through its frame, the routine's own variables through the
 // parameter list.
-static bool _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
+[[gnu::always_inline]] static inline bool _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
     bool blank = true;
     unsigned count = r->named_parameters;
     if (frame) {
@@ -597,7 +598,7 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
 
 // Whether a routine's own scope holds its parameter variables and nothing
 // else. The answer is kept for as long as no name table changes.
-static bool _holds_only_parameters(_routine_t* r, _running_context_t* scope) {
+[[gnu::always_inline]] static inline bool _holds_only_parameters(_routine_t* r, _running_context_t* scope) {
     if (scope != r->scope || !scope->var_dict || !r->parameters || scope->refered_lambdas) return false;
     uint64_t now = _name_generation_now();
     if (r->bare_scope_generation == now) return true;
@@ -622,8 +623,8 @@ static bool _holds_only_parameters(_routine_t* r, _running_context_t* scope) {
 // activation began; then the table still holds the frame's copies and
 // nothing else, and blank tells whether the copies are all nil again, as
 // resetting them found.
-static bool _keep_parameter_frame(_routine_t* r, _running_context_t* scope, _param_frame_t* frame, bool untouched,
-                                  bool blank) {
+[[gnu::always_inline]] static inline bool _keep_parameter_frame(_routine_t* r, _running_context_t* scope,
+                                                                _param_frame_t* frame, bool untouched, bool blank) {
     bool keep = r->type == _ROUTINE_SCRIPT && !r->is_cloned && r->spare_parameters.count < _MAX_SPARE_RECORDS &&
                 scope->var_dict == frame->table && !scope->refered_lambdas;
     if (keep && untouched) {
@@ -642,7 +643,7 @@ static bool _keep_parameter_frame(_routine_t* r, _running_context_t* scope, _par
 }
 
 // A kept reference scope leaves the chain as it is, table and all.
-static void _step_off_kept_scope(lm_interpreter_t* s, _running_context_t* scope) {
+[[gnu::always_inline]] static inline void _step_off_kept_scope(lm_interpreter_t* s, _running_context_t* scope) {
     if (s->running_context != scope) return;
     s->running_context = scope->prev;
     scope->prev = nullptr;
@@ -653,13 +654,13 @@ static void _step_off_kept_scope(lm_interpreter_t* s, _running_context_t* scope)
 // point comes off, the temporaries go and the host steps at the line end.
 // Any other return point, a pending suspension or a line to skip takes the
 // statement's way.
-static bool _ends_at_line_end(lm_interpreter_t* s, _ls_node_t* ast) {
+[[gnu::always_inline]] static inline bool _ends_at_line_end(lm_interpreter_t* s, _ls_node_t* ast) {
     if (!_is_func(_node_object(ast), _core_enddef) || s->schedule_suspend || s->skip_line_marker) return false;
     _ls_node_t* point = (_ls_node_t*)_ps_top_above(&s->sub_stack, 0);
     return point && point != s->program && _is_eol(_node_object(point));
 }
 
-static void _end_at_line_end(lm_interpreter_t* s) {
+[[gnu::always_inline]] static inline void _end_at_line_end(lm_interpreter_t* s) {
     _ls_node_t* point = (_ls_node_t*)_ps_pop_above(&s->sub_stack, 0);
     _destroy_temporary_objects(s);
     _step_after_statement(s, point, LM_SUB_RETURN);
@@ -693,7 +694,7 @@ static inline int _run_body_statement(lm_interpreter_t* s, _ls_node_t** ast) {
 
 // Deep enough for real recursion, shallow enough that the native stack of
 // the evaluator and statement handlers under it never runs out.
-static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
+[[gnu::always_inline]] static inline int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
     _ls_node_t* ast = r->entry;
     _ls_node_t* before = return_point;
     while (ast) {
@@ -711,7 +712,8 @@ static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_poin
 
 // A call's result goes to out, or to the caller's scope value when out is
 // null, and its slot is left nil; a failed call's result is dropped.
-static void _hand_over_result(lm_interpreter_t* s, int result, lm_value_t* out, lm_value_t* slot) {
+[[gnu::always_inline]] static inline void _hand_over_result(lm_interpreter_t* s, int result, lm_value_t* out,
+                                                            lm_value_t* slot) {
     if (result != LM_FUNC_OK) {
         _assign_public_value_purge(slot, true);
         return;
@@ -727,9 +729,12 @@ static void _hand_over_result(lm_interpreter_t* s, int result, lm_value_t* out, 
 // use, and every scope entered is left again. The result goes to out, or to
 // the caller's scope value when out is null. Whether the routine is a
 // lambda is asked of the routine each time: a flag kept in a local would
-// take a register or a stack slot for the whole call.
-static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls_node_t* return_point,
-                   lm_value_t* out) {
+// take a register or a stack slot for the whole call. The call and every
+// step of it are inline where the call is made, so a call from the text
+// keeps one native frame from its site to the body's statements; left to
+// itself the compiler would make some steps calls again, each adding a frame.
+[[gnu::always_inline]] static inline int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
+                                                 _ls_node_t* return_point, lm_value_t* out) {
     if (out) memset(out, 0, sizeof(lm_value_t));
     _routine_t* saved_routine = s->last_routine;
     if (r->type == _ROUTINE_LAMBDA) _gc_hold_running_lambda(s, r);
@@ -807,7 +812,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
 // A call is refused before anything else without a routine, without the
 // native function or the body it runs, and for a lambda that may not run
 // now.
-static bool _call_refused(lm_interpreter_t* s, _routine_t* r) {
+[[gnu::always_inline]] static inline bool _call_refused(lm_interpreter_t* s, _routine_t* r) {
     if (!r) return true;
     if (r->type == _ROUTINE_SCRIPT) return !r->entry;
     if (r->type == _ROUTINE_LAMBDA) return !r->entry || _lambda_call_refused(s, r);
