@@ -563,7 +563,7 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
 // Whether every parameter holds nil again. A recursive activation's copies
 // are reached through its frame, the routine's own variables through the
 // parameter list.
-[[gnu::always_inline]] static inline bool _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
+[[gnu::noinline]] static bool _reset_each_parameter(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
     bool blank = true;
     unsigned count = r->named_parameters;
     if (frame) {
@@ -575,6 +575,38 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
     for (unsigned index = 0; index < count; ++index, p = p->next)
         blank = _reset_parameter(s, (_var_t*)p->data) && blank;
     return blank;
+}
+
+static inline bool _holds_plain(_var_t* var) { return var && var->data && _owns_nothing(var->data); }
+
+// Clears the parameters while each holds nil or a number, as they nearly
+// always do; the answer is whether all did. With no call in the loops, the
+// loops take none of the registers that the call around them keeps its
+// values in.
+[[gnu::always_inline]] static inline bool _clear_plain_parameters(_param_frame_t* frame, _routine_t* r) {
+    unsigned count = r->named_parameters;
+    if (frame) {
+        for (unsigned index = 0; index < count; ++index) {
+            _var_t* var = _parameter_var(frame, nullptr, index);
+            if (!_holds_plain(var)) return false;
+            _clear_plain_object(var->data);
+        }
+        return true;
+    }
+    _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
+    for (unsigned index = 0; index < count; ++index, p = p->next) {
+        _var_t* var = (_var_t*)p->data;
+        if (!_holds_plain(var)) return false;
+        _clear_plain_object(var->data);
+    }
+    return true;
+}
+
+// A parameter cleared already is cleared again, which changes nothing, when
+// a later one takes the general way.
+[[gnu::always_inline]] static inline bool _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame,
+                                                            _routine_t* r) {
+    return _clear_plain_parameters(frame, r) || _reset_each_parameter(s, frame, r);
 }
 
 // Whether a recursive activation's table holds exactly one empty copy of
