@@ -516,25 +516,52 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
 
 // A frame's copies are cleared objects whenever the frame is handed out: it
 // was just made, or kept only once every copy was nil again, and nothing
-// reaches a kept frame.
-[[gnu::always_inline]] static inline void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound) {
+// reaches a kept frame. Binding starts at the parameter at index from.
+[[gnu::noinline]] static void _bind_each_parameter(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound,
+                                                   unsigned from) {
     unsigned count = bound->count;
     if (frame) {
-        for (unsigned index = 0; index < count; ++index) {
+        for (unsigned index = from; index < count; ++index) {
             _var_t* var = _parameter_var(frame, nullptr, index);
             if (var) _move_argument(&bound->values[index], var->data);
             else _drop_argument(&bound->values[index]);
         }
         return;
     }
-    _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
-    for (unsigned index = 0; index < count; ++index, p = p->next) {
+    _ls_node_t* p = r->parameters->next;
+    for (unsigned index = 0; index < from; ++index) p = p->next;
+    for (unsigned index = from; index < count; ++index, p = p->next) {
         _object_t* held = ((_var_t*)p->data)->data;
         if (held->type == _KIND_STRING && held->is_ref) held->data.string = nullptr;
         if (_owns_nothing(held)) _clear_plain_object(held);
         else _dispose_object(held);
         _move_argument(&bound->values[index], held);
     }
+}
+
+// Binds the parameters while each one's holder is there and holds nil or a
+// number, as it nearly always does, in loops without a call, which take
+// none of the registers the call around them keeps its values in; the
+// first that needs more, and those after it, take the general way.
+[[gnu::always_inline]] static inline void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound) {
+    unsigned count = bound->count;
+    unsigned index = 0;
+    if (frame) {
+        for (; index < count; ++index) {
+            _var_t* var = _parameter_var(frame, nullptr, index);
+            if (!var) break;
+            _move_argument(&bound->values[index], var->data);
+        }
+    } else if (count) {
+        _ls_node_t* p = r->parameters->next;
+        for (; index < count; ++index, p = p->next) {
+            _object_t* held = ((_var_t*)p->data)->data;
+            if (!_owns_nothing(held)) break;
+            _clear_plain_object(held);
+            _move_argument(&bound->values[index], held);
+        }
+    }
+    if (index < count) _bind_each_parameter(frame, r, bound, index);
 }
 
 // After the body the parameters go back to nil; an owned string is only
