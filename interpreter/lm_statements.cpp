@@ -611,10 +611,12 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
 // (next_at), and the line end on its own before it (tail_end), as after a
 // block that ends the body. A pass that comes to one of these nodes takes
 // the step the tokens decide without looking at them again; any other node
-// is looked at. The statement after the head runs the way run_first
-// decides: watched for its first few passes (watch_passes), then as a
-// fused assignment when it came to be remembered as one, else as any
-// statement.
+// is looked at. The statement after the head is watched for its first few
+// passes (watch_passes); from then on it runs as any statement (run_first
+// says how), or as a fused assignment when it came to be remembered as one:
+// its line end is then fused_head_end instead, which a pass's start asks
+// about after head_end, so that a loop of any other statement pays nothing
+// for it.
 enum { _FUSE_WATCH_PASSES = 4 };
 
 struct _loop_body_t;
@@ -624,6 +626,7 @@ typedef struct _loop_body_t {
     _ls_node_t* head_end;
     _ls_node_t* next_at;
     _ls_node_t* tail_end;
+    _ls_node_t* fused_head_end;
     _first_runner_t run_first;
     unsigned watch_passes;
 } _loop_body_t;
@@ -633,29 +636,47 @@ static int _run_first_as_statement(lm_interpreter_t* s, _ls_node_t** ast, _loop_
     return _run_statement(s, ast, false, false);
 }
 
-// Only a variable's token is ever marked as fused. A fused assignment pops
-// nothing, so it runs without the statement step's frame, ending on its
-// line end as the step would.
-static int _run_first_fused(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
-    (void)body;
-    _ls_node_t* at = *ast;
-    if (!_ran_fused_assignment(s, &at, _node_object(at))) return _run_statement(s, ast, false, false);
+// A statement is remembered as fused after a couple of general runs that
+// found the same names; one not remembered by the end of the watch is taken
+// as one that will not be, and costs no more questions.
+static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    if (_node_object(*ast)->fused_hint) {
+        body->fused_head_end = body->head_end;
+        body->head_end = nullptr;
+    } else if (!--body->watch_passes) body->run_first = _run_first_as_statement;
+    return _run_statement(s, ast, false, false);
+}
+
+// Steps over a line end on its own, as the statement step would, to the
+// token known to follow it: the line end runs nothing, yet counts as a step.
+[[gnu::always_inline]] static inline int _step_over_known_line_end(lm_interpreter_t* s, _ls_node_t** ast) {
+    *ast = (*ast)->next;
+    _destroy_temporary_objects(s);
+    return _step_at_token(s, *ast);
+}
+
+// The ending of a fused assignment, as the statement step would end it.
+[[gnu::noinline]] static int _end_fused_statement(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* at) {
     if (!s->schedule_suspend && at && at != s->program && _is_eol(_node_object(at)))
         return _step_past_line_end(s, ast, at);
     return _end_ran_statement(s, ast, at);
 }
 
-// A statement is remembered as fused after a couple of general runs that
-// found the same names; one not remembered by the end of the watch is taken
-// as one that will not be, and costs no more questions.
-static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
-    if (_node_object(*ast)->fused_hint) body->run_first = _run_first_fused;
-    else if (!--body->watch_passes) body->run_first = _run_first_as_statement;
-    return _run_statement(s, ast, false, false);
+// Only a variable's token is ever marked as fused. A fused assignment pops
+// nothing, so it runs in the loop's own frame, without the statement step's;
+// the line end before the NEXT, known from an earlier pass, is stepped over
+// without a look at its token.
+[[gnu::always_inline]] static inline int _run_first_fused(lm_interpreter_t* s, _ls_node_t** ast,
+                                                          const _loop_body_t* body) {
+    _ls_node_t* at = *ast;
+    if (!_ran_fused_assignment(s, &at, _node_object(at))) return _run_statement(s, ast, false, false);
+    if (at != body->tail_end || !at || s->schedule_suspend) return _end_fused_statement(s, ast, at);
+    *ast = at;
+    return _step_over_known_line_end(s, ast);
 }
 
 static _loop_body_t _find_loop_body(_ls_node_t* head_end) {
-    _loop_body_t body = {nullptr, nullptr, nullptr, _run_first_as_statement, _FUSE_WATCH_PASSES};
+    _loop_body_t body = {nullptr, nullptr, nullptr, nullptr, _run_first_as_statement, _FUSE_WATCH_PASSES};
     if (!head_end || !_is_eol(_node_object(head_end))) return body;
     _object_t* first = _node_object(head_end->next);
     if (!first || _is_eol(first) || _is_func(first, _core_next)) return body;
@@ -670,42 +691,55 @@ static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
     if (before && _is_eol(_node_object(before))) body->tail_end = before;
 }
 
-// Steps over a line end on its own, as the statement step would, to the
-// token known to follow it: the line end runs nothing, yet counts as a step.
-[[gnu::always_inline]] static inline int _step_over_known_line_end(lm_interpreter_t* s, _ls_node_t** ast) {
-    *ast = (*ast)->next;
-    _destroy_temporary_objects(s);
-    return _step_at_token(s, *ast);
+// A pass starts at the line end that closes the loop's head, where the
+// first statement runs the way the body decides; LM_FUNC_OK, with nothing
+// done, for a pass that starts elsewhere or has a suspension to take, which
+// the rest of the pass steps as any other node.
+[[gnu::always_inline]] static inline int _start_pass(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    if (!*ast || s->schedule_suspend) return LM_FUNC_OK;
+    if (*ast == body->head_end) {
+        int result = _step_over_known_line_end(s, ast);
+        return result == LM_FUNC_OK ? body->run_first(s, ast, body) : result;
+    }
+    if (*ast == body->fused_head_end) {
+        int result = _step_over_known_line_end(s, ast);
+        return result == LM_FUNC_OK ? _run_first_fused(s, ast, body) : result;
+    }
+    return LM_FUNC_OK;
 }
 
+// Runs a pass from its start to the NEXT that ends it. Past the pass's first
+// statement, the head's line end is any node: coming to it again (a jump
+// back) steps over it and runs the statement after it as the statement step
+// would.
 [[gnu::always_inline]] static inline int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var,
                                                               _loop_body_t* body) {
     _ls_node_t* ast = *l;
     unsigned depth = s->sub_stack.count;
+    int result = _start_pass(s, &ast, body);
     for (;;) {
-        int result;
-        if (ast == body->head_end && ast && !s->schedule_suspend) {
-            result = _step_over_known_line_end(s, &ast);
-            if (result == LM_FUNC_OK) result = body->run_first(s, &ast, body);
-        } else if (ast == body->next_at && ast) {
-            *l = ast;
-            return LM_FUNC_OK;
-        } else if (ast == body->tail_end && ast && !s->schedule_suspend) {
-            result = _step_over_known_line_end(s, &ast);
-            if (result == LM_FUNC_OK) {
+        if (result == LM_FUNC_OK) {
+            if (ast == body->next_at && ast) {
                 *l = ast;
                 return LM_FUNC_OK;
             }
-        } else {
-            if (!ast) return _handle_error_on_obj(s, LM_NEXT_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
-            if (_is_node_func(ast, _core_next)) {
-                _keep_loop_next(body, ast);
-                *l = ast;
-                return LM_FUNC_OK;
+            if (ast == body->tail_end && ast && !s->schedule_suspend) {
+                result = _step_over_known_line_end(s, &ast);
+                if (result == LM_FUNC_OK) {
+                    *l = ast;
+                    return LM_FUNC_OK;
+                }
+            } else {
+                if (!ast) return _handle_error_on_obj(s, LM_NEXT_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
+                if (_is_node_func(ast, _core_next)) {
+                    _keep_loop_next(body, ast);
+                    *l = ast;
+                    return LM_FUNC_OK;
+                }
+                result = _run_statement_at(s, &ast, false, true);
+                if (result == LM_FUNC_OK) continue;
             }
-            result = _run_statement_at(s, &ast, false, true);
         }
-        if (result == LM_FUNC_OK) continue;
         if (result == LM_LOOP_CONTINUE) {
             _var_t* named = s->running_context->next_loop_var;
             s->running_context->next_loop_var = nullptr;
@@ -723,7 +757,10 @@ static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
             *l = ast;
             return result;
         }
-        if (_returned_inside(s, result, depth)) continue;
+        if (_returned_inside(s, result, depth)) {
+            result = LM_FUNC_OK;
+            continue;
+        }
         if (result == LM_SUB_RETURN && ast) ast = ast->prev;
         *l = ast;
         return result;

@@ -335,6 +335,60 @@ TEST_F(HostRoutines, SteppedHandlerSeesEveryStepOfALoopPass) {
     lm_debug_set_stepped_handler(s, nullptr);
 }
 
+// S as each step finds it, after the position the step gives.
+std::string steps_with_s;
+
+int record_step_and_s(lm_interpreter_t* s, void** l, const char* file, int pos, unsigned short row,
+                      unsigned short col) {
+    lm_value_t v;
+    bool known = lm_debug_get(s, "S", &v) == 0 && v.type == LM_TYPE_INTEGER;
+    steps_with_s += std::to_string(row) + ":" + std::to_string(col) + "=" +
+                    (known ? std::to_string(v.value.integer) : std::string("?")) + " ";
+    return record_step(s, l, file, pos, row, col);
+}
+
+// A loop's statement that comes to run as a fused assignment, after its
+// first passes ran it as any statement, steps as it did then: at the
+// keyword, at the head's line end and at the body's, with the assignment
+// made between the last two; ended at any step, the run has made exactly
+// the assignments before it.
+TEST_F(HostRoutines, SteppedHandlerSeesAFusedLoopBodyAsAnyStatement) {
+    const char* program = "s = 0\n"
+                          "FOR i = 1 TO 6\n"
+                          "  s = s + i\n"
+                          "NEXT\n"
+                          "FOR x IN LIST(1, 2, 3, 4, 5, 6)\n"
+                          "  s = s * 2 + x\n"
+                          "NEXT\n"
+                          "PRINT s;\n";
+    steps.clear();
+    steps_with_s.clear();
+    step_answer = 0;
+    ASSERT_EQ(lm_debug_set_stepped_handler(s, record_step_and_s), 0);
+    ASSERT_EQ(load_and_run(program), 0);
+    EXPECT_EQ(printed, "1464\n");
+    EXPECT_EQ(steps_with_s,
+              "2:3=0 2:5=0 3:3=0 4:4=1 2:5=1 3:3=1 4:4=3 2:5=3 3:3=3 4:4=6 2:5=6 3:3=6 4:4=10 2:5=10 3:3=10 "
+              "4:4=15 2:5=15 3:3=15 4:4=21 2:5=21 5:3=21 5:5=21 6:3=21 7:4=43 5:5=43 6:3=43 7:4=88 5:5=88 "
+              "6:3=88 7:4=179 5:5=179 6:3=179 7:4=362 5:5=362 6:3=362 7:4=729 5:5=729 6:3=729 7:4=1464 "
+              "5:5=1464 8:5=1464 8:8=1464 ");
+    size_t all = steps.size();
+    std::string stopped;
+    for (size_t stop = 1; stop <= all; ++stop) {
+        ASSERT_EQ(lm_reset(&s, false), 0);
+        steps.clear();
+        stop_at_step = stop;
+        EXPECT_EQ(load_and_run(program), LM_FUNC_BYE) << stop;
+        lm_value_t v;
+        ASSERT_EQ(lm_debug_get(s, "S", &v), 0);
+        stopped += std::to_string(v.value.integer) + " ";
+    }
+    EXPECT_EQ(stopped, "0 0 0 1 1 1 3 3 3 6 6 6 10 10 10 15 15 15 21 21 21 21 21 43 43 43 88 88 88 179 179 179 "
+                       "362 362 362 729 729 729 1464 1464 1464 1464 ");
+    stop_at_step = 0;
+    lm_debug_set_stepped_handler(s, nullptr);
+}
+
 int host_watch(lm_interpreter_t* s, void** l) {
     if (int e = lm_attempt_open_bracket(s, l)) return e;
     if (int e = lm_attempt_close_bracket(s, l)) return e;
