@@ -463,4 +463,7 @@ typedef struct _operands_t {
     _object_t* left;
     _object_t* right;
     _object_t* result;
+    // The operator's token, where an error stands when the left operand is
+    // a value with no place in the text.
+    _object_t* at;
 } _operands_t;

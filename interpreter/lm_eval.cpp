@@ -396,7 +396,7 @@ static int _call_operator(lm_interpreter_t* s, _object_t* op, _object_t* left, _
         if (a && b && _is_number_kind(a->type) && _is_number_kind(b->type) && _number_operation(number_op, a, b, result))
             return LM_FUNC_OK;
     }
-    _operands_t operands = {left, right, result};
+    _operands_t operands = {left, right, result, op};
     _operands_t* record = &operands;
     int code = op->data.func->pointer(s, (void**)&record);
     if (code == LM_FUNC_OK || code == LM_FUNC_WARNING) return LM_FUNC_OK;

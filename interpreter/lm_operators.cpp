@@ -13,11 +13,19 @@
 
 static _operands_t* _operands_of(void** l) { return l ? (_operands_t*)*l : nullptr; }
 
+// An error stands at the left operand. A variable's value or a made value
+// (a call's result, an inner operator's) has no place in the text, so the
+// error stands at the operator then, on the line where it happened.
+static _object_t* _error_place(_operands_t* ops) {
+    if (!ops) return nullptr;
+    return ops->left && ops->left->source_row ? ops->left : ops->at;
+}
+
 // A fault met while another is pending is not recorded, and the operator
 // lets evaluation go on.
-static int _operator_error(lm_interpreter_t* s, lm_error_e err, _object_t* at, int ret) {
+static int _operator_error(lm_interpreter_t* s, lm_error_e err, _operands_t* ops, int ret) {
     if (s->last_error != LM_SUCCESS) return LM_FUNC_OK;
-    return _handle_error_on_obj(s, err, s->source_file, at, ret);
+    return _handle_error_on_obj(s, err, s->source_file, _error_place(ops), ret);
 }
 
 static bool _is_int_operand(_object_t* obj) {
@@ -54,7 +62,7 @@ static int _divide_by_zero(lm_interpreter_t* s, _operands_t* ops) {
     bool zero_left = _is_int_operand(ops->left) ? _follow_var(ops->left)->data.integer == 0
                                                 : _real_view(ops->left) == 0.0f;
     _set_real(ops->result, zero_left ? NAN : INFINITY);
-    _operator_error(s, LM_DIVIDE_BY_ZERO, ops->left, LM_FUNC_OK);
+    _operator_error(s, LM_DIVIDE_BY_ZERO, ops, LM_FUNC_OK);
     return LM_FUNC_OK;
 }
 
@@ -69,7 +77,7 @@ static void _arithmetic_values(_object_t* result, _arith_e op, _object_t* left, 
 static int _arithmetic(lm_interpreter_t* s, void** l, _arith_e op) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
-        return _operator_error(s, LM_OPERATION_FAILED, ops ? ops->left : nullptr, LM_FUNC_ERR);
+        return _operator_error(s, LM_OPERATION_FAILED, ops, LM_FUNC_ERR);
     _object_t* left = _follow_var(ops->left);
     _object_t* right = _follow_var(ops->right);
     if (op == _ARITH_DIV && _divisor_is_zero(right)) return _divide_by_zero(s, ops);
@@ -85,7 +93,7 @@ static int _join_strings(lm_interpreter_t* s, _operands_t* ops) {
     size_t la = strlen(a);
     size_t lb = strlen(b);
     char* text = (char*)lm_malloc(la + lb + 1);
-    if (!text) return _operator_error(s, LM_OUT_OF_MEMORY, ops->left, LM_FUNC_ERR);
+    if (!text) return _operator_error(s, LM_OUT_OF_MEMORY, ops, LM_FUNC_ERR);
     memcpy(text, a, la);
     memcpy(text + la, b, lb + 1);
     if (ops->result->type == _KIND_STRING && !ops->result->is_ref) lm_free(ops->result->data.string);
@@ -107,7 +115,7 @@ int _core_add(lm_interpreter_t* s, void** l) {
         bool ls = left->type == _KIND_STRING;
         bool rs = right->type == _KIND_STRING;
         if (ls && rs) return _join_strings(s, ops);
-        if (ls || rs) return _operator_error(s, LM_STRING_EXPECTED, ops->left, LM_FUNC_ERR);
+        if (ls || rs) return _operator_error(s, LM_STRING_EXPECTED, ops, LM_FUNC_ERR);
     }
     return _arithmetic(s, l, _ARITH_ADD);
 }
@@ -130,7 +138,7 @@ static bool _mod_values(_object_t* result, _object_t* left, _object_t* right) {
 int _core_mod(lm_interpreter_t* s, void** l) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
-        return _operator_error(s, LM_OPERATION_FAILED, ops ? ops->left : nullptr, LM_FUNC_ERR);
+        return _operator_error(s, LM_OPERATION_FAILED, ops, LM_FUNC_ERR);
     if (!_mod_values(ops->result, ops->left, ops->right)) return _divide_by_zero(s, ops);
     return LM_FUNC_OK;
 }
@@ -143,7 +151,7 @@ static void _pow_values(_object_t* result, _object_t* left, _object_t* right) {
 int _core_pow(lm_interpreter_t* s, void** l) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
-        return _operator_error(s, LM_OPERATION_FAILED, ops ? ops->left : nullptr, LM_FUNC_ERR);
+        return _operator_error(s, LM_OPERATION_FAILED, ops, LM_FUNC_ERR);
     _pow_values(ops->result, ops->left, ops->right);
     return LM_FUNC_OK;
 }
@@ -168,7 +176,7 @@ static int _compare_numbers(_cmp_e op, _object_t* a, _object_t* b) {
 static int _compare(lm_interpreter_t* s, void** l, _cmp_e op) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
-        return _operator_error(s, LM_OPERATION_FAILED, ops ? ops->left : nullptr, LM_FUNC_ERR);
+        return _operator_error(s, LM_OPERATION_FAILED, ops, LM_FUNC_ERR);
     _object_t* a = _follow_var(ops->left);
     _object_t* b = _follow_var(ops->right);
     bool as = a->type == _KIND_STRING;
@@ -180,7 +188,7 @@ static int _compare(lm_interpreter_t* s, void** l, _cmp_e op) {
         truth = _holds(op, as ? 1 : -1, 0);
         _object_t* other = as ? b : a;
         if (!((op == _CMP_EQ || op == _CMP_NE) && other->type == _KIND_NIL))
-            _operator_error(s, LM_STRING_EXPECTED, ops->left, LM_FUNC_OK);
+            _operator_error(s, LM_STRING_EXPECTED, ops, LM_FUNC_OK);
     } else if (_is_number(a) && _is_number(b)) {
         truth = _compare_numbers(op, a, b);
     } else if (a->type != b->type) {
@@ -220,7 +228,7 @@ static void _logic_values(_object_t* result, _object_t* left, _object_t* right, 
 static int _logic(lm_interpreter_t* s, void** l, bool both) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
-        return _operator_error(s, LM_OPERATION_FAILED, ops ? ops->left : nullptr, LM_FUNC_ERR);
+        return _operator_error(s, LM_OPERATION_FAILED, ops, LM_FUNC_ERR);
     _logic_values(ops->result, ops->left, ops->right, both);
     return LM_FUNC_OK;
 }
@@ -266,7 +274,7 @@ bool _number_operation(_number_op_e op, _object_t* left, _object_t* right, _obje
 int _core_is(lm_interpreter_t* s, void** l) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
-        return _operator_error(s, LM_SYNTAX_ERROR, ops ? ops->left : nullptr, LM_FUNC_ERR);
+        return _operator_error(s, LM_SYNTAX_ERROR, ops, LM_FUNC_ERR);
     _object_t* a = _follow_var(ops->left);
     _object_t* b = _follow_var(ops->right);
     if (b->type == _KIND_TYPE) {
@@ -279,7 +287,7 @@ int _core_is(lm_interpreter_t* s, void** l) {
         _set_int(ops->result, _is_a_class_of(a->data.instance, b->data.instance));
         return LM_FUNC_OK;
     }
-    return _operator_error(s, LM_CLASS_EXPECTED, ops->left, LM_FUNC_ERR);
+    return _operator_error(s, LM_CLASS_EXPECTED, ops, LM_FUNC_ERR);
 }
 
 static _object_t* _cursor_object(void** l) { return l ? _node_object((_ls_node_t*)*l) : nullptr; }

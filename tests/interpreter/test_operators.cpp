@@ -151,7 +151,7 @@ TEST_P(OperatorCase, GivesTheValueAndErrorOfTheNumberModel) {
     lm_interpreter_t s{};
     Slot left, right;
     _object_t result{};
-    _operands_t ops = {left.make(c.left), right.make(c.right), &result};
+    _operands_t ops = {left.make(c.left), right.make(c.right), &result, nullptr};
     void* p = &ops;
     int code = c.op(&s, &p);
 
@@ -196,7 +196,7 @@ TEST(Operators, PendingErrorKeepsTheFirstAndLetsEvaluationGoOn) {
     s.last_error = LM_DIVIDE_BY_ZERO;
     Slot left, right;
     _object_t result{};
-    _operands_t ops = {left.make(S("a")), right.make(I(1)), &result};
+    _operands_t ops = {left.make(S("a")), right.make(I(1)), &result, nullptr};
     void* p = &ops;
     EXPECT_EQ(_core_add(&s, &p), 0);
     ops.right = right.make(I(4));
@@ -212,8 +212,12 @@ TEST(Operators, ErrorsTakeTheLeftOperandsPosition) {
     a->source_pos = 17;
     a->source_row = 3;
     a->source_col = 5;
+    _object_t op{};
+    op.source_pos = 21;
+    op.source_row = 3;
+    op.source_col = 9;
     _object_t result{};
-    _operands_t ops = {a, right.make(I(0)), &result};
+    _operands_t ops = {a, right.make(I(0)), &result, &op};
     void* p = &ops;
     EXPECT_EQ(_core_div(&s, &p), 0);
     EXPECT_EQ(s.last_error, LM_DIVIDE_BY_ZERO);
@@ -221,6 +225,26 @@ TEST(Operators, ErrorsTakeTheLeftOperandsPosition) {
     EXPECT_EQ(s.last_error_pos, 17);
     EXPECT_EQ(s.last_error_row, 3);
     EXPECT_EQ(s.last_error_col, 5);
+}
+
+// A variable's value or a made value has no place in the text: the error
+// stands at the operator, on the line where it happened.
+TEST(Operators, ErrorsOfAPlacelessLeftOperandTakeTheOperatorsPosition) {
+    lm_interpreter_t s{};
+    s.source_file = "main.bas";
+    Slot left, right;
+    _object_t op{};
+    op.source_pos = 40;
+    op.source_row = 6;
+    op.source_col = 12;
+    _object_t result{};
+    _operands_t ops = {left.make(I(1)), right.make(S("x")), &result, &op};
+    void* p = &ops;
+    EXPECT_NE(_core_add(&s, &p), 0);
+    EXPECT_EQ(s.last_error, LM_STRING_EXPECTED);
+    EXPECT_EQ(s.last_error_pos, 40);
+    EXPECT_EQ(s.last_error_row, 6);
+    EXPECT_EQ(s.last_error_col, 12);
 }
 
 TEST(Operators, GuardsReportWrongFunctionWithTheirOwnName) {

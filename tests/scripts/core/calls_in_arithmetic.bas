@@ -71,5 +71,5 @@ FOR i = 1 TO 200
 NEXT
 after = MEM
 PRINT after - m, " ", y;
-' an error inside the call stands at the call's own line
+' an error inside the call stands where it happens, in the routine's line
 PRINT fails(1) + 1;
