@@ -692,7 +692,7 @@ static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_poin
             _end_at_line_end(s);
             return LM_FUNC_OK;
         }
-        int result = _execute_statement(s, &ast, false);
+        int result = _run_statement_at(s, &ast, false, true);
         if (result != LM_FUNC_OK) return result == LM_SUB_RETURN ? LM_FUNC_OK : _body_stopped(s, result, before);
         if (ast == before) return _handle_error_at_node(s, LM_INVALID_EXPRESSION, ast, LM_FUNC_ERR);
     }

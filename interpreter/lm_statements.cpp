@@ -237,18 +237,6 @@ static bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_
     }
 }
 
-// The statement's own failure wins over the handler's answer.
-static inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int result) {
-    lm_debug_stepped_handler_t handler = s->stepped_handler;
-    if (!handler) return result;
-    _ls_node_t* at = ast ? ast : _ls_back(s->program);
-    _object_t* obj = _node_object(at);
-    void* cursor = at;
-    int stepped = obj ? handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col)
-                      : handler(s, &cursor, s->source_file, -1, 0, 0);
-    return result == LM_FUNC_OK ? stepped : result;
-}
-
 int _step_after_statement(lm_interpreter_t* s, _ls_node_t* ast, int result) {
     return _call_stepped_handler(s, ast, result);
 }
@@ -274,22 +262,7 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return LM_FUNC_ERR;
 }
 
-// Steps over the line end at the cursor. One on its own (after a loop's
-// head, a blank line) runs nothing and pops nothing, yet counts as a step;
-// one that closes a statement ends it the same way.
-[[gnu::always_inline]] static inline int _step_past_line_end(lm_interpreter_t* s, _ls_node_t** l,
-                                                             _ls_node_t* line_end) {
-    _ls_node_t* next = line_end->next;
-    *l = next;
-    _destroy_temporary_objects(s);
-    return _call_stepped_handler(s, next, LM_FUNC_OK);
-}
-
-// Runs the statement at the cursor and steps over what closes it. With
-// ran, the statement has run as far as the cursor already, or there is
-// none: a line end (as the caller found) reaches here only with a
-// suspension to take.
-[[gnu::noinline]] static int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool ran) {
+[[gnu::noinline]] int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool ran) {
     _ls_node_t* ast = *l;
     int result = LM_FUNC_OK;
     if (!ran) {
@@ -327,17 +300,8 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return _run_statement(s, l, false, true);
 }
 
-[[gnu::noinline]] static int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l) {
+[[gnu::noinline]] int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l) {
     return _step_past_line_end(s, l, *l);
-}
-
-// A loop's own pass steps over a line end in place; elsewhere both ways out
-// are calls in tail position, so that the dispatch itself keeps no frame.
-[[gnu::always_inline]] static inline int _run_statement_at(lm_interpreter_t* s, _ls_node_t** l, bool force_next,
-                                                           bool in_place) {
-    bool at_line_end = _is_eol(_node_object(*l));
-    if (!at_line_end || s->schedule_suspend) return _run_statement(s, l, force_next, at_line_end);
-    return in_place ? _step_past_line_end(s, l, *l) : _step_past_line_end_out_of_line(s, l);
 }
 
 int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
