@@ -165,9 +165,28 @@ static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     return fused && _assign_fused_number(s, l, fused);
 }
 
+// A statement that starts with a variable: an assignment, to it or to one
+// of its elements, or a call of the routine it holds.
+[[gnu::always_inline]] static inline int _variable_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
+    if (_ran_fused_assignment(s, l, obj)) return LM_FUNC_OK;
+    bool bracket = (*l)->next && _is_func(_node_object((*l)->next), _core_open_bracket);
+    if (!bracket) return _assign_plain_variable(s, l);
+    // The name is resolved once, for the call or the element alike.
+    _object_t* named = _resolve_name_token(s, obj);
+    _object_t* value = _follow_var(named);
+    if (value->type == _KIND_ROUTINE) return _routine_statement(s, l, value->data.routine);
+    return _assign_indexed(s, l, named);
+}
+
 static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
     for (;;) {
         _object_t* obj = _node_object(*l);
+        // Nearly every statement starts with a variable, its own keyword or
+        // an array, so these are asked about before the table of kinds. No
+        // keyword of the flow is an operator.
+        if (obj->type == _KIND_VAR) return _variable_statement(s, l, obj);
+        if (obj->type == _KIND_FUNC && obj->data.func->flow) return obj->data.func->pointer(s, (void**)l);
+        if (obj->type == _KIND_ARRAY) return _assign_array_element(s, l);
         switch (obj->type) {
         case _KIND_INTEGER:
         case _KIND_REAL:
@@ -175,9 +194,6 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
         case _KIND_CLASS: return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, obj, LM_FUNC_ERR);
         case _KIND_FUNC: {
             lm_func_t fn = obj->data.func->pointer;
-            // No keyword of the flow is an operator, so a statement's own
-            // keyword is asked about first.
-            if (obj->data.func->flow) return fn(s, (void**)l);
             if (obj->data.func->precedence >= 0 && _is_binary_operator(fn))
                 return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, obj, LM_FUNC_ERR);
             _ps_push(&s->call_trace, obj->data.func->name);
@@ -188,17 +204,6 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
             _mark_dangling_intermediate_value(s, s->running_context);
             return result;
         }
-        case _KIND_VAR: {
-            if (_ran_fused_assignment(s, l, obj)) return LM_FUNC_OK;
-            bool bracket = (*l)->next && _is_func(_node_object((*l)->next), _core_open_bracket);
-            if (!bracket) return _assign_plain_variable(s, l);
-            // The name is resolved once, for the call or the element alike.
-            _object_t* named = _resolve_name_token(s, obj);
-            _object_t* value = _follow_var(named);
-            if (value->type == _KIND_ROUTINE) return _routine_statement(s, l, value->data.routine);
-            return _assign_indexed(s, l, named);
-        }
-        case _KIND_ARRAY: return _assign_array_element(s, l);
         case _KIND_ROUTINE: return _routine_statement(s, l, _resolve_method(s, obj->data.routine));
         case _KIND_IMPORT_BEGIN:
         case _KIND_IMPORT_END: s->source_file = obj->data.import_info->source_file; return LM_FUNC_OK;
