@@ -642,7 +642,8 @@ void _copy_borrowed(_object_t* src, _object_t* tgt);
 
 // lm_statements.cpp: statement dispatch and control flow.
 int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next);
-// The statement's own failure wins over the handler's answer.
+// The host's step at ast after a statement that answered result; the
+// statement's own failure or return wins over the handler's answer.
 inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int result) {
     lm_debug_stepped_handler_t handler = s->stepped_handler;
     if (!handler) return result;
@@ -680,9 +681,6 @@ int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l);
     return in_place ? _step_past_line_end(s, l, *l) : _step_past_line_end_out_of_line(s, l);
 }
 
-// The host's step at ast after a statement that answered result; the
-// statement's own failure or return wins over the handler's answer.
-int _step_after_statement(lm_interpreter_t* s, _ls_node_t* ast, int result);
 // A NEXT that no loop took (it reached the program's or a class body's
 // top) closes nothing: a syntax error at the statement. An EXIT there ends
 // the run quietly, as END does.

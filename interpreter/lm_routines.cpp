@@ -662,7 +662,7 @@ static bool _ends_at_line_end(lm_interpreter_t* s, _ls_node_t* ast) {
 static void _end_at_line_end(lm_interpreter_t* s) {
     _ls_node_t* point = (_ls_node_t*)_ps_pop_above(&s->sub_stack, 0);
     _destroy_temporary_objects(s);
-    _step_after_statement(s, point, LM_SUB_RETURN);
+    _call_stepped_handler(s, point, LM_SUB_RETURN);
 }
 
 // A body whose statement failed or asked to suspend, before being the

@@ -242,10 +242,6 @@ static bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_
     }
 }
 
-int _step_after_statement(lm_interpreter_t* s, _ls_node_t* ast, int result) {
-    return _call_stepped_handler(s, ast, result);
-}
-
 // The stepped handler called at a node whose token is known to be there (a
 // loop's keyword, the statement after a loop's head), without the checks a
 // statement's end needs.
