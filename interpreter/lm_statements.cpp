@@ -180,7 +180,8 @@ static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
 
 static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
     for (;;) {
-        _object_t* obj = _node_object(*l);
+        // A statement always starts at a token.
+        _object_t* obj = (_object_t*)(*l)->data;
         // Nearly every statement starts with a variable, its own keyword or
         // an array, so these are asked about before the table of kinds. No
         // keyword of the flow is an operator.
