@@ -288,7 +288,8 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     bool jumped_to_start = ast == s->program;
     if (jumped_to_start) {
         ast = s->program->next;
-    } else if (result == LM_FUNC_OK || result == LM_FUNC_SUSPEND || result == LM_SUB_RETURN) {
+    } else if (result == LM_SUB_RETURN || result == LM_FUNC_OK || result == LM_FUNC_SUSPEND) {
+        // A RETURN's ending, what comes here most, is asked about first.
         if (_step_statement_end(s, &ast, force_next, result)) _check_line_marker(s, &ast, result);
     }
     _destroy_temporary_objects(s);
