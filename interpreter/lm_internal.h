@@ -665,6 +665,9 @@ inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int resul
     return _call_stepped_handler(s, next, LM_FUNC_OK);
 }
 
+// Whether a node of the program, which always holds a token, holds a line
+// end; the walk asks it of every statement without the checks for nothing.
+inline bool _is_token_line_end(_ls_node_t* node) { return ((_object_t*)node->data)->type == _KIND_EOL; }
 // Runs the statement at the cursor and steps over what closes it. With
 // ran, the statement has run as far as the cursor already, or there is
 // none: a line end (as the caller found) reaches here only with a
@@ -676,7 +679,7 @@ int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l);
 // position, so that the dispatch itself keeps no frame.
 [[gnu::always_inline]] inline int _run_statement_at(lm_interpreter_t* s, _ls_node_t** l, bool force_next,
                                                     bool in_place) {
-    bool at_line_end = _is_eol(_node_object(*l));
+    bool at_line_end = _is_token_line_end(*l);
     if (!at_line_end || s->schedule_suspend) return _run_statement(s, l, force_next, at_line_end);
     return in_place ? _step_past_line_end(s, l, *l) : _step_past_line_end_out_of_line(s, l);
 }

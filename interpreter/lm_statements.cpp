@@ -277,7 +277,7 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     }
     // The commonest ending, a statement that ran with a line end closing
     // it, steps over the line end as the general ending below would.
-    if (result == LM_FUNC_OK && !s->schedule_suspend && ast && ast != s->program && _is_eol(_node_object(ast))) {
+    if (result == LM_FUNC_OK && !s->schedule_suspend && ast && ast != s->program && _is_token_line_end(ast)) {
         return _step_past_line_end(s, l, ast);
     }
     if (s->schedule_suspend) {
