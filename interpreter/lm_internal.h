@@ -655,6 +655,17 @@ inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int resul
     return result == LM_FUNC_OK ? stepped : result;
 }
 
+// The stepped handler called at a node whose token is known to be there (a
+// loop's keyword, whatever follows a line end), without the checks a
+// statement's end needs.
+[[gnu::always_inline]] inline int _step_at_token(lm_interpreter_t* s, _ls_node_t* at) {
+    lm_debug_stepped_handler_t handler = s->stepped_handler;
+    if (!handler) return LM_FUNC_OK;
+    _object_t* obj = (_object_t*)at->data;
+    void* cursor = at;
+    return handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col);
+}
+
 // Steps over the line end at the cursor. One on its own (after a loop's
 // head, a blank line) runs nothing and pops nothing, yet counts as a step;
 // one that closes a statement ends it the same way.
@@ -662,7 +673,8 @@ inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int resul
     _ls_node_t* next = line_end->next;
     *l = next;
     _destroy_temporary_objects(s);
-    return _call_stepped_handler(s, next, LM_FUNC_OK);
+    // Past a line end stands a token, unless nothing follows it at all.
+    return next ? _step_at_token(s, next) : _call_stepped_handler(s, next, LM_FUNC_OK);
 }
 
 // Whether a node of the program, which always holds a token, holds a line

@@ -243,17 +243,6 @@ static bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_
     }
 }
 
-// The stepped handler called at a node whose token is known to be there (a
-// loop's keyword, the statement after a loop's head), without the checks a
-// statement's end needs.
-[[gnu::always_inline]] static inline int _step_at_token(lm_interpreter_t* s, _ls_node_t* at) {
-    lm_debug_stepped_handler_t handler = s->stepped_handler;
-    if (!handler) return LM_FUNC_OK;
-    _object_t* obj = (_object_t*)at->data;
-    void* cursor = at;
-    return handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col);
-}
-
 // Each pass of a loop counts as a step at its keyword, so a host can stop
 // even a loop whose body is empty.
 static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) { return _step_at_token(s, keyword); }
