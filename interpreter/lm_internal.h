@@ -642,8 +642,9 @@ void _copy_borrowed(_object_t* src, _object_t* tgt);
 
 // lm_statements.cpp: statement dispatch and control flow.
 int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next);
-// The host's step at ast after a statement that answered result; the
-// statement's own failure or return wins over the handler's answer.
+// A statement's own failure or return wins over the stepped handler's answer.
+inline int _statement_answer(int result, int stepped) { return result == LM_FUNC_OK ? stepped : result; }
+// The host's step at ast after a statement that answered result.
 inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int result) {
     lm_debug_stepped_handler_t handler = s->stepped_handler;
     if (!handler) return result;
@@ -652,7 +653,7 @@ inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int resul
     void* cursor = at;
     int stepped = obj ? handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col)
                       : handler(s, &cursor, s->source_file, -1, 0, 0);
-    return result == LM_FUNC_OK ? stepped : result;
+    return _statement_answer(result, stepped);
 }
 
 // The stepped handler called at a node whose token is known to be there (a

@@ -283,7 +283,9 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     }
     _destroy_temporary_objects(s);
     *l = ast;
-    return jumped_to_start ? result : _call_stepped_handler(s, ast, result);
+    if (jumped_to_start) return result;
+    // Past a statement's end stands a token, unless nothing follows it at all.
+    return ast ? _statement_answer(result, _step_at_token(s, ast)) : _call_stepped_handler(s, ast, result);
 }
 
 // The general ending of a statement run already as far as ast.
