@@ -846,7 +846,8 @@ static void _unnest_evaluation(lm_interpreter_t* s, uint8_t gc_disabled) {
 // An element of a number array read by one subscript within its first
 // dimension, or a dictionary's number read by a plain number key; false,
 // with nothing read, for anything the scan would treat otherwise or report.
-static bool _read_numeric_element(lm_interpreter_t* s, const _number_code_t* code, _number_t* element) {
+[[gnu::always_inline]] static inline bool _read_numeric_element(lm_interpreter_t* s, const _number_code_t* code,
+                                                              _number_t* element) {
     _object_t* c = code->token;
     _object_t* resolved = c->type == _KIND_VAR && !_is_array_var_token(c) ? _resolve_name_token(s, c) : c;
     _object_t* held = _follow_var(resolved);
@@ -862,7 +863,8 @@ static bool _read_numeric_element(lm_interpreter_t* s, const _number_code_t* cod
     return true;
 }
 
-static bool _numeric_element(lm_interpreter_t* s, const _number_code_t* code, _number_t* element) {
+[[gnu::always_inline]] static inline bool _numeric_element(lm_interpreter_t* s, const _number_code_t* code,
+                                                         _number_t* element) {
     uint8_t gc_disabled = _nest_evaluation(s);
     bool read = _read_numeric_element(s, code, element);
     _unnest_evaluation(s, gc_disabled);
@@ -900,7 +902,8 @@ static void _stamp_plan_names(lm_interpreter_t* s, const _expr_plan_t* plan, uin
 // Reads a numeric plan's operands, elements and negations into their codes'
 // values, as the scan would read them; false when one holds anything but a
 // number.
-static bool _number_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _number_t* values) {
+[[gnu::always_inline]] static inline bool _number_operands(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                         _number_t* values) {
     static_assert(sizeof(plan->literals) == sizeof(_number_t) * _BLOCK_LITERALS);
     memcpy(values, plan->literals, sizeof(plan->literals));
     bool named = plan->plain_names && _plan_names_hold(s, plan);
@@ -1032,8 +1035,8 @@ static bool _slot_holds_number(const _running_context_t* scope) {
 // The values made (elements, negations, results) that the scope's
 // intermediate value may still show are taken out of it, as the scan's
 // temporaries would be; most of the time the slot holds no number at all.
-static void _clear_made_intermediates(lm_interpreter_t* s, const _expr_plan_t* plan, const _number_t* values,
-                                      unsigned made) {
+[[gnu::always_inline]] static inline void _clear_made_intermediates(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                                  const _number_t* values, unsigned made) {
     _running_context_t* scope = s->running_context;
     if (!_slot_holds_number(scope)) return;
     for (unsigned i = made; i-- > 0;) {
@@ -1052,6 +1055,10 @@ static void _deliver_number(const _number_t* number, _object_t* val) {
     _clear_object_marks(val);
 }
 
+// A caller that reads the number at once (a condition, a RETURN) takes it
+// as it is, with no object to clear.
+static void _deliver_number(const _number_t* number, _number_t* out) { *out = *number; }
+
 // Unary minus releases the scope's intermediate value, as its handler does.
 [[gnu::noinline]] static void _release_before_negation(lm_interpreter_t* s) {
     uint8_t gc_disabled = _nest_evaluation(s);
@@ -1061,9 +1068,10 @@ static void _deliver_number(const _number_t* number, _object_t* val) {
 
 // The plan's operators from the code on, once the values before it are
 // read or made, and the value the last one makes delivered.
+template <typename Out>
 [[gnu::always_inline]] static inline int _finish_numbers(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                         const _number_code_t* from, _number_t* values, _ls_node_t** l,
-                                                        _object_t* val) {
+                                                        Out* val) {
     unsigned made = 0;
     int result = _apply_numbers(s, plan, from, values, &made, l);
     _clear_made_intermediates(s, plan, values, made);
@@ -1080,8 +1088,9 @@ enum { _NOT_ALL_NUMBERS = _NO_NUMBER_DELIVERED };
 // all: the values it makes stay on the native stack, released as the scan's
 // temporaries would be. Kept out of line so that deep recursion does not
 // carry its frame.
+template <typename Out>
 [[gnu::noinline]] static int _run_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                               _object_t* val) {
+                                               Out* val) {
     _number_t values[_NUMBER_CODES];
     if (!_number_operands(s, plan, values)) return _NOT_ALL_NUMBERS;
     if (plan->negates) _release_before_negation(s);
@@ -1106,8 +1115,9 @@ static bool _plain_number(lm_interpreter_t* s, const _number_code_t* code, _numb
 // without its loops. Anything but two numbers that the operator's form
 // over numbers takes goes the general way, which starts afresh: nothing
 // here changed anything yet.
+template <typename Out>
 [[gnu::noinline]] static int _run_binary_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                              _object_t* val) {
+                                              Out* val) {
     const _number_code_t* code = plan->number_code;
     const _number_code_t* apply = &code[2];
     _number_t values[2], out;
@@ -1125,7 +1135,8 @@ static bool _plain_number(lm_interpreter_t* s, const _number_code_t* code, _numb
 // all in the block), read as the general run reads them; false when one
 // holds anything but an integer. *exact tells whether all of them are exact
 // integers.
-static bool _integer_operands(lm_interpreter_t* s, const _expr_plan_t* plan, int* values, bool* exact) {
+[[gnu::always_inline]] static inline bool _integer_operands(lm_interpreter_t* s, const _expr_plan_t* plan, int* values,
+                                                          bool* exact) {
     const _number_code_t* code = plan->number_code + plan->block_literals;
     for (int* value = values + plan->block_literals; code != plan->first_number_apply; ++code, ++value) {
         if (_is_array_var_token(code->token)) return false;
@@ -1160,9 +1171,10 @@ static const _number_code_t* _apply_any_integers(const _expr_plan_t* plan, const
 
 // From an operator that makes no integer on, the general run goes on over
 // the values made so far.
+template <typename Out>
 [[gnu::noinline]] static int _finish_integers_in_general(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                          const _number_code_t* from, const int* integers,
-                                                         _ls_node_t** l, _object_t* val) {
+                                                         _ls_node_t** l, Out* val) {
     _number_t values[_NUMBER_CODES];
     for (unsigned i = 0; i < (unsigned)(from - plan->number_code); ++i) _set_int(&values[i], integers[i]);
     return _finish_numbers(s, plan, from, values, l, val);
@@ -1173,8 +1185,9 @@ static const _number_code_t* _apply_any_integers(const _expr_plan_t* plan, const
 // while its operators make integers. Names to resolve afresh, a made value
 // the scope's slot may show, or an operand that is no integer send it the
 // general way, which starts afresh: nothing here changed anything yet.
+template <typename Out>
 [[gnu::noinline]] static int _run_integer_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                               _object_t* val) {
+                                               Out* val) {
     if (_slot_holds_number(s->running_context) || (plan->plain_names && !_plan_names_hold(s, plan)))
         return _run_numeric_plan(s, plan, l, val);
     int values[_NUMBER_CODES];
@@ -1270,7 +1283,8 @@ void _fuse_assignment(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t* 
     token->fused_hint = 1;
 }
 
-static int _run_any_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
+template <typename Out>
+static int _run_any_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, Out* val) {
     if (plan->binary) return _run_binary_plan(s, plan, l, val);
     return plan->integer_form ? _run_integer_plan(s, plan, l, val) : _run_numeric_plan(s, plan, l, val);
 }
@@ -1328,7 +1342,8 @@ static void _spill_call_plan(_eval_t* ev, const _call_plan_state_t* st) {
     }
 }
 
-static int _apply_call_plan_operator(lm_interpreter_t* s, const _plan_step_t* step, _call_plan_state_t* st) {
+[[gnu::always_inline]] static inline int _apply_call_plan_operator(lm_interpreter_t* s, const _plan_step_t* step,
+                                                                  _call_plan_state_t* st) {
     _object_t* left_literal = nullptr;
     _object_t* right_literal = nullptr;
     _number_t b = _pop_number(st, &right_literal);
@@ -1406,12 +1421,19 @@ static int _run_lone_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t
     return LM_FUNC_OK;
 }
 
+// The plain number the replay below ends with goes to number when its
+// caller reads it at once (number is given), else into val.
+static void _deliver_call_plan_number(const _number_t* made, _object_t* val, _number_t* number) {
+    if (number) *number = *made;
+    else _deliver_number(made, val);
+}
+
 // Calls, number literals and arithmetic replayed over plain numbers while
 // each call yields a number and leaves the cursor after its bracket; from
 // the first call that does anything else, the values held move onto the
 // shared stacks and the replay goes on there.
 [[gnu::always_inline]] static inline int _run_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l,
-                                                       _object_t* val) {
+                                                       _object_t* val, _number_t* made) {
     lm_interpreter_t* s = ev->s;
     _ls_node_t* start = *l;
     _call_plan_state_t st;
@@ -1456,7 +1478,7 @@ static int _run_lone_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t
     }
     *l = plan->end;
     _clear_call_plan_values(s, &st);
-    _deliver_number(&st.values[0], val);
+    _deliver_call_plan_number(&st.values[0], val, made);
     return LM_FUNC_OK;
 }
 
@@ -1469,11 +1491,10 @@ static int _evaluate(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _obj
     return _scan_rest(ev, &scan, start, l, val);
 }
 
-typedef int (*_plan_runner_t)(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val);
-
 // An evaluation on the shared stacks, which its end gives back as it found
-// them.
-[[gnu::always_inline]] static inline int _evaluate_on_stacks(lm_interpreter_t* s, _plan_runner_t run,
+// them; run is called as run(ev, plan, l, val).
+template <typename Run>
+[[gnu::always_inline]] static inline int _evaluate_on_stacks(lm_interpreter_t* s, Run run,
                                                              const _expr_plan_t* plan, _ls_node_t** l,
                                                              _object_t* val) {
     _eval_t ev = {s, s->eval_operators.count, s->eval_operands.count, s->eval_temps.count, 0, s->innermost_eval};
@@ -1512,7 +1533,8 @@ static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_
 
 // The evaluation on the shared stacks, by run, once the checks before it
 // passed.
-[[gnu::always_inline]] static inline int _evaluate_nested_by(lm_interpreter_t* s, _plan_runner_t run,
+template <typename Run>
+[[gnu::always_inline]] static inline int _evaluate_nested_by(lm_interpreter_t* s, Run run,
                                                              const _expr_plan_t* plan, _ls_node_t** l,
                                                              _object_t* val) {
     uint8_t gc_disabled = _nest_evaluation(s);
@@ -1535,10 +1557,33 @@ static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_
 }
 
 // The same for any other plan of calls over numbers, whose replay then
-// runs in this frame.
+// runs in the frame of its caller below; the number it ends with goes to
+// made when made is given, as _deliver_call_plan_number does.
+[[gnu::always_inline]] static inline int _evaluate_calls_by(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                            _ls_node_t** l, _object_t* val, _number_t* made) {
+    auto run = [made](_eval_t* ev, const _expr_plan_t* p, _ls_node_t** at, _object_t* v)
+                   __attribute__((always_inline)) { return _run_call_plan(ev, p, at, v, made); };
+    return _evaluate_nested_by(s, run, plan, l, val);
+}
+
 [[gnu::noinline]] static int _evaluate_calls(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                              _object_t* val) {
-    return _evaluate_nested_by(s, _run_call_plan, plan, l, val);
+    return _evaluate_calls_by(s, plan, l, val, nullptr);
+}
+
+// A ready plan without a numeric form is one of calls over numbers.
+static bool _is_lone_call_plan(const _expr_plan_t* plan) {
+    return plan->count == 1 && plan->steps[0].token->type == _KIND_VAR;
+}
+
+// The same for a caller that reads the number at once, taking its
+// arguments in the order that caller has them; a replay of its own, so that
+// the others pass nothing more. One lone call delivers into val whatever it
+// comes to.
+[[gnu::noinline]] static int _evaluate_calls_for_number(lm_interpreter_t* s, _ls_node_t** l, _object_t* val,
+                                                        _number_t* made, const _expr_plan_t* plan) {
+    if (_is_lone_call_plan(plan)) return _evaluate_lone_call(s, plan, l, val);
+    return _evaluate_calls_by(s, plan, l, val, made);
 }
 
 // An evaluation that a numeric plan made already did not settle: one whose
@@ -1596,10 +1641,17 @@ static const _expr_plan_t* _ready_plan(lm_interpreter_t* s, _ls_node_t* ast) {
 // would deliver it into a cleared temporary; val changes only when the plan
 // succeeds. _NO_NUMBER_DELIVERED, with nothing done, for an expression
 // without such a plan or with an operand that is no number.
-int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) {
+template <typename Out>
+[[gnu::always_inline]] static inline int _calc_ready_number(lm_interpreter_t* s, _ls_node_t** l, Out* out) {
     const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
     if (!plan || !plan->number_count) return _NO_NUMBER_DELIVERED;
-    return _run_any_numeric_plan(s, plan, l, val);
+    return _run_any_numeric_plan(s, plan, l, out);
+}
+
+int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) { return _calc_ready_number(s, l, val); }
+
+int _calc_number_value(lm_interpreter_t* s, _ls_node_t** l, _number_t* number) {
+    return _calc_ready_number(s, l, number);
 }
 
 // A ready plan with a numeric form, out of line so that a plan of calls
@@ -1611,13 +1663,17 @@ int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) {
     return _calc_in_full(s, l, val, true);
 }
 
+int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* number) {
+    const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
+    if (!plan) return _NO_NUMBER_DELIVERED;
+    if (!plan->number_count) return _evaluate_calls_for_number(s, l, val, number, plan);
+    return _run_any_numeric_plan(s, plan, l, number);
+}
+
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
     const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
     if (!plan) return _calc_in_full(s, l, val, false);
-    // A ready plan without a numeric form is one of calls over numbers.
-    if (!plan->number_count) {
-        if (plan->count == 1 && plan->steps[0].token->type == _KIND_VAR) return _evaluate_lone_call(s, plan, l, *val);
-        return _evaluate_calls(s, plan, l, *val);
-    }
+    if (!plan->number_count)
+        return _is_lone_call_plan(plan) ? _evaluate_lone_call(s, plan, l, *val) : _evaluate_calls(s, plan, l, *val);
     return _calc_ready_numbers(s, plan, l, val);
 }

@@ -449,6 +449,12 @@ inline bool _in_bracket_scope(lm_interpreter_t* s) { return (intptr_t)_ps_top_ab
 // payload; an owned string is lent, waiting on the edge list. Only out's
 // type need be set (nil will do): the evaluator clears out first.
 int _pop_object(lm_interpreter_t* s, void** l, _object_t* out);
+// What a pop does to the value it evaluated: a string the evaluation made
+// is lent, waiting on the edge list.
+void _lend_made_string(lm_interpreter_t* s, _object_t* out);
+inline void _lend_popped_string(lm_interpreter_t* s, _object_t* out) {
+    if (out->type == _KIND_STRING && !out->is_ref) _lend_made_string(s, out);
+}
 // lm_pop_value after _pop_object: val (cleared by the caller) takes what
 // popped holds, kept from a collection until the statement ends.
 int _make_popped_public(lm_interpreter_t* s, _object_t* popped, lm_value_t* val);
@@ -462,14 +468,17 @@ int _push_popped_object(lm_interpreter_t* s, void** l, _object_t* popped);
 // the popped value would, leaving popped's holder with the pushed value. A
 // number, what nearly every RETURN gives, goes straight to the slot right
 // here.
-inline int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped) {
-    if (popped->type != _KIND_INTEGER && popped->type != _KIND_REAL) return _push_popped_object(s, l, popped);
+inline int _push_number(lm_interpreter_t* s, _data_e type, const void* data) {
     lm_value_t* slot = &s->running_context->intermediate_value;
     _assign_public_value(slot, nullptr);
-    slot->type = popped->type == _KIND_INTEGER ? LM_TYPE_INTEGER : LM_TYPE_REAL;
-    memcpy(&slot->value, &popped->data, 4);
+    slot->type = type == _KIND_INTEGER ? LM_TYPE_INTEGER : LM_TYPE_REAL;
+    memcpy(&slot->value, data, 4);
     _collect_after_push(s);
     return LM_FUNC_OK;
+}
+inline int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped) {
+    if (popped->type != _KIND_INTEGER && popped->type != _KIND_REAL) return _push_popped_object(s, l, popped);
+    return _push_number(s, popped->type, &popped->data);
 }
 // lm_push_value for a value whose holder the slot takes over: val is left
 // nil, with nothing more to release.
@@ -601,6 +610,15 @@ inline bool _has_numeric_plan(const _ls_node_t* start) {
 }
 enum { _NO_NUMBER_DELIVERED = -1 };
 int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val);
+// The same for a caller that reads the number at once: number takes it.
+int _calc_number_value(lm_interpreter_t* s, _ls_node_t** l, _number_t* number);
+// The same for a ready plan of either form: the number a numeric plan, or
+// a plan of calls other than one lone call, makes goes to number; anything
+// else a plan of calls over numbers comes to (any value, as the
+// evaluation's) into val, which is left alone otherwise. _NO_NUMBER_DELIVERED,
+// with nothing done, for an expression without a ready plan or a numeric
+// one with an operand that is no number.
+int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* number);
 // A statement assigning a numeric plan to a plain variable, remembered by
 // _fuse_assignment after a general run of it: the plan after its "=" when
 // that run was the token's, else null.

@@ -158,6 +158,12 @@ static void _hand_out(_object_t* obj, _object_t* out) {
     *out = *value;
 }
 
+void _lend_made_string(lm_interpreter_t* s, _object_t* out) {
+    _destroy_edge_objects(s);
+    _mark_edge_destroy_string(s->edge_destroy_objects, out->data.string);
+    out->is_ref = 1;
+}
+
 int _pop_object(lm_interpreter_t* s, void** l, _object_t* out) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     if (s->pending_argument) {
@@ -174,11 +180,7 @@ int _pop_object(lm_interpreter_t* s, void** l, _object_t* out) {
         _dispose_object(out);
         return result;
     }
-    if (out->type == _KIND_STRING && !out->is_ref) {
-        _destroy_edge_objects(s);
-        _mark_edge_destroy_string(s->edge_destroy_objects, out->data.string);
-        out->is_ref = 1;
-    }
+    _lend_popped_string(s, out);
     *l = _after_popped_value(s, ast);
     return LM_FUNC_OK;
 }

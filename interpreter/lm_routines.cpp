@@ -461,8 +461,8 @@ static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _r
 // looks them up from a scope of its own, which their memory of the
 // caller's does not answer for. Entering the scope or binding may change
 // names; their memory then no longer holds, as for any change.
-static void _remember_parameter_copies(lm_interpreter_t* s, _routine_t* r, _running_context_t* scope,
-                                       _param_frame_t* frame) {
+[[gnu::always_inline]] static inline void _remember_parameter_copies(lm_interpreter_t* s, _routine_t* r,
+                                                                     _running_context_t* scope, _param_frame_t* frame) {
     if (r->instance) return;
     uint64_t now = _name_generation_now();
     _ls_node_t* p = r->parameters->next;
@@ -477,7 +477,8 @@ static void _remember_parameter_copies(lm_interpreter_t* s, _routine_t* r, _runn
 // kept frame, which only a routine with parameters has, comes with the
 // reference scope it was kept with, which stands for the same scope with the
 // same table, so neither is built again.
-static _running_context_t* _recursive_scope(lm_interpreter_t* s, _routine_t* r, _param_frame_t** frame_out) {
+[[gnu::always_inline]] static inline _running_context_t* _recursive_scope(lm_interpreter_t* s, _routine_t* r,
+                                                                         _param_frame_t** frame_out) {
     _param_frame_t* frame = (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0);
     *frame_out = frame;
     _running_context_t* scope;
@@ -515,25 +516,52 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
 
 // A frame's copies are cleared objects whenever the frame is handed out: it
 // was just made, or kept only once every copy was nil again, and nothing
-// reaches a kept frame.
-static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound) {
+// reaches a kept frame. Binding starts at the parameter at index from.
+[[gnu::noinline]] static void _bind_each_parameter(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound,
+                                                   unsigned from) {
     unsigned count = bound->count;
     if (frame) {
-        for (unsigned index = 0; index < count; ++index) {
+        for (unsigned index = from; index < count; ++index) {
             _var_t* var = _parameter_var(frame, nullptr, index);
             if (var) _move_argument(&bound->values[index], var->data);
             else _drop_argument(&bound->values[index]);
         }
         return;
     }
-    _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
-    for (unsigned index = 0; index < count; ++index, p = p->next) {
+    _ls_node_t* p = r->parameters->next;
+    for (unsigned index = 0; index < from; ++index) p = p->next;
+    for (unsigned index = from; index < count; ++index, p = p->next) {
         _object_t* held = ((_var_t*)p->data)->data;
         if (held->type == _KIND_STRING && held->is_ref) held->data.string = nullptr;
         if (_owns_nothing(held)) _clear_plain_object(held);
         else _dispose_object(held);
         _move_argument(&bound->values[index], held);
     }
+}
+
+// Binds the parameters while each one's holder is there and holds nil or a
+// number, as it nearly always does, in loops without a call, which take
+// none of the registers the call around them keeps its values in; the
+// first that needs more, and those after it, take the general way.
+[[gnu::always_inline]] static inline void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound) {
+    unsigned count = bound->count;
+    unsigned index = 0;
+    if (frame) {
+        for (; index < count; ++index) {
+            _var_t* var = _parameter_var(frame, nullptr, index);
+            if (!var) break;
+            _move_argument(&bound->values[index], var->data);
+        }
+    } else if (count) {
+        _ls_node_t* p = r->parameters->next;
+        for (; index < count; ++index, p = p->next) {
+            _object_t* held = ((_var_t*)p->data)->data;
+            if (!_owns_nothing(held)) break;
+            _clear_plain_object(held);
+            _move_argument(&bound->values[index], held);
+        }
+    }
+    if (index < count) _bind_each_parameter(frame, r, bound, index);
 }
 
 // After the body the parameters go back to nil; an owned string is only
@@ -562,7 +590,7 @@ static void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t
 // Whether every parameter holds nil again. A recursive activation's copies
 // are reached through its frame, the routine's own variables through the
 // parameter list.
-static bool _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
+[[gnu::noinline]] static bool _reset_each_parameter(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
     bool blank = true;
     unsigned count = r->named_parameters;
     if (frame) {
@@ -574,6 +602,38 @@ static bool _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame, _routi
     for (unsigned index = 0; index < count; ++index, p = p->next)
         blank = _reset_parameter(s, (_var_t*)p->data) && blank;
     return blank;
+}
+
+static inline bool _holds_plain(_var_t* var) { return var && var->data && _owns_nothing(var->data); }
+
+// Clears the parameters while each holds nil or a number, as they nearly
+// always do; the answer is whether all did. With no call in the loops, the
+// loops take none of the registers that the call around them keeps its
+// values in.
+[[gnu::always_inline]] static inline bool _clear_plain_parameters(_param_frame_t* frame, _routine_t* r) {
+    unsigned count = r->named_parameters;
+    if (frame) {
+        for (unsigned index = 0; index < count; ++index) {
+            _var_t* var = _parameter_var(frame, nullptr, index);
+            if (!_holds_plain(var)) return false;
+            _clear_plain_object(var->data);
+        }
+        return true;
+    }
+    _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
+    for (unsigned index = 0; index < count; ++index, p = p->next) {
+        _var_t* var = (_var_t*)p->data;
+        if (!_holds_plain(var)) return false;
+        _clear_plain_object(var->data);
+    }
+    return true;
+}
+
+// A parameter cleared already is cleared again, which changes nothing, when
+// a later one takes the general way.
+[[gnu::always_inline]] static inline bool _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame,
+                                                            _routine_t* r) {
+    return _clear_plain_parameters(frame, r) || _reset_each_parameter(s, frame, r);
 }
 
 // Whether a recursive activation's table holds exactly one empty copy of
@@ -597,7 +657,7 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
 
 // Whether a routine's own scope holds its parameter variables and nothing
 // else. The answer is kept for as long as no name table changes.
-static bool _holds_only_parameters(_routine_t* r, _running_context_t* scope) {
+[[gnu::always_inline]] static inline bool _holds_only_parameters(_routine_t* r, _running_context_t* scope) {
     if (scope != r->scope || !scope->var_dict || !r->parameters || scope->refered_lambdas) return false;
     uint64_t now = _name_generation_now();
     if (r->bare_scope_generation == now) return true;
@@ -622,8 +682,8 @@ static bool _holds_only_parameters(_routine_t* r, _running_context_t* scope) {
 // activation began; then the table still holds the frame's copies and
 // nothing else, and blank tells whether the copies are all nil again, as
 // resetting them found.
-static bool _keep_parameter_frame(_routine_t* r, _running_context_t* scope, _param_frame_t* frame, bool untouched,
-                                  bool blank) {
+[[gnu::always_inline]] static inline bool _keep_parameter_frame(_routine_t* r, _running_context_t* scope,
+                                                                _param_frame_t* frame, bool untouched, bool blank) {
     bool keep = r->type == _ROUTINE_SCRIPT && !r->is_cloned && r->spare_parameters.count < _MAX_SPARE_RECORDS &&
                 scope->var_dict == frame->table && !scope->refered_lambdas;
     if (keep && untouched) {
@@ -642,7 +702,7 @@ static bool _keep_parameter_frame(_routine_t* r, _running_context_t* scope, _par
 }
 
 // A kept reference scope leaves the chain as it is, table and all.
-static void _step_off_kept_scope(lm_interpreter_t* s, _running_context_t* scope) {
+[[gnu::always_inline]] static inline void _step_off_kept_scope(lm_interpreter_t* s, _running_context_t* scope) {
     if (s->running_context != scope) return;
     s->running_context = scope->prev;
     scope->prev = nullptr;
@@ -653,13 +713,13 @@ static void _step_off_kept_scope(lm_interpreter_t* s, _running_context_t* scope)
 // point comes off, the temporaries go and the host steps at the line end.
 // Any other return point, a pending suspension or a line to skip takes the
 // statement's way.
-static bool _ends_at_line_end(lm_interpreter_t* s, _ls_node_t* ast) {
+[[gnu::always_inline]] static inline bool _ends_at_line_end(lm_interpreter_t* s, _ls_node_t* ast) {
     if (!_is_func(_node_object(ast), _core_enddef) || s->schedule_suspend || s->skip_line_marker) return false;
     _ls_node_t* point = (_ls_node_t*)_ps_top_above(&s->sub_stack, 0);
     return point && point != s->program && _is_eol(_node_object(point));
 }
 
-static void _end_at_line_end(lm_interpreter_t* s) {
+[[gnu::always_inline]] static inline void _end_at_line_end(lm_interpreter_t* s) {
     _ls_node_t* point = (_ls_node_t*)_ps_pop_above(&s->sub_stack, 0);
     _destroy_temporary_objects(s);
     _call_stepped_handler(s, point, LM_SUB_RETURN);
@@ -683,7 +743,7 @@ static void _end_at_line_end(lm_interpreter_t* s) {
 
 // Deep enough for real recursion, shallow enough that the native stack of
 // the evaluator and statement handlers under it never runs out.
-static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
+[[gnu::always_inline]] static inline int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
     _ls_node_t* ast = r->entry;
     _ls_node_t* before = return_point;
     while (ast) {
@@ -692,6 +752,8 @@ static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_poin
             _end_at_line_end(s);
             return LM_FUNC_OK;
         }
+        // A line end on its own, as the one after the routine's head always
+        // is, is stepped over here, in the call's own frame.
         int result = _run_statement_at(s, &ast, false, true);
         if (result != LM_FUNC_OK) return result == LM_SUB_RETURN ? LM_FUNC_OK : _body_stopped(s, result, before);
         if (ast == before) return _handle_error_at_node(s, LM_INVALID_EXPRESSION, ast, LM_FUNC_ERR);
@@ -701,7 +763,8 @@ static int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_poin
 
 // A call's result goes to out, or to the caller's scope value when out is
 // null, and its slot is left nil; a failed call's result is dropped.
-static void _hand_over_result(lm_interpreter_t* s, int result, lm_value_t* out, lm_value_t* slot) {
+[[gnu::always_inline]] static inline void _hand_over_result(lm_interpreter_t* s, int result, lm_value_t* out,
+                                                            lm_value_t* slot) {
     if (result != LM_FUNC_OK) {
         _assign_public_value_purge(slot, true);
         return;
@@ -717,9 +780,12 @@ static void _hand_over_result(lm_interpreter_t* s, int result, lm_value_t* out, 
 // use, and every scope entered is left again. The result goes to out, or to
 // the caller's scope value when out is null. Whether the routine is a
 // lambda is asked of the routine each time: a flag kept in a local would
-// take a register or a stack slot for the whole call.
-static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls_node_t* return_point,
-                   lm_value_t* out) {
+// take a register or a stack slot for the whole call. The call and every
+// step of it are inline where the call is made, so a call from the text
+// keeps one native frame from its site to the body's statements; left to
+// itself the compiler would make some steps calls again, each adding a frame.
+[[gnu::always_inline]] static inline int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
+                                                 _ls_node_t* return_point, lm_value_t* out) {
     if (out) memset(out, 0, sizeof(lm_value_t));
     _routine_t* saved_routine = s->last_routine;
     if (r->type == _ROUTINE_LAMBDA) _gc_hold_running_lambda(s, r);
@@ -797,7 +863,7 @@ static int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls
 // A call is refused before anything else without a routine, without the
 // native function or the body it runs, and for a lambda that may not run
 // now.
-static bool _call_refused(lm_interpreter_t* s, _routine_t* r) {
+[[gnu::always_inline]] static inline bool _call_refused(lm_interpreter_t* s, _routine_t* r) {
     if (!r) return true;
     if (r->type == _ROUTINE_SCRIPT) return !r->entry;
     if (r->type == _ROUTINE_LAMBDA) return !r->entry || _lambda_call_refused(s, r);

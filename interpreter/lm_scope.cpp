@@ -122,6 +122,10 @@ void _leave_scope_record(lm_interpreter_t* s, _running_context_t* scope, bool ti
         _out_of_scope(s, scope, true);
 }
 
+// A reference scope stands for its target: what its own table (an
+// activation's parameter copies) does not hold is the target's, with a
+// table or without, since the target itself may be entered on another chain
+// only, such as a suspended coroutine's inside a lambda.
 static _ls_node_t* _find_in_scope(_running_context_t* scope, const char* name, _ht_node_t** table_out,
                                   _running_context_t** scope_out) {
     if (scope->var_dict) {
@@ -132,7 +136,7 @@ static _ls_node_t* _find_in_scope(_running_context_t* scope, const char* name, _
             return hit;
         }
     }
-    if (scope->meta == _SCOPE_REF && scope->var_dict && scope->ref && scope->ref->var_dict) {
+    if (scope->meta == _SCOPE_REF && scope->ref && scope->ref->var_dict) {
         _ls_node_t* hit = _ht_find(scope->ref->var_dict, (void*)name);
         if (hit) {
             if (table_out) *table_out = scope->ref->var_dict;

@@ -88,11 +88,15 @@ bool _user_condition_holds(lm_interpreter_t* s, const lm_value_t* condition) {
 
 // Whether the first word of the data has a bit set: for a number, that it
 // is not zero (a negative zero holds too).
-static bool _data_bits_set(const _object_t* value) {
+static bool _first_word_set(const void* data) {
     uint32_t bits;
-    memcpy(&bits, &value->data, sizeof(bits));
+    memcpy(&bits, data, sizeof(bits));
     return bits != 0;
 }
+
+static bool _data_bits_set(const _object_t* value) { return _first_word_set(&value->data); }
+
+static bool _number_bits_set(const _number_t* number) { return _first_word_set(&number->data); }
 
 bool _condition_is_true(lm_interpreter_t* s, _object_t* val) {
     _object_t* value = _follow_var(val);
@@ -320,7 +324,7 @@ static int _branch_end(_ls_node_t** ast, _ls_node_t* program) {
     return 2;
 }
 
-static int _run_one_line(lm_interpreter_t* s, _ls_node_t** l) {
+[[gnu::always_inline]] static inline int _run_one_line(lm_interpreter_t* s, _ls_node_t** l) {
     _ls_node_t* ast = *l;
     for (;;) {
         if (!ast) break;
@@ -445,11 +449,11 @@ static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
 // A condition with a numeric plan is judged from the number the plan makes,
 // which owns nothing; anything the plan does not settle goes the general way.
 [[gnu::always_inline]] static inline int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
-    _object_t held;
-    held.type = _KIND_NIL;
-    int made = _calc_number_into(s, ast, &held);
-    if (made == LM_FUNC_OK) *truth = _data_bits_set(&held);
+    _number_t number;
+    int made = _calc_number_value(s, ast, &number);
+    if (made == LM_FUNC_OK) *truth = _number_bits_set(&number);
     if (made != _NO_NUMBER_DELIVERED) return made;
+    _object_t held;
     memset(&held, 0, sizeof(held));
     _object_t* val = &held;
     int result = _calc_expression(s, ast, &val);
@@ -468,6 +472,21 @@ static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
     return _handle_error_at_node(s, LM_THEN_EXPECTED, *ast, LM_FUNC_ERR);
 }
 
+// The ELSE of a one-line IF whose condition is false; null, with *ast left
+// where the line ends, when the line has none.
+static _ls_node_t* _one_line_else(_ls_node_t** ast) {
+    for (_ls_node_t* at = *ast; at; at = at->next) {
+        _object_t* obj = _node_object(at);
+        if (_is_func(obj, _core_else)) return at;
+        if (_is_eol(obj)) {
+            *ast = at;
+            return nullptr;
+        }
+    }
+    *ast = nullptr;
+    return nullptr;
+}
+
 static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
     if (truth) {
         if (s->jump_kinds == 0 || (s->jump_kinds & _JUMP_INSTRUCTIONAL)) {
@@ -478,9 +497,9 @@ static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
         if (s->skip_line_marker && s->sub_stack.count == s->skip_line_depth) s->skip_line_marker = nullptr;
         return result;
     }
-    while (*ast && !_is_eol(_node_object(*ast)) && !_is_node_func(*ast, _core_else)) *ast = (*ast)->next;
-    if (!*ast || _is_eol(_node_object(*ast))) return LM_FUNC_OK;
-    *ast = (*ast)->next;
+    _ls_node_t* otherwise = _one_line_else(ast);
+    if (!otherwise) return LM_FUNC_OK;
+    *ast = otherwise->next;
     _ls_node_t* rest = *ast;
     while (rest && _is_eol(_node_object(rest))) rest = rest->next;
     if (!rest) return _handle_error_on_obj(s, LM_ENDIF_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
@@ -1276,13 +1295,23 @@ static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
     }
     _object_t popped;
     popped.type = _KIND_NIL;
-    // A numeric plan's number is the value the pop would evaluate; a
-    // pending argument would be taken instead, and anything the plan does
-    // not settle goes the pop's way.
-    if (_has_numeric_plan(at) && !s->pending_argument) {
-        int made = _calc_number_into(s, &at, &popped);
-        if (made == LM_FUNC_OK) return _push_popped(s, (void**)&at, &popped);
-        if (made != _NO_NUMBER_DELIVERED) return made;
+    // A ready plan's value is the value the pop would evaluate, and the
+    // value is there, no line end before it; a pending argument would be
+    // taken instead, and anything the plan does not settle goes the pop's
+    // way. A numeric plan's number goes to the slot as it is.
+    if (!s->pending_argument) {
+        _number_t number;
+        number.type = _KIND_NIL;
+        int made = _calc_planned_into(s, &at, &popped, &number);
+        if (made == LM_FUNC_OK && number.type != _KIND_NIL) return _push_number(s, number.type, &number.data);
+        if (made == LM_FUNC_OK) {
+            _lend_popped_string(s, &popped);
+            return _push_popped(s, (void**)&at, &popped);
+        }
+        if (made != _NO_NUMBER_DELIVERED) {
+            _dispose_object(&popped);
+            return made;
+        }
     }
     int result = _pop_object(s, (void**)&at, &popped);
     if (result != LM_FUNC_OK) return result;
