@@ -660,9 +660,61 @@ void _copy_borrowed(_object_t* src, _object_t* tgt);
 
 // lm_statements.cpp: statement dispatch and control flow.
 int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next);
-// The host's step at ast after a statement that answered result; the
-// statement's own failure or return wins over the handler's answer.
-int _step_after_statement(lm_interpreter_t* s, _ls_node_t* ast, int result);
+// A statement's own failure or return wins over the stepped handler's answer.
+inline int _statement_answer(int result, int stepped) { return result == LM_FUNC_OK ? stepped : result; }
+// The host's step at ast after a statement that answered result.
+inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int result) {
+    lm_debug_stepped_handler_t handler = s->stepped_handler;
+    if (!handler) return result;
+    _ls_node_t* at = ast ? ast : _ls_back(s->program);
+    _object_t* obj = _node_object(at);
+    void* cursor = at;
+    int stepped = obj ? handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col)
+                      : handler(s, &cursor, s->source_file, -1, 0, 0);
+    return _statement_answer(result, stepped);
+}
+
+// The stepped handler called at a node whose token is known to be there (a
+// loop's keyword, whatever follows a line end), without the checks a
+// statement's end needs.
+[[gnu::always_inline]] inline int _step_at_token(lm_interpreter_t* s, _ls_node_t* at) {
+    lm_debug_stepped_handler_t handler = s->stepped_handler;
+    if (!handler) return LM_FUNC_OK;
+    _object_t* obj = (_object_t*)at->data;
+    void* cursor = at;
+    return handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col);
+}
+
+// Steps over the line end at the cursor. One on its own (after a loop's
+// head, a blank line) runs nothing and pops nothing, yet counts as a step;
+// one that closes a statement ends it the same way.
+[[gnu::always_inline]] inline int _step_past_line_end(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* line_end) {
+    _ls_node_t* next = line_end->next;
+    *l = next;
+    _destroy_temporary_objects(s);
+    // Past a line end stands a token, unless nothing follows it at all.
+    return next ? _step_at_token(s, next) : _call_stepped_handler(s, next, LM_FUNC_OK);
+}
+
+// Whether a node of the program, which always holds a token, holds a line
+// end; the walk asks it of every statement without the checks for nothing.
+inline bool _is_token_line_end(_ls_node_t* node) { return ((_object_t*)node->data)->type == _KIND_EOL; }
+// Runs the statement at the cursor and steps over what closes it. With
+// ran, the statement has run as far as the cursor already, or there is
+// none: a line end (as the caller found) reaches here only with a
+// suspension to take.
+int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool ran);
+int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l);
+// A loop's own pass and a routine's body step over a line end in place, in
+// the frame they keep anyway; elsewhere both ways out are calls in tail
+// position, so that the dispatch itself keeps no frame.
+[[gnu::always_inline]] inline int _run_statement_at(lm_interpreter_t* s, _ls_node_t** l, bool force_next,
+                                                    bool in_place) {
+    bool at_line_end = _is_token_line_end(*l);
+    if (!at_line_end || s->schedule_suspend) return _run_statement(s, l, force_next, at_line_end);
+    return in_place ? _step_past_line_end(s, l, *l) : _step_past_line_end_out_of_line(s, l);
+}
+
 // A NEXT that no loop took (it reached the program's or a class body's
 // top) closes nothing: a syntax error at the statement. An EXIT there ends
 // the run quietly, as END does.

@@ -722,7 +722,7 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
 [[gnu::always_inline]] static inline void _end_at_line_end(lm_interpreter_t* s) {
     _ls_node_t* point = (_ls_node_t*)_ps_pop_above(&s->sub_stack, 0);
     _destroy_temporary_objects(s);
-    _step_after_statement(s, point, LM_SUB_RETURN);
+    _call_stepped_handler(s, point, LM_SUB_RETURN);
 }
 
 // A body whose statement failed or asked to suspend, before being the
@@ -741,16 +741,6 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
     return result;
 }
 
-// A line end on its own in the body, as the one after the routine's head
-// always is, is stepped over here just as the statement walk would step
-// over it: the temporaries go and the host steps at what follows.
-static inline int _run_body_statement(lm_interpreter_t* s, _ls_node_t** ast) {
-    if (!_is_eol(_node_object(*ast)) || s->schedule_suspend) return _execute_statement(s, ast, false);
-    *ast = (*ast)->next;
-    _destroy_temporary_objects(s);
-    return _step_after_statement(s, *ast, LM_FUNC_OK);
-}
-
 // Deep enough for real recursion, shallow enough that the native stack of
 // the evaluator and statement handlers under it never runs out.
 [[gnu::always_inline]] static inline int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
@@ -762,7 +752,9 @@ static inline int _run_body_statement(lm_interpreter_t* s, _ls_node_t** ast) {
             _end_at_line_end(s);
             return LM_FUNC_OK;
         }
-        int result = _run_body_statement(s, &ast);
+        // A line end on its own, as the one after the routine's head always
+        // is, is stepped over here, in the call's own frame.
+        int result = _run_statement_at(s, &ast, false, true);
         if (result != LM_FUNC_OK) return result == LM_SUB_RETURN ? LM_FUNC_OK : _body_stopped(s, result, before);
         if (ast == before) return _handle_error_at_node(s, LM_INVALID_EXPRESSION, ast, LM_FUNC_ERR);
     }

@@ -169,9 +169,29 @@ static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     return fused && _assign_fused_number(s, l, fused);
 }
 
+// A statement that starts with a variable: an assignment, to it or to one
+// of its elements, or a call of the routine it holds.
+[[gnu::always_inline]] static inline int _variable_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
+    if (_ran_fused_assignment(s, l, obj)) return LM_FUNC_OK;
+    bool bracket = (*l)->next && _is_func(_node_object((*l)->next), _core_open_bracket);
+    if (!bracket) return _assign_plain_variable(s, l);
+    // The name is resolved once, for the call or the element alike.
+    _object_t* named = _resolve_name_token(s, obj);
+    _object_t* value = _follow_var(named);
+    if (value->type == _KIND_ROUTINE) return _routine_statement(s, l, value->data.routine);
+    return _assign_indexed(s, l, named);
+}
+
 static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
     for (;;) {
-        _object_t* obj = _node_object(*l);
+        // A statement always starts at a token.
+        _object_t* obj = (_object_t*)(*l)->data;
+        // Nearly every statement starts with a variable, its own keyword or
+        // an array, so these are asked about before the table of kinds. No
+        // keyword of the flow is an operator.
+        if (obj->type == _KIND_VAR) return _variable_statement(s, l, obj);
+        if (obj->type == _KIND_FUNC && obj->data.func->flow) return obj->data.func->pointer(s, (void**)l);
+        if (obj->type == _KIND_ARRAY) return _assign_array_element(s, l);
         switch (obj->type) {
         case _KIND_INTEGER:
         case _KIND_REAL:
@@ -179,9 +199,6 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
         case _KIND_CLASS: return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, obj, LM_FUNC_ERR);
         case _KIND_FUNC: {
             lm_func_t fn = obj->data.func->pointer;
-            // No keyword of the flow is an operator, so a statement's own
-            // keyword is asked about first.
-            if (obj->data.func->flow) return fn(s, (void**)l);
             if (obj->data.func->precedence >= 0 && _is_binary_operator(fn))
                 return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, obj, LM_FUNC_ERR);
             _ps_push(&s->call_trace, obj->data.func->name);
@@ -192,17 +209,6 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
             _mark_dangling_intermediate_value(s, s->running_context);
             return result;
         }
-        case _KIND_VAR: {
-            if (_ran_fused_assignment(s, l, obj)) return LM_FUNC_OK;
-            bool bracket = (*l)->next && _is_func(_node_object((*l)->next), _core_open_bracket);
-            if (!bracket) return _assign_plain_variable(s, l);
-            // The name is resolved once, for the call or the element alike.
-            _object_t* named = _resolve_name_token(s, obj);
-            _object_t* value = _follow_var(named);
-            if (value->type == _KIND_ROUTINE) return _routine_statement(s, l, value->data.routine);
-            return _assign_indexed(s, l, named);
-        }
-        case _KIND_ARRAY: return _assign_array_element(s, l);
         case _KIND_ROUTINE: return _routine_statement(s, l, _resolve_method(s, obj->data.routine));
         case _KIND_IMPORT_BEGIN:
         case _KIND_IMPORT_END: s->source_file = obj->data.import_info->source_file; return LM_FUNC_OK;
@@ -241,33 +247,6 @@ static bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_
     }
 }
 
-// The statement's own failure wins over the handler's answer.
-static inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int result) {
-    lm_debug_stepped_handler_t handler = s->stepped_handler;
-    if (!handler) return result;
-    _ls_node_t* at = ast ? ast : _ls_back(s->program);
-    _object_t* obj = _node_object(at);
-    void* cursor = at;
-    int stepped = obj ? handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col)
-                      : handler(s, &cursor, s->source_file, -1, 0, 0);
-    return result == LM_FUNC_OK ? stepped : result;
-}
-
-int _step_after_statement(lm_interpreter_t* s, _ls_node_t* ast, int result) {
-    return _call_stepped_handler(s, ast, result);
-}
-
-// The stepped handler called at a node whose token is known to be there (a
-// loop's keyword, the statement after a loop's head), without the checks a
-// statement's end needs.
-[[gnu::always_inline]] static inline int _step_at_token(lm_interpreter_t* s, _ls_node_t* at) {
-    lm_debug_stepped_handler_t handler = s->stepped_handler;
-    if (!handler) return LM_FUNC_OK;
-    _object_t* obj = (_object_t*)at->data;
-    void* cursor = at;
-    return handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col);
-}
-
 // Each pass of a loop counts as a step at its keyword, so a host can stop
 // even a loop whose body is empty.
 static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) { return _step_at_token(s, keyword); }
@@ -278,22 +257,7 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return LM_FUNC_ERR;
 }
 
-// Steps over the line end at the cursor. One on its own (after a loop's
-// head, a blank line) runs nothing and pops nothing, yet counts as a step;
-// one that closes a statement ends it the same way.
-[[gnu::always_inline]] static inline int _step_past_line_end(lm_interpreter_t* s, _ls_node_t** l,
-                                                             _ls_node_t* line_end) {
-    _ls_node_t* next = line_end->next;
-    *l = next;
-    _destroy_temporary_objects(s);
-    return _call_stepped_handler(s, next, LM_FUNC_OK);
-}
-
-// Runs the statement at the cursor and steps over what closes it. With
-// ran, the statement has run as far as the cursor already, or there is
-// none: a line end (as the caller found) reaches here only with a
-// suspension to take.
-[[gnu::noinline]] static int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool ran) {
+[[gnu::noinline]] int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool ran) {
     _ls_node_t* ast = *l;
     int result = LM_FUNC_OK;
     if (!ran) {
@@ -306,7 +270,7 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     }
     // The commonest ending, a statement that ran with a line end closing
     // it, steps over the line end as the general ending below would.
-    if (result == LM_FUNC_OK && !s->schedule_suspend && ast && ast != s->program && _is_eol(_node_object(ast))) {
+    if (result == LM_FUNC_OK && !s->schedule_suspend && ast && ast != s->program && _is_token_line_end(ast)) {
         return _step_past_line_end(s, l, ast);
     }
     if (s->schedule_suspend) {
@@ -317,12 +281,15 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     bool jumped_to_start = ast == s->program;
     if (jumped_to_start) {
         ast = s->program->next;
-    } else if (result == LM_FUNC_OK || result == LM_FUNC_SUSPEND || result == LM_SUB_RETURN) {
+    } else if (result == LM_SUB_RETURN || result == LM_FUNC_OK || result == LM_FUNC_SUSPEND) {
+        // A RETURN's ending, what comes here most, is asked about first.
         if (_step_statement_end(s, &ast, force_next, result)) _check_line_marker(s, &ast, result);
     }
     _destroy_temporary_objects(s);
     *l = ast;
-    return jumped_to_start ? result : _call_stepped_handler(s, ast, result);
+    if (jumped_to_start) return result;
+    // Past a statement's end stands a token, unless nothing follows it at all.
+    return ast ? _statement_answer(result, _step_at_token(s, ast)) : _call_stepped_handler(s, ast, result);
 }
 
 // The general ending of a statement run already as far as ast.
@@ -331,17 +298,8 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return _run_statement(s, l, false, true);
 }
 
-[[gnu::noinline]] static int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l) {
+[[gnu::noinline]] int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l) {
     return _step_past_line_end(s, l, *l);
-}
-
-// A loop's own pass steps over a line end in place; elsewhere both ways out
-// are calls in tail position, so that the dispatch itself keeps no frame.
-[[gnu::always_inline]] static inline int _run_statement_at(lm_interpreter_t* s, _ls_node_t** l, bool force_next,
-                                                           bool in_place) {
-    bool at_line_end = _is_eol(_node_object(*l));
-    if (!at_line_end || s->schedule_suspend) return _run_statement(s, l, force_next, at_line_end);
-    return in_place ? _step_past_line_end(s, l, *l) : _step_past_line_end_out_of_line(s, l);
 }
 
 int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next) {
