@@ -88,6 +88,9 @@ protected:
         EXPECT_EQ(lm_get_routine_type(s, v, &t), 0);
         return t;
     }
+    // What collect tells of each run of the program ended at one of the
+    // steps its full run took, in turn, after the recorder's steps of it.
+    template <typename Collect> std::string stopped_at_each_step(const char* program, Collect collect);
 };
 
 // A native routine may leave part of its bracket unread: the evaluator goes
@@ -264,6 +267,21 @@ int record_step(lm_interpreter_t*, void**, const char*, int pos, unsigned short 
     return step_answer;
 }
 
+template <typename Collect> std::string HostRoutines::stopped_at_each_step(const char* program, Collect collect) {
+    size_t all = steps.size();
+    std::string stopped;
+    for (size_t stop = 1; stop <= all; ++stop) {
+        EXPECT_EQ(lm_reset(&s, false), 0);
+        printed.clear();
+        steps.clear();
+        stop_at_step = stop;
+        EXPECT_EQ(load_and_run(program), LM_FUNC_BYE) << stop;
+        stopped += collect() + " ";
+    }
+    stop_at_step = 0;
+    return stopped;
+}
+
 TEST_F(HostRoutines, SteppedHandlerSeesWhereEachStatementLeadsAndCanEndTheRun) {
     steps.clear();
     step_answer = 0;
@@ -315,23 +333,15 @@ TEST_F(HostRoutines, SteppedHandlerSeesEveryStepOfALoopPass) {
               "11:7 11:7 12:4 8:5 12:4 ");
     // The steps taken and what was printed when the run was ended at each
     // step in turn.
-    size_t all = steps.size();
-    std::string stopped;
-    for (size_t stop = 1; stop <= all; ++stop) {
-        ASSERT_EQ(lm_reset(&s, false), 0);
-        printed.clear();
-        steps.clear();
-        stop_at_step = stop;
-        EXPECT_EQ(load_and_run(program), LM_FUNC_BYE) << stop;
+    std::string stopped = stopped_at_each_step(program, [this] {
         for (char& c : printed)
             if (c == '\n') c = '/';
-        stopped += std::to_string(steps.size()) + "[" + printed + "] ";
-    }
+        return std::to_string(steps.size()) + "[" + printed + "]";
+    });
     EXPECT_EQ(stopped, "2[] 3[] 4[1/] 5[1/] 6[1/] 7[1/2/] 8[1/2/] 8[1/2/] 10[1/2/] 11[1/2/] 12[1/2/7/] 13[1/2/7/] "
                        "13[1/2/7/] 15[1/2/7/] 16[1/2/7/] 17[1/2/7/] 17[1/2/7/] 19[1/2/7/] 20[1/2/7/] 21[1/2/7/] "
                        "22[1/2/7/] 23[1/2/7/] 24[1/2/7/] 26[1/2/7/] 27[1/2/7/2/] 27[1/2/7/2/] 28[1/2/7/2/] "
                        "29[1/2/7/2/] 29[1/2/7/2/] ");
-    stop_at_step = 0;
     lm_debug_set_stepped_handler(s, nullptr);
 }
 
@@ -372,20 +382,13 @@ TEST_F(HostRoutines, SteppedHandlerSeesAFusedLoopBodyAsAnyStatement) {
               "4:4=15 2:5=15 3:3=15 4:4=21 2:5=21 5:3=21 5:5=21 6:3=21 7:4=43 5:5=43 6:3=43 7:4=88 5:5=88 "
               "6:3=88 7:4=179 5:5=179 6:3=179 7:4=362 5:5=362 6:3=362 7:4=729 5:5=729 6:3=729 7:4=1464 "
               "5:5=1464 8:5=1464 8:8=1464 ");
-    size_t all = steps.size();
-    std::string stopped;
-    for (size_t stop = 1; stop <= all; ++stop) {
-        ASSERT_EQ(lm_reset(&s, false), 0);
-        steps.clear();
-        stop_at_step = stop;
-        EXPECT_EQ(load_and_run(program), LM_FUNC_BYE) << stop;
+    std::string stopped = stopped_at_each_step(program, [this] {
         lm_value_t v;
-        ASSERT_EQ(lm_debug_get(s, "S", &v), 0);
-        stopped += std::to_string(v.value.integer) + " ";
-    }
+        EXPECT_EQ(lm_debug_get(s, "S", &v), 0);
+        return std::to_string(v.value.integer);
+    });
     EXPECT_EQ(stopped, "0 0 0 1 1 1 3 3 3 6 6 6 10 10 10 15 15 15 21 21 21 21 21 43 43 43 88 88 88 179 179 179 "
                        "362 362 362 729 729 729 1464 1464 1464 1464 ");
-    stop_at_step = 0;
     lm_debug_set_stepped_handler(s, nullptr);
 }
 
