@@ -66,6 +66,34 @@ static int _divide_by_zero(lm_interpreter_t* s, _operands_t* ops) {
     return LM_FUNC_OK;
 }
 
+// A text or anything else a value points to has an address for its data
+// bytes, which changes from run to run: no number can be read from it.
+static bool _holds_address(const _object_t* obj) {
+    switch (obj->type) {
+    case _KIND_STRING:
+    case _KIND_USERTYPE_REF:
+    case _KIND_FUNC:
+    case _KIND_ARRAY:
+    case _KIND_LIST:
+    case _KIND_LIST_ITERATOR:
+    case _KIND_DICT:
+    case _KIND_DICT_ITERATOR:
+    case _KIND_LABEL:
+    case _KIND_CLASS:
+    case _KIND_ROUTINE:
+    case _KIND_OUTER_SCOPE: return true;
+    default: return false;
+    }
+}
+
+// The operands of an arithmetic operator are read as numbers; one that
+// holds an address stops the program with error 16.
+static bool _numbers_refused(lm_interpreter_t* s, _operands_t* ops, int* code) {
+    if (!_holds_address(_follow_var(ops->left)) && !_holds_address(_follow_var(ops->right))) return false;
+    *code = _operator_error(s, LM_NUMBER_EXPECTED, ops, LM_FUNC_ERR);
+    return true;
+}
+
 // Every pair that is not two integers computes on the real views.
 static void _arithmetic_values(_object_t* result, _arith_e op, _object_t* left, _object_t* right) {
     if (left->type == _KIND_INTEGER && right->type == _KIND_INTEGER)
@@ -78,6 +106,8 @@ static int _arithmetic(lm_interpreter_t* s, void** l, _arith_e op) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
         return _operator_error(s, LM_OPERATION_FAILED, ops, LM_FUNC_ERR);
+    int refused;
+    if (_numbers_refused(s, ops, &refused)) return refused;
     _object_t* left = _follow_var(ops->left);
     _object_t* right = _follow_var(ops->right);
     if (op == _ARITH_DIV && _divisor_is_zero(right)) return _divide_by_zero(s, ops);
@@ -139,6 +169,8 @@ int _core_mod(lm_interpreter_t* s, void** l) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
         return _operator_error(s, LM_OPERATION_FAILED, ops, LM_FUNC_ERR);
+    int refused;
+    if (_numbers_refused(s, ops, &refused)) return refused;
     if (!_mod_values(ops->result, ops->left, ops->right)) return _divide_by_zero(s, ops);
     return LM_FUNC_OK;
 }
@@ -152,6 +184,8 @@ int _core_pow(lm_interpreter_t* s, void** l) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
         return _operator_error(s, LM_OPERATION_FAILED, ops, LM_FUNC_ERR);
+    int refused;
+    if (_numbers_refused(s, ops, &refused)) return refused;
     _pow_values(ops->result, ops->left, ops->right);
     return LM_FUNC_OK;
 }

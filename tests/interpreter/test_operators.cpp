@@ -108,6 +108,13 @@ const Case CASES[] = {
     {"join with null text", _core_add, S(nullptr), S("b"), STR, 0, "(EMPTY)b", 0, LM_SUCCESS},
     {"join with a number", _core_add, S("a"), I(1), INT, 0, nullptr, 3, LM_STRING_EXPECTED},
     {"number joined to a string", _core_add, I(1), S("a"), INT, 0, nullptr, 3, LM_STRING_EXPECTED},
+    // A text's data bytes are its address, which is no number.
+    {"text - 1", _core_min, S("a"), I(1), INT, 0, nullptr, 3, LM_NUMBER_EXPECTED},
+    {"2 * text", _core_mul, I(2), VAR(S("a")), INT, 0, nullptr, 3, LM_NUMBER_EXPECTED},
+    {"0 / text before the zero divisor", _core_div, I(0), S("a"), INT, 0, nullptr, 3, LM_NUMBER_EXPECTED},
+    {"text MOD 0", _core_mod, S("a"), I(0), INT, 0, nullptr, 3, LM_NUMBER_EXPECTED},
+    {"2 ^ text", _core_pow, I(2), S("a"), INT, 0, nullptr, 3, LM_NUMBER_EXPECTED},
+    {"nil - 1 reads nil as 0", _core_min, NIL(), I(1), INT, -1, nullptr, 0, LM_SUCCESS},
 
     {"1 = 1.0", _core_equal, I(1), R(1.0f), INT, 1, nullptr, 0, LM_SUCCESS},
     {"nil = nil", _core_equal, NIL(), NIL(), INT, 1, nullptr, 0, LM_SUCCESS},
