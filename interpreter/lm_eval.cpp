@@ -1350,9 +1350,10 @@ static _object_t* _call_plan_operand(const _expr_plan_t* plan, const _call_plan_
     return _is_made_value(plan, i) ? _made_operand(&st->values[i], made) : plan->steps[i].token;
 }
 
+// Applies the operator at step, the plan's step i, into the value that step keeps.
 [[gnu::always_inline]] static inline int _apply_call_plan_operator(lm_interpreter_t* s, const _expr_plan_t* plan,
-                                                                  unsigned i, _call_plan_state_t* st) {
-    const _plan_step_t* step = &plan->steps[i];
+                                                                  const _plan_step_t* step, unsigned i,
+                                                                  _call_plan_state_t* st) {
     _number_t* out = &st->values[i];
     if (_operate_numbers((_number_op_e)step->number_op, &st->values[step->left], &st->values[step->right], out))
         return LM_FUNC_OK;
@@ -1440,14 +1441,14 @@ static void _deliver_call_plan_number(const _number_t* made, _object_t* val, _nu
     lm_interpreter_t* s = ev->s;
     _ls_node_t* start = *l;
     _call_plan_state_t st;
-    for (unsigned i = 0; i < plan->count; ++i) {
-        const _plan_step_t* step = &plan->steps[i];
+    const _plan_step_t* step = plan->steps;
+    for (unsigned i = 0; i < plan->count; ++i, ++step) {
         if (step->kind == _PLAN_OPERAND) {
             _take_number(step->token, &st.values[i]);
             continue;
         }
         if (step->kind == _PLAN_APPLY) {
-            if (int result = _apply_call_plan_operator(s, plan, i, &st)) {
+            if (int result = _apply_call_plan_operator(s, plan, step, i, &st)) {
                 *l = step->node;
                 _clear_call_plan_values(s, plan, &st, i);
                 return result;
