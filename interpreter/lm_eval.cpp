@@ -1289,52 +1289,53 @@ static int _run_any_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, 
     return plan->integer_form ? _run_integer_plan(s, plan, l, val) : _run_numeric_plan(s, plan, l, val);
 }
 
-// The values a plan of calls holds between its steps. An entry is a number
-// literal (its token, as the scan pushes it) or a value made by a call or an
-// operator, which the scan would keep as a temporary until the end; made
-// values an operator took already are kept as spent.
+// The values a plan of calls holds between its steps, each kept by the step
+// that yields it: a number literal (its token is what the scan pushes) or a
+// value made by a call or an operator, which the scan would keep as a
+// temporary until the end. Made values an operator took already are spent;
+// the others stand on the scan's stack in the order they were made.
 typedef struct _call_plan_state_t {
     _number_t values[_CALL_PLAN_STEPS];
-    _object_t* literals[_CALL_PLAN_STEPS];
-    unsigned depth;
-    _number_t spent[_CALL_PLAN_STEPS];
-    unsigned spent_count;
 } _call_plan_state_t;
 
-static void _push_number(_call_plan_state_t* st, const _number_t* value, _object_t* literal) {
-    st->values[st->depth] = *value;
-    st->literals[st->depth] = literal;
-    ++st->depth;
+static bool _is_made_value(const _expr_plan_t* plan, unsigned i) { return plan->steps[i].kind != _PLAN_OPERAND; }
+
+[[gnu::noinline]] static void _clear_shown_call_plan_values(_running_context_t* scope, const _expr_plan_t* plan,
+                                                            const _call_plan_state_t* st, unsigned made) {
+    for (unsigned i = 0; i < made; ++i)
+        if (_is_made_value(plan, i)) _clear_shown_number(scope, &st->values[i]);
 }
 
-static _number_t _pop_number(_call_plan_state_t* st, _object_t** literal) {
-    const _number_t value = st->values[--st->depth];
-    *literal = st->literals[st->depth];
-    if (!*literal) st->spent[st->spent_count++] = value;
-    return value;
-}
-
-[[gnu::noinline]] static void _clear_shown_call_plan_values(_running_context_t* scope, const _call_plan_state_t* st) {
-    for (unsigned i = 0; i < st->spent_count; ++i) _clear_shown_number(scope, &st->spent[i]);
-    for (unsigned i = 0; i < st->depth; ++i)
-        if (!st->literals[i]) _clear_shown_number(scope, &st->values[i]);
-}
-
-// The made values are released as the scan's temporaries would be; only a
-// slot that shows a number can show one of them, which most calls leave
-// empty.
-[[gnu::always_inline]] static inline void _clear_call_plan_values(lm_interpreter_t* s, const _call_plan_state_t* st) {
+// The values the steps before made are released as the scan's temporaries
+// would be; only a slot that shows a number can show one of them, which
+// most calls leave empty. Which of them goes first tells nothing: the slot
+// shows one value at most.
+[[gnu::always_inline]] static inline void _clear_call_plan_values(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                                  const _call_plan_state_t* st, unsigned made) {
     _running_context_t* scope = s->running_context;
-    if (_slot_holds_number(scope)) _clear_shown_call_plan_values(scope, st);
+    if (_slot_holds_number(scope)) _clear_shown_call_plan_values(scope, plan, st, made);
 }
 
-// The values held so far, moved onto the shared stacks where the scan would
-// have them, for the replay to go on from there.
-static void _spill_call_plan(_eval_t* ev, const _call_plan_state_t* st) {
-    for (unsigned i = 0; i < st->spent_count; ++i) _show_number(&st->spent[i], _new_temp(ev));
-    for (unsigned i = 0; i < st->depth; ++i) {
-        _object_t* operand = st->literals[i];
-        if (!operand) {
+static void _spend_made_value(_eval_t* ev, const _expr_plan_t* plan, const _call_plan_state_t* st, unsigned i) {
+    if (_is_made_value(plan, i)) _show_number(&st->values[i], _new_temp(ev));
+}
+
+// The values the steps before the given one made, moved onto the shared
+// stacks where the scan would have them, for the replay to go on from
+// there: the spent ones as the operators took them (the right operand
+// first), then what stands on the stack.
+static void _spill_call_plan(_eval_t* ev, const _expr_plan_t* plan, const _call_plan_state_t* st, unsigned until) {
+    for (unsigned i = 0; i < until; ++i) {
+        const _plan_step_t* step = &plan->steps[i];
+        if (step->kind != _PLAN_APPLY) continue;
+        _spend_made_value(ev, plan, st, step->right);
+        _spend_made_value(ev, plan, st, step->left);
+    }
+    for (unsigned i = 0; i < until; ++i) {
+        const _plan_step_t* step = &plan->steps[i];
+        if (step->taken_by < until) continue;
+        _object_t* operand = step->token;
+        if (_is_made_value(plan, i)) {
             operand = _new_temp(ev);
             _show_number(&st->values[i], operand);
         }
@@ -1342,21 +1343,24 @@ static void _spill_call_plan(_eval_t* ev, const _call_plan_state_t* st) {
     }
 }
 
-[[gnu::always_inline]] static inline int _apply_call_plan_operator(lm_interpreter_t* s, const _plan_step_t* step,
+// An operator's operand as its handler sees it: the literal's token, or the
+// made value shown in made.
+static _object_t* _call_plan_operand(const _expr_plan_t* plan, const _call_plan_state_t* st, unsigned i,
+                                     _object_t* made) {
+    return _is_made_value(plan, i) ? _made_operand(&st->values[i], made) : plan->steps[i].token;
+}
+
+// Applies the operator at step, the plan's step i, into the value that step keeps.
+[[gnu::always_inline]] static inline int _apply_call_plan_operator(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                                  const _plan_step_t* step, unsigned i,
                                                                   _call_plan_state_t* st) {
-    _object_t* left_literal = nullptr;
-    _object_t* right_literal = nullptr;
-    _number_t b = _pop_number(st, &right_literal);
-    _number_t a = _pop_number(st, &left_literal);
-    _number_t out;
-    if (!_operate_numbers((_number_op_e)step->token->data.func->number_op, &a, &b, &out)) {
-        _object_t left_made, right_made;
-        _object_t* left = left_literal ? left_literal : _made_operand(&a, &left_made);
-        _object_t* right = right_literal ? right_literal : _made_operand(&b, &right_made);
-        if (int result = _number_by_handler(s, step->token, left, right, &out)) return result;
-    }
-    _push_number(st, &out, nullptr);
-    return LM_FUNC_OK;
+    _number_t* out = &st->values[i];
+    if (_operate_numbers((_number_op_e)step->number_op, &st->values[step->left], &st->values[step->right], out))
+        return LM_FUNC_OK;
+    _object_t left_made, right_made;
+    _object_t* left = _call_plan_operand(plan, st, step->left, &left_made);
+    _object_t* right = _call_plan_operand(plan, st, step->right, &right_made);
+    return _number_by_handler(s, step->token, left, right, out);
 }
 
 // The routine a call step names when it holds one, or null for the scan to
@@ -1387,7 +1391,7 @@ static bool _take_number_result(lm_interpreter_t* s, _number_t* number) {
                                                         const _call_plan_state_t* st, _ls_node_t* at,
                                                         _ls_node_t* start, _ls_node_t** l, _object_t* val) {
     const _plan_step_t* step = &plan->steps[i];
-    _spill_call_plan(ev, st);
+    _spill_call_plan(ev, plan, st, i);
     _scan_t scan = {step->token, at, step->brackets, false, false};
     int result = _push_operand(ev, &scan, _take_intermediate_value(ev));
     bool taken_over = false;
@@ -1412,9 +1416,9 @@ static int _run_lone_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t
     }
     _number_t number;
     if (at != step->after || !_take_number_result(s, &number)) {
-        _call_plan_state_t st;
-        st.depth = st.spent_count = 0;
-        return _run_after_call_in_general(ev, plan, 0, &st, at, start, l, val);
+        // Before the first step there is nothing to move.
+        const _call_plan_state_t none = {};
+        return _run_after_call_in_general(ev, plan, 0, &none, at, start, l, val);
     }
     *l = plan->end;
     _deliver_number(&number, val);
@@ -1437,19 +1441,16 @@ static void _deliver_call_plan_number(const _number_t* made, _object_t* val, _nu
     lm_interpreter_t* s = ev->s;
     _ls_node_t* start = *l;
     _call_plan_state_t st;
-    st.depth = st.spent_count = 0;
-    for (unsigned i = 0; i < plan->count; ++i) {
-        const _plan_step_t* step = &plan->steps[i];
+    const _plan_step_t* step = plan->steps;
+    for (unsigned i = 0; i < plan->count; ++i, ++step) {
         if (step->kind == _PLAN_OPERAND) {
-            _number_t literal;
-            _take_number(step->token, &literal);
-            _push_number(&st, &literal, step->token);
+            _take_number(step->token, &st.values[i]);
             continue;
         }
         if (step->kind == _PLAN_APPLY) {
-            if (int result = _apply_call_plan_operator(s, step, &st)) {
+            if (int result = _apply_call_plan_operator(s, plan, step, i, &st)) {
                 *l = step->node;
-                _clear_call_plan_values(s, &st);
+                _clear_call_plan_values(s, plan, &st, i);
                 return result;
             }
             continue;
@@ -1458,7 +1459,7 @@ static void _deliver_call_plan_number(const _number_t* made, _object_t* val, _nu
         bool by_name = token->type == _KIND_VAR;
         _routine_t* routine = by_name ? _named_routine(s, token) : _resolve_method(s, token->data.routine);
         if (by_name && !routine) {
-            _spill_call_plan(ev, &st);
+            _spill_call_plan(ev, plan, &st, i);
             return _run_plan_from(ev, plan, i, start, l, val);
         }
         _ls_node_t* at = step->node;
@@ -1466,19 +1467,15 @@ static void _deliver_call_plan_number(const _number_t* made, _object_t* val, _nu
         if (result != LM_FUNC_OK) {
             *l = at;
             result = _calc_failed(s, result, token);
-            _clear_call_plan_values(s, &st);
+            _clear_call_plan_values(s, plan, &st, i);
             return result;
         }
-        _number_t number;
-        if (at == step->after && _take_number_result(s, &number)) {
-            _push_number(&st, &number, nullptr);
-            continue;
-        }
-        return _run_after_call_in_general(ev, plan, i, &st, at, start, l, val);
+        if (at != step->after || !_take_number_result(s, &st.values[i]))
+            return _run_after_call_in_general(ev, plan, i, &st, at, start, l, val);
     }
     *l = plan->end;
-    _clear_call_plan_values(s, &st);
-    _deliver_call_plan_number(&st.values[0], val, made);
+    _clear_call_plan_values(s, plan, &st, plan->count);
+    _deliver_call_plan_number(&st.values[plan->count - 1], val, made);
     return LM_FUNC_OK;
 }
 

@@ -366,6 +366,25 @@ static bool _literals_exact(const _number_coder_t* c) {
     return true;
 }
 
+// The values a plan of calls over numbers holds are kept by the steps that
+// yield them, which tells an operator's operands as the scan's stack would
+// hand them over.
+static void _link_call_plan_values(_plan_step_t* steps, unsigned count) {
+    uint8_t stack[_CALL_PLAN_STEPS];
+    unsigned depth = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        _plan_step_t* step = &steps[i];
+        step->taken_by = (uint8_t)count;
+        if (step->kind == _PLAN_APPLY) {
+            step->number_op = step->token->data.func->number_op;
+            step->right = stack[--depth];
+            step->left = stack[--depth];
+            steps[step->left].taken_by = steps[step->right].taken_by = (uint8_t)i;
+        }
+        stack[depth++] = (uint8_t)i;
+    }
+}
+
 static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     if (b->operands != 1) return nullptr;
     _number_coder_t coder;
@@ -406,6 +425,7 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
         plan->integer_literals[i] = plan->literals[i].data.integer;
     memset(&plan->names, 0, sizeof(plan->names));
     memcpy(plan->steps, b->steps, steps_size);
+    if (plan->calls_numbers) _link_call_plan_values(plan->steps, plan->count);
     plan->held_operators = (_object_t**)((char*)plan->steps + steps_size);
     memcpy(plan->held_operators, b->held, held_size);
     plan->number_code = (_number_code_t*)((char*)plan->held_operators + held_size);

@@ -505,6 +505,14 @@ bool _ends_expression(lm_func_t fn);
 typedef enum { _PLAN_OPERAND, _PLAN_APPLY, _PLAN_CALL } _plan_step_e;
 typedef struct _plan_step_t {
     _plan_step_e kind;
+    // In a plan of calls over numbers, where every step yields one value: an
+    // operator's form over numbers and the steps whose values it takes, and
+    // for every step the step that takes its value (the plan's count for the
+    // last).
+    uint8_t number_op;
+    uint8_t left;
+    uint8_t right;
+    uint8_t taken_by;
     _object_t* token;  // the operand, the operator applied, or the call, subscript or prefix operator
     // An operator: where the scan stands when it fails. A call: the called
     // token's node.

@@ -163,6 +163,19 @@ static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_o
     memcpy(&arg->data, &number->data, 4);
 }
 
+// A number a numeric plan makes is bound the same way, taken as a plain
+// number rather than delivered into a cleared object first; the argument is
+// left alone unless the plan delivers.
+[[gnu::always_inline]] static inline int _calc_bound_number(lm_interpreter_t* s, _ls_node_t** at, _object_t* arg) {
+    _number_t number;
+    int result = _calc_number_value(s, at, &number);
+    if (result != LM_FUNC_OK) return result;
+    arg->type = number.type;
+    arg->is_ref = 0;
+    memcpy(&arg->data, &number.data, 4);
+    return LM_FUNC_OK;
+}
+
 // Such a token is an argument and no "...", so neither needs asking before
 // it.
 [[gnu::always_inline]] static inline bool _pop_lone_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg) {
@@ -181,7 +194,7 @@ static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_o
 [[gnu::always_inline]] static inline int _pop_plan_number(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg) {
     _ls_node_t* at = *ast;
     if (s->pending_argument || !_has_numeric_plan(at) || _is_eol(_node_object(at))) return _NO_NUMBER_DELIVERED;
-    int result = _calc_number_into(s, &at, arg);
+    int result = _calc_bound_number(s, &at, arg);
     if (result == _NO_NUMBER_DELIVERED) return result;
     *ast = result == LM_FUNC_OK ? _after_popped_value(s, at) : at;
     return result;
@@ -340,9 +353,8 @@ static int _bind_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _routin
     if (r->named_parameters != 1 || r->variadic || s->pending_argument) return _NO_NUMBER_DELIVERED;
     _reserve_values(bound, 1);
     _object_t* arg = &bound->values[0];
-    arg->type = _KIND_NIL;
     _ls_node_t* at = site->next->next;
-    int result = _calc_number_into(s, &at, arg);
+    int result = _calc_bound_number(s, &at, arg);
     if (result == _NO_NUMBER_DELIVERED) return result;
     if (result != LM_FUNC_OK) {
         _ps_push(&s->arg_scopes, (void*)(intptr_t)1);
@@ -351,7 +363,6 @@ static int _bind_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _routin
         _drop_bound(bound);
         return result;
     }
-    arg->is_ref = 0;
     bound->count = 1;
     // The plan ends at the close bracket.
     *after = at->next;
