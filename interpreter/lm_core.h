@@ -5,6 +5,7 @@
 
 #include "lm_api.h"
 #include "lm_containers.h"
+#include "lm_wrapper_watch.h"
 
 typedef enum _data_e {
     _KIND_NIL = 0,
@@ -381,6 +382,9 @@ struct lm_interpreter_t {
     _ls_node_t* all_forked;
     bool valid;
     void* userdata;
+    // The watch of the wrapper record that userdata names, once the wrapper
+    // has published it; null after userdata changes.
+    const _wrapper_watch_t* wrapper_watch;
     _ls_node_t* program;
     _gc_t gc;
     _ls_node_t* edge_destroy_objects;

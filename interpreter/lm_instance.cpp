@@ -337,6 +337,7 @@ int lm_get_userdata(lm_interpreter_t* s, void** out) {
 int lm_set_userdata(lm_interpreter_t* s, void* p) {
     if (!s) return LM_FUNC_ERR;
     s->userdata = p;
+    s->wrapper_watch = nullptr;
     return LM_FUNC_OK;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lm_internal.h"
+#include "lmp_call_watch.h"
 
 // Marks the variadic tail of a parameter list; it is never looked up.
 static char _var_args_name[] = "...";
@@ -891,7 +892,7 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
 [[gnu::always_inline]] static inline int _enter_text_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
     if (_call_refused(s, r)) return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
     if (_call_stack_low(s)) return lmp_on_call_stack_overflow(s, (void**)&at);
-    return lmp_on_prev_call(s, (void**)&at, r, s->call_trace.count);
+    return lmp_hear_prev_call(s, (void**)&at, r, s->call_trace.count);
 }
 
 static int _enter_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) { return _enter_text_call(s, at, r); }
@@ -899,7 +900,7 @@ static int _enter_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) { ret
 // The wrapper's answer after the call replaces the call's own when it is
 // not 0.
 static int _leave_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r, int result) {
-    int answer = lmp_on_post_call(s, (void**)&at, r);
+    int answer = lmp_hear_post_call(s, (void**)&at, r);
     return answer ? answer : result;
 }
 

@@ -3,15 +3,31 @@
 // user types, and whether a push may start a collection.
 #include <cmath>
 
-#include "lm_internal.h"
+#include "lmp_call_watch.h"
 #include "lmp_record.h"
 
+// The watch answers most calls on its own, so every change of the set
+// changes it too.
+static void lmp_watch_call_handlers(LMPInterpreter* p) {
+    size_t count = p->call_handlers.size();
+    p->watch.sole_call_handler = count == 1 ? *p->call_handlers.begin() : nullptr;
+    p->watch.several_call_handlers = count > 1;
+}
+
 void lmp_add_call_handler(LMPInterpreter* p, LMPCallHandler* h) {
-    if (p) p->call_handlers.insert(h);
+    if (!p) return;
+    p->call_handlers.insert(h);
+    lmp_watch_call_handlers(p);
 }
 
 void lmp_remove_call_handler(LMPInterpreter* p, LMPCallHandler* h) {
-    if (p) p->call_handlers.erase(h);
+    if (!p) return;
+    p->call_handlers.erase(h);
+    lmp_watch_call_handlers(p);
+}
+
+void lmp_publish_watch(LMPInterpreter* p) {
+    if (p && p->interpreter) p->interpreter->wrapper_watch = &p->watch;
 }
 
 void lmp_add_disposing_handler(LMPInterpreter* p, LMPDisposingHandler* h) {
@@ -67,34 +83,25 @@ static const char* const lmp_call_stack_overflow = "Call stack overflow";
 // push asks.
 static LMPInterpreter* lmp_plus_of(lm_interpreter_t* s) { return s ? (LMPInterpreter*)s->userdata : nullptr; }
 
-// Every call goes through both hooks, nearly always with one handler (the
-// coroutine dispatcher) or none: those are answered in a small frame, and
-// only several handlers take the snapshot's way.
-[[gnu::noinline]] static int lmp_dispatch_prev_call(LMPInterpreter* p, lm_interpreter_t* s, void** l, void* routine) {
-    return lmp_dispatch_until_failure(p->call_handlers,
+// Several handlers take the snapshot's way.
+int lmp_dispatch_prev_call(lm_interpreter_t* s, void** l, void* routine) {
+    return lmp_dispatch_until_failure(lmp_plus_of(s)->call_handlers,
                                       [s, l, routine](LMPCallHandler* h) { return h->onPrevCall(s, l, routine); });
 }
 
-[[gnu::noinline]] static int lmp_dispatch_post_call(LMPInterpreter* p, lm_interpreter_t* s, void** l, void* routine) {
-    return lmp_dispatch_until_failure(p->call_handlers,
+int lmp_dispatch_post_call(lm_interpreter_t* s, void** l, void* routine) {
+    return lmp_dispatch_until_failure(lmp_plus_of(s)->call_handlers,
                                       [s, l, routine](LMPCallHandler* h) { return h->onPostCall(s, l, routine); });
 }
 
-// The depth limit's refusal, out of line: the call's own hook stays small.
-[[gnu::noinline]] static int lmp_refuse_deep_call(LMPInterpreter* p, lm_interpreter_t* s, void** l) {
-    lmp_set_one_off_error_message(p, lmp_call_stack_overflow);
+int lmp_refuse_deep_call(lm_interpreter_t* s, void** l) {
+    lmp_set_one_off_error_message(lmp_plus_of(s), lmp_call_stack_overflow);
     return lm_raise_error(s, l, LM_EXTENDED_ABORT, LMP_ABORT_ONE_OFF);
 }
 
 int lmp_on_prev_call(lm_interpreter_t* s, void** l, void* routine, unsigned int depth) {
     LMPInterpreter* p = lmp_plus_of(s);
-    if (!p) return LM_FUNC_OK;
-    if (p->call_stack_threshold && (unsigned long long)depth + 1 > p->call_stack_threshold)
-        return lmp_refuse_deep_call(p, s, l);
-    size_t handlers = p->call_handlers.size();
-    if (handlers == 0) return LM_FUNC_OK;
-    if (handlers == 1) return (*p->call_handlers.begin())->onPrevCall(s, l, routine);
-    return lmp_dispatch_prev_call(p, s, l, routine);
+    return p ? lmp_watched_prev_call(&p->watch, s, l, routine, depth) : LM_FUNC_OK;
 }
 
 int lmp_on_call_stack_overflow(lm_interpreter_t* s, void** l) {
@@ -105,17 +112,13 @@ int lmp_on_call_stack_overflow(lm_interpreter_t* s, void** l) {
 
 int lmp_on_post_call(lm_interpreter_t* s, void** l, void* routine) {
     LMPInterpreter* p = lmp_plus_of(s);
-    if (!p) return LM_FUNC_OK;
-    size_t handlers = p->call_handlers.size();
-    if (handlers == 0) return LM_FUNC_OK;
-    if (handlers == 1) return (*p->call_handlers.begin())->onPostCall(s, l, routine);
-    return lmp_dispatch_post_call(p, s, l, routine);
+    return p ? lmp_watched_post_call(&p->watch, s, l, routine) : LM_FUNC_OK;
 }
 
-unsigned int lmp_get_call_stack_threshold(LMPInterpreter* p) { return p ? p->call_stack_threshold : 0; }
+unsigned int lmp_get_call_stack_threshold(LMPInterpreter* p) { return p ? p->watch.call_stack_threshold : 0; }
 
 void lmp_set_call_stack_threshold(LMPInterpreter* p, unsigned int threshold) {
-    if (p) p->call_stack_threshold = threshold;
+    if (p) p->watch.call_stack_threshold = threshold;
 }
 
 void lmp_on_prepare_gc(lm_interpreter_t* s, void* table) {

@@ -20,6 +20,7 @@ int lmp_open(LMPInterpreter** out) {
     *out = p;
     int result = lm_open(&p->interpreter);
     lm_set_userdata(p->interpreter, p);
+    lmp_publish_watch(p);
     lm_set_alive_checker(p->interpreter, lmp_alive_checker);
     lmp_register_script_funcs(p);
     p->code_buffer = lmp_pop_mem(LMP_CODE_BUFFER_SIZE);

@@ -14,6 +14,7 @@
 #include "lmp_hooks.h"
 #include "lmp_interpreter.h"
 #include "lmp_types.h"
+#include "lm_wrapper_watch.h"
 
 enum { LMP_CODE_BUFFER_SIZE = 1024 * 1024 };
 
@@ -38,7 +39,8 @@ struct LMPInterpreter {
     std::atomic<bool> quitted{false};
     std::map<const LMPAliveChecker*, LMPAliveChecker> alive_checkers;
     std::set<LMPCallHandler*> call_handlers;
-    unsigned int call_stack_threshold = 0;
+    // Kept in step with call_handlers; the depth limit lives only here.
+    _wrapper_watch_t watch{};
     std::set<LMPDisposingHandler*> disposing_handlers;
     std::set<LMPGCHandler*> gc_handlers;
     std::set<LMPPurgingHandler*> purging_handlers;
@@ -66,6 +68,9 @@ struct LMPInterpreter {
     void* plugin_api = nullptr;
     void* work_queue = nullptr;
 };
+
+// Lets the record's interpreter read the record's watch in place.
+void lmp_publish_watch(LMPInterpreter* p);
 
 // Registers the script functions the wrapper itself offers.
 int lmp_register_script_funcs(LMPInterpreter* p);

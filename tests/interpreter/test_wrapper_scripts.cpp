@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host_fixture.h"
@@ -238,8 +239,15 @@ struct Guard : LMPCallHandler {
     std::string name;
     int veto = 0;
     int after = 0;
+    // What the guard does to its record's set when it first hears a call:
+    // adds another guard, or removes itself.
+    LMPInterpreter* owner = nullptr;
+    Guard* adds = nullptr;
+    bool leaves = false;
     int onPrevCall(lm_interpreter_t*, void**, void*) override {
         heard_calls.push_back(name + " prev");
+        if (adds) lmp_add_call_handler(owner, std::exchange(adds, nullptr));
+        if (std::exchange(leaves, false)) lmp_remove_call_handler(owner, this);
         return veto;
     }
     int onPostCall(lm_interpreter_t*, void**, void*) override {
@@ -301,6 +309,60 @@ TEST_F(WrapperScripts, ALoneCallHandlerHearsEveryCallAndItsAnswersCount) {
     EXPECT_EQ(lmp_on_prev_call(s, nullptr, &routine, 0), 0);
     EXPECT_EQ(lmp_on_post_call(s, nullptr, &routine), 0);
     EXPECT_TRUE(Guard::heard_calls.empty()) << "a removed handler hears nothing";
+}
+
+const char* const two_calls = "DEF g()\nENDDEF\ng()\ng()\n";
+
+// A handler that changes the set while a call runs: the call's own later
+// hook and every later call hear the set as it is then.
+TEST_F(WrapperScripts, CallHandlersFollowTheSetAsHandlersChangeIt) {
+    Guard guards[2];
+    guards[0].name = "first";
+    guards[1].name = "second";
+    guards[0].owner = p;
+    struct Case {
+        const char* what;
+        bool adds;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"a lone handler adding another",
+         true,
+         {"first prev", "first post", "second post", "first prev", "second prev", "first post", "second post"}},
+        {"a lone handler leaving", false, {"first prev"}},
+    };
+    for (const Case& c : cases) {
+        lmp_add_call_handler(p, &guards[0]);
+        guards[0].adds = c.adds ? &guards[1] : nullptr;
+        guards[0].leaves = !c.adds;
+        Guard::heard_calls.clear();
+        EXPECT_EQ(load_and_run(two_calls), 0) << c.what;
+        EXPECT_EQ(Guard::heard_calls, c.heard) << c.what;
+        lmp_remove_call_handler(p, &guards[0]);
+        lmp_remove_call_handler(p, &guards[1]);
+        ASSERT_EQ(lmp_reset(&p, false), 0);
+    }
+}
+
+// The handlers that hear a call are those of the record the interpreter's
+// userdata names at the time.
+TEST_F(WrapperScripts, CallHandlersAreThoseOfTheRecordTheUserdataNames) {
+    LMPInterpreter* other = nullptr;
+    ASSERT_EQ(lmp_open(&other), 0);
+    Guard own, others;
+    own.name = "own";
+    others.name = "other";
+    lmp_add_call_handler(p, &own);
+    lmp_add_call_handler(other, &others);
+    Guard::heard_calls.clear();
+    const char* const one_call = "DEF g()\nENDDEF\ng()\n";
+    lm_set_userdata(s, other);
+    EXPECT_EQ(load_and_run(one_call), 0);
+    lm_set_userdata(s, p);
+    ASSERT_EQ(lmp_reset(&p, false), 0);
+    EXPECT_EQ(load_and_run(one_call), 0);
+    EXPECT_EQ(Guard::heard_calls, (std::vector<std::string>{"other prev", "other post", "own prev", "own post"}));
+    lmp_remove_call_handler(p, &own);
+    EXPECT_EQ(lmp_close(&other), 0);
 }
 
 TEST_F(WrapperScripts, NativesPopAndCallRoutines) {
