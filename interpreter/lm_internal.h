@@ -627,14 +627,19 @@ int _calc_number_value(lm_interpreter_t* s, _ls_node_t** l, _number_t* number);
 // with nothing done, for an expression without a ready plan or a numeric
 // one with an operand that is no number.
 int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* number);
+// The plan after the "=" of a statement that starts at a variable, when
+// one was built; a node's plan stays the same while the program stands.
+inline const _expr_plan_t* _assigned_plan_at(_ls_node_t* at) {
+    _ls_node_t* assign = at->next;
+    _ls_node_t* value = assign ? assign->next : nullptr;
+    return value ? (const _expr_plan_t*)value->extra : nullptr;
+}
 // A statement assigning a numeric plan to a plain variable, remembered by
 // _fuse_assignment after a general run of it: the plan after its "=" when
 // that run was the token's, else null.
 inline const _expr_plan_t* _fused_plan_at(_ls_node_t* at, _object_t* token) {
     if (!token->fused_hint) return nullptr;
-    _ls_node_t* assign = at->next;
-    _ls_node_t* value = assign ? assign->next : nullptr;
-    const _expr_plan_t* plan = value ? (const _expr_plan_t*)value->extra : nullptr;
+    const _expr_plan_t* plan = _assigned_plan_at(at);
     return plan && plan->fused_token == token ? plan : nullptr;
 }
 // Runs a remembered assignment as a whole: the plan over integers stored

@@ -574,7 +574,8 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
 // says how), or as a fused assignment when it came to be remembered as one:
 // its line end is then fused_head_end instead, which a pass's start asks
 // about after head_end, so that a loop of any other statement pays nothing
-// for it.
+// for it. Its token and plan (fused_token, fused_plan) stay the same from
+// pass to pass; whether the plan is still the token's is asked on each.
 enum { _FUSE_WATCH_PASSES = 4 };
 
 struct _loop_body_t;
@@ -585,6 +586,8 @@ typedef struct _loop_body_t {
     _ls_node_t* next_at;
     _ls_node_t* tail_end;
     _ls_node_t* fused_head_end;
+    _object_t* fused_token;
+    const _expr_plan_t* fused_plan;
     _first_runner_t run_first;
     unsigned watch_passes;
 } _loop_body_t;
@@ -598,7 +601,11 @@ static int _run_first_as_statement(lm_interpreter_t* s, _ls_node_t** ast, _loop_
 // found the same names; one not remembered by the end of the watch is taken
 // as one that will not be, and costs no more questions.
 static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
-    if (_node_object(*ast)->fused_hint) {
+    _object_t* first = _node_object(*ast);
+    const _expr_plan_t* plan = first->fused_hint ? _assigned_plan_at(*ast) : nullptr;
+    if (plan) {
+        body->fused_token = first;
+        body->fused_plan = plan;
         body->fused_head_end = body->head_end;
         body->head_end = nullptr;
     } else if (!--body->watch_passes) body->run_first = _run_first_as_statement;
@@ -627,14 +634,17 @@ static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_
 [[gnu::always_inline]] static inline int _run_first_fused(lm_interpreter_t* s, _ls_node_t** ast,
                                                           const _loop_body_t* body) {
     _ls_node_t* at = *ast;
-    if (!_ran_fused_assignment(s, &at, _node_object(at))) return _run_statement(s, ast, false, false);
+    const _expr_plan_t* plan = body->fused_plan;
+    if (plan->fused_token != body->fused_token || !_assign_fused_number(s, &at, plan))
+        return _run_statement(s, ast, false, false);
     if (at != body->tail_end || !at || s->schedule_suspend) return _end_fused_statement(s, ast, at);
     *ast = at;
     return _step_over_known_line_end(s, ast);
 }
 
 static _loop_body_t _find_loop_body(_ls_node_t* head_end) {
-    _loop_body_t body = {nullptr, nullptr, nullptr, nullptr, _run_first_as_statement, _FUSE_WATCH_PASSES};
+    _loop_body_t body = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, _run_first_as_statement,
+                         _FUSE_WATCH_PASSES};
     if (!head_end || !_is_eol(_node_object(head_end))) return body;
     _object_t* first = _node_object(head_end->next);
     if (!first || _is_eol(first) || _is_func(first, _core_next)) return body;
