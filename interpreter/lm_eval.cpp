@@ -1046,13 +1046,18 @@ static bool _slot_holds_number(const _running_context_t* scope) {
     }
 }
 
+// A value that owns nothing ends cleared but for the number.
+static void _show_number_alone(const _number_t* number, _object_t* val) {
+    memset(&val->data, 0, sizeof(val->data));
+    _show_number(number, val);
+    _clear_object_marks(val);
+}
+
 // The value the evaluation is asked for ends cleared but for the number,
 // whatever it held before.
 static void _deliver_number(const _number_t* number, _object_t* val) {
     if (!_owns_nothing(val)) _dispose_owning_object(val);
-    memset(&val->data, 0, sizeof(val->data));
-    _show_number(number, val);
-    _clear_object_marks(val);
+    _show_number_alone(number, val);
 }
 
 // A caller that reads the number at once (a condition, a RETURN) takes it
@@ -1242,7 +1247,8 @@ bool _assign_fused_number(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_
         return false;
     _number_t result;
     _set_int(&result, values[plan->number_count - 1]);
-    _deliver_number(&result, slot);
+    // Reading the operands changed nothing: the slot still owns nothing.
+    _show_number_alone(&result, slot);
     *l = plan->end;
     return true;
 }
