@@ -193,25 +193,11 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
     return _calc_number_into(s, ast, slot);
 }
 
-// Stores the value after "=" into target, the variable token names; a
-// member-path token that resolved to another variable keeps a copy too.
-[[gnu::always_inline]] static inline int _assign_resolved(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token,
-                                                     _object_t* target) {
-    if (_is_bool_constant(token, target))
-        return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, token, LM_FUNC_ERR);
-    *ast = (*ast)->next;
-    int result = _expect_assign(s, ast);
-    if (result != LM_FUNC_OK) return result;
-    if (_has_numeric_plan(*ast)) {
-        result = _assign_number(s, ast, token, target);
-        if (result != _NO_NUMBER_DELIVERED) return result;
-    }
-    _object_t held;
-    _object_t* val = &held;
-    if ((result = _eval_into(s, ast, val)) != LM_FUNC_OK) return result;
-    // A dotted name keeps its own copy too; a field named in a method body
-    // is the class's own, which an instance's method must not change. The
-    // name's dot count was taken when it was made.
+// Stores an evaluated value into target, the variable token names. A dotted
+// name keeps its own copy too; a field named in a method body is the
+// class's own, which an instance's method must not change. The name's dot
+// count was taken when it was made.
+[[gnu::always_inline]] static inline void _store_evaluated(_object_t* token, _object_t* target, _object_t* val) {
     _var_t* own = token->data.variable;
     if (target == token || own->path != 1 || !own->dots) {
         _store_into_var(target->data.variable, val);
@@ -222,6 +208,55 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
         _store_into_var(own, &copy);
     }
     if (val->type != _KIND_NIL) _dispose_object(val);
+}
+
+// A lone call's number (s = f(s)) goes straight into the variable once the
+// call is over, when the variable owns nothing then: it is what storing the
+// evaluated value would leave there. Anything else the call comes to is
+// stored as any value is. _NO_NUMBER_DELIVERED, with nothing done, for a
+// dotted name's copy or an expression that is no ready lone call. Inline,
+// so that the call runs one native frame above the statement's.
+[[gnu::always_inline]] static inline int _assign_call_number(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token,
+                                                             _object_t* target, _object_t* held) {
+    _var_t* own = token->data.variable;
+    if (target != token && own->path == 1 && own->dots) return _NO_NUMBER_DELIVERED;
+    _clear_held(held);
+    _number_t number;
+    number.type = _KIND_NIL;
+    int result = _calc_lone_call_number(s, ast, held, &number);
+    if (result == _NO_NUMBER_DELIVERED) return result;
+    if (result != LM_FUNC_OK) {
+        _dispose_object(held);
+        return result;
+    }
+    _object_t* slot = target->data.variable->data;
+    if (number.type != _KIND_NIL && _owns_nothing(slot)) {
+        _store_plain_number(&number, slot);
+        return LM_FUNC_OK;
+    }
+    if (number.type != _KIND_NIL) _store_plain_number(&number, held);
+    _store_evaluated(token, target, held);
+    return LM_FUNC_OK;
+}
+
+// Stores the value after "=" into target, the variable token names.
+[[gnu::always_inline]] static inline int _assign_resolved(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token,
+                                                     _object_t* target) {
+    if (_is_bool_constant(token, target))
+        return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, token, LM_FUNC_ERR);
+    *ast = (*ast)->next;
+    int result = _expect_assign(s, ast);
+    if (result != LM_FUNC_OK) return result;
+    _object_t held;
+    if (_has_numeric_plan(*ast)) {
+        result = _assign_number(s, ast, token, target);
+        if (result != _NO_NUMBER_DELIVERED) return result;
+    } else if (_makes_calls(*ast)) {
+        result = _assign_call_number(s, ast, token, target, &held);
+        if (result != _NO_NUMBER_DELIVERED) return result;
+    }
+    if ((result = _eval_into(s, ast, &held)) != LM_FUNC_OK) return result;
+    _store_evaluated(token, target, &held);
     return LM_FUNC_OK;
 }
 

@@ -1046,18 +1046,11 @@ static bool _slot_holds_number(const _running_context_t* scope) {
     }
 }
 
-// A value that owns nothing ends cleared but for the number.
-static void _show_number_alone(const _number_t* number, _object_t* val) {
-    memset(&val->data, 0, sizeof(val->data));
-    _show_number(number, val);
-    _clear_object_marks(val);
-}
-
 // The value the evaluation is asked for ends cleared but for the number,
 // whatever it held before.
 static void _deliver_number(const _number_t* number, _object_t* val) {
     if (!_owns_nothing(val)) _dispose_owning_object(val);
-    _show_number_alone(number, val);
+    _store_plain_number(number, val);
 }
 
 // A caller that reads the number at once (a condition, a RETURN) takes it
@@ -1248,7 +1241,7 @@ bool _assign_fused_number(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_
     _number_t result;
     _set_int(&result, values[plan->number_count - 1]);
     // Reading the operands changed nothing: the slot still owns nothing.
-    _show_number_alone(&result, slot);
+    _store_plain_number(&result, slot);
     *l = plan->end;
     return true;
 }
@@ -1405,10 +1398,18 @@ static bool _take_number_result(lm_interpreter_t* s, _number_t* number) {
     return taken_over ? result : _run_plan_from(ev, plan, i + 1, start, l, val);
 }
 
+// The plain number the replay below ends with goes to number when its
+// caller reads it at once (number is given), else into val.
+static void _deliver_call_plan_number(const _number_t* made, _object_t* val, _number_t* number) {
+    if (number) *number = *made;
+    else _deliver_number(made, val);
+}
+
 // A plan of one call by name (s = advance(s)), the commonest of all: the
-// call's number goes to val as the replay below would deliver it, without
-// the values it keeps between steps.
-static int _run_lone_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
+// call's number goes to made, or to val, as the replay below would deliver
+// it, without the values it keeps between steps.
+[[gnu::always_inline]] static inline int _run_lone_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l,
+                                                             _object_t* val, _number_t* made) {
     lm_interpreter_t* s = ev->s;
     const _plan_step_t* step = &plan->steps[0];
     _ls_node_t* start = *l;
@@ -1427,15 +1428,8 @@ static int _run_lone_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t
         return _run_after_call_in_general(ev, plan, 0, &none, at, start, l, val);
     }
     *l = plan->end;
-    _deliver_number(&number, val);
+    _deliver_call_plan_number(&number, val, made);
     return LM_FUNC_OK;
-}
-
-// The plain number the replay below ends with goes to number when its
-// caller reads it at once (number is given), else into val.
-static void _deliver_call_plan_number(const _number_t* made, _object_t* val, _number_t* number) {
-    if (number) *number = *made;
-    else _deliver_number(made, val);
 }
 
 // Calls, number literals and arithmetic replayed over plain numbers while
@@ -1553,10 +1547,18 @@ template <typename Run>
 }
 
 // The same for a ready plan of one call by name, kept apart so that its
-// shorter run leaves the other evaluations' frames as they are.
+// shorter run leaves the other evaluations' frames as they are; the number
+// goes to made when made is given, as _deliver_call_plan_number does.
+[[gnu::always_inline]] static inline int _evaluate_lone_call_by(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                                _ls_node_t** l, _object_t* val, _number_t* made) {
+    auto run = [made](_eval_t* ev, const _expr_plan_t* p, _ls_node_t** at, _object_t* v)
+                   __attribute__((always_inline)) { return _run_lone_call_plan(ev, p, at, v, made); };
+    return _evaluate_nested_by(s, run, plan, l, val);
+}
+
 [[gnu::noinline]] static int _evaluate_lone_call(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                  _object_t* val) {
-    return _evaluate_nested_by(s, _run_lone_call_plan, plan, l, val);
+    return _evaluate_lone_call_by(s, plan, l, val, nullptr);
 }
 
 // The same for any other plan of calls over numbers, whose replay then
@@ -1671,6 +1673,12 @@ int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _num
     if (!plan) return _NO_NUMBER_DELIVERED;
     if (!plan->number_count) return _evaluate_calls_for_number(s, l, val, number, plan);
     return _run_any_numeric_plan(s, plan, l, number);
+}
+
+int _calc_lone_call_number(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* number) {
+    const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
+    if (!plan || plan->number_count || !_is_lone_call_plan(plan)) return _NO_NUMBER_DELIVERED;
+    return _evaluate_lone_call_by(s, plan, l, val, number);
 }
 
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {

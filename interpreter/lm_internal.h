@@ -634,6 +634,22 @@ inline const _expr_plan_t* _assigned_plan_at(_ls_node_t* at) {
     _ls_node_t* value = assign ? assign->next : nullptr;
     return value ? (const _expr_plan_t*)value->extra : nullptr;
 }
+// The same for a ready plan of one call by name: the call's number goes to
+// number, anything else it comes to into val, which is left alone then.
+// _NO_NUMBER_DELIVERED, with nothing done, for any other expression.
+int _calc_lone_call_number(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* number);
+// A number stored into an object that owns nothing, as an evaluation that
+// comes to it leaves its value: cleared but for the number.
+inline void _store_plain_number(const _number_t* number, _object_t* val) {
+    val->type = number->type;
+    memset(&val->data, 0, sizeof(val->data));
+    memcpy(&val->data, &number->data, sizeof(number->data));
+    val->is_ref = 0;
+    val->is_const = 0;
+    val->source_pos = 0;
+    val->source_row = 0;
+    val->source_col = 0;
+}
 // A statement assigning a numeric plan to a plain variable, remembered by
 // _fuse_assignment after a general run of it: the plan after its "=" when
 // that run was the token's, else null.
