@@ -1546,34 +1546,30 @@ template <typename Run>
     return _evaluate_nested_by(s, _evaluate, plan, l, val);
 }
 
-// The same for a ready plan of one call by name, kept apart so that its
-// shorter run leaves the other evaluations' frames as they are; the number
-// goes to made when made is given, as _deliver_call_plan_number does.
-[[gnu::always_inline]] static inline int _evaluate_lone_call_by(lm_interpreter_t* s, const _expr_plan_t* plan,
+// A plan of calls over numbers run nested by its own runner: a plan of one
+// call by name kept apart so that its shorter run leaves the other
+// evaluations' frames as they are, any other replayed in the frame of its
+// caller below; the number goes to made when made is given, as
+// _deliver_call_plan_number does.
+typedef int (*_call_plan_runner_t)(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val,
+                                   _number_t* made);
+
+template <_call_plan_runner_t Run>
+[[gnu::always_inline]] static inline int _evaluate_call_plan_by(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                                 _ls_node_t** l, _object_t* val, _number_t* made) {
     auto run = [made](_eval_t* ev, const _expr_plan_t* p, _ls_node_t** at, _object_t* v)
-                   __attribute__((always_inline)) { return _run_lone_call_plan(ev, p, at, v, made); };
+                   __attribute__((always_inline)) { return Run(ev, p, at, v, made); };
     return _evaluate_nested_by(s, run, plan, l, val);
 }
 
 [[gnu::noinline]] static int _evaluate_lone_call(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                  _object_t* val) {
-    return _evaluate_lone_call_by(s, plan, l, val, nullptr);
-}
-
-// The same for any other plan of calls over numbers, whose replay then
-// runs in the frame of its caller below; the number it ends with goes to
-// made when made is given, as _deliver_call_plan_number does.
-[[gnu::always_inline]] static inline int _evaluate_calls_by(lm_interpreter_t* s, const _expr_plan_t* plan,
-                                                            _ls_node_t** l, _object_t* val, _number_t* made) {
-    auto run = [made](_eval_t* ev, const _expr_plan_t* p, _ls_node_t** at, _object_t* v)
-                   __attribute__((always_inline)) { return _run_call_plan(ev, p, at, v, made); };
-    return _evaluate_nested_by(s, run, plan, l, val);
+    return _evaluate_call_plan_by<_run_lone_call_plan>(s, plan, l, val, nullptr);
 }
 
 [[gnu::noinline]] static int _evaluate_calls(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                              _object_t* val) {
-    return _evaluate_calls_by(s, plan, l, val, nullptr);
+    return _evaluate_call_plan_by<_run_call_plan>(s, plan, l, val, nullptr);
 }
 
 // A ready plan without a numeric form is one of calls over numbers.
@@ -1588,7 +1584,7 @@ static bool _is_lone_call_plan(const _expr_plan_t* plan) {
 [[gnu::noinline]] static int _evaluate_calls_for_number(lm_interpreter_t* s, _ls_node_t** l, _object_t* val,
                                                         _number_t* made, const _expr_plan_t* plan) {
     if (_is_lone_call_plan(plan)) return _evaluate_lone_call(s, plan, l, val);
-    return _evaluate_calls_by(s, plan, l, val, made);
+    return _evaluate_call_plan_by<_run_call_plan>(s, plan, l, val, made);
 }
 
 // An evaluation that a numeric plan made already did not settle: one whose
@@ -1678,7 +1674,7 @@ int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _num
 int _calc_lone_call_number(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* number) {
     const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
     if (!plan || plan->number_count || !_is_lone_call_plan(plan)) return _NO_NUMBER_DELIVERED;
-    return _evaluate_lone_call_by(s, plan, l, val, number);
+    return _evaluate_call_plan_by<_run_lone_call_plan>(s, plan, l, val, number);
 }
 
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
