@@ -23,8 +23,7 @@ int lmp_open(LMPInterpreter** out) {
     lmp_publish_watch(p);
     lm_set_alive_checker(p->interpreter, lmp_alive_checker);
     lmp_register_script_funcs(p);
-    p->code_buffer = lmp_pop_mem(LMP_CODE_BUFFER_SIZE);
-    if (p->code_buffer) memset(p->code_buffer, 0, LMP_CODE_BUFFER_SIZE);
+    p->code_buffer = lmp_pop_zeroed_mem(LMP_CODE_BUFFER_SIZE);
     return result;
 }
 

@@ -102,6 +102,9 @@ void lmp_debug_get_breakpoints(LMPInterpreter* p, const char* file, int* lines, 
 
 // Memory every component allocates its records with.
 char* lmp_pop_mem(unsigned int size);
+// Zeroed memory, given back with lmp_push_mem: a large block comes straight
+// from fresh pages the kernel has zeroed, so only the pages used are touched.
+char* lmp_pop_zeroed_mem(unsigned int size);
 void lmp_push_mem(char* p);
 void lmp_compact_mem(void);
 

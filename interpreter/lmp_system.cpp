@@ -9,6 +9,8 @@
 
 char* lmp_pop_mem(unsigned int size) { return (char*)malloc(size ? size : 1); }
 
+char* lmp_pop_zeroed_mem(unsigned int size) { return (char*)calloc(size ? size : 1, 1); }
+
 void lmp_push_mem(char* p) { free(p); }
 
 void lmp_compact_mem(void) {}
