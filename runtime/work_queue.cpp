@@ -13,11 +13,21 @@
 WorkQueueImpl::~WorkQueueImpl() { shutdown(); }
 
 void WorkQueueImpl::startup(const char* name, int count) {
+    startupOnDemand(name, count);
+    startWorkers();
+}
+
+void WorkQueueImpl::startupOnDemand(const char* queueName, int count) {
     if (params) return;
     params = lmp_new<WorkQueueParams>();
     params->queue = this;
-    if (count < 1) count = 1;
-    for (int i = 0; i < count; ++i) threads.emplace_back(threadMain, name ? name : "", i, params);
+    name = queueName ? queueName : "";
+    workerCount = count < 1 ? 1 : count;
+}
+
+void WorkQueueImpl::startWorkers() {
+    if (!params || !threads.empty()) return;
+    for (int i = 0; i < workerCount; ++i) threads.emplace_back(threadMain, name.c_str(), i, params);
 }
 
 // Workers stop at their next look at the lists; what is left in them is
@@ -59,6 +69,7 @@ unsigned long WorkQueueImpl::push(Task* t) {
     unsigned long id;
     {
         std::lock_guard<std::mutex> lock(params->requestMutex);
+        startWorkers();
         id = giveId(t);
         requests.push_back(t);
         ++inQueue;
@@ -133,6 +144,12 @@ void WorkQueueImpl::threadMain(const char* name, int index, WorkQueueParams* par
 WorkQueue* work_queue_create(const char* name, int threads) {
     WorkQueueImpl* queue = lmp_new<WorkQueueImpl>();
     if (queue) queue->startup(name, threads);
+    return queue;
+}
+
+WorkQueue* work_queue_create_on_demand(const char* name, int threads) {
+    WorkQueueImpl* queue = lmp_new<WorkQueueImpl>();
+    if (queue) queue->startupOnDemand(name, threads);
     return queue;
 }
 

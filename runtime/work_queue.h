@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,9 @@ public:
     ~WorkQueueImpl() override;
 
     void startup(const char* name, int threads) override;
+    // As startup, but the workers start with the first task pushed: a run
+    // that never pushes one spends nothing on threads.
+    void startupOnDemand(const char* name, int threads);
     void shutdown() override;
     unsigned long push(Task* t) override;
     unsigned long taskCount() const override;
@@ -64,18 +68,23 @@ public:
 
 private:
     static void threadMain(const char* name, int index, WorkQueueParams* params);
+    void startWorkers();
     unsigned long giveId(Task* t);
     Task* waitForRequest();
     void drain(std::list<Task*>& tasks);
 
     unsigned long long nextRequestId = 0;
     WorkQueueParams* params = nullptr;
+    std::string name;
+    int workerCount = 0;
     std::vector<std::thread> threads;
     std::list<Task*> requests;
     std::list<Task*> responses;
 };
 
 WorkQueue* work_queue_create(const char* name, int threads);
+// A queue whose workers start with its first task.
+WorkQueue* work_queue_create_on_demand(const char* name, int threads);
 void work_queue_destroy(WorkQueue* q);
 
 class Semaphore {

@@ -108,7 +108,7 @@ void attach_services(LMPInterpreter* p, HostServices* host) {
     host->plus = p;
     host->dispatcher = co_dispatcher_create(s);
     lmp_set_co_dispatcher(p, host->dispatcher);
-    host->queue = work_queue_create("INTERP", -1);
+    host->queue = work_queue_create_on_demand("INTERP", -1);
     lmp_set_work_queue(p, host->queue);
     stepping_host = host;
     co_pending = host->dispatcher ? co_pending_flag(host->dispatcher) : &never_pending;

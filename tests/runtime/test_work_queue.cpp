@@ -200,6 +200,32 @@ TEST(WorkQueueThreads, ZeroOrNegativeCountsStartOneWorkerAndEachIsNamed) {
     }
 }
 
+// A queue started on demand has no worker until its first task, then the
+// same named workers; one that never gets a task shuts down without any.
+TEST_F(WorkQueueTest, AnOnDemandQueueStartsItsWorkersWithTheFirstTask) {
+    for (int pushes : {0, 2}) {
+        WorkQueue* lazy = work_queue_create_on_demand("W", 2);
+        EXPECT_TRUE(worker_names().empty());
+        std::vector<Task*> tasks;
+        for (int i = 0; i < pushes; ++i) {
+            tasks.push_back(plain_task([i](Task*) { return 10L + i; }));
+            EXPECT_EQ(lazy->push(tasks.back()), (unsigned long)(i + 1));
+        }
+        if (pushes) {
+            EXPECT_TRUE(within_bound([&] { return worker_names().size() == 2; }));
+            EXPECT_EQ(worker_names(), (std::vector<std::string>{"+WORKER W 0", "+WORKER W 1"}));
+            ASSERT_TRUE(within_bound([&] {
+                lazy->update();
+                return lazy->allProcessed();
+            }));
+        }
+        for (int i = 0; i < pushes; ++i) EXPECT_EQ(tasks[i]->result().value.integer, 10 + i);
+        work_queue_destroy(lazy);
+        EXPECT_TRUE(within_bound([] { return worker_names().empty(); }));
+        for (Task* t : tasks) task_free(t);
+    }
+}
+
 TEST(SemaphoreTest, CountsNotificationsAndTryWaitNeverBlocks) {
     Semaphore sem;
     EXPECT_FALSE(sem.tryWait());
