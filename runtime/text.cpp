@@ -9,7 +9,10 @@
 
 #include "encoding.h"
 
-const std::locale PATCH_LOCALE = std::locale::classic();
+const std::locale& patch_locale() {
+    static const std::locale classic = std::locale::classic();
+    return classic;
+}
 
 namespace {
 
@@ -33,7 +36,7 @@ std::locale environment_locale() {
         return std::locale("");
     } catch (const std::runtime_error&) {
         // The environment names a locale that is not installed.
-        return PATCH_LOCALE;
+        return patch_locale();
     }
 }
 
@@ -63,7 +66,7 @@ std::ostringstream number_stream(const std::locale& locale, unsigned short width
 
 std::string real_to_string(double value, unsigned short precision, unsigned short width, char fill,
                            std::ios::fmtflags flags) {
-    std::ostringstream out = number_stream(PATCH_LOCALE, width, fill, flags);
+    std::ostringstream out = number_stream(patch_locale(), width, fill, flags);
     out.precision(precision);
     out << value;
     return out.str();
@@ -71,7 +74,7 @@ std::string real_to_string(double value, unsigned short precision, unsigned shor
 
 template <typename V>
 std::string integer_to_string(V value, unsigned short width, char fill, std::ios::fmtflags flags, bool localized) {
-    std::ostringstream out = number_stream(localized ? environment_locale() : PATCH_LOCALE, width, fill, flags);
+    std::ostringstream out = number_stream(localized ? environment_locale() : patch_locale(), width, fill, flags);
     out << value;
     return out.str();
 }

@@ -9,8 +9,9 @@
 #include <vector>
 
 // The "C" locale that numbers are written in unless a caller asks for the
-// environment's: "." as the decimal point, no digit grouping.
-extern const std::locale PATCH_LOCALE;
+// environment's: "." as the decimal point, no digit grouping. Made at the
+// first call, so that a run writing no number never sets up the C++ locales.
+const std::locale& patch_locale();
 
 class Text {
 public:
