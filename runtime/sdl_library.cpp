@@ -1,7 +1,9 @@
 #include "sdl_library.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
+#include <cstring>
 #include <mutex>
 
 #include "lib_event.h"
@@ -45,4 +47,23 @@ const SdlLibrary* acquire(int mode) {
 
 const SdlLibrary* sdl_library() { return acquire(RTLD_NOW | RTLD_LOCAL); }
 
-const SdlLibrary* sdl_library_if_loaded() { return acquire(RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD); }
+namespace {
+
+int is_sdl_object(dl_phdr_info* info, size_t, void*) {
+    const char* slash = strrchr(info->dlpi_name, '/');
+    const char* file = slash ? slash + 1 : info->dlpi_name;
+    return strncmp(file, "libSDL2", 7) == 0;
+}
+
+// Whether the process holds an object whose file is named as SDL's. A
+// dlopen that must not load still looks the name up in the loader's cache,
+// and mapping and unmapping the cache costs more than the rest of a short
+// run's start-up.
+bool sdl_object_held() { return dl_iterate_phdr(is_sdl_object, nullptr) != 0; }
+
+}  // namespace
+
+const SdlLibrary* sdl_library_if_loaded() {
+    if (!sdl_object_held()) return nullptr;
+    return acquire(RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+}
