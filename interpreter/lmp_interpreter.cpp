@@ -23,7 +23,6 @@ int lmp_open(LMPInterpreter** out) {
     lmp_publish_watch(p);
     lm_set_alive_checker(p->interpreter, lmp_alive_checker);
     lmp_register_script_funcs(p);
-    p->code_buffer = lmp_pop_zeroed_mem(LMP_CODE_BUFFER_SIZE);
     return result;
 }
 
@@ -70,7 +69,13 @@ int lmp_run(LMPInterpreter* p) {
     return lm_run(p->interpreter, true);
 }
 
-char* lmp_get_code_buffer(LMPInterpreter* p) { return p ? p->code_buffer : nullptr; }
+// Made at the first call, on the interpreter's thread: most hosts never ask
+// for it, and mapping and unmapping a megabyte cost more than an empty run.
+char* lmp_get_code_buffer(LMPInterpreter* p) {
+    if (!p) return nullptr;
+    if (!p->code_buffer) p->code_buffer = lmp_pop_zeroed_mem(LMP_CODE_BUFFER_SIZE);
+    return p->code_buffer;
+}
 
 lm_interpreter_t* lmp_get_interpreter(LMPInterpreter* p) { return p ? p->interpreter : nullptr; }
 

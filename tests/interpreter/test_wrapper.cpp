@@ -43,6 +43,9 @@ TEST_F(Wrapper, OpenRefusesAPointerThatHoldsAnInterpreter) {
     EXPECT_EQ(lmp_get_interpreter_plus(lmp_get_interpreter(p)), p);
     ASSERT_NE(lmp_get_code_buffer(p), nullptr);
     EXPECT_EQ(lmp_get_code_buffer(p)[1024 * 1024 - 1], 0);
+    // The buffer is made once and keeps what the host writes in it.
+    lmp_get_code_buffer(p)[0] = 'x';
+    EXPECT_EQ(lmp_get_code_buffer(p)[0], 'x');
 }
 
 TEST_F(Wrapper, FreshRecordState) {
