@@ -484,6 +484,14 @@ static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _r
     }
 }
 
+// A kept reference scope was kept with no lambda referring to it, and its
+// value was handed over after, which leaves it nil; its link to the chain
+// is set as it is entered. What the body may have left is renewed.
+[[gnu::always_inline]] static inline void _renew_kept_scope(_running_context_t* scope) {
+    scope->next_loop_var = nullptr;
+    scope->calc_depth = -1;
+}
+
 // A recursive call of a routine enters a reference scope standing for the
 // routine's own, with a table of parameter copies when it has parameters. A
 // kept frame, which only a routine with parameters has, comes with the
@@ -497,7 +505,7 @@ static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _r
     if (frame) {
         scope = frame->scope;
         frame->scope = nullptr;
-        _renew_reference_scope(scope);
+        _renew_kept_scope(scope);
     } else {
         scope = _new_reference_scope(s, r->scope);
         if (!r->parameters || !r->parameters->next) return scope;
