@@ -423,10 +423,12 @@ inline bool _native_stack_low(lm_interpreter_t* s) { return _native_stack_used(s
 // Calls stop an eighth short of the budget, so that recursion ends as a
 // call-stack overflow rather than in whichever expression happens to find
 // the stack spent.
+// Every call asks, so the limit is kept as the address it stands at.
 inline bool _call_stack_low(lm_interpreter_t* s) {
-    return _native_stack_used(s) > s->stack_budget - s->stack_budget / 8;
+    return (uintptr_t)__builtin_frame_address(0) < (uintptr_t)s->call_stack_floor;
 }
-size_t _stack_budget(lm_interpreter_t* s);
+// Measures the native stack from base on, which a null base stops.
+void _measure_stack_from(lm_interpreter_t* s, char* base);
 lm_func_t _find_func(lm_interpreter_t* s, const char* name, bool* via_module);
 char* _generate_func_name(lm_interpreter_t* s, const char* name, bool with_module);
 int _ht_destroy_module_func_list(void* data, void* extra);
