@@ -104,15 +104,16 @@ typedef struct _bound_args_t {
 } _bound_args_t;
 
 // Only the first count values are ever read, so neither the record nor its
-// values need clearing up front.
+// values need clearing up front. A list short enough for the record's own
+// values needs no block.
 static void _start_bound(_bound_args_t* bound) {
-    bound->values = nullptr;
+    bound->values = bound->inline_values;
     bound->count = 0;
     bound->extra = nullptr;
 }
 
 static void _reserve_values(_bound_args_t* bound, unsigned named) {
-    bound->values = named <= _INLINE_ARGS ? bound->inline_values : (_object_t*)lm_malloc(sizeof(_object_t) * named);
+    if (named > _INLINE_ARGS) bound->values = (_object_t*)lm_malloc(sizeof(_object_t) * named);
 }
 
 
@@ -251,7 +252,7 @@ static bool _outer_used_up(lm_interpreter_t* s, bool from_outer) {
 static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _bound_args_t* bound,
                          bool evaluate_first) {
     unsigned named = r->named_parameters;
-    if (named) _reserve_values(bound, named);
+    _reserve_values(bound, named);
     int result = LM_FUNC_OK;
     bool stop = false;
     while (!stop && bound->count < named) {
@@ -380,7 +381,7 @@ static int _bind_lone_arguments(lm_interpreter_t* s, _ls_node_t* site, _routine_
     unsigned shape = _node_object(site)->call_shape;
     unsigned count = r->named_parameters;
     if (shape != count + _SHAPE_LONE || r->variadic || s->pending_argument) return _NO_NUMBER_DELIVERED;
-    if (count) _reserve_values(bound, count);
+    _reserve_values(bound, count);
     // Without arguments the close bracket follows the open one.
     _ls_node_t* token = site->next->next;
     _ls_node_t* close = token;
@@ -1002,7 +1003,7 @@ static void _hold_value(lm_value_t* dst, const lm_value_t* src) {
 
 static void _bind_values(_routine_t* r, const lm_value_t* args, unsigned argc, _bound_args_t* bound) {
     unsigned named = r->named_parameters;
-    if (named) _reserve_values(bound, named);
+    _reserve_values(bound, named);
     unsigned i = 0;
     for (; i < argc && i < named; ++i) {
         lm_value_t held;
