@@ -123,15 +123,14 @@ static void _value_as_argument(lm_value_t* value, _object_t* arg) {
     arg->is_ref = arg->type == _KIND_ROUTINE && arg->data.routine->type != _ROUTINE_LAMBDA;
 }
 
-// Moves an argument into a cleared object; the argument is nil after. A
-// number's value is its first four bytes, and nothing reads the rest of an
-// argument that holds one.
+// Moves an argument into a cleared object; nothing reads the argument
+// after. A number's value is its first four bytes, and nothing reads the
+// rest of an argument that holds one.
 static void _move_argument(_object_t* arg, _object_t* into) {
     into->type = arg->type;
     into->is_ref = arg->is_ref;
     if (_is_number_kind(arg->type)) memcpy(&into->data, &arg->data, 4);
     else memcpy(&into->data, &arg->data, sizeof(into->data));
-    arg->type = _KIND_NIL;
 }
 
 // A taken argument is nil, which leaves nothing to drop.
@@ -815,7 +814,6 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
     _class_t* saved_class = s->current_class;
     s->last_routine = r;
     s->var_args = bound->extra;
-    bound->extra = nullptr;
     _ps_push(&s->call_trace, r->name);
     _ps_push(&s->sub_stack, return_point);
     unsigned depth = s->sub_stack.count;
@@ -837,7 +835,7 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
         _enter_scope(s, scope);
     }
     uint64_t entered = _name_generation_now();
-    // Binding leaves every argument nil: only a long list's block is left.
+    // Binding takes every argument: only a long list's block is left.
     _bind_parameters(frame, r, bound);
     if (bound->values != bound->inline_values) lm_free(bound->values);
     int result = _run_body(s, r, return_point);
