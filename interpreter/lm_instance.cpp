@@ -632,13 +632,17 @@ static size_t _stack_budget(lm_interpreter_t* s) {
     return size < (64u << 20) ? size : (64u << 20);
 }
 
+// The address budget bytes below base, or null when the stack cannot reach
+// so far down.
+static char* _stack_floor(char* base, size_t budget) {
+    return base && (uintptr_t)base > budget ? base - budget : nullptr;
+}
+
 void _measure_stack_from(lm_interpreter_t* s, char* base) {
     s->stack_base = base;
-    s->call_stack_floor = nullptr;
-    if (!base) return;
-    s->stack_budget = _stack_budget(s);
-    size_t call_budget = s->stack_budget - s->stack_budget / 8;
-    if ((uintptr_t)base > call_budget) s->call_stack_floor = base - call_budget;
+    if (base) s->stack_budget = _stack_budget(s);
+    s->stack_floor = _stack_floor(base, s->stack_budget);
+    s->call_stack_floor = _stack_floor(base, s->stack_budget - s->stack_budget / 8);
 }
 
 int lm_run(lm_interpreter_t* s, bool clear_parser) {
