@@ -449,6 +449,11 @@ struct lm_interpreter_t {
     // much of it nested evaluations and calls may use.
     char* stack_base;
     size_t stack_budget;
+    // The stack addresses below which nested evaluations stop (the budget's
+    // end) and calls are refused (an eighth of the budget short of it);
+    // null while nothing is measured.
+    char* stack_floor;
+    char* call_stack_floor;
     // The size of the stack runs start on when it is not the thread's own
     // (a coroutine's fiber); 0 for the thread's.
     size_t stack_size;

@@ -284,7 +284,7 @@ int lm_fork(lm_interpreter_t** out, lm_interpreter_t* src, bool track) {
     // A fork starts its own runs, possibly on another stack: nothing of the
     // source's evaluation depth or stack measure applies to it.
     fork->eval_depth = 0;
-    fork->stack_base = nullptr;
+    _measure_stack_from(fork, nullptr);
     fork->stack_size = 0;
     fork->forked_from = src;
     if (track) {
@@ -619,7 +619,7 @@ static _ls_node_t* _run_start(lm_interpreter_t* s) {
 // thread's stack, or the one the host named for this interpreter.
 static int _run_program(lm_interpreter_t* s, bool clear_parser);
 
-size_t _stack_budget(lm_interpreter_t* s) {
+static size_t _stack_budget(lm_interpreter_t* s) {
     size_t size = 8u << 20;
     pthread_attr_t attr;
     if (s->stack_size) {
@@ -632,15 +632,25 @@ size_t _stack_budget(lm_interpreter_t* s) {
     return size < (64u << 20) ? size : (64u << 20);
 }
 
+// The address budget bytes below base, or null when the stack cannot reach
+// so far down.
+static char* _stack_floor(char* base, size_t budget) {
+    return base && (uintptr_t)base > budget ? base - budget : nullptr;
+}
+
+void _measure_stack_from(lm_interpreter_t* s, char* base) {
+    s->stack_base = base;
+    if (base) s->stack_budget = _stack_budget(s);
+    s->stack_floor = _stack_floor(base, s->stack_budget);
+    s->call_stack_floor = _stack_floor(base, s->stack_budget - s->stack_budget / 8);
+}
+
 int lm_run(lm_interpreter_t* s, bool clear_parser) {
     if (!s) return LM_FUNC_ERR;
     bool outermost = s->stack_base == nullptr;
-    if (outermost) {
-        s->stack_base = (char*)__builtin_frame_address(0);
-        s->stack_budget = _stack_budget(s);
-    }
+    if (outermost) _measure_stack_from(s, (char*)__builtin_frame_address(0));
     int result = _run_program(s, clear_parser);
-    if (outermost) s->stack_base = nullptr;
+    if (outermost) _measure_stack_from(s, nullptr);
     return result;
 }
 

@@ -419,14 +419,17 @@ inline size_t _native_stack_used(lm_interpreter_t* s) {
     char* here = (char*)__builtin_frame_address(0);
     return s->stack_base && here < s->stack_base ? (size_t)(s->stack_base - here) : 0;
 }
-inline bool _native_stack_low(lm_interpreter_t* s) { return _native_stack_used(s) > s->stack_budget; }
+// Asked so often that each limit is kept as the address it stands at.
+inline bool _below_stack_floor(char* floor) {
+    return (uintptr_t)__builtin_frame_address(0) < (uintptr_t)floor;
+}
+inline bool _native_stack_low(lm_interpreter_t* s) { return _below_stack_floor(s->stack_floor); }
 // Calls stop an eighth short of the budget, so that recursion ends as a
 // call-stack overflow rather than in whichever expression happens to find
 // the stack spent.
-inline bool _call_stack_low(lm_interpreter_t* s) {
-    return _native_stack_used(s) > s->stack_budget - s->stack_budget / 8;
-}
-size_t _stack_budget(lm_interpreter_t* s);
+inline bool _call_stack_low(lm_interpreter_t* s) { return _below_stack_floor(s->call_stack_floor); }
+// Measures the native stack from base on, which a null base stops.
+void _measure_stack_from(lm_interpreter_t* s, char* base);
 lm_func_t _find_func(lm_interpreter_t* s, const char* name, bool* via_module);
 char* _generate_func_name(lm_interpreter_t* s, const char* name, bool with_module);
 int _ht_destroy_module_func_list(void* data, void* extra);
@@ -1055,9 +1058,12 @@ void lmp_on_post_gc(lm_interpreter_t* s, void* table);
 // The number one token that makes a whole expression on its own comes to,
 // read without an evaluation: a literal the evaluator has marked constant,
 // or a plain variable holding a number, under the same depth checks. Null
-// when the evaluator has to work it out (or refuse it).
+// when the evaluator has to work it out (or refuse it). The stack used is
+// worked out from its base here, not compared with the floor: the counted
+// loop that inlines this comes out one instruction a pass shorter that way.
 [[gnu::always_inline]] inline bool _lone_reading_allowed(lm_interpreter_t* s) {
-    return s->eval_depth < _MAX_EVAL_DEPTH && s->running_context->calc_depth == -1 && !_native_stack_low(s);
+    return s->eval_depth < _MAX_EVAL_DEPTH && s->running_context->calc_depth == -1 &&
+           _native_stack_used(s) <= s->stack_budget;
 }
 [[gnu::always_inline]] inline _object_t* _lone_variable_number(lm_interpreter_t* s, _object_t* token) {
     _object_t* value = _follow_var(_resolve_name_token(s, token));

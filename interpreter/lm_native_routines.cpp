@@ -172,8 +172,7 @@ int lm_eval_routine(lm_interpreter_t* s, void** l, lm_value_t val, lm_value_t* a
     if (val.type != LM_TYPE_ROUTINE || !val.value.routine) return lm_raise_error(s, l, LM_ROUTINE_EXPECTED, LM_FUNC_ERR);
     bool outermost = s->stack_base == nullptr;
     if (outermost) {
-        s->stack_base = (char*)__builtin_frame_address(0);
-        s->stack_budget = _stack_budget(s);
+        _measure_stack_from(s, (char*)__builtin_frame_address(0));
         s->error_handled = false;
     }
     // What the caller's scope already holds (a native function's pushed
@@ -192,6 +191,6 @@ int lm_eval_routine(lm_interpreter_t* s, void** l, lm_value_t val, lm_value_t* a
         if (result >= LM_EXTENDED_ABORT_BASE && s->last_error == LM_SUCCESS) s->last_error = LM_EXTENDED_ABORT;
         if (result != LM_FUNC_OK) _report_error(s, result);
     }
-    if (outermost) s->stack_base = nullptr;
+    if (outermost) _measure_stack_from(s, nullptr);
     return result;
 }

@@ -104,15 +104,16 @@ typedef struct _bound_args_t {
 } _bound_args_t;
 
 // Only the first count values are ever read, so neither the record nor its
-// values need clearing up front.
+// values need clearing up front. A list short enough for the record's own
+// values needs no block.
 static void _start_bound(_bound_args_t* bound) {
-    bound->values = nullptr;
+    bound->values = bound->inline_values;
     bound->count = 0;
     bound->extra = nullptr;
 }
 
 static void _reserve_values(_bound_args_t* bound, unsigned named) {
-    bound->values = named <= _INLINE_ARGS ? bound->inline_values : (_object_t*)lm_malloc(sizeof(_object_t) * named);
+    if (named > _INLINE_ARGS) bound->values = (_object_t*)lm_malloc(sizeof(_object_t) * named);
 }
 
 
@@ -122,15 +123,14 @@ static void _value_as_argument(lm_value_t* value, _object_t* arg) {
     arg->is_ref = arg->type == _KIND_ROUTINE && arg->data.routine->type != _ROUTINE_LAMBDA;
 }
 
-// Moves an argument into a cleared object; the argument is nil after. A
-// number's value is its first four bytes, and nothing reads the rest of an
-// argument that holds one.
+// Moves an argument into a cleared object; nothing reads the argument
+// after. A number's value is its first four bytes, and nothing reads the
+// rest of an argument that holds one.
 static void _move_argument(_object_t* arg, _object_t* into) {
     into->type = arg->type;
     into->is_ref = arg->is_ref;
     if (_is_number_kind(arg->type)) memcpy(&into->data, &arg->data, 4);
     else memcpy(&into->data, &arg->data, sizeof(into->data));
-    arg->type = _KIND_NIL;
 }
 
 // A taken argument is nil, which leaves nothing to drop.
@@ -251,7 +251,7 @@ static bool _outer_used_up(lm_interpreter_t* s, bool from_outer) {
 static int _collect_args(lm_interpreter_t* s, _ls_node_t** ast, _routine_t* r, _bound_args_t* bound,
                          bool evaluate_first) {
     unsigned named = r->named_parameters;
-    if (named) _reserve_values(bound, named);
+    _reserve_values(bound, named);
     int result = LM_FUNC_OK;
     bool stop = false;
     while (!stop && bound->count < named) {
@@ -380,7 +380,7 @@ static int _bind_lone_arguments(lm_interpreter_t* s, _ls_node_t* site, _routine_
     unsigned shape = _node_object(site)->call_shape;
     unsigned count = r->named_parameters;
     if (shape != count + _SHAPE_LONE || r->variadic || s->pending_argument) return _NO_NUMBER_DELIVERED;
-    if (count) _reserve_values(bound, count);
+    _reserve_values(bound, count);
     // Without arguments the close bracket follows the open one.
     _ls_node_t* token = site->next->next;
     _ls_node_t* close = token;
@@ -484,6 +484,14 @@ static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _r
     }
 }
 
+// A kept reference scope was kept with no lambda referring to it, and its
+// value was handed over after, which leaves it nil; its link to the chain
+// is set as it is entered. What the body may have left is renewed.
+[[gnu::always_inline]] static inline void _renew_kept_scope(_running_context_t* scope) {
+    scope->next_loop_var = nullptr;
+    scope->calc_depth = -1;
+}
+
 // A recursive call of a routine enters a reference scope standing for the
 // routine's own, with a table of parameter copies when it has parameters. A
 // kept frame, which only a routine with parameters has, comes with the
@@ -497,7 +505,7 @@ static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _r
     if (frame) {
         scope = frame->scope;
         frame->scope = nullptr;
-        _renew_reference_scope(scope);
+        _renew_kept_scope(scope);
     } else {
         scope = _new_reference_scope(s, r->scope);
         if (!r->parameters || !r->parameters->next) return scope;
@@ -806,7 +814,6 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
     _class_t* saved_class = s->current_class;
     s->last_routine = r;
     s->var_args = bound->extra;
-    bound->extra = nullptr;
     _ps_push(&s->call_trace, r->name);
     _ps_push(&s->sub_stack, return_point);
     unsigned depth = s->sub_stack.count;
@@ -828,7 +835,7 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
         _enter_scope(s, scope);
     }
     uint64_t entered = _name_generation_now();
-    // Binding leaves every argument nil: only a long list's block is left.
+    // Binding takes every argument: only a long list's block is left.
     _bind_parameters(frame, r, bound);
     if (bound->values != bound->inline_values) lm_free(bound->values);
     int result = _run_body(s, r, return_point);
@@ -994,7 +1001,7 @@ static void _hold_value(lm_value_t* dst, const lm_value_t* src) {
 
 static void _bind_values(_routine_t* r, const lm_value_t* args, unsigned argc, _bound_args_t* bound) {
     unsigned named = r->named_parameters;
-    if (named) _reserve_values(bound, named);
+    _reserve_values(bound, named);
     unsigned i = 0;
     for (; i < argc && i < named; ++i) {
         lm_value_t held;
