@@ -167,6 +167,13 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
            held == _OBJ_BOOL_FALSE->data.variable->data;
 }
 
+// Whether an assignment through token keeps a dotted name's own copy of
+// what target takes, which only the general store makes.
+static bool _keeps_dotted_copy(_object_t* token, _object_t* target) {
+    _var_t* own = token->data.variable;
+    return target != token && own->path == 1 && own->dots;
+}
+
 // The general run of an assignment the statement may run as a whole from
 // then on, out of line so that the others keep their tail call.
 [[gnu::noinline]] static int _assign_number_remembered(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token,
@@ -184,8 +191,7 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
 // operand that is no number. Out of line, so that other values pay nothing
 // for its frame.
 [[gnu::noinline]] static int _assign_number(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token, _object_t* target) {
-    _var_t* own = token->data.variable;
-    if (target != token && own->path == 1 && own->dots) return _NO_NUMBER_DELIVERED;
+    if (_keeps_dotted_copy(token, target)) return _NO_NUMBER_DELIVERED;
     _object_t* slot = target->data.variable->data;
     if (slot->type != _KIND_INTEGER && slot->type != _KIND_REAL && slot->type != _KIND_NIL) return _NO_NUMBER_DELIVERED;
     const _expr_plan_t* plan = (const _expr_plan_t*)(*ast)->extra;
@@ -198,44 +204,25 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
 // class's own, which an instance's method must not change. The name's dot
 // count was taken when it was made.
 [[gnu::always_inline]] static inline void _store_evaluated(_object_t* token, _object_t* target, _object_t* val) {
-    _var_t* own = token->data.variable;
-    if (target == token || own->path != 1 || !own->dots) {
+    if (!_keeps_dotted_copy(token, target)) {
         _store_into_var(target->data.variable, val);
     } else {
         _object_t copy;
         _copy_borrowed(_follow_var(val), &copy);
         _store_into_var(target->data.variable, val);
-        _store_into_var(own, &copy);
+        _store_into_var(token->data.variable, &copy);
     }
     if (val->type != _KIND_NIL) _dispose_object(val);
 }
 
-// A lone call's number (s = f(s)) goes straight into the variable once the
-// call is over, when the variable owns nothing then: it is what storing the
-// evaluated value would leave there. Anything else the call comes to is
-// stored as any value is. _NO_NUMBER_DELIVERED, with nothing done, for a
-// dotted name's copy or an expression that is no ready lone call. Inline,
-// so that the call runs one native frame above the statement's.
-[[gnu::always_inline]] static inline int _assign_call_number(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token,
-                                                             _object_t* target, _object_t* held) {
-    _var_t* own = token->data.variable;
-    if (target != token && own->path == 1 && own->dots) return _NO_NUMBER_DELIVERED;
-    _clear_held(held);
-    _number_t number;
-    number.type = _KIND_NIL;
-    int result = _calc_lone_call_number(s, ast, held, &number);
-    if (result == _NO_NUMBER_DELIVERED) return result;
-    if (result != LM_FUNC_OK) {
-        _dispose_object(held);
-        return result;
-    }
-    _object_t* slot = target->data.variable->data;
-    if (number.type != _KIND_NIL && _owns_nothing(slot)) {
-        _store_plain_number(&number, slot);
-        return LM_FUNC_OK;
-    }
-    if (number.type != _KIND_NIL) _store_plain_number(&number, held);
-    _store_evaluated(token, target, held);
+void _store_assigned_value(_object_t* token, _object_t* target, _object_t* val) {
+    _store_evaluated(token, target, val);
+}
+
+int _assign_evaluated(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token, _object_t* target) {
+    _object_t held;
+    if (int result = _eval_into(s, ast, &held)) return result;
+    _store_evaluated(token, target, &held);
     return LM_FUNC_OK;
 }
 
@@ -247,17 +234,13 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
     *ast = (*ast)->next;
     int result = _expect_assign(s, ast);
     if (result != LM_FUNC_OK) return result;
-    _object_t held;
     if (_has_numeric_plan(*ast)) {
         result = _assign_number(s, ast, token, target);
         if (result != _NO_NUMBER_DELIVERED) return result;
-    } else if (_makes_calls(*ast)) {
-        result = _assign_call_number(s, ast, token, target, &held);
-        if (result != _NO_NUMBER_DELIVERED) return result;
+    } else if (_makes_calls(*ast) && !_keeps_dotted_copy(token, target)) {
+        return _assign_lone_call(s, ast, token, target);
     }
-    if ((result = _eval_into(s, ast, &held)) != LM_FUNC_OK) return result;
-    _store_evaluated(token, target, &held);
-    return LM_FUNC_OK;
+    return _assign_evaluated(s, ast, token, target);
 }
 
 // TRUE and FALSE themselves are refused by _assign_resolved, whatever the
