@@ -132,14 +132,18 @@ static int _assign_dict_entry(lm_interpreter_t* s, _ls_node_t** ast, _object_t* 
     return _handle_error_on_obj(s, (lm_error_e)error, s->source_file, target, LM_FUNC_ERR);
 }
 
-[[gnu::always_inline]] static inline _object_t* _resolve_target(lm_interpreter_t* s, _object_t* token) {
+static _object_t* _var_or_token(_object_t* found, _object_t* token) {
+    return (found && found->type == _KIND_VAR) ? found : token;
+}
+
+// The variable a plain name stands for when the name remembers it, or null
+// for the look-up to find it. A remembered answer with no instance on its
+// path is what the look-up would answer.
+[[gnu::always_inline]] static inline _object_t* _remembered_target(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
     if (var->is_me) return token;
-    // A remembered answer with no instance on its path is what the look-up
-    // would answer, without the call.
     _name_cache_t* cache = &var->cache;
-    _object_t* found = !cache->via && _name_cache_current(s, cache) ? cache->found : _look_up_var_name(s, var, 1);
-    return (found && found->type == _KIND_VAR) ? found : token;
+    return !cache->via && _name_cache_current(s, cache) ? _var_or_token(cache->found, token) : nullptr;
 }
 
 [[gnu::always_inline]] static inline void _store_into_var(_var_t* var, _object_t* val) {
@@ -234,20 +238,21 @@ int _assign_evaluated(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token, _
     *ast = (*ast)->next;
     int result = _expect_assign(s, ast);
     if (result != LM_FUNC_OK) return result;
-    if (_has_numeric_plan(*ast)) {
-        result = _assign_number(s, ast, token, target);
-        if (result != _NO_NUMBER_DELIVERED) return result;
-    } else if (_makes_calls(*ast) && !_keeps_dotted_copy(token, target)) {
-        return _assign_lone_call(s, ast, token, target);
+    // Only a numeric plan's number comes back here: other values leave
+    // this frame for the one that stores them.
+    if (!_has_numeric_plan(*ast)) {
+        if (_makes_calls(*ast) && !_keeps_dotted_copy(token, target)) return _assign_lone_call(s, ast, token, target);
+        return _assign_evaluated(s, ast, token, target);
     }
-    return _assign_evaluated(s, ast, token, target);
+    result = _assign_number(s, ast, token, target);
+    return result != _NO_NUMBER_DELIVERED ? result : _assign_evaluated(s, ast, token, target);
 }
 
 // TRUE and FALSE themselves are refused by _assign_resolved, whatever the
-// look-up finds for their names. Inline, so that a statement that assigns a
-// plain variable, the commonest of all, makes one call to get here.
-[[gnu::always_inline]] static inline int _assign_variable(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token) {
-    return _assign_resolved(s, ast, token, _resolve_target(s, token));
+// look-up finds for their names. Out of line, so that a name that
+// remembers its variable, nearly every one, needs no frame to get there.
+[[gnu::noinline]] static int _assign_looked_up(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token) {
+    return _assign_resolved(s, ast, token, _var_or_token(_look_up_var_name(s, token->data.variable, 1), token));
 }
 
 // An assignment to what named stands for: an element when a bracket
@@ -265,7 +270,12 @@ static int _assign_to(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target, 
     return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, target, LM_FUNC_ERR);
 }
 
-int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l) { return _assign_variable(s, l, _node_object(*l)); }
+// The cursor is always at the variable's token.
+int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l) {
+    _object_t* token = (_object_t*)(*l)->data;
+    _object_t* target = _remembered_target(s, token);
+    return target ? _assign_resolved(s, l, token, target) : _assign_looked_up(s, l, token);
+}
 
 int _assign_array_element(lm_interpreter_t* s, _ls_node_t** l) { return _assign_array_cell(s, l, _node_object(*l)); }
 
