@@ -7,10 +7,20 @@
 
 static bool _is_node_func(_ls_node_t* node, lm_func_t fn) { return node && _is_func(_node_object(node), fn); }
 
-static int _expect_assign(lm_interpreter_t* s, _ls_node_t** ast) {
-    if (!_is_node_func(*ast, _core_equal)) return _handle_error_at_node(s, LM_ASSIGN_OPERATOR_EXPECTED, *ast, LM_FUNC_ERR);
+// Steps over the "=" at the cursor; false, with the cursor left there,
+// when there is none.
+static bool _step_over_assign(_ls_node_t** ast) {
+    if (!_is_node_func(*ast, _core_equal)) return false;
     *ast = (*ast)->next;
-    return LM_FUNC_OK;
+    return true;
+}
+
+static int _assign_expected(lm_interpreter_t* s, _ls_node_t** ast) {
+    return _handle_error_at_node(s, LM_ASSIGN_OPERATOR_EXPECTED, *ast, LM_FUNC_ERR);
+}
+
+static int _expect_assign(lm_interpreter_t* s, _ls_node_t** ast) {
+    return _step_over_assign(ast) ? LM_FUNC_OK : _assign_expected(s, ast);
 }
 
 // Clears an object field by field, which compilers store directly where
@@ -236,15 +246,16 @@ int _assign_evaluated(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token, _
     if (_is_bool_constant(token, target))
         return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, token, LM_FUNC_ERR);
     *ast = (*ast)->next;
-    int result = _expect_assign(s, ast);
-    if (result != LM_FUNC_OK) return result;
+    // The error's answer is the statement's, so that its report leaves this
+    // frame too.
+    if (!_step_over_assign(ast)) return _assign_expected(s, ast);
     // Only a numeric plan's number comes back here: other values leave
     // this frame for the one that stores them.
     if (!_has_numeric_plan(*ast)) {
         if (_makes_calls(*ast) && !_keeps_dotted_copy(token, target)) return _assign_lone_call(s, ast, token, target);
         return _assign_evaluated(s, ast, token, target);
     }
-    result = _assign_number(s, ast, token, target);
+    int result = _assign_number(s, ast, token, target);
     return result != _NO_NUMBER_DELIVERED ? result : _assign_evaluated(s, ast, token, target);
 }
 
