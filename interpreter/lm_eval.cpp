@@ -1639,13 +1639,19 @@ static bool _is_lone_call_plan(const _expr_plan_t* plan) {
 // that needs none of the scan's first checks. Such a plan (a numeric form or
 // calls over numbers) never starts with a string or stands for a lone
 // variable, so of the checks the full evaluation makes first only a
-// constant's, the operand limit's and the depth's apply.
+// constant's, the operand limit's and the depth's apply: _plan_may_run
+// asks them of a plan known to have such a form.
+static bool _plan_may_run(lm_interpreter_t* s, _ls_node_t* ast) {
+    if (_node_object(ast)->is_const) return false;
+    bool limited = s->running_context->calc_depth != -1;
+    return !limited && s->eval_depth < _MAX_EVAL_DEPTH && !_native_stack_low(s);
+}
+
 static const _expr_plan_t* _ready_plan(lm_interpreter_t* s, _ls_node_t* ast) {
     // The mark of an expression without a plan has neither form.
     const _expr_plan_t* plan = (const _expr_plan_t*)ast->extra;
-    if (!plan || !(plan->number_count || plan->calls_numbers) || _node_object(ast)->is_const) return nullptr;
-    bool limited = s->running_context->calc_depth != -1;
-    return limited || s->eval_depth >= _MAX_EVAL_DEPTH || _native_stack_low(s) ? nullptr : plan;
+    if (!plan || !(plan->number_count || plan->calls_numbers)) return nullptr;
+    return _plan_may_run(s, ast) ? plan : nullptr;
 }
 
 // The number a ready numeric plan makes, delivered straight into val (an
@@ -1683,8 +1689,8 @@ int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _num
 }
 
 int _assign_lone_call(lm_interpreter_t* s, _ls_node_t** l, _object_t* token, _object_t* target) {
-    const _expr_plan_t* plan = _ready_plan(s, *l);
-    if (!plan || plan->number_count || !_is_lone_call_plan(plan)) return _assign_evaluated(s, l, token, target);
+    const _expr_plan_t* plan = (const _expr_plan_t*)(*l)->extra;
+    if (!_is_lone_call_plan(plan) || !_plan_may_run(s, *l)) return _assign_evaluated(s, l, token, target);
     // Nil owns nothing to dispose of if the call fails.
     _object_t held;
     held.type = _KIND_NIL;
