@@ -7,10 +7,20 @@
 
 static bool _is_node_func(_ls_node_t* node, lm_func_t fn) { return node && _is_func(_node_object(node), fn); }
 
-static int _expect_assign(lm_interpreter_t* s, _ls_node_t** ast) {
-    if (!_is_node_func(*ast, _core_equal)) return _handle_error_at_node(s, LM_ASSIGN_OPERATOR_EXPECTED, *ast, LM_FUNC_ERR);
+// Steps over the "=" at the cursor; false, with the cursor left there,
+// when there is none.
+static bool _step_over_assign(_ls_node_t** ast) {
+    if (!_is_node_func(*ast, _core_equal)) return false;
     *ast = (*ast)->next;
-    return LM_FUNC_OK;
+    return true;
+}
+
+static int _assign_expected(lm_interpreter_t* s, _ls_node_t** ast) {
+    return _handle_error_at_node(s, LM_ASSIGN_OPERATOR_EXPECTED, *ast, LM_FUNC_ERR);
+}
+
+static int _expect_assign(lm_interpreter_t* s, _ls_node_t** ast) {
+    return _step_over_assign(ast) ? LM_FUNC_OK : _assign_expected(s, ast);
 }
 
 // Clears an object field by field, which compilers store directly where
@@ -132,14 +142,18 @@ static int _assign_dict_entry(lm_interpreter_t* s, _ls_node_t** ast, _object_t* 
     return _handle_error_on_obj(s, (lm_error_e)error, s->source_file, target, LM_FUNC_ERR);
 }
 
-[[gnu::always_inline]] static inline _object_t* _resolve_target(lm_interpreter_t* s, _object_t* token) {
+static _object_t* _var_or_token(_object_t* found, _object_t* token) {
+    return (found && found->type == _KIND_VAR) ? found : token;
+}
+
+// The variable a plain name stands for when the name remembers it, or null
+// for the look-up to find it. A remembered answer with no instance on its
+// path is what the look-up would answer.
+[[gnu::always_inline]] static inline _object_t* _remembered_target(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
     if (var->is_me) return token;
-    // A remembered answer with no instance on its path is what the look-up
-    // would answer, without the call.
     _name_cache_t* cache = &var->cache;
-    _object_t* found = !cache->via && _name_cache_current(s, cache) ? cache->found : _look_up_var_name(s, var, 1);
-    return (found && found->type == _KIND_VAR) ? found : token;
+    return !cache->via && _name_cache_current(s, cache) ? _var_or_token(cache->found, token) : nullptr;
 }
 
 [[gnu::always_inline]] static inline void _store_into_var(_var_t* var, _object_t* val) {
@@ -167,6 +181,13 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
            held == _OBJ_BOOL_FALSE->data.variable->data;
 }
 
+// Whether an assignment through token keeps a dotted name's own copy of
+// what target takes, which only the general store makes.
+static bool _keeps_dotted_copy(_object_t* token, _object_t* target) {
+    _var_t* own = token->data.variable;
+    return target != token && own->path == 1 && own->dots;
+}
+
 // The general run of an assignment the statement may run as a whole from
 // then on, out of line so that the others keep their tail call.
 [[gnu::noinline]] static int _assign_number_remembered(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token,
@@ -184,8 +205,7 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
 // operand that is no number. Out of line, so that other values pay nothing
 // for its frame.
 [[gnu::noinline]] static int _assign_number(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token, _object_t* target) {
-    _var_t* own = token->data.variable;
-    if (target != token && own->path == 1 && own->dots) return _NO_NUMBER_DELIVERED;
+    if (_keeps_dotted_copy(token, target)) return _NO_NUMBER_DELIVERED;
     _object_t* slot = target->data.variable->data;
     if (slot->type != _KIND_INTEGER && slot->type != _KIND_REAL && slot->type != _KIND_NIL) return _NO_NUMBER_DELIVERED;
     const _expr_plan_t* plan = (const _expr_plan_t*)(*ast)->extra;
@@ -198,44 +218,25 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
 // class's own, which an instance's method must not change. The name's dot
 // count was taken when it was made.
 [[gnu::always_inline]] static inline void _store_evaluated(_object_t* token, _object_t* target, _object_t* val) {
-    _var_t* own = token->data.variable;
-    if (target == token || own->path != 1 || !own->dots) {
+    if (!_keeps_dotted_copy(token, target)) {
         _store_into_var(target->data.variable, val);
     } else {
         _object_t copy;
         _copy_borrowed(_follow_var(val), &copy);
         _store_into_var(target->data.variable, val);
-        _store_into_var(own, &copy);
+        _store_into_var(token->data.variable, &copy);
     }
     if (val->type != _KIND_NIL) _dispose_object(val);
 }
 
-// A lone call's number (s = f(s)) goes straight into the variable once the
-// call is over, when the variable owns nothing then: it is what storing the
-// evaluated value would leave there. Anything else the call comes to is
-// stored as any value is. _NO_NUMBER_DELIVERED, with nothing done, for a
-// dotted name's copy or an expression that is no ready lone call. Inline,
-// so that the call runs one native frame above the statement's.
-[[gnu::always_inline]] static inline int _assign_call_number(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token,
-                                                             _object_t* target, _object_t* held) {
-    _var_t* own = token->data.variable;
-    if (target != token && own->path == 1 && own->dots) return _NO_NUMBER_DELIVERED;
-    _clear_held(held);
-    _number_t number;
-    number.type = _KIND_NIL;
-    int result = _calc_lone_call_number(s, ast, held, &number);
-    if (result == _NO_NUMBER_DELIVERED) return result;
-    if (result != LM_FUNC_OK) {
-        _dispose_object(held);
-        return result;
-    }
-    _object_t* slot = target->data.variable->data;
-    if (number.type != _KIND_NIL && _owns_nothing(slot)) {
-        _store_plain_number(&number, slot);
-        return LM_FUNC_OK;
-    }
-    if (number.type != _KIND_NIL) _store_plain_number(&number, held);
-    _store_evaluated(token, target, held);
+void _store_assigned_value(_object_t* token, _object_t* target, _object_t* val) {
+    _store_evaluated(token, target, val);
+}
+
+int _assign_evaluated(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token, _object_t* target) {
+    _object_t held;
+    if (int result = _eval_into(s, ast, &held)) return result;
+    _store_evaluated(token, target, &held);
     return LM_FUNC_OK;
 }
 
@@ -245,26 +246,24 @@ static bool _is_bool_constant(_object_t* token, _object_t* target) {
     if (_is_bool_constant(token, target))
         return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, token, LM_FUNC_ERR);
     *ast = (*ast)->next;
-    int result = _expect_assign(s, ast);
-    if (result != LM_FUNC_OK) return result;
-    _object_t held;
-    if (_has_numeric_plan(*ast)) {
-        result = _assign_number(s, ast, token, target);
-        if (result != _NO_NUMBER_DELIVERED) return result;
-    } else if (_makes_calls(*ast)) {
-        result = _assign_call_number(s, ast, token, target, &held);
-        if (result != _NO_NUMBER_DELIVERED) return result;
+    // The error's answer is the statement's, so that its report leaves this
+    // frame too.
+    if (!_step_over_assign(ast)) return _assign_expected(s, ast);
+    // Only a numeric plan's number comes back here: other values leave
+    // this frame for the one that stores them.
+    if (!_has_numeric_plan(*ast)) {
+        if (_makes_calls(*ast) && !_keeps_dotted_copy(token, target)) return _assign_lone_call(s, ast, token, target);
+        return _assign_evaluated(s, ast, token, target);
     }
-    if ((result = _eval_into(s, ast, &held)) != LM_FUNC_OK) return result;
-    _store_evaluated(token, target, &held);
-    return LM_FUNC_OK;
+    int result = _assign_number(s, ast, token, target);
+    return result != _NO_NUMBER_DELIVERED ? result : _assign_evaluated(s, ast, token, target);
 }
 
 // TRUE and FALSE themselves are refused by _assign_resolved, whatever the
-// look-up finds for their names. Inline, so that a statement that assigns a
-// plain variable, the commonest of all, makes one call to get here.
-[[gnu::always_inline]] static inline int _assign_variable(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token) {
-    return _assign_resolved(s, ast, token, _resolve_target(s, token));
+// look-up finds for their names. Out of line, so that a name that
+// remembers its variable, nearly every one, needs no frame to get there.
+[[gnu::noinline]] static int _assign_looked_up(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token) {
+    return _assign_resolved(s, ast, token, _var_or_token(_look_up_var_name(s, token->data.variable, 1), token));
 }
 
 // An assignment to what named stands for: an element when a bracket
@@ -282,7 +281,12 @@ static int _assign_to(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target, 
     return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, target, LM_FUNC_ERR);
 }
 
-int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l) { return _assign_variable(s, l, _node_object(*l)); }
+// The cursor is always at the variable's token.
+int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l) {
+    _object_t* token = (_object_t*)(*l)->data;
+    _object_t* target = _remembered_target(s, token);
+    return target ? _assign_resolved(s, l, token, target) : _assign_looked_up(s, l, token);
+}
 
 int _assign_array_element(lm_interpreter_t* s, _ls_node_t** l) { return _assign_array_cell(s, l, _node_object(*l)); }
 

@@ -1405,6 +1405,13 @@ static void _deliver_call_plan_number(const _number_t* made, _object_t* val, _nu
     else _deliver_number(made, val);
 }
 
+// A caller that reads the number at once (made given) hands val with only
+// its kind set, to nil, since the number goes to made; the general run
+// delivers into val, which it takes cleared.
+static void _clear_unless_delivered(_object_t* val, const _number_t* made) {
+    if (made) memset(val, 0, sizeof(*val));
+}
+
 // A plan of one call by name (s = advance(s)), the commonest of all: the
 // call's number goes to made, or to val, as the replay below would deliver
 // it, without the values it keeps between steps.
@@ -1414,7 +1421,10 @@ static void _deliver_call_plan_number(const _number_t* made, _object_t* val, _nu
     const _plan_step_t* step = &plan->steps[0];
     _ls_node_t* start = *l;
     _routine_t* routine = _named_routine(s, step->token);
-    if (!routine) return _run_plan_from(ev, plan, 0, start, l, val);
+    if (!routine) {
+        _clear_unless_delivered(val, made);
+        return _run_plan_from(ev, plan, 0, start, l, val);
+    }
     _ls_node_t* at = step->node;
     int result = _eval_routine_call(s, &at, routine);
     if (result != LM_FUNC_OK) {
@@ -1425,6 +1435,7 @@ static void _deliver_call_plan_number(const _number_t* made, _object_t* val, _nu
     if (at != step->after || !_take_number_result(s, &number)) {
         // Before the first step there is nothing to move.
         const _call_plan_state_t none = {};
+        _clear_unless_delivered(val, made);
         return _run_after_call_in_general(ev, plan, 0, &none, at, start, l, val);
     }
     *l = plan->end;
@@ -1628,13 +1639,19 @@ static bool _is_lone_call_plan(const _expr_plan_t* plan) {
 // that needs none of the scan's first checks. Such a plan (a numeric form or
 // calls over numbers) never starts with a string or stands for a lone
 // variable, so of the checks the full evaluation makes first only a
-// constant's, the operand limit's and the depth's apply.
+// constant's, the operand limit's and the depth's apply: _plan_may_run
+// asks them of a plan known to have such a form.
+static bool _plan_may_run(lm_interpreter_t* s, _ls_node_t* ast) {
+    if (_node_object(ast)->is_const) return false;
+    bool limited = s->running_context->calc_depth != -1;
+    return !limited && s->eval_depth < _MAX_EVAL_DEPTH && !_native_stack_low(s);
+}
+
 static const _expr_plan_t* _ready_plan(lm_interpreter_t* s, _ls_node_t* ast) {
     // The mark of an expression without a plan has neither form.
     const _expr_plan_t* plan = (const _expr_plan_t*)ast->extra;
-    if (!plan || !(plan->number_count || plan->calls_numbers) || _node_object(ast)->is_const) return nullptr;
-    bool limited = s->running_context->calc_depth != -1;
-    return limited || s->eval_depth >= _MAX_EVAL_DEPTH || _native_stack_low(s) ? nullptr : plan;
+    if (!plan || !(plan->number_count || plan->calls_numbers)) return nullptr;
+    return _plan_may_run(s, ast) ? plan : nullptr;
 }
 
 // The number a ready numeric plan makes, delivered straight into val (an
@@ -1671,10 +1688,29 @@ int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _num
     return _run_any_numeric_plan(s, plan, l, number);
 }
 
-int _calc_lone_call_number(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* number) {
-    const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
-    if (!plan || plan->number_count || !_is_lone_call_plan(plan)) return _NO_NUMBER_DELIVERED;
-    return _evaluate_call_plan_by<_run_lone_call_plan>(s, plan, l, val, number);
+int _assign_lone_call(lm_interpreter_t* s, _ls_node_t** l, _object_t* token, _object_t* target) {
+    const _expr_plan_t* plan = (const _expr_plan_t*)(*l)->extra;
+    if (!_is_lone_call_plan(plan) || !_plan_may_run(s, *l)) return _assign_evaluated(s, l, token, target);
+    // Nil owns nothing to dispose of if the call fails.
+    _object_t held;
+    held.type = _KIND_NIL;
+    _number_t number = {};
+    if (int result = _evaluate_call_plan_by<_run_lone_call_plan>(s, plan, l, &held, &number)) {
+        _dispose_object(&held);
+        return result;
+    }
+    // The call may have changed what the variable holds.
+    _object_t* slot = target->data.variable->data;
+    if (number.type != _KIND_NIL && _owns_nothing(slot)) {
+        _store_plain_number(&number, slot);
+        return LM_FUNC_OK;
+    }
+    if (number.type != _KIND_NIL) {
+        memset(&held, 0, sizeof(held));
+        _store_plain_number(&number, &held);
+    }
+    _store_assigned_value(token, target, &held);
+    return LM_FUNC_OK;
 }
 
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {

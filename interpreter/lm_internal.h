@@ -637,10 +637,18 @@ inline const _expr_plan_t* _assigned_plan_at(_ls_node_t* at) {
     _ls_node_t* value = assign ? assign->next : nullptr;
     return value ? (const _expr_plan_t*)value->extra : nullptr;
 }
-// The same for a ready plan of one call by name: the call's number goes to
-// number, anything else it comes to into val, which is left alone then.
-// _NO_NUMBER_DELIVERED, with nothing done, for any other expression.
-int _calc_lone_call_number(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* number);
+// "name = value" once the cursor is past the "=": the value evaluated and
+// stored into target, the variable token names.
+int _assign_evaluated(lm_interpreter_t* s, _ls_node_t** l, _object_t* token, _object_t* target);
+// The store of that evaluated value, which val gives up.
+void _store_assigned_value(_object_t* token, _object_t* target, _object_t* val);
+// The same for a value whose plan is one of calls over numbers, with no
+// numeric form, and no dotted name's copy to keep: a ready plan of one call
+// by name (s = f(s)) runs in this frame, the call's number going straight
+// into the variable when the variable owns nothing once the call is over,
+// as storing the evaluated value would leave it; anything else is
+// evaluated and stored as any value is.
+int _assign_lone_call(lm_interpreter_t* s, _ls_node_t** l, _object_t* token, _object_t* target);
 // A number stored into an object that owns nothing, as an evaluation that
 // comes to it leaves its value: cleared but for the number.
 inline void _store_plain_number(const _number_t* number, _object_t* val) {
