@@ -1337,8 +1337,11 @@ static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
             keyword->return_shape = _return_shape_of(at);
         }
         // A number one token makes is pushed from where it stands: a number
-        // owns nothing a pop would have to hand over.
-        if (_object_t* number = _pop_lone_number(s, &at)) return _push_popped(s, (void**)&at, number);
+        // owns nothing a pop would have to hand over. A value learnt to be
+        // one operand stands right after the keyword, with no line end first.
+        bool operand = keyword->return_shape == _RETURN_SHAPE_OPERAND;
+        if (_object_t* number = operand ? _pop_operand_number(s, &at, at) : _pop_lone_number(s, &at))
+            return _push_popped(s, (void**)&at, number);
     }
     _object_t popped;
     popped.type = _KIND_NIL;
