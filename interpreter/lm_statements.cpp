@@ -473,12 +473,24 @@ static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
 }
 
 // The ELSE of a one-line IF whose condition is false; null, with *ast left
-// where the line ends, when the line has none.
+// where the line ends, when the line has none. The scan starts right after
+// the THEN; a loaded program's tokens never change, so the THEN keeps how
+// far the line end lies when no ELSE comes first, and the scans after the
+// first step there without looking at the tokens.
 static _ls_node_t* _one_line_else(_ls_node_t** ast) {
-    for (_ls_node_t* at = *ast; at; at = at->next) {
+    _object_t* then = _node_object((*ast)->prev);
+    if (unsigned rest = then->line_rest) {
+        _ls_node_t* at = *ast;
+        while (rest--) at = at->next;
+        *ast = at;
+        return nullptr;
+    }
+    unsigned steps = 0;
+    for (_ls_node_t* at = *ast; at; at = at->next, ++steps) {
         _object_t* obj = _node_object(at);
         if (_is_func(obj, _core_else)) return at;
         if (_is_eol(obj)) {
+            if (steps <= UINT8_MAX) then->line_rest = (uint8_t)steps;
             *ast = at;
             return nullptr;
         }
