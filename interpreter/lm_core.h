@@ -287,6 +287,10 @@ typedef struct _object_t {
     // was remembered as an assignment to run as a whole, a hint that
     // _fused_plan_at decides (a byte that was padding).
     uint8_t fused_hint;
+    // On a THEN's token: how many nodes on from the one after it the line
+    // ends, once a false condition's scan found no ELSE on the way; 0 while
+    // unknown (or too far to keep).
+    uint8_t line_rest;
     int source_pos;
     unsigned short source_row;
     unsigned short source_col;

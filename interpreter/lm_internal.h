@@ -1109,13 +1109,20 @@ inline _ls_node_t* _after_popped_value(lm_interpreter_t* s, _ls_node_t* ast) {
 // left alone, when the pop needs the evaluation (or takes a pending value).
 // The call path asks first, where nearly every value is a number; a native
 // function's pop, where many are not, goes straight to the evaluation.
+// The same for a value known to be the one operand at ast, where the pop
+// stands already: a RETURN whose keyword learnt so asks nothing more of the
+// tokens around it.
+inline _object_t* _pop_operand_number(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
+    _object_t* value = _lone_number(s, _node_object(ast));
+    if (!value || s->pending_argument) return nullptr;
+    *l = _after_popped_value(s, ast->next);
+    return value;
+}
 inline _object_t* _pop_lone_number(lm_interpreter_t* s, _ls_node_t** l) {
     _ls_node_t* ast = *l;
     // Line ends before the value are skipped inside brackets only; a line
     // end anywhere else makes no number.
     if (ast && _is_eol(_node_object(ast))) ast = _in_bracket_scope(s) ? _skip_eols(ast) : nullptr;
-    _object_t* value = _lone_number_at(s, ast);
-    if (!value || s->pending_argument) return nullptr;
-    *l = _after_popped_value(s, ast->next);
-    return value;
+    if (!ast || !_ends_after_operand(_node_object(ast->next))) return nullptr;
+    return _pop_operand_number(s, l, ast);
 }

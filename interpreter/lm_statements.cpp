@@ -473,12 +473,24 @@ static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
 }
 
 // The ELSE of a one-line IF whose condition is false; null, with *ast left
-// where the line ends, when the line has none.
+// where the line ends, when the line has none. The scan starts right after
+// the THEN; a loaded program's tokens never change, so the THEN keeps how
+// far the line end lies when no ELSE comes first, and the scans after the
+// first step there without looking at the tokens.
 static _ls_node_t* _one_line_else(_ls_node_t** ast) {
-    for (_ls_node_t* at = *ast; at; at = at->next) {
+    _object_t* then = _node_object((*ast)->prev);
+    if (unsigned rest = then->line_rest) {
+        _ls_node_t* at = *ast;
+        while (rest--) at = at->next;
+        *ast = at;
+        return nullptr;
+    }
+    unsigned steps = 0;
+    for (_ls_node_t* at = *ast; at; at = at->next, ++steps) {
         _object_t* obj = _node_object(at);
         if (_is_func(obj, _core_else)) return at;
         if (_is_eol(obj)) {
+            if (steps <= UINT8_MAX) then->line_rest = (uint8_t)steps;
             *ast = at;
             return nullptr;
         }
@@ -1337,8 +1349,11 @@ static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
             keyword->return_shape = _return_shape_of(at);
         }
         // A number one token makes is pushed from where it stands: a number
-        // owns nothing a pop would have to hand over.
-        if (_object_t* number = _pop_lone_number(s, &at)) return _push_popped(s, (void**)&at, number);
+        // owns nothing a pop would have to hand over. A value learnt to be
+        // one operand stands right after the keyword, with no line end first.
+        bool operand = keyword->return_shape == _RETURN_SHAPE_OPERAND;
+        if (_object_t* number = operand ? _pop_operand_number(s, &at, at) : _pop_lone_number(s, &at))
+            return _push_popped(s, (void**)&at, number);
     }
     _object_t popped;
     popped.type = _KIND_NIL;
