@@ -1096,7 +1096,8 @@ template <typename Out>
 }
 
 // A literal's or a variable's number; false for anything else.
-static bool _plain_number(lm_interpreter_t* s, const _number_code_t* code, _number_t* number) {
+[[gnu::always_inline]] static inline bool _plain_number(lm_interpreter_t* s, const _number_code_t* code,
+                                                       _number_t* number) {
     if (code->kind == _NUMBER_LITERAL) {
         *number = code->literal;
         return true;
@@ -1108,14 +1109,13 @@ static bool _plain_number(lm_interpreter_t* s, const _number_code_t* code, _numb
     return true;
 }
 
-// One operator over two literals or variables, the commonest numeric plan
-// of all (n - 1, x < 2, i MOD 100), worked out as the general run would
-// without its loops. Anything but two numbers that the operator's form
-// over numbers takes goes the general way, which starts afresh: nothing
-// here changed anything yet.
+// One operator over two literals or variables worked out as the general run
+// would without its loops. Anything but two numbers that the operator's
+// form over numbers takes goes the general way, which starts afresh:
+// nothing here changed anything yet.
 template <typename Out>
-[[gnu::noinline]] static int _run_binary_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                              Out* val) {
+[[gnu::noinline]] static int _run_any_binary_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                                  Out* val) {
     const _number_code_t* code = plan->number_code;
     const _number_code_t* apply = &code[2];
     _number_t values[2], out;
@@ -1125,6 +1125,54 @@ template <typename Out>
     *l = plan->end;
     _running_context_t* scope = s->running_context;
     if (_slot_holds_number(scope)) _clear_shown_number(scope, &out);
+    _deliver_number(&out, val);
+    return LM_FUNC_OK;
+}
+
+template <typename Number> static bool _is_integer_number(const Number* number, int* integer) {
+    if (number->type != _KIND_INTEGER) return false;
+    *integer = number->data.integer;
+    return true;
+}
+
+// A literal's or a variable's integer when the variable's name its memory
+// still answers; false, with nothing looked up, for anything else.
+[[gnu::always_inline]] static inline bool _remembered_integer(lm_interpreter_t* s, const _number_code_t* code,
+                                                              int* integer) {
+    const _number_t* literal = &code->literal;
+    if (code->kind == _NUMBER_LITERAL) return _is_integer_number(literal, integer);
+    if (_is_array_var_token(code->token)) return false;
+    _var_t* var = code->token->data.variable;
+    if (!_name_remembered(s, var)) return false;
+    // A name of anything but a variable is left to the general way.
+    _object_t* found = var->cache.found;
+    return found && found->type == _KIND_VAR && _is_integer_number(_follow_var(found), integer);
+}
+
+// Whether the plan's value goes into val as it is, with nothing to let go.
+static bool _takes_number_as_it_is(const _number_t*) { return true; }
+static bool _takes_number_as_it_is(const _object_t* val) { return _owns_nothing(val); }
+
+// One operator over two literals or variables, the commonest numeric plan
+// of all (n - 1, x < 2, i MOD 100), worked out here when both are integers
+// that the operator's integer form takes, read through names their memory
+// answers, into a value with nothing to let go while the scope's slot shows
+// no number. This way makes no call but in tail position, so that its frame
+// saves few registers; anything else goes the way above.
+template <typename Out>
+[[gnu::noinline]] static int _run_binary_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                              Out* val) {
+    const _number_code_t* code = plan->number_code;
+    const _number_code_t* apply = &code[2];
+    int first, second;
+    _number_t out;
+    if (!_remembered_integer(s, &code[0], &first) || !_remembered_integer(s, &code[1], &second) ||
+        _slot_holds_number(s->running_context) || !_takes_number_as_it_is(val))
+        return _run_any_binary_plan(s, plan, l, val);
+    bool in_order = apply->left == 0;
+    if (!_integer_operation((_number_op_e)apply->op, in_order ? first : second, in_order ? second : first, &out))
+        return _run_any_binary_plan(s, plan, l, val);
+    *l = plan->end;
     _deliver_number(&out, val);
     return LM_FUNC_OK;
 }
