@@ -1177,16 +1177,30 @@ template <typename Out>
     return LM_FUNC_OK;
 }
 
+// What a name token names, or with remembered_only null when its memory no
+// longer answers, with nothing looked up.
+template <bool remembered_only>
+[[gnu::always_inline]] static inline _object_t* _read_name(lm_interpreter_t* s, _object_t* token) {
+    if (!remembered_only) return _resolve_name_token(s, token);
+    _var_t* var = token->data.variable;
+    return _name_remembered(s, var) ? _named_or_token(var->cache.found, token) : nullptr;
+}
+
 // The variables of a numeric plan in its integer form (its literals are
 // all in the block), read as the general run reads them; false when one
 // holds anything but an integer. *exact tells whether all of them are exact
 // integers.
+// With remembered_only, a name its memory no longer answers gives false too,
+// with nothing looked up.
+template <bool remembered_only>
 [[gnu::always_inline]] static inline bool _integer_operands(lm_interpreter_t* s, const _expr_plan_t* plan, int* values,
                                                           bool* exact) {
     const _number_code_t* code = plan->number_code + plan->block_literals;
     for (int* value = values + plan->block_literals; code != plan->first_number_apply; ++code, ++value) {
         if (_is_array_var_token(code->token)) return false;
-        _object_t* held = _follow_var(plan->plain_names ? code->named : _resolve_name_token(s, code->token));
+        _object_t* named = plan->plain_names ? code->named : _read_name<remembered_only>(s, code->token);
+        if (remembered_only && !named) return false;
+        _object_t* held = _follow_var(named);
         if (held->type != _KIND_INTEGER) return false;
         *value = held->data.integer;
         *exact &= _is_exact_integer(*value);
@@ -1226,20 +1240,29 @@ template <typename Out>
     return _finish_numbers(s, plan, from, values, l, val);
 }
 
+template <typename Out>
+[[gnu::noinline]] static int _run_integer_plan_afresh(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                                      Out* val);
+
 // A numeric plan in its integer form over integers, the commonest of the
 // longer ones (s = (s + i * 3) MOD 7), worked out without kinds to carry
-// while its operators make integers. Names to resolve afresh, a made value
-// the scope's slot may show, or an operand that is no integer send it the
-// general way, which starts afresh: nothing here changed anything yet.
-template <typename Out>
-[[gnu::noinline]] static int _run_integer_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                               Out* val) {
-    if (_slot_holds_number(s->running_context) || (plan->plain_names && !_plan_names_hold(s, plan)))
-        return _run_numeric_plan(s, plan, l, val);
+// while its operators make integers. A made value the scope's slot may
+// show, or an operand that is no integer, send it the general way, which
+// starts afresh: nothing here changed anything yet. With remembered_only,
+// names that their memory no longer answers, and a value to let go, send it
+// to the run that looks them up, from the start too.
+template <bool remembered_only, typename Out>
+[[gnu::always_inline]] static inline int _run_integer_plan_by(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                              _ls_node_t** l, Out* val) {
+    auto elsewhere = remembered_only ? _run_integer_plan_afresh<Out> : _run_numeric_plan<Out>;
+    if (_slot_holds_number(s->running_context)) return _run_numeric_plan(s, plan, l, val);
+    if (plan->plain_names && !(remembered_only ? _name_cache_current(s, &plan->names) : _plan_names_hold(s, plan)))
+        return elsewhere(s, plan, l, val);
+    if (remembered_only && !_takes_number_as_it_is(val)) return elsewhere(s, plan, l, val);
     int values[_NUMBER_CODES];
     memcpy(values, plan->integer_literals, sizeof(plan->integer_literals));
     bool exact = plan->exact_literals;
-    if (!_integer_operands(s, plan, values, &exact)) return _run_numeric_plan(s, plan, l, val);
+    if (!_integer_operands<remembered_only>(s, plan, values, &exact)) return elsewhere(s, plan, l, val);
     if (const _number_code_t* rest = _apply_integers(plan, values, exact))
         return _finish_integers_in_general(s, plan, rest, values, l, val);
     *l = plan->end;
@@ -1247,6 +1270,20 @@ template <typename Out>
     _set_int(&result, values[plan->number_count - 1]);
     _deliver_number(&result, val);
     return LM_FUNC_OK;
+}
+
+template <typename Out>
+[[gnu::noinline]] static int _run_integer_plan_afresh(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                                      Out* val) {
+    return _run_integer_plan_by<false>(s, plan, l, val);
+}
+
+// The way of names their memory answers keeps the looking up out of its
+// frame.
+template <typename Out>
+[[gnu::noinline]] static int _run_integer_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                               Out* val) {
+    return _run_integer_plan_by<true>(s, plan, l, val);
 }
 
 // The plan's names read as integers for a remembered assignment: each
