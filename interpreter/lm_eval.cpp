@@ -1217,15 +1217,23 @@ static const _number_code_t* _apply_any_integers(const _expr_plan_t* plan, const
     return nullptr;
 }
 
+// The operators over exact integers while they make exact integers; the
+// first that makes anything else, or the end.
+[[gnu::always_inline]] static inline const _number_code_t* _apply_exact_integers(const _expr_plan_t* plan,
+                                                                                 int* values) {
+    const _number_code_t* code = plan->first_number_apply;
+    int* out = values + plan->number_operands;
+    for (; code != plan->number_codes_end; ++code, ++out)
+        if (!_exact_integer_result((_number_op_e)code->op, values[code->left], values[code->right], out)) break;
+    return code;
+}
+
 // The operators over exact integers while they make exact integers, then
 // over integers of any size while they make integers; the first operator
 // that makes anything else, or none.
 [[gnu::always_inline]] static inline const _number_code_t* _apply_integers(const _expr_plan_t* plan, int* values,
                                                                            bool exact) {
-    const _number_code_t* code = plan->first_number_apply;
-    int* out = values + plan->number_operands;
-    for (; exact && code != plan->number_codes_end; ++code, ++out)
-        if (!_exact_integer_result((_number_op_e)code->op, values[code->left], values[code->right], out)) break;
+    const _number_code_t* code = exact ? _apply_exact_integers(plan, values) : plan->first_number_apply;
     return code == plan->number_codes_end ? nullptr : _apply_any_integers(plan, code, values);
 }
 
