@@ -1096,7 +1096,8 @@ template <typename Out>
 }
 
 // A literal's or a variable's number; false for anything else.
-static bool _plain_number(lm_interpreter_t* s, const _number_code_t* code, _number_t* number) {
+[[gnu::always_inline]] static inline bool _plain_number(lm_interpreter_t* s, const _number_code_t* code,
+                                                       _number_t* number) {
     if (code->kind == _NUMBER_LITERAL) {
         *number = code->literal;
         return true;
@@ -1108,14 +1109,13 @@ static bool _plain_number(lm_interpreter_t* s, const _number_code_t* code, _numb
     return true;
 }
 
-// One operator over two literals or variables, the commonest numeric plan
-// of all (n - 1, x < 2, i MOD 100), worked out as the general run would
-// without its loops. Anything but two numbers that the operator's form
-// over numbers takes goes the general way, which starts afresh: nothing
-// here changed anything yet.
+// One operator over two literals or variables worked out as the general run
+// would without its loops. Anything but two numbers that the operator's
+// form over numbers takes goes the general way, which starts afresh:
+// nothing here changed anything yet.
 template <typename Out>
-[[gnu::noinline]] static int _run_binary_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                              Out* val) {
+[[gnu::noinline]] static int _run_any_binary_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                                  Out* val) {
     const _number_code_t* code = plan->number_code;
     const _number_code_t* apply = &code[2];
     _number_t values[2], out;
@@ -1129,16 +1129,78 @@ template <typename Out>
     return LM_FUNC_OK;
 }
 
+template <typename Number> static bool _is_integer_number(const Number* number, int* integer) {
+    if (number->type != _KIND_INTEGER) return false;
+    *integer = number->data.integer;
+    return true;
+}
+
+// A literal's or a variable's integer when the variable's name its memory
+// still answers; false, with nothing looked up, for anything else.
+[[gnu::always_inline]] static inline bool _remembered_integer(lm_interpreter_t* s, const _number_code_t* code,
+                                                              int* integer) {
+    const _number_t* literal = &code->literal;
+    if (code->kind == _NUMBER_LITERAL) return _is_integer_number(literal, integer);
+    if (_is_array_var_token(code->token)) return false;
+    _var_t* var = code->token->data.variable;
+    if (!_name_remembered(s, var)) return false;
+    // A name of anything but a variable is left to the general way.
+    _object_t* found = var->cache.found;
+    return found && found->type == _KIND_VAR && _is_integer_number(_follow_var(found), integer);
+}
+
+// Whether the plan's value goes into val as it is, with nothing to let go.
+static bool _takes_number_as_it_is(const _number_t*) { return true; }
+static bool _takes_number_as_it_is(const _object_t* val) { return _owns_nothing(val); }
+
+// One operator over two literals or variables, the commonest numeric plan
+// of all (n - 1, x < 2, i MOD 100), worked out here when both are integers
+// that the operator's integer form takes, read through names their memory
+// answers, into a value with nothing to let go while the scope's slot shows
+// no number. This way makes no call but in tail position, so that its frame
+// saves few registers; anything else goes the way above.
+template <typename Out>
+[[gnu::noinline]] static int _run_binary_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                              Out* val) {
+    const _number_code_t* code = plan->number_code;
+    const _number_code_t* apply = &code[2];
+    int first, second;
+    _number_t out;
+    if (!_remembered_integer(s, &code[0], &first) || !_remembered_integer(s, &code[1], &second) ||
+        _slot_holds_number(s->running_context) || !_takes_number_as_it_is(val))
+        return _run_any_binary_plan(s, plan, l, val);
+    bool in_order = apply->left == 0;
+    if (!_integer_operation((_number_op_e)apply->op, in_order ? first : second, in_order ? second : first, &out))
+        return _run_any_binary_plan(s, plan, l, val);
+    *l = plan->end;
+    _deliver_number(&out, val);
+    return LM_FUNC_OK;
+}
+
+// What a name token names, or with remembered_only null when its memory no
+// longer answers, with nothing looked up.
+template <bool remembered_only>
+[[gnu::always_inline]] static inline _object_t* _read_name(lm_interpreter_t* s, _object_t* token) {
+    if (!remembered_only) return _resolve_name_token(s, token);
+    _var_t* var = token->data.variable;
+    return _name_remembered(s, var) ? _named_or_token(var->cache.found, token) : nullptr;
+}
+
 // The variables of a numeric plan in its integer form (its literals are
 // all in the block), read as the general run reads them; false when one
 // holds anything but an integer. *exact tells whether all of them are exact
 // integers.
+// With remembered_only, a name its memory no longer answers gives false too,
+// with nothing looked up.
+template <bool remembered_only>
 [[gnu::always_inline]] static inline bool _integer_operands(lm_interpreter_t* s, const _expr_plan_t* plan, int* values,
                                                           bool* exact) {
     const _number_code_t* code = plan->number_code + plan->block_literals;
     for (int* value = values + plan->block_literals; code != plan->first_number_apply; ++code, ++value) {
         if (_is_array_var_token(code->token)) return false;
-        _object_t* held = _follow_var(plan->plain_names ? code->named : _resolve_name_token(s, code->token));
+        _object_t* named = plan->plain_names ? code->named : _read_name<remembered_only>(s, code->token);
+        if (remembered_only && !named) return false;
+        _object_t* held = _follow_var(named);
         if (held->type != _KIND_INTEGER) return false;
         *value = held->data.integer;
         *exact &= _is_exact_integer(*value);
@@ -1155,15 +1217,23 @@ static const _number_code_t* _apply_any_integers(const _expr_plan_t* plan, const
     return nullptr;
 }
 
+// The operators over exact integers while they make exact integers; the
+// first that makes anything else, or the end.
+[[gnu::always_inline]] static inline const _number_code_t* _apply_exact_integers(const _expr_plan_t* plan,
+                                                                                 int* values) {
+    const _number_code_t* code = plan->first_number_apply;
+    int* out = values + plan->number_operands;
+    for (; code != plan->number_codes_end; ++code, ++out)
+        if (!_exact_integer_result((_number_op_e)code->op, values[code->left], values[code->right], out)) break;
+    return code;
+}
+
 // The operators over exact integers while they make exact integers, then
 // over integers of any size while they make integers; the first operator
 // that makes anything else, or none.
 [[gnu::always_inline]] static inline const _number_code_t* _apply_integers(const _expr_plan_t* plan, int* values,
                                                                            bool exact) {
-    const _number_code_t* code = plan->first_number_apply;
-    int* out = values + plan->number_operands;
-    for (; exact && code != plan->number_codes_end; ++code, ++out)
-        if (!_exact_integer_result((_number_op_e)code->op, values[code->left], values[code->right], out)) break;
+    const _number_code_t* code = exact ? _apply_exact_integers(plan, values) : plan->first_number_apply;
     return code == plan->number_codes_end ? nullptr : _apply_any_integers(plan, code, values);
 }
 
@@ -1178,20 +1248,29 @@ template <typename Out>
     return _finish_numbers(s, plan, from, values, l, val);
 }
 
+template <typename Out>
+[[gnu::noinline]] static int _run_integer_plan_afresh(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                                      Out* val);
+
 // A numeric plan in its integer form over integers, the commonest of the
 // longer ones (s = (s + i * 3) MOD 7), worked out without kinds to carry
-// while its operators make integers. Names to resolve afresh, a made value
-// the scope's slot may show, or an operand that is no integer send it the
-// general way, which starts afresh: nothing here changed anything yet.
-template <typename Out>
-[[gnu::noinline]] static int _run_integer_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                               Out* val) {
-    if (_slot_holds_number(s->running_context) || (plan->plain_names && !_plan_names_hold(s, plan)))
-        return _run_numeric_plan(s, plan, l, val);
+// while its operators make integers. A made value the scope's slot may
+// show, or an operand that is no integer, send it the general way, which
+// starts afresh: nothing here changed anything yet. With remembered_only,
+// names that their memory no longer answers, and a value to let go, send it
+// to the run that looks them up, from the start too.
+template <bool remembered_only, typename Out>
+[[gnu::always_inline]] static inline int _run_integer_plan_by(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                              _ls_node_t** l, Out* val) {
+    auto elsewhere = remembered_only ? _run_integer_plan_afresh<Out> : _run_numeric_plan<Out>;
+    if (_slot_holds_number(s->running_context)) return _run_numeric_plan(s, plan, l, val);
+    if (plan->plain_names && !(remembered_only ? _name_cache_current(s, &plan->names) : _plan_names_hold(s, plan)))
+        return elsewhere(s, plan, l, val);
+    if (remembered_only && !_takes_number_as_it_is(val)) return elsewhere(s, plan, l, val);
     int values[_NUMBER_CODES];
     memcpy(values, plan->integer_literals, sizeof(plan->integer_literals));
     bool exact = plan->exact_literals;
-    if (!_integer_operands(s, plan, values, &exact)) return _run_numeric_plan(s, plan, l, val);
+    if (!_integer_operands<remembered_only>(s, plan, values, &exact)) return elsewhere(s, plan, l, val);
     if (const _number_code_t* rest = _apply_integers(plan, values, exact))
         return _finish_integers_in_general(s, plan, rest, values, l, val);
     *l = plan->end;
@@ -1199,6 +1278,20 @@ template <typename Out>
     _set_int(&result, values[plan->number_count - 1]);
     _deliver_number(&result, val);
     return LM_FUNC_OK;
+}
+
+template <typename Out>
+[[gnu::noinline]] static int _run_integer_plan_afresh(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                                      Out* val) {
+    return _run_integer_plan_by<false>(s, plan, l, val);
+}
+
+// The way of names their memory answers keeps the looking up out of its
+// frame.
+template <typename Out>
+[[gnu::noinline]] static int _run_integer_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                               Out* val) {
+    return _run_integer_plan_by<true>(s, plan, l, val);
 }
 
 // The plan's names read as integers for a remembered assignment: each

@@ -370,12 +370,17 @@ _object_t* _resolve_name_afresh(lm_interpreter_t* s, _object_t* token);
 // A name that stands for itself: not ME, without a path mark or dots, so a
 // stamp of its look-up tells what it names.
 inline bool _is_plain_name(const _var_t* var) { return !var->is_me && !var->path && !var->dots; }
+// Whether a variable token's name is answered by its memory, with nothing
+// looked up.
+inline bool _name_remembered(lm_interpreter_t* s, const _var_t* var) {
+    return !var->is_me && _name_cache_holds(s, &var->cache);
+}
 // The object a variable token names at run time: the variable, array or
 // routine its name resolves to (as a member path when it has a path mark), else the
 // token itself. A name whose memory still holds answers here.
 inline _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
-    if (var->is_me || !_name_cache_holds(s, &var->cache)) return _resolve_name_afresh(s, token);
+    if (!_name_remembered(s, var)) return _resolve_name_afresh(s, token);
     return _named_or_token(var->cache.found, token);
 }
 // Whether the token at is a member name (".X") right after a close bracket,
