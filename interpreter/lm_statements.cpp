@@ -169,12 +169,22 @@ static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     return fused && _assign_fused_number(s, l, fused);
 }
 
+[[gnu::always_inline]] static inline bool _opens_bracket_after(_ls_node_t* at) {
+    return at->next && _is_func(_node_object(at->next), _core_open_bracket);
+}
+
+// A variable's statement with no bracket after the name: an assignment to
+// the variable itself.
+[[gnu::always_inline]] static inline int _plain_variable_statement(lm_interpreter_t* s, _ls_node_t** l,
+                                                                   _object_t* obj) {
+    if (_ran_fused_assignment(s, l, obj)) return LM_FUNC_OK;
+    return _assign_plain_variable(s, l);
+}
+
 // A statement that starts with a variable: an assignment, to it or to one
 // of its elements, or a call of the routine it holds.
 [[gnu::always_inline]] static inline int _variable_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
-    if (_ran_fused_assignment(s, l, obj)) return LM_FUNC_OK;
-    bool bracket = (*l)->next && _is_func(_node_object((*l)->next), _core_open_bracket);
-    if (!bracket) return _assign_plain_variable(s, l);
+    if (!_opens_bracket_after(*l)) return _plain_variable_statement(s, l, obj);
     // The name is resolved once, for the call or the element alike.
     _object_t* named = _resolve_name_token(s, obj);
     _object_t* value = _follow_var(named);
@@ -219,7 +229,8 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
 
 // Steps over what closes a finished statement; a function that follows a
 // statement directly (a second PRINT) stays for the next dispatch.
-static bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_next, int result) {
+[[gnu::always_inline]] static inline bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_next,
+                                                             int result) {
     _ls_node_t* ast = *l;
     if (!ast) return true;
     _object_t* obj = _node_object(ast);
@@ -257,17 +268,21 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return LM_FUNC_ERR;
 }
 
-[[gnu::noinline]] int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool ran) {
-    _ls_node_t* ast = *l;
-    int result = LM_FUNC_OK;
-    if (!ran) {
-        // Forks are made with their root, so the root stays the same
-        // across the statement; only a fork has a way to walk to it.
-        lm_interpreter_t* root = s->forked_from ? _root_interpreter(s) : s;
-        unsigned popped = root->gc.popped_count;
-        result = _dispatch(s, &ast);
-        if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
-    }
+// Runs a statement (run) and lets go of what the collector popped meanwhile.
+template <typename Run> [[gnu::always_inline]] static inline int _run_releasing_popped(lm_interpreter_t* s, Run run) {
+    // Forks are made with their root, so the root stays the same across
+    // the statement; only a fork has a way to walk to it.
+    lm_interpreter_t* root = s->forked_from ? _root_interpreter(s) : s;
+    unsigned popped = root->gc.popped_count;
+    int result = run();
+    if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
+    return result;
+}
+
+// Steps over what closes a statement that ran as far as ast and answered
+// result, and takes a suspension scheduled meanwhile.
+[[gnu::always_inline]] static inline int _end_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast,
+                                                        bool force_next, int result) {
     // The commonest ending, a statement that ran with a line end closing
     // it, steps over the line end as the general ending below would.
     if (result == LM_FUNC_OK && !s->schedule_suspend && ast && ast != s->program && _is_token_line_end(ast)) {
@@ -292,10 +307,15 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return ast ? _statement_answer(result, _step_at_token(s, ast)) : _call_stepped_handler(s, ast, result);
 }
 
+[[gnu::noinline]] int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool ran) {
+    _ls_node_t* ast = *l;
+    int result = ran ? LM_FUNC_OK : _run_releasing_popped(s, [&] { return _dispatch(s, &ast); });
+    return _end_statement(s, l, ast, force_next, result);
+}
+
 // The general ending of a statement run already as far as ast.
-[[gnu::noinline]] static int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
-    *l = ast;
-    return _run_statement(s, l, false, true);
+[[gnu::noinline]] static int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast, int result) {
+    return _end_statement(s, l, ast, false, result);
 }
 
 [[gnu::noinline]] int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l) {
@@ -597,21 +617,6 @@ static int _run_first_as_statement(lm_interpreter_t* s, _ls_node_t** ast, _loop_
     return _run_statement(s, ast, false, false);
 }
 
-// A statement is remembered as fused after a couple of general runs that
-// found the same names; one not remembered by the end of the watch is taken
-// as one that will not be, and costs no more questions.
-static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
-    _object_t* first = _node_object(*ast);
-    const _expr_plan_t* plan = first->fused_hint ? _assigned_plan_at(*ast) : nullptr;
-    if (plan) {
-        body->fused_token = first;
-        body->fused_plan = plan;
-        body->fused_head_end = body->head_end;
-        body->head_end = nullptr;
-    } else if (!--body->watch_passes) body->run_first = _run_first_as_statement;
-    return _run_statement(s, ast, false, false);
-}
-
 // Steps over a line end on its own, as the statement step would, to the
 // token known to follow it: the line end runs nothing, yet counts as a step.
 [[gnu::always_inline]] static inline int _step_over_known_line_end(lm_interpreter_t* s, _ls_node_t** ast) {
@@ -620,26 +625,58 @@ static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_
     return _step_at_token(s, *ast);
 }
 
-// The ending of a fused assignment, as the statement step would end it.
-[[gnu::noinline]] static int _end_fused_statement(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* at) {
-    if (!s->schedule_suspend && at && at != s->program && _is_eol(_node_object(at)))
-        return _step_past_line_end(s, ast, at);
-    return _end_ran_statement(s, ast, at);
+// A first statement's ending, as the statement step would end it; the line
+// end before the NEXT, known from an earlier pass, is stepped over without
+// a look at its token.
+[[gnu::always_inline]] static inline int _end_first_statement(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* at,
+                                                              const _loop_body_t* body, int result) {
+    if (result != LM_FUNC_OK || at != body->tail_end || !at || s->schedule_suspend)
+        return _end_ran_statement(s, ast, at, result);
+    *ast = at;
+    return _step_over_known_line_end(s, ast);
+}
+
+// A statement that starts with a plain variable (an assignment no plan
+// fused: of a call's result, of a text), dispatched as the statement step
+// would, without asking again what it starts with: the lexer gave the token
+// its kind and the name its neighbour for good.
+static int _run_first_assigned(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    _ls_node_t* at = *ast;
+    _object_t* first = (_object_t*)at->data;
+    int result = _run_releasing_popped(s, [&] { return _plain_variable_statement(s, &at, first); });
+    return _end_first_statement(s, ast, at, body, result);
+}
+
+// The watch's end for a statement not remembered as fused: one taken as
+// one that will not be costs no more questions.
+static void _end_watch(_loop_body_t* body, _ls_node_t* first_at) {
+    bool assigned = _node_object(first_at)->type == _KIND_VAR && !_opens_bracket_after(first_at);
+    body->run_first = assigned ? _run_first_assigned : _run_first_as_statement;
+}
+
+// A statement is remembered as fused after a couple of general runs that
+// found the same names.
+static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    _object_t* first = _node_object(*ast);
+    const _expr_plan_t* plan = first->fused_hint ? _assigned_plan_at(*ast) : nullptr;
+    if (plan) {
+        body->fused_token = first;
+        body->fused_plan = plan;
+        body->fused_head_end = body->head_end;
+        body->head_end = nullptr;
+    } else if (!--body->watch_passes) _end_watch(body, *ast);
+    return _run_statement(s, ast, false, false);
 }
 
 // Only a variable's token is ever marked as fused. A fused assignment pops
-// nothing, so it runs in the loop's own frame, without the statement step's;
-// the line end before the NEXT, known from an earlier pass, is stepped over
-// without a look at its token.
+// nothing, so it runs in the loop's own frame, without the statement step's.
 [[gnu::always_inline]] static inline int _run_first_fused(lm_interpreter_t* s, _ls_node_t** ast,
                                                           const _loop_body_t* body) {
     _ls_node_t* at = *ast;
     const _expr_plan_t* plan = body->fused_plan;
     if (plan->fused_token != body->fused_token || !_assign_fused_number(s, &at, plan))
         return _run_statement(s, ast, false, false);
-    if (at != body->tail_end || !at || s->schedule_suspend) return _end_fused_statement(s, ast, at);
-    *ast = at;
-    return _step_over_known_line_end(s, ast);
+    return _end_first_statement(s, ast, at, body, LM_FUNC_OK);
 }
 
 static _loop_body_t _find_loop_body(_ls_node_t* head_end) {
