@@ -627,12 +627,14 @@ static int _run_first_as_statement(lm_interpreter_t* s, _ls_node_t** ast, _loop_
 
 // A first statement's ending, as the statement step would end it; the line
 // end before the NEXT, known from an earlier pass, is stepped over without
-// a look at its token.
+// a look at its token, and what follows it ends the pass (reached_next).
 [[gnu::always_inline]] static inline int _end_first_statement(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* at,
-                                                              const _loop_body_t* body, int result) {
+                                                              const _loop_body_t* body, int result,
+                                                              bool* reached_next) {
     if (result != LM_FUNC_OK || at != body->tail_end || !at || s->schedule_suspend)
         return _end_ran_statement(s, ast, at, result);
     *ast = at;
+    *reached_next = true;
     return _step_over_known_line_end(s, ast);
 }
 
@@ -644,7 +646,9 @@ static int _run_first_assigned(lm_interpreter_t* s, _ls_node_t** ast, _loop_body
     _ls_node_t* at = *ast;
     _object_t* first = (_object_t*)at->data;
     int result = _run_releasing_popped(s, [&] { return _plain_variable_statement(s, &at, first); });
-    return _end_first_statement(s, ast, at, body, result);
+    // The loop finds the NEXT at the node it comes to.
+    bool reached_next;
+    return _end_first_statement(s, ast, at, body, result, &reached_next);
 }
 
 // The watch's end for a statement not remembered as fused: one taken as
@@ -671,12 +675,12 @@ static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_
 // Only a variable's token is ever marked as fused. A fused assignment pops
 // nothing, so it runs in the loop's own frame, without the statement step's.
 [[gnu::always_inline]] static inline int _run_first_fused(lm_interpreter_t* s, _ls_node_t** ast,
-                                                          const _loop_body_t* body) {
+                                                          const _loop_body_t* body, bool* reached_next) {
     _ls_node_t* at = *ast;
     const _expr_plan_t* plan = body->fused_plan;
     if (plan->fused_token != body->fused_token || !_assign_fused_number(s, &at, plan))
         return _run_statement(s, ast, false, false);
-    return _end_first_statement(s, ast, at, body, LM_FUNC_OK);
+    return _end_first_statement(s, ast, at, body, LM_FUNC_OK, reached_next);
 }
 
 static _loop_body_t _find_loop_body(_ls_node_t* head_end) {
@@ -699,8 +703,10 @@ static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
 // A pass starts at the line end that closes the loop's head, where the
 // first statement runs the way the body decides; LM_FUNC_OK, with nothing
 // done, for a pass that starts elsewhere or has a suspension to take, which
-// the rest of the pass steps as any other node.
-[[gnu::always_inline]] static inline int _start_pass(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+// the rest of the pass steps as any other node. A fused first statement
+// closed by the line end before the NEXT has ended the pass (reached_next).
+[[gnu::always_inline]] static inline int _start_pass(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
+                                                     bool* reached_next) {
     if (!*ast || s->schedule_suspend) return LM_FUNC_OK;
     if (*ast == body->head_end) {
         int result = _step_over_known_line_end(s, ast);
@@ -708,7 +714,7 @@ static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
     }
     if (*ast == body->fused_head_end) {
         int result = _step_over_known_line_end(s, ast);
-        return result == LM_FUNC_OK ? _run_first_fused(s, ast, body) : result;
+        return result == LM_FUNC_OK ? _run_first_fused(s, ast, body, reached_next) : result;
     }
     return LM_FUNC_OK;
 }
@@ -721,7 +727,12 @@ static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
                                                               _loop_body_t* body) {
     _ls_node_t* ast = *l;
     unsigned depth = s->sub_stack.count;
-    int result = _start_pass(s, &ast, body);
+    bool reached_next = false;
+    int result = _start_pass(s, &ast, body, &reached_next);
+    if (reached_next && result == LM_FUNC_OK) {
+        *l = ast;
+        return LM_FUNC_OK;
+    }
     for (;;) {
         if (result == LM_FUNC_OK) {
             if (ast == body->next_at && ast) {
