@@ -638,24 +638,45 @@ static int _run_first_as_statement(lm_interpreter_t* s, _ls_node_t** ast, _loop_
     return _step_over_known_line_end(s, ast);
 }
 
-// A statement that starts with a plain variable (an assignment no plan
-// fused: of a call's result, of a text), dispatched as the statement step
-// would, without asking again what it starts with: the lexer gave the token
-// its kind and the name its neighbour for good.
-static int _run_first_assigned(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+// Runs a first statement the way the statement step would dispatch it
+// (dispatch), known from the watch without asking again what it starts
+// with: the lexer gave its token its kind, and the token its neighbour, for
+// good.
+template <typename Dispatch>
+[[gnu::always_inline]] static inline int _run_first_known(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
+                                                          Dispatch dispatch) {
     _ls_node_t* at = *ast;
-    _object_t* first = (_object_t*)at->data;
-    int result = _run_releasing_popped(s, [&] { return _plain_variable_statement(s, &at, first); });
+    int result = _run_releasing_popped(s, [&] { return dispatch(&at); });
     // The loop finds the NEXT at the node it comes to.
     bool reached_next;
     return _end_first_statement(s, ast, at, body, result, &reached_next);
 }
 
-// The watch's end for a statement not remembered as fused: one taken as
-// one that will not be costs no more questions.
-static void _end_watch(_loop_body_t* body, _ls_node_t* first_at) {
-    bool assigned = _node_object(first_at)->type == _KIND_VAR && !_opens_bracket_after(first_at);
-    body->run_first = assigned ? _run_first_assigned : _run_first_as_statement;
+// A plain variable's statement: an assignment no plan fused (of a call's
+// result, of a text).
+static int _run_first_assigned(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    _object_t* first = (_object_t*)(*ast)->data;
+    return _run_first_known(s, ast, body, [&](_ls_node_t** at) { return _plain_variable_statement(s, at, first); });
+}
+
+static int _run_first_element(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    return _run_first_known(s, ast, body, [&](_ls_node_t** at) { return _assign_array_element(s, at); });
+}
+
+// A keyword of the flow: IF, a loop of its own.
+static int _run_first_flow(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    lm_func_t keyword = ((_object_t*)(*ast)->data)->data.func->pointer;
+    return _run_first_known(s, ast, body, [&](_ls_node_t** at) { return keyword(s, (void**)at); });
+}
+
+// How the statement after the head runs once the watch is over: by its
+// kind, as the statement step dispatches the commonest ones.
+static _first_runner_t _known_first_runner(_ls_node_t* first_at) {
+    _object_t* first = _node_object(first_at);
+    if (first->type == _KIND_VAR) return _opens_bracket_after(first_at) ? _run_first_as_statement : _run_first_assigned;
+    if (first->type == _KIND_FUNC && first->data.func->flow) return _run_first_flow;
+    if (first->type == _KIND_ARRAY) return _run_first_element;
+    return _run_first_as_statement;
 }
 
 // A statement is remembered as fused after a couple of general runs that
@@ -668,7 +689,11 @@ static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_
         body->fused_plan = plan;
         body->fused_head_end = body->head_end;
         body->head_end = nullptr;
-    } else if (!--body->watch_passes) _end_watch(body, *ast);
+    } else if (!--body->watch_passes) {
+        // One not remembered by the end of the watch is taken as one that
+        // will not be, and costs no more questions.
+        body->run_first = _known_first_runner(*ast);
+    }
     return _run_statement(s, ast, false, false);
 }
 
