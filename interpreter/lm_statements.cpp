@@ -934,8 +934,10 @@ typedef struct _lone_bound_t {
     bool named;
     // What a plain name named on an earlier pass, and the stamp, scope and
     // routine it was found under: while these hold, looking the name up
-    // again finds the same (found null: nothing remembered yet).
+    // again finds the same (found null: nothing remembered yet). A
+    // variable's object names the same variable for good (found_var).
     _object_t* found;
+    _var_t* found_var;
     uint64_t stamp;
     _running_context_t* scope;
     _routine_t* routine;
@@ -951,7 +953,7 @@ typedef struct _lone_bounds_t {
 
 static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
     _object_t* token = _node_object(at);
-    return {token, allowed && token->type == _KIND_VAR, nullptr, 0, nullptr, nullptr};
+    return {token, allowed && token->type == _KIND_VAR, nullptr, nullptr, 0, nullptr, nullptr};
 }
 
 [[gnu::always_inline]] static inline _lone_bounds_t _find_lone_bounds(lm_interpreter_t* s, _ls_node_t* to_node) {
@@ -972,18 +974,28 @@ static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
     return lone;
 }
 
-// What a bound's name names now: what it named on the last pass while the
-// stamp, scope and routine are the same, else looked up, and remembered
-// when a plain name's memory holds.
-[[gnu::always_inline]] static inline _object_t* _lone_bound_name(lm_interpreter_t* s, _lone_bound_t* bound) {
-    if (bound->found && bound->stamp == _name_generation_now() && bound->scope == s->running_context &&
-        bound->routine == s->last_routine)
-        return bound->found;
+[[gnu::always_inline]] static inline bool _lone_bound_found(lm_interpreter_t* s, const _lone_bound_t* bound) {
+    return bound->found && bound->stamp == _name_generation_now() && bound->scope == s->running_context &&
+           bound->routine == s->last_routine;
+}
+
+// What a bound's name names now, looked up, and remembered when a plain
+// name's memory holds.
+static _object_t* _look_up_lone_bound(lm_interpreter_t* s, _lone_bound_t* bound) {
     _object_t* named = _resolve_name_token(s, bound->token);
     const _var_t* var = bound->token->data.variable;
+    _var_t* named_var = named->type == _KIND_VAR ? named->data.variable : nullptr;
     if (_is_plain_name(var) && !var->cache.via && _name_cache_current(s, &var->cache))
-        *bound = {bound->token, true, named, var->cache.generation, s->running_context, s->last_routine};
+        *bound = {bound->token, true, named, named_var, var->cache.generation, s->running_context, s->last_routine};
     return named;
+}
+
+// What a bound's name comes to now: while the stamp, scope and routine are
+// those of the last pass, what the variable it named then holds.
+[[gnu::always_inline]] static inline _object_t* _lone_bound_value(lm_interpreter_t* s, _lone_bound_t* bound) {
+    if (!_lone_bound_found(s, bound)) return _follow_var(_look_up_lone_bound(s, bound));
+    if (!bound->found_var || !bound->found_var->data) return _follow_var(bound->found);
+    return _follow_var(bound->found_var->data);
 }
 
 // The number a lone bound's token comes to, or null when the evaluator has
@@ -992,7 +1004,7 @@ static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
 [[gnu::always_inline]] static inline _object_t* _lone_bound_number(lm_interpreter_t* s, _lone_bound_t* bound) {
     if (!bound->named) return bound->token->is_const ? bound->token : nullptr;
     if (_is_array_var_token(bound->token)) return nullptr;
-    _object_t* value = _follow_var(_lone_bound_name(s, bound));
+    _object_t* value = _lone_bound_value(s, bound);
     return _is_number_kind(value->type) ? value : nullptr;
 }
 
