@@ -659,6 +659,7 @@ static int _run_first_assigned(lm_interpreter_t* s, _ls_node_t** ast, _loop_body
     return _run_first_known(s, ast, body, [&](_ls_node_t** at) { return _plain_variable_statement(s, at, first); });
 }
 
+// An array's element taking a value.
 static int _run_first_element(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
     return _run_first_known(s, ast, body, [&](_ls_node_t** at) { return _assign_array_element(s, at); });
 }
@@ -974,6 +975,7 @@ static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
     return lone;
 }
 
+// Whether what a bound's name named on the last pass is what it names now.
 [[gnu::always_inline]] static inline bool _lone_bound_found(lm_interpreter_t* s, const _lone_bound_t* bound) {
     return bound->found && bound->stamp == _name_generation_now() && bound->scope == s->running_context &&
            bound->routine == s->last_routine;
@@ -984,9 +986,10 @@ static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
 static _object_t* _look_up_lone_bound(lm_interpreter_t* s, _lone_bound_t* bound) {
     _object_t* named = _resolve_name_token(s, bound->token);
     const _var_t* var = bound->token->data.variable;
-    _var_t* named_var = named->type == _KIND_VAR ? named->data.variable : nullptr;
-    if (_is_plain_name(var) && !var->cache.via && _name_cache_current(s, &var->cache))
+    if (_is_plain_name(var) && !var->cache.via && _name_cache_current(s, &var->cache)) {
+        _var_t* named_var = named->type == _KIND_VAR ? named->data.variable : nullptr;
         *bound = {bound->token, true, named, named_var, var->cache.generation, s->running_context, s->last_routine};
+    }
     return named;
 }
 
