@@ -169,12 +169,22 @@ static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     return fused && _assign_fused_number(s, l, fused);
 }
 
+[[gnu::always_inline]] static inline bool _opens_bracket_after(_ls_node_t* at) {
+    return at->next && _is_func(_node_object(at->next), _core_open_bracket);
+}
+
+// A variable's statement with no bracket after the name: an assignment to
+// the variable itself.
+[[gnu::always_inline]] static inline int _plain_variable_statement(lm_interpreter_t* s, _ls_node_t** l,
+                                                                   _object_t* obj) {
+    if (_ran_fused_assignment(s, l, obj)) return LM_FUNC_OK;
+    return _assign_plain_variable(s, l);
+}
+
 // A statement that starts with a variable: an assignment, to it or to one
 // of its elements, or a call of the routine it holds.
 [[gnu::always_inline]] static inline int _variable_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
-    if (_ran_fused_assignment(s, l, obj)) return LM_FUNC_OK;
-    bool bracket = (*l)->next && _is_func(_node_object((*l)->next), _core_open_bracket);
-    if (!bracket) return _assign_plain_variable(s, l);
+    if (!_opens_bracket_after(*l)) return _plain_variable_statement(s, l, obj);
     // The name is resolved once, for the call or the element alike.
     _object_t* named = _resolve_name_token(s, obj);
     _object_t* value = _follow_var(named);
@@ -219,7 +229,8 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
 
 // Steps over what closes a finished statement; a function that follows a
 // statement directly (a second PRINT) stays for the next dispatch.
-static bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_next, int result) {
+[[gnu::always_inline]] static inline bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_next,
+                                                             int result) {
     _ls_node_t* ast = *l;
     if (!ast) return true;
     _object_t* obj = _node_object(ast);
@@ -257,17 +268,21 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return LM_FUNC_ERR;
 }
 
-[[gnu::noinline]] int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool ran) {
-    _ls_node_t* ast = *l;
-    int result = LM_FUNC_OK;
-    if (!ran) {
-        // Forks are made with their root, so the root stays the same
-        // across the statement; only a fork has a way to walk to it.
-        lm_interpreter_t* root = s->forked_from ? _root_interpreter(s) : s;
-        unsigned popped = root->gc.popped_count;
-        result = _dispatch(s, &ast);
-        if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
-    }
+// Runs a statement (run) and lets go of what the collector popped meanwhile.
+template <typename Run> [[gnu::always_inline]] static inline int _run_releasing_popped(lm_interpreter_t* s, Run run) {
+    // Forks are made with their root, so the root stays the same across
+    // the statement; only a fork has a way to walk to it.
+    lm_interpreter_t* root = s->forked_from ? _root_interpreter(s) : s;
+    unsigned popped = root->gc.popped_count;
+    int result = run();
+    if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
+    return result;
+}
+
+// Steps over what closes a statement that ran as far as ast and answered
+// result, and takes a suspension scheduled meanwhile.
+[[gnu::always_inline]] static inline int _end_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast,
+                                                        bool force_next, int result) {
     // The commonest ending, a statement that ran with a line end closing
     // it, steps over the line end as the general ending below would.
     if (result == LM_FUNC_OK && !s->schedule_suspend && ast && ast != s->program && _is_token_line_end(ast)) {
@@ -292,10 +307,15 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return ast ? _statement_answer(result, _step_at_token(s, ast)) : _call_stepped_handler(s, ast, result);
 }
 
+[[gnu::noinline]] int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool ran) {
+    _ls_node_t* ast = *l;
+    int result = ran ? LM_FUNC_OK : _run_releasing_popped(s, [&] { return _dispatch(s, &ast); });
+    return _end_statement(s, l, ast, force_next, result);
+}
+
 // The general ending of a statement run already as far as ast.
-[[gnu::noinline]] static int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
-    *l = ast;
-    return _run_statement(s, l, false, true);
+[[gnu::noinline]] static int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast, int result) {
+    return _end_statement(s, l, ast, false, result);
 }
 
 [[gnu::noinline]] int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l) {
@@ -609,21 +629,6 @@ static int _run_first_as_statement(lm_interpreter_t* s, _ls_node_t** ast, _loop_
     return _run_statement(s, ast, false, false);
 }
 
-// A statement is remembered as fused after a couple of general runs that
-// found the same names; one not remembered by the end of the watch is taken
-// as one that will not be, and costs no more questions.
-static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
-    _object_t* first = _node_object(*ast);
-    const _expr_plan_t* plan = first->fused_hint ? _assigned_plan_at(*ast) : nullptr;
-    if (plan) {
-        body->fused_token = first;
-        body->fused_plan = plan;
-        body->fused_head_end = body->head_end;
-        body->head_end = nullptr;
-    } else if (!--body->watch_passes) body->run_first = _run_first_as_statement;
-    return _run_statement(s, ast, false, false);
-}
-
 // Steps over a line end on its own, as the statement step would, to the
 // token known to follow it: the line end runs nothing, yet counts as a step.
 [[gnu::always_inline]] static inline int _step_over_known_line_end(lm_interpreter_t* s, _ls_node_t** ast) {
@@ -632,26 +637,88 @@ static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_
     return _step_at_token(s, *ast);
 }
 
-// The ending of a fused assignment, as the statement step would end it.
-[[gnu::noinline]] static int _end_fused_statement(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* at) {
-    if (!s->schedule_suspend && at && at != s->program && _is_eol(_node_object(at)))
-        return _step_past_line_end(s, ast, at);
-    return _end_ran_statement(s, ast, at);
+// A first statement's ending, as the statement step would end it; the line
+// end before the NEXT, known from an earlier pass, is stepped over without
+// a look at its token, and what follows it ends the pass (reached_next).
+[[gnu::always_inline]] static inline int _end_first_statement(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* at,
+                                                              const _loop_body_t* body, int result,
+                                                              bool* reached_next) {
+    if (result != LM_FUNC_OK || at != body->tail_end || !at || s->schedule_suspend)
+        return _end_ran_statement(s, ast, at, result);
+    *ast = at;
+    *reached_next = true;
+    return _step_over_known_line_end(s, ast);
+}
+
+// Runs a first statement the way the statement step would dispatch it
+// (dispatch), known from the watch without asking again what it starts
+// with: the lexer gave its token its kind, and the token its neighbour, for
+// good.
+template <typename Dispatch>
+[[gnu::always_inline]] static inline int _run_first_known(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
+                                                          Dispatch dispatch) {
+    _ls_node_t* at = *ast;
+    int result = _run_releasing_popped(s, [&] { return dispatch(&at); });
+    // The loop finds the NEXT at the node it comes to.
+    bool reached_next;
+    return _end_first_statement(s, ast, at, body, result, &reached_next);
+}
+
+// A plain variable's statement: an assignment no plan fused (of a call's
+// result, of a text).
+static int _run_first_assigned(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    _object_t* first = (_object_t*)(*ast)->data;
+    return _run_first_known(s, ast, body, [&](_ls_node_t** at) { return _plain_variable_statement(s, at, first); });
+}
+
+// An array's element taking a value.
+static int _run_first_element(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    return _run_first_known(s, ast, body, [&](_ls_node_t** at) { return _assign_array_element(s, at); });
+}
+
+// A keyword of the flow: IF, a loop of its own.
+static int _run_first_flow(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    lm_func_t keyword = ((_object_t*)(*ast)->data)->data.func->pointer;
+    return _run_first_known(s, ast, body, [&](_ls_node_t** at) { return keyword(s, (void**)at); });
+}
+
+// How the statement after the head runs once the watch is over: by its
+// kind, as the statement step dispatches the commonest ones.
+static _first_runner_t _known_first_runner(_ls_node_t* first_at) {
+    _object_t* first = _node_object(first_at);
+    if (first->type == _KIND_VAR) return _opens_bracket_after(first_at) ? _run_first_as_statement : _run_first_assigned;
+    if (first->type == _KIND_FUNC && first->data.func->flow) return _run_first_flow;
+    if (first->type == _KIND_ARRAY) return _run_first_element;
+    return _run_first_as_statement;
+}
+
+// A statement is remembered as fused after a couple of general runs that
+// found the same names.
+static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    _object_t* first = _node_object(*ast);
+    const _expr_plan_t* plan = first->fused_hint ? _assigned_plan_at(*ast) : nullptr;
+    if (plan) {
+        body->fused_token = first;
+        body->fused_plan = plan;
+        body->fused_head_end = body->head_end;
+        body->head_end = nullptr;
+    } else if (!--body->watch_passes) {
+        // One not remembered by the end of the watch is taken as one that
+        // will not be, and costs no more questions.
+        body->run_first = _known_first_runner(*ast);
+    }
+    return _run_statement(s, ast, false, false);
 }
 
 // Only a variable's token is ever marked as fused. A fused assignment pops
-// nothing, so it runs in the loop's own frame, without the statement step's;
-// the line end before the NEXT, known from an earlier pass, is stepped over
-// without a look at its token.
+// nothing, so it runs in the loop's own frame, without the statement step's.
 [[gnu::always_inline]] static inline int _run_first_fused(lm_interpreter_t* s, _ls_node_t** ast,
-                                                          const _loop_body_t* body) {
+                                                          const _loop_body_t* body, bool* reached_next) {
     _ls_node_t* at = *ast;
     const _expr_plan_t* plan = body->fused_plan;
     if (plan->fused_token != body->fused_token || !_assign_fused_number(s, &at, plan))
         return _run_statement(s, ast, false, false);
-    if (at != body->tail_end || !at || s->schedule_suspend) return _end_fused_statement(s, ast, at);
-    *ast = at;
-    return _step_over_known_line_end(s, ast);
+    return _end_first_statement(s, ast, at, body, LM_FUNC_OK, reached_next);
 }
 
 static _loop_body_t _find_loop_body(_ls_node_t* head_end) {
@@ -674,8 +741,10 @@ static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
 // A pass starts at the line end that closes the loop's head, where the
 // first statement runs the way the body decides; LM_FUNC_OK, with nothing
 // done, for a pass that starts elsewhere or has a suspension to take, which
-// the rest of the pass steps as any other node.
-[[gnu::always_inline]] static inline int _start_pass(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+// the rest of the pass steps as any other node. A fused first statement
+// closed by the line end before the NEXT has ended the pass (reached_next).
+[[gnu::always_inline]] static inline int _start_pass(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
+                                                     bool* reached_next) {
     if (!*ast || s->schedule_suspend) return LM_FUNC_OK;
     if (*ast == body->head_end) {
         int result = _step_over_known_line_end(s, ast);
@@ -683,7 +752,7 @@ static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
     }
     if (*ast == body->fused_head_end) {
         int result = _step_over_known_line_end(s, ast);
-        return result == LM_FUNC_OK ? _run_first_fused(s, ast, body) : result;
+        return result == LM_FUNC_OK ? _run_first_fused(s, ast, body, reached_next) : result;
     }
     return LM_FUNC_OK;
 }
@@ -696,7 +765,12 @@ static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
                                                               _loop_body_t* body) {
     _ls_node_t* ast = *l;
     unsigned depth = s->sub_stack.count;
-    int result = _start_pass(s, &ast, body);
+    bool reached_next = false;
+    int result = _start_pass(s, &ast, body, &reached_next);
+    if (reached_next && result == LM_FUNC_OK) {
+        *l = ast;
+        return LM_FUNC_OK;
+    }
     for (;;) {
         if (result == LM_FUNC_OK) {
             if (ast == body->next_at && ast) {
@@ -873,8 +947,10 @@ typedef struct _lone_bound_t {
     bool named;
     // What a plain name named on an earlier pass, and the stamp, scope and
     // routine it was found under: while these hold, looking the name up
-    // again finds the same (found null: nothing remembered yet).
+    // again finds the same (found null: nothing remembered yet). A
+    // variable's object names the same variable for good (found_var).
     _object_t* found;
+    _var_t* found_var;
     uint64_t stamp;
     _running_context_t* scope;
     _routine_t* routine;
@@ -890,7 +966,7 @@ typedef struct _lone_bounds_t {
 
 static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
     _object_t* token = _node_object(at);
-    return {token, allowed && token->type == _KIND_VAR, nullptr, 0, nullptr, nullptr};
+    return {token, allowed && token->type == _KIND_VAR, nullptr, nullptr, 0, nullptr, nullptr};
 }
 
 [[gnu::always_inline]] static inline _lone_bounds_t _find_lone_bounds(lm_interpreter_t* s, _ls_node_t* to_node) {
@@ -911,18 +987,30 @@ static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
     return lone;
 }
 
-// What a bound's name names now: what it named on the last pass while the
-// stamp, scope and routine are the same, else looked up, and remembered
-// when a plain name's memory holds.
-[[gnu::always_inline]] static inline _object_t* _lone_bound_name(lm_interpreter_t* s, _lone_bound_t* bound) {
-    if (bound->found && bound->stamp == _name_generation_now() && bound->scope == s->running_context &&
-        bound->routine == s->last_routine)
-        return bound->found;
+// Whether what a bound's name named on the last pass is what it names now.
+[[gnu::always_inline]] static inline bool _lone_bound_found(lm_interpreter_t* s, const _lone_bound_t* bound) {
+    return bound->found && bound->stamp == _name_generation_now() && bound->scope == s->running_context &&
+           bound->routine == s->last_routine;
+}
+
+// What a bound's name names now, looked up, and remembered when a plain
+// name's memory holds.
+static _object_t* _look_up_lone_bound(lm_interpreter_t* s, _lone_bound_t* bound) {
     _object_t* named = _resolve_name_token(s, bound->token);
     const _var_t* var = bound->token->data.variable;
-    if (_is_plain_name(var) && !var->cache.via && _name_cache_current(s, &var->cache))
-        *bound = {bound->token, true, named, var->cache.generation, s->running_context, s->last_routine};
+    if (_is_plain_name(var) && !var->cache.via && _name_cache_current(s, &var->cache)) {
+        _var_t* named_var = named->type == _KIND_VAR ? named->data.variable : nullptr;
+        *bound = {bound->token, true, named, named_var, var->cache.generation, s->running_context, s->last_routine};
+    }
     return named;
+}
+
+// What a bound's name comes to now: while the stamp, scope and routine are
+// those of the last pass, what the variable it named then holds.
+[[gnu::always_inline]] static inline _object_t* _lone_bound_value(lm_interpreter_t* s, _lone_bound_t* bound) {
+    if (!_lone_bound_found(s, bound)) return _follow_var(_look_up_lone_bound(s, bound));
+    if (!bound->found_var || !bound->found_var->data) return _follow_var(bound->found);
+    return _follow_var(bound->found_var->data);
 }
 
 // The number a lone bound's token comes to, or null when the evaluator has
@@ -931,7 +1019,7 @@ static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
 [[gnu::always_inline]] static inline _object_t* _lone_bound_number(lm_interpreter_t* s, _lone_bound_t* bound) {
     if (!bound->named) return bound->token->is_const ? bound->token : nullptr;
     if (_is_array_var_token(bound->token)) return nullptr;
-    _object_t* value = _follow_var(_lone_bound_name(s, bound));
+    _object_t* value = _lone_bound_value(s, bound);
     return _is_number_kind(value->type) ? value : nullptr;
 }
 
