@@ -978,9 +978,12 @@ int _std_input(lm_interpreter_t* s, void** l);
 void _gc_add(_ref_t* ref, void* record, _gc_t* gc);
 // What _gc_add finds with nothing to do: outside a collection, the record
 // last set into the candidate table, still held twice, stays there as it is.
+// A known candidate is itself proof that no collection runs: a collection
+// forgets it as it starts and sets none while it runs, and the tables only a
+// collection fills (the valid one, the released records) are empty again
+// when it ends.
 inline bool _gc_stays_candidate(const _ref_t* ref, const void* record, const _gc_t* gc) {
-    return ref == gc->known_candidate && record == gc->known_candidate_record && *ref->count >= 2 &&
-           !gc->collecting && !gc->valid_table && !(gc->collected_table && gc->collected_table->count);
+    return ref == gc->known_candidate && record == gc->known_candidate_record && *ref->count >= 2;
 }
 void _gc_note_released(_ref_t* ref, _gc_t* gc);
 // Whether counting freed the record during the collection now running.
