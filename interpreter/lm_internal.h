@@ -126,10 +126,12 @@ inline bool _try_clear_intermediate_value(_object_t* obj, _running_context_t* sc
     return true;
 }
 void _clear_intermediate_value_everywhere(lm_interpreter_t* s, void* record);
-// The interpreter a fork was made from, through every level; itself if none.
+// The interpreter a fork was made from, through every level; itself if none,
+// which is asked inline: nearly every interpreter is no fork, and the walk
+// would take a register and a loop at every lambda call and held value.
+lm_interpreter_t* _root_of_fork(lm_interpreter_t* fork);
 inline lm_interpreter_t* _root_interpreter(lm_interpreter_t* s) {
-    while (s && s->forked_from) s = s->forked_from;
-    return s;
+    return s && s->forked_from ? _root_of_fork(s) : s;
 }
 // What a variable finally holds, through variables holding variables.
 inline _object_t* _follow_var(_object_t* obj) {
