@@ -1006,12 +1006,13 @@ void _gc_release_held_lambda(lm_interpreter_t* s, _routine_t* lambda);
 // The innermost call's hold is on top. Letting go of it while others still
 // hold the lambda, which stays the collector's known candidate, only counts
 // one holder less, as the full release would find; anything else takes the
-// full release.
+// full release. A lambda is made by a running interpreter, whose root its
+// record names from then on.
 inline void _gc_release_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
     _ptr_stack_t* running = &_root_interpreter(s)->gc.running_lambdas;
     _ref_t* ref = &lambda->ref;
     bool on_top = running->count && running->items[running->count - 1] == lambda;
-    if (on_top && ref->s && *ref->count > 2 && _gc_stays_candidate(ref, lambda, &ref->s->gc)) {
+    if (on_top && *ref->count > 2 && _gc_stays_candidate(ref, lambda, &ref->s->gc)) {
         --running->count;
         --*ref->count;
         return;
