@@ -295,6 +295,11 @@ int lm_fork(lm_interpreter_t** out, lm_interpreter_t* src, bool track) {
     return LM_FUNC_OK;
 }
 
+lm_interpreter_t* _root_of_fork(lm_interpreter_t* fork) {
+    while (fork->forked_from) fork = fork->forked_from;
+    return fork;
+}
+
 static int _cmp_pointer(void* node, void* info) { return ((_ls_node_t*)node)->data == info ? 0 : 1; }
 
 int lm_join(lm_interpreter_t** s) {

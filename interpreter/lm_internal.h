@@ -126,10 +126,12 @@ inline bool _try_clear_intermediate_value(_object_t* obj, _running_context_t* sc
     return true;
 }
 void _clear_intermediate_value_everywhere(lm_interpreter_t* s, void* record);
-// The interpreter a fork was made from, through every level; itself if none.
+// The interpreter a fork was made from, through every level; itself if none,
+// which is asked inline: nearly every interpreter is no fork, and the walk
+// would take a register and a loop at every lambda call and held value.
+lm_interpreter_t* _root_of_fork(lm_interpreter_t* fork);
 inline lm_interpreter_t* _root_interpreter(lm_interpreter_t* s) {
-    while (s && s->forked_from) s = s->forked_from;
-    return s;
+    return s && s->forked_from ? _root_of_fork(s) : s;
 }
 // What a variable finally holds, through variables holding variables.
 inline _object_t* _follow_var(_object_t* obj) {
@@ -920,9 +922,10 @@ _running_context_t* _link_captured_scope_chain(lm_interpreter_t* s, _routine_t* 
 void _unlink_captured_scopes(lm_interpreter_t* s, unsigned links);
 // A lambda that captured nothing was refused the call while its scope stood
 // on the chain, and arguments leave the chain as they found it: its own
-// scope goes on as it is, inline, since most lambdas capture nothing.
+// scope, which it has from its making to its end, goes on as it is, inline,
+// since most lambdas capture nothing.
 inline _running_context_t* _link_lambda_scope_chain(lm_interpreter_t* s, _routine_t* lambda, unsigned* links) {
-    if (lambda->outer_scope || !lambda->scope) return _link_captured_scope_chain(s, lambda, links);
+    if (lambda->outer_scope) return _link_captured_scope_chain(s, lambda, links);
     *links = 0;
     _enter_scope(s, lambda->scope);
     return lambda->scope;
@@ -994,9 +997,12 @@ int _std_input(lm_interpreter_t* s, void** l);
 void _gc_add(_ref_t* ref, void* record, _gc_t* gc);
 // What _gc_add finds with nothing to do: outside a collection, the record
 // last set into the candidate table, still held twice, stays there as it is.
+// A known candidate is itself proof that no collection runs: a collection
+// forgets it as it starts and sets none while it runs, and the tables only a
+// collection fills (the valid one, the released records) are empty again
+// when it ends.
 inline bool _gc_stays_candidate(const _ref_t* ref, const void* record, const _gc_t* gc) {
-    return ref == gc->known_candidate && record == gc->known_candidate_record && *ref->count >= 2 &&
-           !gc->collecting && !gc->valid_table && !(gc->collected_table && gc->collected_table->count);
+    return ref == gc->known_candidate && record == gc->known_candidate_record && *ref->count >= 2;
 }
 void _gc_note_released(_ref_t* ref, _gc_t* gc);
 // Whether counting freed the record during the collection now running.
@@ -1016,12 +1022,13 @@ void _gc_release_held_lambda(lm_interpreter_t* s, _routine_t* lambda);
 // The innermost call's hold is on top. Letting go of it while others still
 // hold the lambda, which stays the collector's known candidate, only counts
 // one holder less, as the full release would find; anything else takes the
-// full release.
+// full release. A lambda is made by a running interpreter, whose root its
+// record names from then on.
 inline void _gc_release_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
     _ptr_stack_t* running = &_root_interpreter(s)->gc.running_lambdas;
     _ref_t* ref = &lambda->ref;
     bool on_top = running->count && running->items[running->count - 1] == lambda;
-    if (on_top && ref->s && *ref->count > 2 && _gc_stays_candidate(ref, lambda, &ref->s->gc)) {
+    if (on_top && *ref->count > 2 && _gc_stays_candidate(ref, lambda, &ref->s->gc)) {
         --running->count;
         --*ref->count;
         return;

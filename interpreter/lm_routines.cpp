@@ -794,6 +794,17 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
     memset(slot, 0, sizeof(lm_value_t));
 }
 
+// The scopes a body left entered above scope come off. The chain nearly
+// always ends at scope already, which is asked inline; the rest is out of
+// line, where it keeps the call's registers free.
+[[gnu::noinline]] static void _pop_scopes_left_above(lm_interpreter_t* s, _running_context_t* scope) {
+    while (s->running_context && s->running_context != scope) _pop_scope(s, false);
+}
+
+[[gnu::always_inline]] static inline void _pop_scopes_above(lm_interpreter_t* s, _running_context_t* scope) {
+    if (s->running_context != scope) _pop_scopes_left_above(s, scope);
+}
+
 // The call proper, once the arguments are bound: the routine's scopes are
 // entered (a method's instance under its own scope, a lambda's captured
 // scopes under its own), the body runs, lambdas made in it capture what they
@@ -849,7 +860,7 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
     lm_value_t* result_slot = &scope->intermediate_value;
     lm_value_t taken;
     if (scope->meta == _SCOPE_REF) {
-        while (s->running_context && s->running_context != scope) _pop_scope(s, false);
+        _pop_scopes_above(s, scope);
         if (frame && _keep_parameter_frame(r, scope, frame, _name_generation_now() == entered, blank)) {
             _step_off_kept_scope(s, scope);
         } else {
@@ -858,14 +869,14 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
             _pop_scope(s, true);
         }
     } else {
-        while (s->running_context && s->running_context != scope) _pop_scope(s, false);
+        _pop_scopes_above(s, scope);
         // Leaving a scope that holds nothing but the parameters, all nil
         // again, would release nothing.
         _pop_scope(s, !_holds_only_parameters(r, scope));
     }
     if (r->type == _ROUTINE_LAMBDA) _unlink_lambda_scope_chain(s, links);
     if (instance_scope) {
-        while (s->running_context && s->running_context != instance_scope) _pop_scope(s, false);
+        _pop_scopes_above(s, instance_scope);
         _pop_scope(s, false);
     }
     s->current_class = saved_class;
