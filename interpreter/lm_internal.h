@@ -1078,12 +1078,10 @@ void lmp_on_post_gc(lm_interpreter_t* s, void* table);
 // The number one token that makes a whole expression on its own comes to,
 // read without an evaluation: a literal the evaluator has marked constant,
 // or a plain variable holding a number, under the same depth checks. Null
-// when the evaluator has to work it out (or refuse it). The stack used is
-// worked out from its base here, not compared with the floor: the counted
-// loop that inlines this comes out one instruction a pass shorter that way.
+// when the evaluator has to work it out (or refuse it).
 [[gnu::always_inline]] inline bool _lone_reading_allowed(lm_interpreter_t* s) {
     return s->eval_depth < _MAX_EVAL_DEPTH && s->running_context->calc_depth == -1 &&
-           _native_stack_used(s) <= s->stack_budget;
+           !_native_stack_low(s);
 }
 [[gnu::always_inline]] inline _object_t* _lone_variable_number(lm_interpreter_t* s, _object_t* token) {
     _object_t* value = _follow_var(_resolve_name_token(s, token));
