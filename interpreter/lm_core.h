@@ -455,9 +455,12 @@ struct lm_interpreter_t {
     size_t stack_budget;
     // The stack addresses below which nested evaluations stop (the budget's
     // end) and calls are refused (an eighth of the budget short of it);
-    // null while nothing is measured.
+    // null while nothing is measured. Fused assignments stop a margin short
+    // of the budget's end, and always when the budget is smaller than the
+    // margin.
     char* stack_floor;
     char* call_stack_floor;
+    char* fused_stack_floor;
     // The size of the stack runs start on when it is not the thread's own
     // (a coroutine's fiber); 0 for the thread's.
     size_t stack_size;

@@ -1313,15 +1313,11 @@ template <typename Out>
 // Under the plan's stamp the target and every name stand for what they
 // stood for when the assignment was remembered, so of the general path's
 // checks only those of the moment are left: the depths, the scope's slot,
-// the values' kinds and operators that make integers. The general path
-// tells whether the stack is low a few frames deeper, so this way leaves
-// the last stretch of the stack to it.
-enum { _FUSED_STACK_MARGIN = 4096 };
-
+// the values' kinds and operators that make integers.
 bool _assign_fused_number(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* plan) {
     _running_context_t* scope = s->running_context;
     if (!_name_cache_current(s, &plan->names) || scope->calc_depth != -1 || _slot_holds_number(scope) ||
-        s->eval_depth >= _MAX_EVAL_DEPTH || _native_stack_used(s) + _FUSED_STACK_MARGIN > s->stack_budget)
+        s->eval_depth >= _MAX_EVAL_DEPTH || _fused_stack_low(s))
         return false;
     _object_t* target = plan->fused_target;
     _object_t* slot = target->data.variable->data;

@@ -153,6 +153,7 @@ int lm_open(lm_interpreter_t** s) {
     _register_rows(in, _std_libs, _std_libs_count);
     _register_rows(in, _coll_libs, _coll_libs_count);
     _put_bools(in->running_context);
+    _measure_stack_from(in, nullptr);
     *s = in;
     return LM_FUNC_OK;
 }
@@ -648,6 +649,9 @@ void _measure_stack_from(lm_interpreter_t* s, char* base) {
     if (base) s->stack_budget = _stack_budget(s);
     s->stack_floor = _stack_floor(base, s->stack_budget);
     s->call_stack_floor = _stack_floor(base, s->stack_budget - s->stack_budget / 8);
+    s->fused_stack_floor = s->stack_budget < _FUSED_STACK_MARGIN
+                               ? (char*)UINTPTR_MAX
+                               : _stack_floor(base, s->stack_budget - _FUSED_STACK_MARGIN);
 }
 
 int lm_run(lm_interpreter_t* s, bool clear_parser) {

@@ -420,12 +420,6 @@ void _set_error_pos(lm_interpreter_t* s, int pos, unsigned short row, unsigned s
 int _handle_error_on_obj(lm_interpreter_t* s, lm_error_e err, const char* file, _object_t* obj, int ret);
 int _handle_error_at_node(lm_interpreter_t* s, lm_error_e err, _ls_node_t* node, int ret);
 void _report_error(lm_interpreter_t* s, int abort_code);
-// How much of the native stack the running program uses, measured from
-// where the outermost run began.
-inline size_t _native_stack_used(lm_interpreter_t* s) {
-    char* here = (char*)__builtin_frame_address(0);
-    return s->stack_base && here < s->stack_base ? (size_t)(s->stack_base - here) : 0;
-}
 // Asked so often that each limit is kept as the address it stands at.
 inline bool _below_stack_floor(char* floor) {
     return (uintptr_t)__builtin_frame_address(0) < (uintptr_t)floor;
@@ -435,6 +429,11 @@ inline bool _native_stack_low(lm_interpreter_t* s) { return _below_stack_floor(s
 // call-stack overflow rather than in whichever expression happens to find
 // the stack spent.
 inline bool _call_stack_low(lm_interpreter_t* s) { return _below_stack_floor(s->call_stack_floor); }
+// A fused assignment skips the general path, which tells whether the stack
+// is low a few frames deeper, so it leaves the last stretch of the stack to
+// that path.
+enum { _FUSED_STACK_MARGIN = 4096 };
+inline bool _fused_stack_low(lm_interpreter_t* s) { return _below_stack_floor(s->fused_stack_floor); }
 // Measures the native stack from base on, which a null base stops.
 void _measure_stack_from(lm_interpreter_t* s, char* base);
 lm_func_t _find_func(lm_interpreter_t* s, const char* name, bool* via_module);
