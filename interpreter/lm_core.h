@@ -322,6 +322,10 @@ typedef struct _running_context_t {
     struct _running_context_t* last_ref;
     _ht_node_t* last_table;
     unsigned meta;
+    // Whether the scope may stand on a chain that its own link does not
+    // show: a reference scope was once made for it, or it is a root, which
+    // stands at the bottom of a chain with no scope below it.
+    bool reached_unlinked;
     _ht_node_t* var_dict;
     struct _running_context_t* ref;
     _var_t* next_loop_var;

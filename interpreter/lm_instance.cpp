@@ -147,6 +147,7 @@ int lm_open(lm_interpreter_t** s) {
     _create_gc_tables(&in->gc);
     in->running_context = _create_running_context(true);
     in->running_context->meta = _SCOPE_ROOT;
+    in->running_context->reached_unlinked = true;
     _create_run_lists(in);
     in->program = _ls_create();
     _register_rows(in, _core_libs, _core_libs_count);
@@ -277,6 +278,7 @@ int lm_fork(lm_interpreter_t** out, lm_interpreter_t* src, bool track) {
     while (outermost->prev) outermost = outermost->prev;
     fork->forked_context = _create_running_context(true);
     fork->forked_context->meta = _SCOPE_ROOT;
+    fork->forked_context->reached_unlinked = true;
     fork->forked_context->prev = outermost;
     fork->running_context = fork->forked_context;
     _names_changed();

@@ -298,12 +298,13 @@ inline void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) {
 // No chain holds the same scope twice, and no two chains share one: a scope
 // that is already entered, on this chain or on a coroutine's (it has an
 // outer scope then), is entered through a reference scope standing for it, a
-// record that may have stood for another scope before.
+// record that may have stood for another scope before. Only a scope that may
+// stand on a chain unlinked needs the chain walked, out of line: any other
+// one is entered exactly when it stands on a scope.
+bool _scope_on_chain(lm_interpreter_t* s, _running_context_t* p);
 inline bool _scope_entered(lm_interpreter_t* s, _running_context_t* p) {
     if (p->prev) return true;
-    for (_running_context_t* c = s->running_context; c; c = c->prev)
-        if (c == p || c->ref == p) return true;
-    return false;
+    return p->reached_unlinked && _scope_on_chain(s, p);
 }
 inline _running_context_t* _scope_for_routine(lm_interpreter_t* s, _running_context_t* p) {
     return _scope_entered(s, p) ? _new_reference_scope(s, p) : p;

@@ -49,7 +49,14 @@ _running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_context_t
     }
     scope->meta = _SCOPE_REF;
     scope->ref = target->meta == _SCOPE_REF ? target->ref : target;
+    scope->ref->reached_unlinked = true;
     return scope;
+}
+
+bool _scope_on_chain(lm_interpreter_t* s, _running_context_t* p) {
+    for (_running_context_t* c = s->running_context; c; c = c->prev)
+        if (c == p || c->ref == p) return true;
+    return false;
 }
 
 // A reference scope that holds no table and that no lambda refers to is a
