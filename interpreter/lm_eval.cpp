@@ -1592,8 +1592,10 @@ static void _clear_unless_delivered(_object_t* val, const _number_t* made) {
         if (at != step->after || !_take_number_result(s, &st.values[i]))
             return _run_after_call_in_general(ev, plan, i, &st, at, start, l, val);
     }
+    // The slot shows none of the values made: the last call's number was
+    // taken out of it, and an operator over two numbers, by its form or its
+    // handler, writes only its result.
     *l = plan->end;
-    _clear_call_plan_values(s, plan, &st, plan->count);
     _deliver_call_plan_number(&st.values[plan->count - 1], val, made);
     return LM_FUNC_OK;
 }
