@@ -1474,7 +1474,11 @@ static bool _take_number_result(lm_interpreter_t* s, _number_t* number) {
 
 // After a call step that yielded anything but a number, or left the cursor
 // elsewhere: the values held move onto the shared stacks and the replay goes
-// on there from the call's value.
+// on there from the call's value. Only this replay leaves anything on the
+// stacks, so it gives them back itself: a plan of calls that goes its quick
+// way to the end or fails there finds them at their floors, since its steps
+// push nothing and every evaluation a call runs gives them back as it found
+// them.
 [[gnu::noinline]] static int _run_after_call_in_general(_eval_t* ev, const _expr_plan_t* plan, unsigned i,
                                                         const _call_plan_state_t* st, _ls_node_t* at,
                                                         _ls_node_t* start, _ls_node_t** l, _object_t* val) {
@@ -1484,7 +1488,18 @@ static bool _take_number_result(lm_interpreter_t* s, _number_t* number) {
     int result = _push_operand(ev, &scan, _take_intermediate_value(ev));
     bool taken_over = false;
     result = _after_plan_call(ev, plan, step, &scan, result, start, l, val, &taken_over);
-    return taken_over ? result : _run_plan_from(ev, plan, i + 1, start, l, val);
+    if (!taken_over) result = _run_plan_from(ev, plan, i + 1, start, l, val);
+    _cleanup(ev);
+    return result;
+}
+
+// The replay on the shared stacks from step i, for a plan of calls whose
+// step found no routine; as above, it gives the stacks back.
+[[gnu::noinline]] static int _replay_plan_from(_eval_t* ev, const _expr_plan_t* plan, unsigned i, _ls_node_t* start,
+                                               _ls_node_t** l, _object_t* val) {
+    int result = _run_plan_from(ev, plan, i, start, l, val);
+    _cleanup(ev);
+    return result;
 }
 
 // The plain number the replay below ends with goes to number when its
@@ -1512,7 +1527,7 @@ static void _clear_unless_delivered(_object_t* val, const _number_t* made) {
     _routine_t* routine = _named_routine(s, step->token);
     if (!routine) {
         _clear_unless_delivered(val, made);
-        return _run_plan_from(ev, plan, 0, start, l, val);
+        return _replay_plan_from(ev, plan, 0, start, l, val);
     }
     _ls_node_t* at = step->node;
     int result = _eval_routine_call(s, &at, routine);
@@ -1560,7 +1575,7 @@ static void _clear_unless_delivered(_object_t* val, const _number_t* made) {
         _routine_t* routine = by_name ? _named_routine(s, token) : _resolve_method(s, token->data.routine);
         if (by_name && !routine) {
             _spill_call_plan(ev, plan, &st, i);
-            return _run_plan_from(ev, plan, i, start, l, val);
+            return _replay_plan_from(ev, plan, i, start, l, val);
         }
         _ls_node_t* at = step->node;
         int result = _eval_routine_call(s, &at, routine);
@@ -1573,13 +1588,15 @@ static void _clear_unless_delivered(_object_t* val, const _number_t* made) {
         if (at != step->after || !_take_number_result(s, &st.values[i]))
             return _run_after_call_in_general(ev, plan, i, &st, at, start, l, val);
     }
+    // The slot shows none of the values made: the last call's number was
+    // taken out of it, and an operator over two numbers, by its form or its
+    // handler, writes only its result.
     *l = plan->end;
-    _clear_call_plan_values(s, plan, &st, plan->count);
     _deliver_call_plan_number(&st.values[plan->count - 1], val, made);
     return LM_FUNC_OK;
 }
 
-static int _evaluate(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
+static int _scan_or_replay(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
     if (plan) return _run_plan_from(ev, plan, 0, *l, l, val);
     _ls_node_t* start = *l;
     _scan_t scan = {nullptr, start, 0, false, false};
@@ -1588,8 +1605,14 @@ static int _evaluate(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _obj
     return _scan_rest(ev, &scan, start, l, val);
 }
 
-// An evaluation on the shared stacks, which its end gives back as it found
-// them; run is called as run(ev, plan, l, val).
+static int _evaluate(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
+    int result = _scan_or_replay(ev, plan, l, val);
+    _cleanup(ev);
+    return result;
+}
+
+// An evaluation on the shared stacks, which run, called as run(ev, plan, l,
+// val), gives back as it found them.
 template <typename Run>
 [[gnu::always_inline]] static inline int _evaluate_on_stacks(lm_interpreter_t* s, Run run,
                                                              const _expr_plan_t* plan, _ls_node_t** l,
@@ -1597,7 +1620,6 @@ template <typename Run>
     _eval_t ev = {s, s->eval_operators.count, s->eval_operands.count, s->eval_temps.count, 0, s->innermost_eval};
     s->innermost_eval = &ev;
     int result = run(&ev, plan, l, val);
-    _cleanup(&ev);
     s->innermost_eval = ev.outer;
     return result;
 }
