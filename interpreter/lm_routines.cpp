@@ -676,11 +676,14 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
 }
 
 // Whether a routine's own scope holds its parameter variables and nothing
-// else. The answer is kept for as long as no name table changes.
+// else. The answer is kept for as long as no name table changes; the
+// routine's own scope keeps its table and the routine its parameter list
+// from their making on, so a kept answer needs neither asked again.
 [[gnu::always_inline]] static inline bool _holds_only_parameters(_routine_t* r, _running_context_t* scope) {
-    if (scope != r->scope || !scope->var_dict || !r->parameters || scope->refered_lambdas) return false;
+    if (scope != r->scope || scope->refered_lambdas) return false;
     uint64_t now = _name_generation_now();
     if (r->bare_scope_generation == now) return true;
+    if (!scope->var_dict || !r->parameters) return false;
     unsigned distinct = 0;
     for (_ls_node_t* p = r->parameters->next; p && !_is_var_args(p->data); p = p->next) {
         _var_t* param = (_var_t*)p->data;
