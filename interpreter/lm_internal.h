@@ -282,9 +282,11 @@ _running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_context_t
 // Puts a scope on top of the chain. What names mean changes only when the
 // scope stands on another scope, for another scope or with another table
 // than it did the last time it was entered; any edit of a table in between
-// has counted as a change already.
-inline void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) {
-    if (scope->last_prev != s->running_context || scope->last_ref != scope->ref ||
+// has counted as a change already. A scope made with its own table, a
+// routine's or a lambda's, never stands for another: its ref stays null, as
+// the one it was last entered with, and need not be compared.
+inline void _enter_scope_as(lm_interpreter_t* s, _running_context_t* scope, bool may_stand_for_another) {
+    if (scope->last_prev != s->running_context || (may_stand_for_another && scope->last_ref != scope->ref) ||
         scope->last_table != scope->var_dict) {
         _names_changed();
         scope->last_prev = s->running_context;
@@ -294,6 +296,8 @@ inline void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) {
     scope->prev = s->running_context;
     s->running_context = scope;
 }
+inline void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) { _enter_scope_as(s, scope, true); }
+inline void _enter_own_scope(lm_interpreter_t* s, _running_context_t* scope) { _enter_scope_as(s, scope, false); }
 
 // No chain holds the same scope twice, and no two chains share one: a scope
 // that is already entered, on this chain or on a coroutine's (it has an
@@ -927,7 +931,7 @@ void _unlink_captured_scopes(lm_interpreter_t* s, unsigned links);
 inline _running_context_t* _link_lambda_scope_chain(lm_interpreter_t* s, _routine_t* lambda, unsigned* links) {
     if (lambda->outer_scope) return _link_captured_scope_chain(s, lambda, links);
     *links = 0;
-    _enter_scope(s, lambda->scope);
+    _enter_own_scope(s, lambda->scope);
     return lambda->scope;
 }
 inline void _unlink_lambda_scope_chain(lm_interpreter_t* s, unsigned links) {

@@ -845,8 +845,13 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
         if (frame) _names_changed();
     } else if (r->scope) {
         // A routine's scope is entered with its parameter table in place.
-        scope = _scope_entered(s, r->scope) ? _recursive_scope(s, r, &frame) : r->scope;
-        _enter_scope(s, scope);
+        if (_scope_entered(s, r->scope)) {
+            scope = _recursive_scope(s, r, &frame);
+            _enter_scope(s, scope);
+        } else {
+            scope = r->scope;
+            _enter_own_scope(s, scope);
+        }
     }
     uint64_t entered = _name_generation_now();
     // Binding takes every argument: only a long list's block is left.
