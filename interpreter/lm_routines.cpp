@@ -406,6 +406,14 @@ static int _bind_by_shape(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, 
     return _bind_lone_arguments(s, site, r, bound, after);
 }
 
+// What a parameter's name remembered for the caller when the activation took
+// its memory over: the caller's scope, null when the memory held nothing
+// for the caller, and what the name named there.
+typedef struct _caller_memory_t {
+    _running_context_t* scope;
+    _object_t* found;
+} _caller_memory_t;
+
 // A recursive activation's own parameters: its table of parameter copies
 // and, in the order of the parameter list, the holders of the copies (a name
 // listed twice has one copy). The holders are the table's own as long as no
@@ -416,12 +424,18 @@ typedef struct _param_frame_t {
     unsigned count;
     _object_t** owners;
     _running_context_t* scope;
+    // The generation the names were remembered at as the activation began,
+    // and what each name remembered before.
+    uint64_t remembered_at;
+    _caller_memory_t* callers;
 } _param_frame_t;
 
 static _param_frame_t* _new_parameter_frame(_routine_t* r) {
     unsigned count = r->named_parameters;
-    _param_frame_t* frame = (_param_frame_t*)lm_malloc(sizeof(_param_frame_t) + sizeof(_object_t*) * count);
-    frame->owners = (_object_t**)(frame + 1);
+    _param_frame_t* frame =
+        (_param_frame_t*)lm_malloc(sizeof(_param_frame_t) + (sizeof(_caller_memory_t) + sizeof(_object_t*)) * count);
+    frame->callers = (_caller_memory_t*)(frame + 1);
+    frame->owners = (_object_t**)(frame->callers + count);
     frame->count = count;
     frame->scope = nullptr;
     frame->table = _ht_create(_HT_BUCKETS, _ht_cmp_string, _ht_hash_string, nullptr);
@@ -473,14 +487,42 @@ static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _r
 // looks them up from a scope of its own, which their memory of the
 // caller's does not answer for. Entering the scope or binding may change
 // names; their memory then no longer holds, as for any change.
+// What each name remembered for the caller in this routine, at this
+// generation, is kept for the activation's end.
 [[gnu::always_inline]] static inline void _remember_parameter_copies(lm_interpreter_t* s, _routine_t* r,
                                                                      _running_context_t* scope, _param_frame_t* frame) {
     if (r->instance) return;
     uint64_t now = _name_generation_now();
+    frame->remembered_at = now;
     _ls_node_t* p = r->parameters->next;
-    for (_object_t** owner = frame->owners; owner != frame->owners + frame->count; ++owner, p = p->next) {
+    _caller_memory_t* caller = frame->callers;
+    for (_object_t** owner = frame->owners; owner != frame->owners + frame->count; ++owner, ++caller, p = p->next) {
         _var_t* param = (_var_t*)p->data;
-        if (*owner && !param->dots) _remember_plain_name(param, s, now, scope, r, *owner);
+        caller->scope = nullptr;
+        if (!*owner || param->dots) continue;
+        const _name_cache_t* cache = &param->cache;
+        if (cache->generation == now && cache->owner == s && cache->routine == r) {
+            caller->scope = cache->scope;
+            caller->found = cache->found;
+        }
+        _remember_plain_name(param, s, now, scope, r, *owner);
+    }
+}
+
+// The caller, a recursive activation of the same routine nearly always, reads
+// its parameters again right after the call (n - 2 after fib(n - 1)): each
+// name gets back what it remembered for the caller, which holds as long as no
+// name table has changed since, as any memory does.
+[[gnu::always_inline]] static inline void _give_back_caller_memory(lm_interpreter_t* s, _routine_t* r,
+                                                                   _param_frame_t* frame) {
+    if (r->instance) return;
+    // Read once: the memory written may alias the frame for all the compiler knows.
+    uint64_t at = frame->remembered_at;
+    const _caller_memory_t* end = frame->callers + frame->count;
+    _ls_node_t* p = r->parameters->next;
+    for (const _caller_memory_t* caller = frame->callers; caller != end; ++caller, p = p->next) {
+        if (_running_context_t* scope = caller->scope)
+            _remember_plain_name((_var_t*)p->data, s, at, scope, r, caller->found);
     }
 }
 
@@ -871,6 +913,7 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
         _pop_scopes_above(s, scope);
         if (frame && _keep_parameter_frame(r, scope, frame, _name_generation_now() == entered, blank)) {
             _step_off_kept_scope(s, scope);
+            _give_back_caller_memory(s, r, frame);
         } else {
             _take_public_value(&taken, result_slot);
             result_slot = &taken;
