@@ -477,10 +477,12 @@ int _push_popped_object(lm_interpreter_t* s, void** l, _object_t* popped);
 // Pushes what _pop_object gave as lm_pop_value, lm_push_value and releasing
 // the popped value would, leaving popped's holder with the pushed value. A
 // number, what nearly every RETURN gives, goes straight to the slot right
-// here.
+// here. A slot that held nil or a number, as it nearly always does, has
+// nothing past its first eight bytes to clear.
 inline int _push_number(lm_interpreter_t* s, _data_e type, const void* data) {
     lm_value_t* slot = &s->running_context->intermediate_value;
-    _assign_public_value(slot, nullptr);
+    if (slot->type != LM_TYPE_NIL && slot->type != LM_TYPE_INTEGER && slot->type != LM_TYPE_REAL)
+        _assign_public_value(slot, nullptr);
     slot->type = type == _KIND_INTEGER ? LM_TYPE_INTEGER : LM_TYPE_REAL;
     memcpy(&slot->value, data, 4);
     _collect_after_push(s);
