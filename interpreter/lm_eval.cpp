@@ -1468,11 +1468,7 @@ static bool _take_number_result(lm_interpreter_t* s, _number_t* number) {
     lm_value_t* slot = &scope->intermediate_value;
     number->type = slot->type == LM_TYPE_INTEGER ? _KIND_INTEGER : _KIND_REAL;
     memcpy(&number->data, &slot->value, sizeof(number->data));
-    // Only the type and the number's four bytes are cleared: every reader
-    // of a slot looks past its type only at the bytes that type uses, and
-    // a nil uses none; the rest is as the number's writer left it, which
-    // for a RETURN is zero.
-    memset(slot, 0, offsetof(lm_value_t, value) + sizeof(number->data));
+    memset(slot, 0, _NUMBER_VALUE_BYTES);
     return true;
 }
 
