@@ -1057,8 +1057,7 @@ void _release_dangling_value(lm_interpreter_t* s, _running_context_t* scope);
 // nearly every call made as a statement leaves, holds nothing: clearing the
 // slot is all.
 inline void _mark_dangling_intermediate_value(lm_interpreter_t* s, _running_context_t* scope) {
-    lm_data_e type = scope->intermediate_value.type;
-    if (type == LM_TYPE_NIL || type == LM_TYPE_INTEGER || type == LM_TYPE_REAL) {
+    if (_is_nil_or_number(scope->intermediate_value.type)) {
         memset(&scope->intermediate_value, 0, sizeof(lm_value_t));
         return;
     }
