@@ -1058,7 +1058,7 @@ void _release_dangling_value(lm_interpreter_t* s, _running_context_t* scope);
 // slot is all.
 inline void _mark_dangling_intermediate_value(lm_interpreter_t* s, _running_context_t* scope) {
     if (_is_nil_or_number(scope->intermediate_value.type)) {
-        memset(&scope->intermediate_value, 0, sizeof(lm_value_t));
+        memset(&scope->intermediate_value, 0, _NUMBER_VALUE_BYTES);
         return;
     }
     _release_dangling_value(s, scope);
