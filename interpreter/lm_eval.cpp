@@ -1468,7 +1468,7 @@ static bool _take_number_result(lm_interpreter_t* s, _number_t* number) {
     lm_value_t* slot = &scope->intermediate_value;
     number->type = slot->type == LM_TYPE_INTEGER ? _KIND_INTEGER : _KIND_REAL;
     memcpy(&number->data, &slot->value, sizeof(number->data));
-    memset(slot, 0, sizeof(lm_value_t));
+    memset(slot, 0, _NUMBER_VALUE_BYTES);
     return true;
 }
 

@@ -76,6 +76,12 @@ inline void _assign_public_value(lm_value_t* target, lm_value_t* source) {
         memset(target, 0, sizeof(lm_value_t));
     }
 }
+// A nil or a number holds nothing past the first eight bytes of its value
+// record but zeros: whatever writes one inside the interpreter clears the
+// record or copies a whole one whose unused bytes are zero, and nothing
+// reads past the bytes its type uses. Moving one is moving those bytes.
+inline bool _is_nil_or_number(lm_data_e type) { return (type & ~LM_TYPE_NUMBER) == 0; }
+enum { _NUMBER_VALUE_BYTES = offsetof(lm_value_t, value) + 4 };
 // Moves a value out of its slot, which is left nil.
 inline void _take_public_value(lm_value_t* into, lm_value_t* from) {
     memcpy(into, from, sizeof(lm_value_t));
@@ -481,10 +487,11 @@ int _push_popped_object(lm_interpreter_t* s, void** l, _object_t* popped);
 // Pushes what _pop_object gave as lm_pop_value, lm_push_value and releasing
 // the popped value would, leaving popped's holder with the pushed value. A
 // number, what nearly every RETURN gives, goes straight to the slot right
-// here.
+// here. A slot that held nil or a number, as it nearly always does, has
+// nothing past the number's bytes to clear.
 inline int _push_number(lm_interpreter_t* s, _data_e type, const void* data) {
     lm_value_t* slot = &s->running_context->intermediate_value;
-    _assign_public_value(slot, nullptr);
+    if (!_is_nil_or_number(slot->type)) _assign_public_value(slot, nullptr);
     slot->type = type == _KIND_INTEGER ? LM_TYPE_INTEGER : LM_TYPE_REAL;
     memcpy(&slot->value, data, 4);
     _collect_after_push(s);
@@ -1054,9 +1061,8 @@ void _release_dangling_value(lm_interpreter_t* s, _running_context_t* scope);
 // nearly every call made as a statement leaves, holds nothing: clearing the
 // slot is all.
 inline void _mark_dangling_intermediate_value(lm_interpreter_t* s, _running_context_t* scope) {
-    lm_data_e type = scope->intermediate_value.type;
-    if (type == LM_TYPE_NIL || type == LM_TYPE_INTEGER || type == LM_TYPE_REAL) {
-        memset(&scope->intermediate_value, 0, sizeof(lm_value_t));
+    if (_is_nil_or_number(scope->intermediate_value.type)) {
+        memset(&scope->intermediate_value, 0, _NUMBER_VALUE_BYTES);
         return;
     }
     _release_dangling_value(s, scope);

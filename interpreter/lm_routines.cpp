@@ -834,8 +834,14 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
         _assign_public_value_purge(slot, true);
         return;
     }
+    lm_value_t* target = out ? out : &s->running_context->intermediate_value;
+    if (!out && _is_nil_or_number((lm_data_e)(slot->type | target->type))) {
+        memcpy(target, slot, _NUMBER_VALUE_BYTES);
+        memset(slot, 0, _NUMBER_VALUE_BYTES);
+        return;
+    }
     if (out) memcpy(out, slot, sizeof(lm_value_t));
-    else _place_public_value(&s->running_context->intermediate_value, slot);
+    else _place_public_value(target, slot);
     memset(slot, 0, sizeof(lm_value_t));
 }
 
