@@ -434,7 +434,9 @@ void _gc_release_lambda(_routine_t* lambda, _gc_t* gc) {
     if (!outer) return;
     lambda->outer_scope = nullptr;
     // The collector's table is keyed by reference header; a captured scope
-    // that is itself a candidate is freed by the collector.
-    if (gc->table && _ht_find(gc->table, &outer->ref)) return;
+    // that is itself a candidate is freed by the collector, and one an
+    // earlier sweep of this collection freed is gone already: the lambda was
+    // only a candidate of the sweep after.
+    if ((gc->table && _ht_find(gc->table, &outer->ref)) || _gc_was_released(gc, &outer->ref)) return;
     _unref(&outer->ref, outer);
 }
