@@ -1010,7 +1010,10 @@ static _object_t* _look_up_lone_bound(lm_interpreter_t* s, _lone_bound_t* bound)
 [[gnu::always_inline]] static inline _object_t* _lone_bound_value(lm_interpreter_t* s, _lone_bound_t* bound) {
     if (!_lone_bound_found(s, bound)) return _follow_var(_look_up_lone_bound(s, bound));
     if (!bound->found_var || !bound->found_var->data) return _follow_var(bound->found);
-    return _follow_var(bound->found_var->data);
+    // What a variable holds is nearly always its value itself, a number,
+    // which needs no following.
+    _object_t* held = bound->found_var->data;
+    return held->type == _KIND_VAR ? _follow_var(held) : held;
 }
 
 // The number a lone bound's token comes to, or null when the evaluator has
