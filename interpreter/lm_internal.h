@@ -1073,8 +1073,14 @@ inline void _mark_dangling_intermediate_value(lm_interpreter_t* s, _running_cont
 // calls go ahead, collections may run.
 void lmp_on_cond(lm_interpreter_t* s, const lm_value_t* condition, lm_value_t* result);
 bool lmp_gc_now(lm_interpreter_t* s);
+// The wrapper's watch answers for a record without an interval, so that
+// only a timed record, or an interpreter without a published watch, asks.
+inline bool _collection_may_run(lm_interpreter_t* s) {
+    const _wrapper_watch_t* watch = s->wrapper_watch;
+    return (watch && !watch->timed_collections) || lmp_gc_now(s);
+}
 inline void _collect_after_push(lm_interpreter_t* s) {
-    if (lmp_gc_now(s) && s->gc.table && s->gc.table->count >= 16) _gc_collect_garbage(s, 1);
+    if (_collection_may_run(s) && s->gc.table && s->gc.table->count >= 16) _gc_collect_garbage(s, 1);
 }
 int lmp_on_prev_call(lm_interpreter_t* s, void** l, void* routine, unsigned int depth);
 int lmp_on_post_call(lm_interpreter_t* s, void** l, void* routine);

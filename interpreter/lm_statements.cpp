@@ -1428,6 +1428,47 @@ static uint8_t _return_shape_of(_ls_node_t* at) {
     return _ends_after_operand(_node_object(at->next)) ? _RETURN_SHAPE_OPERAND : _RETURN_SHAPE_EXPRESSION;
 }
 
+// What is left of a RETURN's value once its plan made what it made: a
+// value that is no number, an error, or no plan's value at all, which the
+// pop evaluates. Out of line, so that a number the plan makes goes to the
+// slot in a frame that keeps nothing for these.
+[[gnu::noinline]] static int _return_made_value(lm_interpreter_t* s, _ls_node_t* at, _object_t* popped, int made) {
+    if (made == LM_FUNC_OK) {
+        _lend_popped_string(s, popped);
+        return _push_popped(s, (void**)&at, popped);
+    }
+    if (made != _NO_NUMBER_DELIVERED) {
+        _dispose_object(popped);
+        return made;
+    }
+    int result = _pop_object(s, (void**)&at, popped);
+    if (result != LM_FUNC_OK) return result;
+    return _push_popped(s, (void**)&at, popped);
+}
+
+// A ready plan's value is the value the pop would evaluate, and the value
+// is there, no line end before it; a pending argument would be taken
+// instead, and anything the plan does not settle goes the pop's way. A
+// numeric plan's number goes to the slot as it is.
+[[gnu::always_inline]] static inline int _return_planned_value(lm_interpreter_t* s, _ls_node_t* at) {
+    _object_t popped;
+    popped.type = _KIND_NIL;
+    if (s->pending_argument) return _return_made_value(s, at, &popped, _NO_NUMBER_DELIVERED);
+    _number_t number;
+    number.type = _KIND_NIL;
+    int made = _calc_planned_into(s, &at, &popped, &number);
+    if (made == LM_FUNC_OK && number.type != _KIND_NIL) return _push_number(s, number.type, &number.data);
+    return _return_made_value(s, at, &popped, made);
+}
+
+// Whether a RETURN seen for the first time has a value, there and no block
+// keyword, whose shape its keyword then keeps; out of line, as it runs once.
+[[gnu::noinline]] static bool _learn_return_shape(lm_interpreter_t* s, _object_t* keyword, _ls_node_t* at) {
+    if (!_has_arg(s, at) || _at_block_keyword(at)) return false;
+    keyword->return_shape = _return_shape_of(at);
+    return true;
+}
+
 // Inside a routine, RETURN value leaves the value in the routine's scope for
 // the call to hand to its caller.
 static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
@@ -1435,10 +1476,7 @@ static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
     if (!s->last_routine || !s->running_context->prev) return LM_FUNC_OK;
     _object_t* keyword = _node_object(ast);
     if (keyword->return_shape != _RETURN_SHAPE_EXPRESSION) {
-        if (keyword->return_shape == _RETURN_SHAPE_UNKNOWN) {
-            if (!_has_arg(s, at) || _at_block_keyword(at)) return LM_FUNC_OK;
-            keyword->return_shape = _return_shape_of(at);
-        }
+        if (keyword->return_shape == _RETURN_SHAPE_UNKNOWN && !_learn_return_shape(s, keyword, at)) return LM_FUNC_OK;
         // A number one token makes is pushed from where it stands: a number
         // owns nothing a pop would have to hand over. A value learnt to be
         // one operand stands right after the keyword, with no line end first.
@@ -1446,29 +1484,7 @@ static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
         if (_object_t* number = operand ? _pop_operand_number(s, &at, at) : _pop_lone_number(s, &at))
             return _push_popped(s, (void**)&at, number);
     }
-    _object_t popped;
-    popped.type = _KIND_NIL;
-    // A ready plan's value is the value the pop would evaluate, and the
-    // value is there, no line end before it; a pending argument would be
-    // taken instead, and anything the plan does not settle goes the pop's
-    // way. A numeric plan's number goes to the slot as it is.
-    if (!s->pending_argument) {
-        _number_t number;
-        number.type = _KIND_NIL;
-        int made = _calc_planned_into(s, &at, &popped, &number);
-        if (made == LM_FUNC_OK && number.type != _KIND_NIL) return _push_number(s, number.type, &number.data);
-        if (made == LM_FUNC_OK) {
-            _lend_popped_string(s, &popped);
-            return _push_popped(s, (void**)&at, &popped);
-        }
-        if (made != _NO_NUMBER_DELIVERED) {
-            _dispose_object(&popped);
-            return made;
-        }
-    }
-    int result = _pop_object(s, (void**)&at, &popped);
-    if (result != LM_FUNC_OK) return result;
-    return _push_popped(s, (void**)&at, &popped);
+    return _return_planned_value(s, at);
 }
 
 int _core_return(lm_interpreter_t* s, void** l) {

@@ -155,7 +155,9 @@ bool lmp_gc_now(lm_interpreter_t* s) {
 float lmp_get_gc_interval(LMPInterpreter* p) { return p ? (float)lmp_ulltime_to_dsecond(p->gc_interval) : 0.0f; }
 
 void lmp_set_gc_interval(LMPInterpreter* p, float seconds) {
-    if (p) p->gc_interval = lmp_dsecond_to_ulltime(seconds);
+    if (!p) return;
+    p->gc_interval = lmp_dsecond_to_ulltime(seconds);
+    p->watch.timed_collections = p->gc_interval != 0;
 }
 
 #define LMP_HOOK_SLOT(NAME, TYPE)                                                \
