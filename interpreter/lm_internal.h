@@ -1104,10 +1104,13 @@ void lmp_on_post_gc(lm_interpreter_t* s, void* table);
     return _is_number_kind(value->type) ? value : nullptr;
 }
 [[gnu::always_inline]] inline bool _is_plain_var_token(_object_t* token) { return token->type == _KIND_VAR && !_is_array_var_token(token); }
-inline _object_t* _lone_number(lm_interpreter_t* s, _object_t* token) {
+// The same where the caller knows the reading's limits hold.
+[[gnu::always_inline]] inline _object_t* _lone_number_within_limits(lm_interpreter_t* s, _object_t* token) {
     if (token->is_const) return token;
-    if (!_is_plain_var_token(token) || !_lone_reading_allowed(s)) return nullptr;
-    return _lone_variable_number(s, token);
+    return _is_plain_var_token(token) ? _lone_variable_number(s, token) : nullptr;
+}
+inline _object_t* _lone_number(lm_interpreter_t* s, _object_t* token) {
+    return token->is_const || _lone_reading_allowed(s) ? _lone_number_within_limits(s, token) : nullptr;
 }
 // Whether an operand followed by this token is the whole expression: a line
 // or statement end, a separator, a closing bracket, or a keyword that ends it.

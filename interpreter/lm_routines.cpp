@@ -374,7 +374,10 @@ static int _bind_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _routin
 // straight from its token, as the general collection would, when each one
 // makes a number there and then; *after is then the node after the close
 // bracket. Otherwise nothing is bound (a number holds nothing to release)
-// and the general collection reads the site afresh.
+// and the general collection reads the site afresh. The tokens are read
+// without the lone reading's limits: the call was let in just before, with
+// the native stack above the call's floor, which stands above the reading's,
+// and the evaluation's depths set afresh for the call.
 static int _bind_lone_arguments(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
                                 _ls_node_t** after) {
     unsigned shape = _node_object(site)->call_shape;
@@ -385,7 +388,7 @@ static int _bind_lone_arguments(lm_interpreter_t* s, _ls_node_t* site, _routine_
     _ls_node_t* token = site->next->next;
     _ls_node_t* close = token;
     for (unsigned index = 0; index < count; ++index, token = close->next) {
-        _object_t* number = _lone_number(s, _node_object(token));
+        _object_t* number = _lone_number_within_limits(s, _node_object(token));
         if (!number) {
             _drop_bound(bound);
             return _NO_NUMBER_DELIVERED;
