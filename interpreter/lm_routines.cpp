@@ -1020,6 +1020,23 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     return result;
 }
 
+// A method's instance is held from the call's start to its end: the method
+// may let go of the last variable that holds it (a = NIL inside a.bump()),
+// and the method's own record, which the hooks after the call are given,
+// belongs to the instance.
+[[gnu::noinline, gnu::cold]] static void _hold_instance_of(_class_t* instance) { _ref(&instance->ref, instance); }
+
+[[gnu::noinline, gnu::cold]] static void _release_instance_of(_class_t* instance) { _unref(&instance->ref, instance); }
+
+// The record stays readable to the end: its instance is held.
+[[gnu::always_inline]] static inline void _hold_instance(const _routine_t* r) {
+    if (r->instance) [[unlikely]] _hold_instance_of(r->instance);
+}
+
+[[gnu::always_inline]] static inline void _release_instance(const _routine_t* r) {
+    if (r->instance) [[unlikely]] _release_instance_of(r->instance);
+}
+
 // The body's expressions nest afresh: the depth of routine calls bounds the
 // native stack across calls.
 [[gnu::always_inline]] static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
@@ -1032,11 +1049,14 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     caller->calc_depth = -1;
     int eval_depth = s->eval_depth;
     s->eval_depth = 0;
+    _hold_instance(r);
     int result = r->type == _ROUTINE_NATIVE ? _call_native_routine(s, l, nullptr, 0, r)
                                             : _call_from_text(s, l, r, bracketed);
     s->eval_depth = eval_depth;
     caller->calc_depth = calc_depth;
-    return _leave_call(s, at, r, result);
+    result = _leave_call(s, at, r, result);
+    _release_instance(r);
+    return result;
 }
 
 // *l is the routine's token; on return it is the token right after the
@@ -1101,6 +1121,7 @@ int _eval_routine_values(lm_interpreter_t* s, _routine_t* r, const lm_value_t* a
     s->running_context->calc_depth = -1;
     int eval_depth = s->eval_depth;
     s->eval_depth = 0;
+    _hold_instance(r);
     int result;
     if (r->type == _ROUTINE_NATIVE) {
         _ls_node_t* cursor = at;
@@ -1116,7 +1137,9 @@ int _eval_routine_values(lm_interpreter_t* s, _routine_t* r, const lm_value_t* a
     }
     s->eval_depth = eval_depth;
     s->running_context->calc_depth = calc_depth;
-    return _leave_call(s, at, r, result);
+    result = _leave_call(s, at, r, result);
+    _release_instance(r);
+    return result;
 }
 
 // A host's argument array is only lent, and an iterator in it stays the
