@@ -1028,13 +1028,16 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
 
 [[gnu::noinline, gnu::cold]] static void _release_instance_of(_class_t* instance) { _unref(&instance->ref, instance); }
 
-// The record stays readable to the end: its instance is held.
-[[gnu::always_inline]] static inline void _hold_instance(const _routine_t* r) {
-    if (r->instance) [[unlikely]] _hold_instance_of(r->instance);
+// The instance is read before the call: a lambda that let go of itself is
+// gone once its call is over.
+[[gnu::always_inline]] static inline _class_t* _hold_instance(const _routine_t* r) {
+    _class_t* instance = r->instance;
+    if (instance) [[unlikely]] _hold_instance_of(instance);
+    return instance;
 }
 
-[[gnu::always_inline]] static inline void _release_instance(const _routine_t* r) {
-    if (r->instance) [[unlikely]] _release_instance_of(r->instance);
+[[gnu::always_inline]] static inline void _release_instance(_class_t* instance) {
+    if (instance) [[unlikely]] _release_instance_of(instance);
 }
 
 // The body's expressions nest afresh: the depth of routine calls bounds the
@@ -1049,13 +1052,13 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     caller->calc_depth = -1;
     int eval_depth = s->eval_depth;
     s->eval_depth = 0;
-    _hold_instance(r);
+    _class_t* instance = _hold_instance(r);
     int result = r->type == _ROUTINE_NATIVE ? _call_native_routine(s, l, nullptr, 0, r)
                                             : _call_from_text(s, l, r, bracketed);
     s->eval_depth = eval_depth;
     caller->calc_depth = calc_depth;
     result = _leave_call(s, at, r, result);
-    _release_instance(r);
+    _release_instance(instance);
     return result;
 }
 
@@ -1121,7 +1124,7 @@ int _eval_routine_values(lm_interpreter_t* s, _routine_t* r, const lm_value_t* a
     s->running_context->calc_depth = -1;
     int eval_depth = s->eval_depth;
     s->eval_depth = 0;
-    _hold_instance(r);
+    _class_t* instance = _hold_instance(r);
     int result;
     if (r->type == _ROUTINE_NATIVE) {
         _ls_node_t* cursor = at;
@@ -1138,7 +1141,7 @@ int _eval_routine_values(lm_interpreter_t* s, _routine_t* r, const lm_value_t* a
     s->eval_depth = eval_depth;
     s->running_context->calc_depth = calc_depth;
     result = _leave_call(s, at, r, result);
-    _release_instance(r);
+    _release_instance(instance);
     return result;
 }
 
