@@ -776,13 +776,13 @@ static int _move(lm_interpreter_t* s, void** l, lm_value_t* it, bool* on_element
     *on_element = false;
     if (it->type == LM_TYPE_LIST_ITERATOR) {
         _list_it_t* iter = it->value.list_it;
-        if (!iter || *iter->weak_ref.count <= 1) return _fail(s, l, LM_INVALID_ITERATOR);
+        if (!iter || _collection_gone(&iter->weak_ref)) return _fail(s, l, LM_INVALID_ITERATOR);
         *on_element = _move_list_it_next(iter) != nullptr;
         if (*on_element && iter->list->lock < 1) return _fail(s, l, LM_INVALID_ITERATOR);
         return LM_FUNC_OK;
     }
     _dict_it_t* iter = it->value.dict_it;
-    if (!iter || *iter->weak_ref.count <= 1) return _fail(s, l, LM_INVALID_ITERATOR);
+    if (!iter || _collection_gone(&iter->weak_ref)) return _fail(s, l, LM_INVALID_ITERATOR);
     if (iter->curr_node == _DICT_IT_NOT_MOVED && iter->dict->lock < 1) return _fail(s, l, LM_INVALID_ITERATOR);
     *on_element = _move_dict_it_next(iter) != nullptr;
     if (*on_element && iter->dict->lock < 1) return _fail(s, l, LM_INVALID_ITERATOR);

@@ -55,10 +55,6 @@ static void _lock_toward_zero(int16_t* lock) {
         ++*lock;
 }
 
-// An iterator's copied header tells whether its collection still lives: a
-// freed collection leaves its counters at "no holder".
-static bool _collection_gone(const _ref_t* weak) { return *weak->count <= 1; }
-
 static void _add_weak_holder(_ref_t* ref) {
     if (++*ref->weak_count == 0 && ref->s) {
         _set_current_error(ref->s, LM_OVERFLOW, ref->s->source_file);
@@ -694,6 +690,15 @@ static void _copy_gone_iterator(_object_t* tgt, _object_t* src) {
     _add_weak_holder(list ? &tgt->data.list_it->weak_ref : &tgt->data.dict_it->weak_ref);
 }
 
+void _copy_iterator(_object_t* tgt, _object_t* src) {
+    if (_collection_gone(_iterator_weak_ref(src)))
+        _copy_gone_iterator(tgt, src);
+    else if (src->type == _KIND_LIST_ITERATOR)
+        tgt->data.list_it = _create_list_it(src->data.list_it->list, true);
+    else
+        tgt->data.dict_it = _create_dict_it(src->data.dict_it->dict, true);
+}
+
 // A variable never shares a locking iterator with another: it gets its own
 // at the start of the same collection. A non-locking iterator (fresh from
 // ITERATOR) moves into the variable and starts locking there; the source
@@ -705,12 +710,7 @@ int _assign_with_it(_object_t* tgt, _object_t* src) {
         _data_e kind = src->type;
         memset(&tgt->data, 0, sizeof(tgt->data));
         tgt->type = kind;
-        if (_collection_gone(_iterator_weak_ref(src)))
-            _copy_gone_iterator(tgt, src);
-        else if (kind == _KIND_LIST_ITERATOR)
-            tgt->data.list_it = _create_list_it(src->data.list_it->list, true);
-        else
-            tgt->data.dict_it = _create_dict_it(src->data.dict_it->dict, true);
+        _copy_iterator(tgt, src);
         return 1;
     }
     // A collection that is already gone can no longer be held, but the

@@ -93,6 +93,11 @@ static void _mark_usertype_ref(_marking_t* m, _usertype_ref_t* ur) {
     ur->alive_checker(m->s, m->reachable, value, _gc_alive_marker);
 }
 
+// An iterator reaches its collection only while the collection lives.
+static void _mark_iterated(_marking_t* m, const _ref_t* weak, _ref_t* collection) {
+    if (!_collection_gone(weak)) _mark_container(m, collection);
+}
+
 int _gc_add_reachable(void* data, void* extra, void* reachable) {
     (void)extra;
     _object_t* obj = (_object_t*)data;
@@ -105,9 +110,9 @@ int _gc_add_reachable(void* data, void* extra, void* reachable) {
         break;
     case _KIND_ARRAY: _ht_set_or_insert(m->reachable, &obj->data.array->ref, obj->data.array); break;
     case _KIND_LIST: _mark_container(m, &obj->data.list->ref); break;
-    case _KIND_LIST_ITERATOR: _mark_container(m, &obj->data.list_it->list->ref); break;
+    case _KIND_LIST_ITERATOR: _mark_iterated(m, &obj->data.list_it->weak_ref, &obj->data.list_it->list->ref); break;
     case _KIND_DICT: _mark_container(m, &obj->data.dict->ref); break;
-    case _KIND_DICT_ITERATOR: _mark_container(m, &obj->data.dict_it->dict->ref); break;
+    case _KIND_DICT_ITERATOR: _mark_iterated(m, &obj->data.dict_it->weak_ref, &obj->data.dict_it->dict->ref); break;
     case _KIND_CLASS: _mark_container(m, &obj->data.instance->ref); break;
     case _KIND_ROUTINE:
         if (obj->data.routine->type == _ROUTINE_LAMBDA) _mark_container(m, &obj->data.routine->ref);

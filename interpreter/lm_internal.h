@@ -261,6 +261,14 @@ _dict_it_t* _move_dict_it_next(_dict_it_t* it);
 int _destroy_list_it(_list_it_t* it);
 int _destroy_dict_it(_dict_it_t* it);
 int _assign_with_it(_object_t* tgt, _object_t* src);
+// An iterator holds its collection weakly: its copied header tells whether
+// the collection still lives, since a freed collection leaves its counters,
+// which outlive it, at "no holder". A gone collection's record is freed
+// memory, never to be read.
+inline bool _collection_gone(const _ref_t* weak) { return *weak->count <= 1; }
+// Makes tgt's data a locking iterator of its own at the start of src's
+// collection, or, when the collection is gone, one that only reports the end.
+void _copy_iterator(_object_t* tgt, _object_t* src);
 int _try_purge_it(lm_value_t* val, _object_t* obj);
 // Clears a value; with purge, an iterator that locks nothing goes with it.
 // Only an iterator is asked about, since every statement's result comes

@@ -440,11 +440,7 @@ int _clone_object(lm_interpreter_t* s, _object_t* obj, _object_t* tgt, bool keep
         else _clone_shared_record(obj, tgt);
         break;
     case _KIND_LIST_ITERATOR:
-        tgt->data.list_it = _create_list_it(obj->data.list_it->list, true);
-        break;
-    case _KIND_DICT_ITERATOR:
-        tgt->data.dict_it = _create_dict_it(obj->data.dict_it->dict, true);
-        break;
+    case _KIND_DICT_ITERATOR: _copy_iterator(tgt, obj); break;
     case _KIND_CLASS: _clone_shared_record(obj, tgt); break;
     case _KIND_ROUTINE:
         tgt->data.routine = obj->data.routine;

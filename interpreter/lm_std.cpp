@@ -146,11 +146,11 @@ static int _std_finish_overridden(lm_interpreter_t* s, void** l, int answer, lm_
 // since a locking holder was made: a change may have freed the node it
 // stands on, or filled the range it counts through.
 static bool _std_list_it_readable(_list_it_t* it) {
-    return it && it->list && *it->weak_ref.count > 1 && it->list->lock > 0;
+    return it && it->list && !_collection_gone(&it->weak_ref) && it->list->lock > 0;
 }
 
 static bool _std_dict_it_entry(_dict_it_t* it, _ls_node_t** entry) {
-    if (!it || !it->dict || *it->weak_ref.count <= 1 || it->dict->lock <= 0) return false;
+    if (!it || !it->dict || _collection_gone(&it->weak_ref) || it->dict->lock <= 0) return false;
     if (!it->curr_node || it->curr_node == _STD_DICT_IT_START || !it->curr_node->extra) return false;
     *entry = it->curr_node;
     return true;
