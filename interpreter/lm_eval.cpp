@@ -1752,17 +1752,26 @@ static bool _is_lone_call_plan(const _expr_plan_t* plan) {
 // variable, so of the checks the full evaluation makes first only a
 // constant's, the operand limit's and the depth's apply: _plan_may_run
 // asks them of a plan known to have such a form.
-static bool _plan_may_run(lm_interpreter_t* s, _ls_node_t* ast) {
-    if (_node_object(ast)->is_const) return false;
+static bool _within_reading_limits(lm_interpreter_t* s) {
     bool limited = s->running_context->calc_depth != -1;
     return !limited && s->eval_depth < _MAX_EVAL_DEPTH && !_native_stack_low(s);
 }
 
-static const _expr_plan_t* _ready_plan(lm_interpreter_t* s, _ls_node_t* ast) {
+static bool _plan_may_run(lm_interpreter_t* s, _ls_node_t* ast) {
+    return !_node_object(ast)->is_const && _within_reading_limits(s);
+}
+
+// The plan of such a form, leaving the limits to the caller.
+static const _expr_plan_t* _formed_plan(_ls_node_t* ast) {
     // The mark of an expression without a plan has neither form.
     const _expr_plan_t* plan = (const _expr_plan_t*)ast->extra;
-    if (!plan || !(plan->number_count || plan->calls_numbers)) return nullptr;
-    return _plan_may_run(s, ast) ? plan : nullptr;
+    bool formed = plan && (plan->number_count || plan->calls_numbers);
+    return formed && !_node_object(ast)->is_const ? plan : nullptr;
+}
+
+static const _expr_plan_t* _ready_plan(lm_interpreter_t* s, _ls_node_t* ast) {
+    const _expr_plan_t* plan = _formed_plan(ast);
+    return plan && _within_reading_limits(s) ? plan : nullptr;
 }
 
 // The number a ready numeric plan makes, delivered straight into val (an
@@ -1771,16 +1780,25 @@ static const _expr_plan_t* _ready_plan(lm_interpreter_t* s, _ls_node_t* ast) {
 // succeeds. _NO_NUMBER_DELIVERED, with nothing done, for an expression
 // without such a plan or with an operand that is no number.
 template <typename Out>
-[[gnu::always_inline]] static inline int _calc_ready_number(lm_interpreter_t* s, _ls_node_t** l, Out* out) {
-    const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
+[[gnu::always_inline]] static inline int _calc_number_by(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                                         Out* out) {
     if (!plan || !plan->number_count) return _NO_NUMBER_DELIVERED;
     return _run_any_numeric_plan(s, plan, l, out);
+}
+
+template <typename Out>
+[[gnu::always_inline]] static inline int _calc_ready_number(lm_interpreter_t* s, _ls_node_t** l, Out* out) {
+    return _calc_number_by(s, *l ? _ready_plan(s, *l) : nullptr, l, out);
 }
 
 int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) { return _calc_ready_number(s, l, val); }
 
 int _calc_number_value(lm_interpreter_t* s, _ls_node_t** l, _number_t* number) {
     return _calc_ready_number(s, l, number);
+}
+
+int _calc_number_within_limits(lm_interpreter_t* s, _ls_node_t** l, _number_t* number) {
+    return _calc_number_by(s, *l ? _formed_plan(*l) : nullptr, l, number);
 }
 
 // A ready plan with a numeric form, out of line so that a plan of calls

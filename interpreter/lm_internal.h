@@ -641,6 +641,8 @@ enum { _NO_NUMBER_DELIVERED = -1 };
 int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val);
 // The same for a caller that reads the number at once: number takes it.
 int _calc_number_value(lm_interpreter_t* s, _ls_node_t** l, _number_t* number);
+// The same where the caller knows the reading's limits hold.
+int _calc_number_within_limits(lm_interpreter_t* s, _ls_node_t** l, _number_t* number);
 // The same for a ready plan of either form: the number a numeric plan, or
 // a plan of calls other than one lone call, makes goes to number; anything
 // else a plan of calls over numbers comes to (any value, as the
