@@ -1135,6 +1135,16 @@ template <typename Number> static bool _is_integer_number(const Number* number, 
     return true;
 }
 
+// What the variable a name token names holds when the name's memory still
+// answers; null, with nothing looked up, otherwise. A name of anything but
+// a variable is left to the general way too.
+[[gnu::always_inline]] static inline _object_t* _remembered_value(lm_interpreter_t* s, _object_t* token) {
+    _var_t* var = token->data.variable;
+    if (!_name_remembered(s, var)) return nullptr;
+    _object_t* found = var->cache.found;
+    return found && found->type == _KIND_VAR ? _follow_var(found) : nullptr;
+}
+
 // A literal's or a variable's integer when the variable's name its memory
 // still answers; false, with nothing looked up, for anything else.
 [[gnu::always_inline]] static inline bool _remembered_integer(lm_interpreter_t* s, const _number_code_t* code,
@@ -1142,11 +1152,8 @@ template <typename Number> static bool _is_integer_number(const Number* number, 
     const _number_t* literal = &code->literal;
     if (code->kind == _NUMBER_LITERAL) return _is_integer_number(literal, integer);
     if (_is_array_var_token(code->token)) return false;
-    _var_t* var = code->token->data.variable;
-    if (!_name_remembered(s, var)) return false;
-    // A name of anything but a variable is left to the general way.
-    _object_t* found = var->cache.found;
-    return found && found->type == _KIND_VAR && _is_integer_number(_follow_var(found), integer);
+    _object_t* held = _remembered_value(s, code->token);
+    return held && _is_integer_number(held, integer);
 }
 
 // Whether the plan's value goes into val as it is, with nothing to let go.
@@ -1177,30 +1184,28 @@ template <typename Out>
     return LM_FUNC_OK;
 }
 
-// What a name token names, or with remembered_only null when its memory no
-// longer answers, with nothing looked up.
+// What a name token's variable holds, read as the general run reads it, or
+// with remembered_only as _remembered_value reads it.
 template <bool remembered_only>
 [[gnu::always_inline]] static inline _object_t* _read_name(lm_interpreter_t* s, _object_t* token) {
-    if (!remembered_only) return _resolve_name_token(s, token);
-    _var_t* var = token->data.variable;
-    return _name_remembered(s, var) ? _named_or_token(var->cache.found, token) : nullptr;
+    if (!remembered_only) return _follow_var(_resolve_name_token(s, token));
+    return _remembered_value(s, token);
 }
 
 // The variables of a numeric plan in its integer form (its literals are
 // all in the block), read as the general run reads them; false when one
 // holds anything but an integer. *exact tells whether all of them are exact
 // integers.
-// With remembered_only, a name its memory no longer answers gives false too,
-// with nothing looked up.
+// With remembered_only, a name its memory no longer answers, or one of
+// anything but a variable, gives false too, with nothing looked up.
 template <bool remembered_only>
 [[gnu::always_inline]] static inline bool _integer_operands(lm_interpreter_t* s, const _expr_plan_t* plan, int* values,
                                                           bool* exact) {
     const _number_code_t* code = plan->number_code + plan->block_literals;
     for (int* value = values + plan->block_literals; code != plan->first_number_apply; ++code, ++value) {
         if (_is_array_var_token(code->token)) return false;
-        _object_t* named = plan->plain_names ? code->named : _read_name<remembered_only>(s, code->token);
-        if (remembered_only && !named) return false;
-        _object_t* held = _follow_var(named);
+        _object_t* held = plan->plain_names ? _follow_var(code->named) : _read_name<remembered_only>(s, code->token);
+        if (remembered_only && !held) return false;
         if (held->type != _KIND_INTEGER) return false;
         *value = held->data.integer;
         *exact &= _is_exact_integer(*value);
