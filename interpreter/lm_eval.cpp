@@ -1137,10 +1137,13 @@ template <typename Number> static bool _is_integer_number(const Number* number, 
 
 // What the variable a name token names holds when the name's memory still
 // answers; null, with nothing looked up, otherwise. A name of anything but
-// a variable is left to the general way too.
+// a variable is left to the general way too. The memory of a name without
+// dots, other than ME, holds no instance along a path: whether it answers
+// is whether it is current.
+template <bool undotted>
 [[gnu::always_inline]] static inline _object_t* _remembered_value(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
-    if (!_name_remembered(s, var)) return nullptr;
+    if (!(undotted ? _name_cache_current(s, &var->cache) : _name_remembered(s, var))) return nullptr;
     _object_t* found = var->cache.found;
     return found && found->type == _KIND_VAR ? _follow_var(found) : nullptr;
 }
@@ -1152,7 +1155,7 @@ template <typename Number> static bool _is_integer_number(const Number* number, 
     const _number_t* literal = &code->literal;
     if (code->kind == _NUMBER_LITERAL) return _is_integer_number(literal, integer);
     if (_is_array_var_token(code->token)) return false;
-    _object_t* held = _remembered_value(s, code->token);
+    _object_t* held = _remembered_value<true>(s, code->token);
     return held && _is_integer_number(held, integer);
 }
 
@@ -1163,9 +1166,10 @@ static bool _takes_number_as_it_is(const _object_t* val) { return _owns_nothing(
 // One operator over two literals or variables, the commonest numeric plan
 // of all (n - 1, x < 2, i MOD 100), worked out here when both are integers
 // that the operator's integer form takes, read through names their memory
-// answers, into a value with nothing to let go while the scope's slot shows
-// no number. This way makes no call but in tail position, so that its frame
-// saves few registers; anything else goes the way above.
+// answers (none has dots or is ME), into a value with nothing to let go
+// while the scope's slot shows no number. This way makes no call but in
+// tail position, so that its frame saves few registers; anything else goes
+// the way above.
 template <typename Out>
 [[gnu::noinline]] static int _run_binary_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                               Out* val) {
@@ -1189,7 +1193,7 @@ template <typename Out>
 template <bool remembered_only>
 [[gnu::always_inline]] static inline _object_t* _read_name(lm_interpreter_t* s, _object_t* token) {
     if (!remembered_only) return _follow_var(_resolve_name_token(s, token));
-    return _remembered_value(s, token);
+    return _remembered_value<false>(s, token);
 }
 
 // The variables of a numeric plan in its integer form (its literals are

@@ -595,7 +595,8 @@ typedef struct _expr_plan_t {
     // resolves any.
     bool plain_names;
     mutable _name_cache_t names;
-    // The numeric form is one operator over two literals or variables.
+    // The numeric form is one operator over two literals or variables
+    // named without dots, none of them ME.
     bool binary;
     // Every literal of the numeric form is an integer and every code a
     // literal, a variable or an operator that most often makes an integer of
