@@ -1191,9 +1191,10 @@ template <typename Out>
 // What a name token's variable holds, read as the general run reads it, or
 // with remembered_only as _remembered_value reads it.
 template <bool remembered_only>
-[[gnu::always_inline]] static inline _object_t* _read_name(lm_interpreter_t* s, _object_t* token) {
+[[gnu::always_inline]] static inline _object_t* _read_name(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                           _object_t* token) {
     if (!remembered_only) return _follow_var(_resolve_name_token(s, token));
-    return _remembered_value<false>(s, token);
+    return plan->undotted ? _remembered_value<true>(s, token) : _remembered_value<false>(s, token);
 }
 
 // The variables of a numeric plan in its integer form (its literals are
@@ -1208,7 +1209,8 @@ template <bool remembered_only>
     const _number_code_t* code = plan->number_code + plan->block_literals;
     for (int* value = values + plan->block_literals; code != plan->first_number_apply; ++code, ++value) {
         if (_is_array_var_token(code->token)) return false;
-        _object_t* held = plan->plain_names ? _follow_var(code->named) : _read_name<remembered_only>(s, code->token);
+        _object_t* held =
+            plan->plain_names ? _follow_var(code->named) : _read_name<remembered_only>(s, plan, code->token);
         if (remembered_only && !held) return false;
         if (held->type != _KIND_INTEGER) return false;
         *value = held->data.integer;

@@ -595,8 +595,10 @@ typedef struct _expr_plan_t {
     // resolves any.
     bool plain_names;
     mutable _name_cache_t names;
-    // The numeric form is one operator over two literals or variables
-    // named without dots, none of them ME.
+    // No variable code's name has dots or is ME.
+    bool undotted;
+    // The numeric form is one operator over two literals or variables, and
+    // its names are undotted.
     bool binary;
     // Every literal of the numeric form is an integer and every code a
     // literal, a variable or an operator that most often makes an integer of
