@@ -1135,6 +1135,19 @@ template <typename Number> static bool _is_integer_number(const Number* number, 
     return true;
 }
 
+// What the variable a name token names holds when the name's memory still
+// answers; null, with nothing looked up, otherwise. A name of anything but
+// a variable is left to the general way too. The memory of a name without
+// dots, other than ME, holds no instance along a path: whether it answers
+// is whether it is current.
+template <bool undotted>
+[[gnu::always_inline]] static inline _object_t* _remembered_value(lm_interpreter_t* s, _object_t* token) {
+    _var_t* var = token->data.variable;
+    if (!(undotted ? _name_cache_current(s, &var->cache) : _name_remembered(s, var))) return nullptr;
+    _object_t* found = var->cache.found;
+    return found && found->type == _KIND_VAR ? _follow_var(found) : nullptr;
+}
+
 // A literal's or a variable's integer when the variable's name its memory
 // still answers; false, with nothing looked up, for anything else.
 [[gnu::always_inline]] static inline bool _remembered_integer(lm_interpreter_t* s, const _number_code_t* code,
@@ -1142,11 +1155,8 @@ template <typename Number> static bool _is_integer_number(const Number* number, 
     const _number_t* literal = &code->literal;
     if (code->kind == _NUMBER_LITERAL) return _is_integer_number(literal, integer);
     if (_is_array_var_token(code->token)) return false;
-    _var_t* var = code->token->data.variable;
-    if (!_name_remembered(s, var)) return false;
-    // A name of anything but a variable is left to the general way.
-    _object_t* found = var->cache.found;
-    return found && found->type == _KIND_VAR && _is_integer_number(_follow_var(found), integer);
+    _object_t* held = _remembered_value<true>(s, code->token);
+    return held && _is_integer_number(held, integer);
 }
 
 // Whether the plan's value goes into val as it is, with nothing to let go.
@@ -1156,9 +1166,10 @@ static bool _takes_number_as_it_is(const _object_t* val) { return _owns_nothing(
 // One operator over two literals or variables, the commonest numeric plan
 // of all (n - 1, x < 2, i MOD 100), worked out here when both are integers
 // that the operator's integer form takes, read through names their memory
-// answers, into a value with nothing to let go while the scope's slot shows
-// no number. This way makes no call but in tail position, so that its frame
-// saves few registers; anything else goes the way above.
+// answers (none has dots or is ME), into a value with nothing to let go
+// while the scope's slot shows no number. This way makes no call but in
+// tail position, so that its frame saves few registers; anything else goes
+// the way above.
 template <typename Out>
 [[gnu::noinline]] static int _run_binary_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                               Out* val) {
@@ -1177,30 +1188,30 @@ template <typename Out>
     return LM_FUNC_OK;
 }
 
-// What a name token names, or with remembered_only null when its memory no
-// longer answers, with nothing looked up.
+// What a name token's variable holds, read as the general run reads it, or
+// with remembered_only as _remembered_value reads it.
 template <bool remembered_only>
-[[gnu::always_inline]] static inline _object_t* _read_name(lm_interpreter_t* s, _object_t* token) {
-    if (!remembered_only) return _resolve_name_token(s, token);
-    _var_t* var = token->data.variable;
-    return _name_remembered(s, var) ? _named_or_token(var->cache.found, token) : nullptr;
+[[gnu::always_inline]] static inline _object_t* _read_name(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                           _object_t* token) {
+    if (!remembered_only) return _follow_var(_resolve_name_token(s, token));
+    return plan->undotted ? _remembered_value<true>(s, token) : _remembered_value<false>(s, token);
 }
 
 // The variables of a numeric plan in its integer form (its literals are
 // all in the block), read as the general run reads them; false when one
 // holds anything but an integer. *exact tells whether all of them are exact
 // integers.
-// With remembered_only, a name its memory no longer answers gives false too,
-// with nothing looked up.
+// With remembered_only, a name its memory no longer answers, or one of
+// anything but a variable, gives false too, with nothing looked up.
 template <bool remembered_only>
 [[gnu::always_inline]] static inline bool _integer_operands(lm_interpreter_t* s, const _expr_plan_t* plan, int* values,
                                                           bool* exact) {
     const _number_code_t* code = plan->number_code + plan->block_literals;
     for (int* value = values + plan->block_literals; code != plan->first_number_apply; ++code, ++value) {
         if (_is_array_var_token(code->token)) return false;
-        _object_t* named = plan->plain_names ? code->named : _read_name<remembered_only>(s, code->token);
-        if (remembered_only && !named) return false;
-        _object_t* held = _follow_var(named);
+        _object_t* held =
+            plan->plain_names ? _follow_var(code->named) : _read_name<remembered_only>(s, plan, code->token);
+        if (remembered_only && !held) return false;
         if (held->type != _KIND_INTEGER) return false;
         *value = held->data.integer;
         *exact &= _is_exact_integer(*value);
@@ -1752,17 +1763,26 @@ static bool _is_lone_call_plan(const _expr_plan_t* plan) {
 // variable, so of the checks the full evaluation makes first only a
 // constant's, the operand limit's and the depth's apply: _plan_may_run
 // asks them of a plan known to have such a form.
-static bool _plan_may_run(lm_interpreter_t* s, _ls_node_t* ast) {
-    if (_node_object(ast)->is_const) return false;
+static bool _within_reading_limits(lm_interpreter_t* s) {
     bool limited = s->running_context->calc_depth != -1;
     return !limited && s->eval_depth < _MAX_EVAL_DEPTH && !_native_stack_low(s);
 }
 
-static const _expr_plan_t* _ready_plan(lm_interpreter_t* s, _ls_node_t* ast) {
+static bool _plan_may_run(lm_interpreter_t* s, _ls_node_t* ast) {
+    return !_node_object(ast)->is_const && _within_reading_limits(s);
+}
+
+// The plan of such a form, leaving the limits to the caller.
+static const _expr_plan_t* _formed_plan(_ls_node_t* ast) {
     // The mark of an expression without a plan has neither form.
     const _expr_plan_t* plan = (const _expr_plan_t*)ast->extra;
-    if (!plan || !(plan->number_count || plan->calls_numbers)) return nullptr;
-    return _plan_may_run(s, ast) ? plan : nullptr;
+    bool formed = plan && (plan->number_count || plan->calls_numbers);
+    return formed && !_node_object(ast)->is_const ? plan : nullptr;
+}
+
+static const _expr_plan_t* _ready_plan(lm_interpreter_t* s, _ls_node_t* ast) {
+    const _expr_plan_t* plan = _formed_plan(ast);
+    return plan && _within_reading_limits(s) ? plan : nullptr;
 }
 
 // The number a ready numeric plan makes, delivered straight into val (an
@@ -1771,16 +1791,25 @@ static const _expr_plan_t* _ready_plan(lm_interpreter_t* s, _ls_node_t* ast) {
 // succeeds. _NO_NUMBER_DELIVERED, with nothing done, for an expression
 // without such a plan or with an operand that is no number.
 template <typename Out>
-[[gnu::always_inline]] static inline int _calc_ready_number(lm_interpreter_t* s, _ls_node_t** l, Out* out) {
-    const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
+[[gnu::always_inline]] static inline int _calc_number_by(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                                         Out* out) {
     if (!plan || !plan->number_count) return _NO_NUMBER_DELIVERED;
     return _run_any_numeric_plan(s, plan, l, out);
+}
+
+template <typename Out>
+[[gnu::always_inline]] static inline int _calc_ready_number(lm_interpreter_t* s, _ls_node_t** l, Out* out) {
+    return _calc_number_by(s, *l ? _ready_plan(s, *l) : nullptr, l, out);
 }
 
 int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) { return _calc_ready_number(s, l, val); }
 
 int _calc_number_value(lm_interpreter_t* s, _ls_node_t** l, _number_t* number) {
     return _calc_ready_number(s, l, number);
+}
+
+int _calc_number_within_limits(lm_interpreter_t* s, _ls_node_t** l, _number_t* number) {
+    return _calc_number_by(s, *l ? _formed_plan(*l) : nullptr, l, number);
 }
 
 // A ready plan with a numeric form, out of line so that a plan of calls

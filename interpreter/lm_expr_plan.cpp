@@ -412,7 +412,8 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     plan->negates = negates;
     plan->calls_numbers = _calls_numbers(b);
     plan->plain_names = _names_plainly(&coder);
-    plan->binary = _codes_one_operator(&coder);
+    plan->undotted = _count_plain_names(&coder, false) >= 0;
+    plan->binary = _codes_one_operator(&coder) && plan->undotted;
     plan->integer_form = _codes_integers(&coder);
     plan->exact_literals = _literals_exact(&coder);
     // Every name plain, however many, so that one stamp covers them all.

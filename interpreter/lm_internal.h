@@ -603,7 +603,10 @@ typedef struct _expr_plan_t {
     // resolves any.
     bool plain_names;
     mutable _name_cache_t names;
-    // The numeric form is one operator over two literals or variables.
+    // No variable code's name has dots or is ME.
+    bool undotted;
+    // The numeric form is one operator over two literals or variables, and
+    // its names are undotted.
     bool binary;
     // Every literal of the numeric form is an integer and every code a
     // literal, a variable or an operator that most often makes an integer of
@@ -649,6 +652,8 @@ enum { _NO_NUMBER_DELIVERED = -1 };
 int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val);
 // The same for a caller that reads the number at once: number takes it.
 int _calc_number_value(lm_interpreter_t* s, _ls_node_t** l, _number_t* number);
+// The same where the caller knows the reading's limits hold.
+int _calc_number_within_limits(lm_interpreter_t* s, _ls_node_t** l, _number_t* number);
 // The same for a ready plan of either form: the number a numeric plan, or
 // a plan of calls other than one lone call, makes goes to number; anything
 // else a plan of calls over numbers comes to (any value, as the

@@ -164,12 +164,15 @@ static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_o
     memcpy(&arg->data, &number->data, 4);
 }
 
-// A number a numeric plan makes is bound the same way, taken as a plain
-// number rather than delivered into a cleared object first; the argument is
-// left alone unless the plan delivers.
+// A number a numeric plan makes, by calc, is bound the same way, taken as a
+// plain number rather than delivered into a cleared object first; the
+// argument is left alone unless the plan delivers.
+typedef int (*_number_calc_t)(lm_interpreter_t* s, _ls_node_t** l, _number_t* number);
+
+template <_number_calc_t calc>
 [[gnu::always_inline]] static inline int _calc_bound_number(lm_interpreter_t* s, _ls_node_t** at, _object_t* arg) {
     _number_t number;
-    int result = _calc_number_value(s, at, &number);
+    int result = calc(s, at, &number);
     if (result != LM_FUNC_OK) return result;
     arg->type = number.type;
     arg->is_ref = 0;
@@ -195,7 +198,7 @@ static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_o
 [[gnu::always_inline]] static inline int _pop_plan_number(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg) {
     _ls_node_t* at = *ast;
     if (s->pending_argument || !_has_numeric_plan(at) || _is_eol(_node_object(at))) return _NO_NUMBER_DELIVERED;
-    int result = _calc_bound_number(s, &at, arg);
+    int result = _calc_bound_number<_calc_number_value>(s, &at, arg);
     if (result == _NO_NUMBER_DELIVERED) return result;
     *ast = result == LM_FUNC_OK ? _after_popped_value(s, at) : at;
     return result;
@@ -349,13 +352,14 @@ static void _learn_call_shape(_ls_node_t* site) {
 // failing plan leaves the cursor where the general collection's failure
 // leaves it, with the same bracket closed there. A plan never asks whether
 // it stands in brackets, so the bracket is opened only for that closing.
+// The plan runs without the reading's limits, as lone arguments are read.
 static int _bind_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
                                   _ls_node_t** after) {
     if (r->named_parameters != 1 || r->variadic || s->pending_argument) return _NO_NUMBER_DELIVERED;
     _reserve_values(bound, 1);
     _object_t* arg = &bound->values[0];
     _ls_node_t* at = site->next->next;
-    int result = _calc_bound_number(s, &at, arg);
+    int result = _calc_bound_number<_calc_number_within_limits>(s, &at, arg);
     if (result == _NO_NUMBER_DELIVERED) return result;
     if (result != LM_FUNC_OK) {
         _ps_push(&s->arg_scopes, (void*)(intptr_t)1);
