@@ -268,26 +268,11 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return LM_FUNC_ERR;
 }
 
-// Runs a statement (run) and lets go of what the collector popped meanwhile.
-template <typename Run> [[gnu::always_inline]] static inline int _run_releasing_popped(lm_interpreter_t* s, Run run) {
-    // Forks are made with their root, so the root stays the same across
-    // the statement; only a fork has a way to walk to it.
-    lm_interpreter_t* root = s->forked_from ? _root_interpreter(s) : s;
-    unsigned popped = root->gc.popped_count;
-    int result = run();
-    if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
-    return result;
-}
-
 // Steps over what closes a statement that ran as far as ast and answered
 // result, and takes a suspension scheduled meanwhile.
 [[gnu::always_inline]] static inline int _end_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast,
                                                         bool force_next, int result) {
-    // The commonest ending, a statement that ran with a line end closing
-    // it, steps over the line end as the general ending below would.
-    if (result == LM_FUNC_OK && !s->schedule_suspend && ast && ast != s->program && _is_token_line_end(ast)) {
-        return _step_past_line_end(s, l, ast);
-    }
+    if (_closed_by_line_end(s, ast, result)) return _step_past_line_end(s, l, ast);
     if (s->schedule_suspend) {
         result = s->schedule_suspend;
         if (result == LM_FUNC_SUSPEND && ast) s->suspend_point = ast;
@@ -313,8 +298,7 @@ template <typename Run> [[gnu::always_inline]] static inline int _run_releasing_
     return _end_statement(s, l, ast, force_next, result);
 }
 
-// The general ending of a statement run already as far as ast.
-[[gnu::noinline]] static int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast, int result) {
+[[gnu::noinline]] int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast, int result) {
     return _end_statement(s, l, ast, false, result);
 }
 
