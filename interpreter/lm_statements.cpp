@@ -328,6 +328,17 @@ static int _branch_end(_ls_node_t** ast, _ls_node_t* program) {
     return 2;
 }
 
+// A statement of a one-line branch, which a line end never starts. One
+// that starts with a keyword of the flow, as a RETURN after THEN does,
+// runs from the branch's own frame, as the statement step would dispatch it.
+[[gnu::always_inline]] static inline int _run_line_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
+    if (obj->type != _KIND_FUNC || !obj->data.func->flow) return _run_statement(s, l, false, false);
+    lm_func_t keyword = obj->data.func->pointer;
+    _ls_node_t* at = *l;
+    int result = _run_releasing_popped(s, [&] { return keyword(s, (void**)&at); });
+    return _end_ran_statement(s, l, at, result);
+}
+
 [[gnu::always_inline]] static inline int _run_one_line(lm_interpreter_t* s, _ls_node_t** l) {
     _ls_node_t* ast = *l;
     for (;;) {
@@ -338,7 +349,7 @@ static int _branch_end(_ls_node_t** ast, _ls_node_t* program) {
             ast = _to_line_end(ast);
             break;
         }
-        int result = _execute_statement(s, &ast, false);
+        int result = _run_line_statement(s, &ast, obj);
         if (result != LM_FUNC_OK) {
             if (result == LM_SUB_RETURN && ast) ast = ast->prev;
             *l = ast;
