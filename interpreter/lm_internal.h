@@ -769,6 +769,10 @@ inline bool _closed_by_line_end(lm_interpreter_t* s, _ls_node_t* ast, int result
 }
 // The general ending of a statement run already as far as ast.
 int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast, int result);
+// Whether a statement's first token is a keyword of the flow (IF, RETURN, a
+// loop), which the statement step calls straight after asking about a
+// variable.
+inline bool _is_flow_keyword(_object_t* token) { return token->type == _KIND_FUNC && token->data.func->flow; }
 int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l);
 // A loop's own pass steps over a line end in place, in the frame it keeps
 // anyway (a routine's body does so in its own way); elsewhere both ways out
@@ -1072,6 +1076,15 @@ template <typename Run> [[gnu::always_inline]] inline int _run_releasing_popped(
     int result = run();
     if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
     return result;
+}
+// Runs a statement at the cursor l that starts with the keyword of the flow
+// given, as the statement step would dispatch it, from the caller's frame;
+// where it ran as far as goes to its ending (end).
+template <typename End>
+[[gnu::always_inline]] inline int _run_flow_statement(lm_interpreter_t* s, _ls_node_t** l, lm_func_t keyword, End end) {
+    _ls_node_t* at = *l;
+    int result = _run_releasing_popped(s, [&] { return keyword(s, (void**)&at); });
+    return end(at, result);
 }
 void _release_dangling_value(lm_interpreter_t* s, _running_context_t* scope);
 // A statement's result that nobody takes is let go. Nil or a number, what

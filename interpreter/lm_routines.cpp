@@ -818,10 +818,12 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
 [[gnu::always_inline]] static inline int _run_body_statement(lm_interpreter_t* s, _ls_node_t** l) {
     _object_t* obj = (_object_t*)(*l)->data;
     _ls_node_t* line_end = *l;
-    if (obj->type == _KIND_FUNC && obj->data.func->flow) {
-        lm_func_t keyword = obj->data.func->pointer;
-        _ls_node_t* at = *l;
-        int result = _run_releasing_popped(s, [&] { return keyword(s, (void**)&at); });
+    if (_is_flow_keyword(obj)) {
+        _ls_node_t* at;
+        int result = _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* ran_to, int ran) {
+            at = ran_to;
+            return ran;
+        });
         if (!_closed_by_line_end(s, at, result)) return _end_ran_statement(s, l, at, result);
         line_end = at;
     } else if (obj->type != _KIND_EOL || s->schedule_suspend) {

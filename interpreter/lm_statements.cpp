@@ -200,7 +200,7 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
         // an array, so these are asked about before the table of kinds. No
         // keyword of the flow is an operator.
         if (obj->type == _KIND_VAR) return _variable_statement(s, l, obj);
-        if (obj->type == _KIND_FUNC && obj->data.func->flow) return obj->data.func->pointer(s, (void**)l);
+        if (_is_flow_keyword(obj)) return obj->data.func->pointer(s, (void**)l);
         if (obj->type == _KIND_ARRAY) return _assign_array_element(s, l);
         switch (obj->type) {
         case _KIND_INTEGER:
@@ -332,11 +332,9 @@ static int _branch_end(_ls_node_t** ast, _ls_node_t* program) {
 // that starts with a keyword of the flow, as a RETURN after THEN does,
 // runs from the branch's own frame, as the statement step would dispatch it.
 [[gnu::always_inline]] static inline int _run_line_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
-    if (obj->type != _KIND_FUNC || !obj->data.func->flow) return _run_statement(s, l, false, false);
-    lm_func_t keyword = obj->data.func->pointer;
-    _ls_node_t* at = *l;
-    int result = _run_releasing_popped(s, [&] { return keyword(s, (void**)&at); });
-    return _end_ran_statement(s, l, at, result);
+    if (!_is_flow_keyword(obj)) return _run_statement(s, l, false, false);
+    return _run_flow_statement(s, l, obj->data.func->pointer,
+                               [&](_ls_node_t* at, int result) { return _end_ran_statement(s, l, at, result); });
 }
 
 [[gnu::always_inline]] static inline int _run_one_line(lm_interpreter_t* s, _ls_node_t** l) {
@@ -682,7 +680,7 @@ static int _run_first_flow(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* 
 static _first_runner_t _known_first_runner(_ls_node_t* first_at) {
     _object_t* first = _node_object(first_at);
     if (first->type == _KIND_VAR) return _opens_bracket_after(first_at) ? _run_first_as_statement : _run_first_assigned;
-    if (first->type == _KIND_FUNC && first->data.func->flow) return _run_first_flow;
+    if (_is_flow_keyword(first)) return _run_first_flow;
     if (first->type == _KIND_ARRAY) return _run_first_element;
     return _run_first_as_statement;
 }
