@@ -775,10 +775,21 @@ inline bool _is_token_line_end(_ls_node_t* node) { return ((_object_t*)node->dat
 // none: a line end (as the caller found) reaches here only with a
 // suspension to take.
 int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool ran);
+// The commonest ending, a statement that ran as far as ast with a line end
+// closing it, which the general ending would step over as well.
+inline bool _closed_by_line_end(lm_interpreter_t* s, _ls_node_t* ast, int result) {
+    return result == LM_FUNC_OK && !s->schedule_suspend && ast && ast != s->program && _is_token_line_end(ast);
+}
+// The general ending of a statement run already as far as ast.
+int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast, int result);
+// Whether a statement's first token is a keyword of the flow (IF, RETURN, a
+// loop), which the statement step calls straight after asking about a
+// variable.
+inline bool _is_flow_keyword(_object_t* token) { return token->type == _KIND_FUNC && token->data.func->flow; }
 int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l);
-// A loop's own pass and a routine's body step over a line end in place, in
-// the frame they keep anyway; elsewhere both ways out are calls in tail
-// position, so that the dispatch itself keeps no frame.
+// A loop's own pass steps over a line end in place, in the frame it keeps
+// anyway (a routine's body does so in its own way); elsewhere both ways out
+// are calls in tail position, so that the dispatch itself keeps no frame.
 [[gnu::always_inline]] inline int _run_statement_at(lm_interpreter_t* s, _ls_node_t** l, bool force_next,
                                                     bool in_place) {
     bool at_line_end = _is_token_line_end(*l);
@@ -1068,6 +1079,25 @@ void _gc_release_popped_above(lm_interpreter_t* s, unsigned mark);
 // Most statements pop no collection: the check stays at the call.
 inline void _gc_release_popped(lm_interpreter_t* s, unsigned mark) {
     if (_gc_popped_mark(s) > mark) _gc_release_popped_above(s, mark);
+}
+// Runs a statement (run) and lets go of what the collector popped meanwhile.
+template <typename Run> [[gnu::always_inline]] inline int _run_releasing_popped(lm_interpreter_t* s, Run run) {
+    // Forks are made with their root, so the root stays the same across
+    // the statement; only a fork has a way to walk to it.
+    lm_interpreter_t* root = s->forked_from ? _root_interpreter(s) : s;
+    unsigned popped = root->gc.popped_count;
+    int result = run();
+    if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
+    return result;
+}
+// Runs a statement at the cursor l that starts with the keyword of the flow
+// given, as the statement step would dispatch it, from the caller's frame;
+// where it ran as far as goes to its ending (end).
+template <typename End>
+[[gnu::always_inline]] inline int _run_flow_statement(lm_interpreter_t* s, _ls_node_t** l, lm_func_t keyword, End end) {
+    _ls_node_t* at = *l;
+    int result = _run_releasing_popped(s, [&] { return keyword(s, (void**)&at); });
+    return end(at, result);
 }
 void _release_dangling_value(lm_interpreter_t* s, _running_context_t* scope);
 // A statement's result that nobody takes is let go. Nil or a number, what

@@ -200,7 +200,7 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
         // an array, so these are asked about before the table of kinds. No
         // keyword of the flow is an operator.
         if (obj->type == _KIND_VAR) return _variable_statement(s, l, obj);
-        if (obj->type == _KIND_FUNC && obj->data.func->flow) return obj->data.func->pointer(s, (void**)l);
+        if (_is_flow_keyword(obj)) return obj->data.func->pointer(s, (void**)l);
         if (obj->type == _KIND_ARRAY) return _assign_array_element(s, l);
         switch (obj->type) {
         case _KIND_INTEGER:
@@ -268,26 +268,11 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return LM_FUNC_ERR;
 }
 
-// Runs a statement (run) and lets go of what the collector popped meanwhile.
-template <typename Run> [[gnu::always_inline]] static inline int _run_releasing_popped(lm_interpreter_t* s, Run run) {
-    // Forks are made with their root, so the root stays the same across
-    // the statement; only a fork has a way to walk to it.
-    lm_interpreter_t* root = s->forked_from ? _root_interpreter(s) : s;
-    unsigned popped = root->gc.popped_count;
-    int result = run();
-    if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
-    return result;
-}
-
 // Steps over what closes a statement that ran as far as ast and answered
 // result, and takes a suspension scheduled meanwhile.
 [[gnu::always_inline]] static inline int _end_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast,
                                                         bool force_next, int result) {
-    // The commonest ending, a statement that ran with a line end closing
-    // it, steps over the line end as the general ending below would.
-    if (result == LM_FUNC_OK && !s->schedule_suspend && ast && ast != s->program && _is_token_line_end(ast)) {
-        return _step_past_line_end(s, l, ast);
-    }
+    if (_closed_by_line_end(s, ast, result)) return _step_past_line_end(s, l, ast);
     if (s->schedule_suspend) {
         result = s->schedule_suspend;
         if (result == LM_FUNC_SUSPEND && ast) s->suspend_point = ast;
@@ -313,8 +298,7 @@ template <typename Run> [[gnu::always_inline]] static inline int _run_releasing_
     return _end_statement(s, l, ast, force_next, result);
 }
 
-// The general ending of a statement run already as far as ast.
-[[gnu::noinline]] static int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast, int result) {
+[[gnu::noinline]] int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast, int result) {
     return _end_statement(s, l, ast, false, result);
 }
 
@@ -344,6 +328,15 @@ static int _branch_end(_ls_node_t** ast, _ls_node_t* program) {
     return 2;
 }
 
+// A statement of a one-line branch, which a line end never starts. One
+// that starts with a keyword of the flow, as a RETURN after THEN does,
+// runs from the branch's own frame, as the statement step would dispatch it.
+[[gnu::always_inline]] static inline int _run_line_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
+    if (!_is_flow_keyword(obj)) return _run_statement(s, l, false, false);
+    return _run_flow_statement(s, l, obj->data.func->pointer,
+                               [&](_ls_node_t* at, int result) { return _end_ran_statement(s, l, at, result); });
+}
+
 [[gnu::always_inline]] static inline int _run_one_line(lm_interpreter_t* s, _ls_node_t** l) {
     _ls_node_t* ast = *l;
     for (;;) {
@@ -354,7 +347,7 @@ static int _branch_end(_ls_node_t** ast, _ls_node_t* program) {
             ast = _to_line_end(ast);
             break;
         }
-        int result = _execute_statement(s, &ast, false);
+        int result = _run_line_statement(s, &ast, obj);
         if (result != LM_FUNC_OK) {
             if (result == LM_SUB_RETURN && ast) ast = ast->prev;
             *l = ast;
@@ -687,7 +680,7 @@ static int _run_first_flow(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* 
 static _first_runner_t _known_first_runner(_ls_node_t* first_at) {
     _object_t* first = _node_object(first_at);
     if (first->type == _KIND_VAR) return _opens_bracket_after(first_at) ? _run_first_as_statement : _run_first_assigned;
-    if (first->type == _KIND_FUNC && first->data.func->flow) return _run_first_flow;
+    if (_is_flow_keyword(first)) return _run_first_flow;
     if (first->type == _KIND_ARRAY) return _run_first_element;
     return _run_first_as_statement;
 }

@@ -88,9 +88,14 @@ protected:
         EXPECT_EQ(lm_get_routine_type(s, v, &t), 0);
         return t;
     }
-    // What collect tells of each run of the program ended at one of the
-    // steps its full run took, in turn, after the recorder's steps of it.
-    template <typename Collect> std::string stopped_at_each_step(const char* program, Collect collect);
+    // What collect tells of each run of the program stopped at one of the
+    // steps its full run took, in turn, after the recorder's steps of it:
+    // the step answers answer there, which ends the run unless it may go
+    // on, and the run's own answer is kept for collect.
+    template <typename Collect>
+    std::string stopped_at_each_step(const char* program, Collect collect, int answer = LM_FUNC_BYE,
+                                     bool may_go_on = false);
+    int run_answer = 0;
 };
 
 // A native routine may leave part of its bracket unread: the evaluator goes
@@ -258,16 +263,18 @@ struct Step {
 std::vector<Step> steps;
 int step_answer = 0;
 
-// A step count at which the recorder answers LM_FUNC_BYE (0: never).
+// A step count at which the recorder answers stop_answer (0: never).
 size_t stop_at_step = 0;
+int stop_answer = LM_FUNC_BYE;
 
 int record_step(lm_interpreter_t*, void**, const char*, int pos, unsigned short row, unsigned short col) {
     steps.push_back({pos, row, col});
-    if (stop_at_step && steps.size() == stop_at_step) return LM_FUNC_BYE;
+    if (stop_at_step && steps.size() == stop_at_step) return stop_answer;
     return step_answer;
 }
 
-template <typename Collect> std::string HostRoutines::stopped_at_each_step(const char* program, Collect collect) {
+template <typename Collect>
+std::string HostRoutines::stopped_at_each_step(const char* program, Collect collect, int answer, bool may_go_on) {
     size_t all = steps.size();
     std::string stopped;
     for (size_t stop = 1; stop <= all; ++stop) {
@@ -275,10 +282,15 @@ template <typename Collect> std::string HostRoutines::stopped_at_each_step(const
         printed.clear();
         steps.clear();
         stop_at_step = stop;
-        EXPECT_EQ(load_and_run(program), LM_FUNC_BYE) << stop;
+        stop_answer = answer;
+        run_answer = load_and_run(program);
+        if (!may_go_on) {
+            EXPECT_EQ(run_answer, answer) << stop;
+        }
         stopped += collect() + " ";
     }
     stop_at_step = 0;
+    stop_answer = LM_FUNC_BYE;
     return stopped;
 }
 
@@ -389,6 +401,75 @@ TEST_F(HostRoutines, SteppedHandlerSeesAFusedLoopBodyAsAnyStatement) {
     });
     EXPECT_EQ(stopped, "0 0 0 1 1 1 3 3 3 6 6 6 10 10 10 15 15 15 21 21 21 21 21 43 43 43 88 88 88 179 179 179 "
                        "362 362 362 729 729 729 1464 1464 1464 1464 ");
+    lm_debug_set_stepped_handler(s, nullptr);
+}
+
+// A routine's body steps after each of its statements, wherever the keyword
+// that starts one leads: a one-line IF that returns from the routine or falls
+// through to the next line, a block IF, a loop, a RETURN into the middle of
+// the caller's expression, an ENDDEF back to a call statement, a lambda's
+// body. Ended at any step, the run has printed what came before it, save at
+// the steps right after a RETURN, whose own answer wins and the run goes
+// on; a step inside a body that asks to suspend is refused at the statement
+// it came after, since no call can be resumed there.
+TEST_F(HostRoutines, SteppedHandlerSeesEveryStatementOfARoutineBody) {
+    const char* program = "DEF fib(n)\n"
+                          "  IF n < 2 THEN RETURN n\n"
+                          "  RETURN fib(n - 1) + fib(n - 2)\n"
+                          "ENDDEF\n"
+                          "DEF show(k)\n"
+                          "  IF k > 1 THEN\n"
+                          "    PRINT k;\n"
+                          "  ENDIF\n"
+                          "  FOR j = 1 TO k\n"
+                          "  NEXT\n"
+                          "ENDDEF\n"
+                          "twice = LAMBDA (x) (\n"
+                          "  RETURN x * 2\n"
+                          ")\n"
+                          "show(fib(3))\n"
+                          "PRINT twice(fib(2));\n";
+    steps.clear();
+    step_answer = 0;
+    ASSERT_EQ(lm_debug_set_stepped_handler(s, record_step), 0);
+    ASSERT_EQ(load_and_run(program), 0);
+    EXPECT_EQ(printed, "2\n2\n");
+    std::string trace;
+    for (const Step& step : steps) trace += std::to_string(step.row) + ":" + std::to_string(step.col) + " ";
+    EXPECT_EQ(trace,
+              "5:3 12:5 15:4 2:4 3:8 2:4 3:8 2:4 3:25 3:25 2:4 3:32 3:32 3:25 2:4 3:32 3:32 15:12 6:4 7:9 8:7 "
+              "8:7 9:5 9:7 10:6 9:7 10:6 9:7 11:6 15:12 16:5 2:4 3:8 2:4 3:25 3:25 2:4 3:32 3:32 16:19 13:8 "
+              "16:20 16:20 ");
+    std::string stopped = stopped_at_each_step(
+        program,
+        [this] {
+            for (char& c : printed)
+                if (c == '\n') c = '/';
+            return std::to_string(run_answer) + ":" + std::to_string(steps.size()) + "[" + printed + "]";
+        },
+        LM_FUNC_BYE, true);
+    EXPECT_EQ(stopped,
+              "4:1[] 4:2[] 4:3[] 4:5[] 4:6[] 4:8[] 4:9[] 4:11[] 0:43[2/2/] 0:43[2/2/] 4:14[] 0:43[2/2/] "
+              "0:43[2/2/] 0:43[2/2/] 4:17[] 0:43[2/2/] 0:43[2/2/] 0:43[2/2/] 4:20[] 4:22[] 4:23[2/] 4:23[2/] "
+              "4:24[2/] 4:26[2/] 4:27[2/] 4:28[2/] 4:29[2/] 4:30[2/] 4:30[2/] 0:43[2/2/] 4:31[2/] 4:33[2//] "
+              "4:34[2//] 4:36[2//] 0:43[2/2/] 0:43[2/2/] 4:39[2//] 0:43[2/2/] 0:43[2/2/] 0:43[2/2/] 4:42[2//] "
+              "0:43[2/2/] 4:43[2/2/] ");
+    std::string refused = stopped_at_each_step(
+        program,
+        [this] {
+            unsigned short row = 0, col = 0;
+            lm_error_e error = lm_get_last_error(s, nullptr, nullptr, &row, &col);
+            std::string told = std::to_string(run_answer) + "," + std::to_string(error);
+            if (error) told.append("@").append(std::to_string(row)).append(":").append(std::to_string(col));
+            return told;
+        },
+        LM_FUNC_SUSPEND, true);
+    EXPECT_EQ(refused,
+              "5,0 5,0 5,0 5,49@1:10 5,49@2:4 5,49@1:10 5,49@2:4 5,49@1:10 0,0 0,0 "
+              "5,49@1:10 0,0 0,0 0,0 5,49@1:10 0,0 0,0 0,0 5,49@5:11 5,49@6:4 "
+              "5,49@6:4 5,49@6:4 5,49@8:7 5,28@9:16 5,49@9:5 5,28@9:16 5,49@9:5 5,28@9:16 5,49@9:5 0,0 "
+              "5,0 5,49@1:10 5,49@2:4 5,49@1:10 0,0 0,0 5,49@1:10 0,0 0,0 0,0 "
+              "5,49@12:20 0,0 5,0 ");
     lm_debug_set_stepped_handler(s, nullptr);
 }
 
