@@ -957,11 +957,9 @@ _running_context_t* _link_captured_scope_chain(lm_interpreter_t* s, _routine_t* 
 void _unlink_captured_scopes(lm_interpreter_t* s, unsigned links);
 // A lambda that captured nothing was refused the call while its scope stood
 // on the chain, and arguments leave the chain as they found it: its own
-// scope, which it has from its making to its end, goes on as it is, inline,
-// since most lambdas capture nothing.
-inline _running_context_t* _link_lambda_scope_chain(lm_interpreter_t* s, _routine_t* lambda, unsigned* links) {
-    if (lambda->outer_scope) return _link_captured_scope_chain(s, lambda, links);
-    *links = 0;
+// scope, which it has from its making to its end and which stands for no
+// other, goes on as it is, inline, since most lambdas capture nothing.
+inline _running_context_t* _link_own_lambda_scope(lm_interpreter_t* s, _routine_t* lambda) {
     _enter_own_scope(s, lambda->scope);
     return lambda->scope;
 }

@@ -488,6 +488,23 @@ static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _r
     return frame;
 }
 
+// The scope a lambda's call runs in and the parameter copies given to it.
+struct _linked_chain_t {
+    _running_context_t* scope;
+    _param_frame_t* frame;
+};
+
+// A capturing lambda's chain: only there can its own scope be a reference
+// scope, which takes the parameter copies. Out of line, since most lambdas
+// capture nothing; the two come back in registers, so that the call's frame
+// keeps neither in memory.
+[[gnu::noinline]] static _linked_chain_t _link_captured_chain(lm_interpreter_t* s, _routine_t* r, unsigned* links) {
+    _running_context_t* scope = _link_captured_scope_chain(s, r, links);
+    _param_frame_t* frame = _give_own_parameters(scope, r);
+    if (frame) _names_changed();
+    return {scope, frame};
+}
+
 // Seen from the scope a frame's table is in, each parameter's name names
 // the copy in the table, unless the routine is a method, whose instance
 // comes first. The body's names remember that at once: each activation
@@ -898,7 +915,6 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
                                                  _ls_node_t* return_point, lm_value_t* out) {
     if (out) memset(out, 0, sizeof(lm_value_t));
     _routine_t* saved_routine = s->last_routine;
-    if (r->type == _ROUTINE_LAMBDA) _gc_hold_running_lambda(s, r);
     _ls_node_t* saved_args = s->var_args;
     if (saved_args) _gc_hold_var_args(s, saved_args);
     _class_t* saved_class = s->current_class;
@@ -916,9 +932,16 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
     _param_frame_t* frame = nullptr;
     _running_context_t* scope = s->running_context;
     if (r->type == _ROUTINE_LAMBDA) {
-        scope = _link_lambda_scope_chain(s, r, &links);
-        frame = _give_own_parameters(scope, r);
-        if (frame) _names_changed();
+        // Nothing before looks at the lambda's holders, so the hold is taken
+        // here, in the one test of its kind on the way in.
+        _gc_hold_running_lambda(s, r);
+        if (r->outer_scope) {
+            _linked_chain_t chain = _link_captured_chain(s, r, &links);
+            scope = chain.scope;
+            frame = chain.frame;
+        } else {
+            scope = _link_own_lambda_scope(s, r);
+        }
     } else if (r->scope) {
         // A routine's scope is entered with its parameter table in place.
         if (_scope_entered(s, r->scope)) {
