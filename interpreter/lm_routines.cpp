@@ -864,16 +864,18 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
 // scopes under its own), the body runs, lambdas made in it capture what they
 // use, and every scope entered is left again. The result goes to out, or to
 // the caller's scope value when out is null. Whether the routine is a
-// lambda is asked of the routine each time: a flag kept in a local would
-// take a register or a stack slot for the whole call. The call and every
+// lambda is known at compile time in each of the two copies, so a script
+// routine's call asks nothing about a lambda's steps and keeps no flag for
+// them in a register or a stack slot. The call and every
 // step of it are inline where the call is made, so a call from the text
 // keeps one native frame from its site to the body's statements; left to
 // itself the compiler would make some steps calls again, each adding a frame.
-[[gnu::always_inline]] static inline int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
-                                                 _ls_node_t* return_point, lm_value_t* out) {
+template <bool lambda>
+[[gnu::always_inline]] static inline int _invoke_as(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
+                                                    _ls_node_t* return_point, lm_value_t* out) {
     if (out) memset(out, 0, sizeof(lm_value_t));
     _routine_t* saved_routine = s->last_routine;
-    if (r->type == _ROUTINE_LAMBDA) _gc_hold_running_lambda(s, r);
+    if constexpr (lambda) _gc_hold_running_lambda(s, r);
     _ls_node_t* saved_args = s->var_args;
     if (saved_args) _gc_hold_var_args(s, saved_args);
     _class_t* saved_class = s->current_class;
@@ -890,7 +892,7 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
     unsigned links = 0;
     _param_frame_t* frame = nullptr;
     _running_context_t* scope = s->running_context;
-    if (r->type == _ROUTINE_LAMBDA) {
+    if constexpr (lambda) {
         scope = _link_lambda_scope_chain(s, r, &links);
         frame = _give_own_parameters(scope, r);
         if (frame) _names_changed();
@@ -934,7 +936,7 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
         // again, would release nothing.
         _pop_scope(s, !_holds_only_parameters(r, scope));
     }
-    if (r->type == _ROUTINE_LAMBDA) _unlink_lambda_scope_chain(s, links);
+    if constexpr (lambda) _unlink_lambda_scope_chain(s, links);
     if (instance_scope) {
         _pop_scopes_above(s, instance_scope);
         _pop_scope(s, false);
@@ -946,8 +948,14 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
     s->var_args = saved_args;
     if (saved_args) _gc_release_var_args(s, saved_args);
     s->last_routine = saved_routine;
-    if (r->type == _ROUTINE_LAMBDA) _gc_release_running_lambda(s, r);
+    if constexpr (lambda) _gc_release_running_lambda(s, r);
     return result;
+}
+
+[[gnu::always_inline]] static inline int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
+                                                 _ls_node_t* return_point, lm_value_t* out) {
+    if (r->type == _ROUTINE_LAMBDA) return _invoke_as<true>(s, r, bound, return_point, out);
+    return _invoke_as<false>(s, r, bound, return_point, out);
 }
 
 // A call is refused before anything else without a routine, without the
