@@ -552,9 +552,10 @@ static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _r
 // routine's own, with a table of parameter copies when it has parameters. A
 // kept frame, which only a routine with parameters has, comes with the
 // reference scope it was kept with, which stands for the same scope with the
-// same table, so neither is built again.
-[[gnu::always_inline]] static inline _running_context_t* _recursive_scope(lm_interpreter_t* s, _routine_t* r,
-                                                                         _param_frame_t** frame_out) {
+// same table as when it was last entered (a reference scope's ref and table
+// are set only as it is made), so neither is built again nor compared.
+[[gnu::always_inline]] static inline _running_context_t* _enter_recursive_scope(lm_interpreter_t* s, _routine_t* r,
+                                                                               _param_frame_t** frame_out) {
     _param_frame_t* frame = (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0);
     *frame_out = frame;
     _running_context_t* scope;
@@ -562,14 +563,18 @@ static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _r
         scope = frame->scope;
         frame->scope = nullptr;
         _renew_kept_scope(scope);
-    } else {
-        scope = _new_reference_scope(s, r->scope);
-        if (!r->parameters || !r->parameters->next) return scope;
+        _remember_parameter_copies(s, r, scope, frame);
+        _enter_scope_as(s, scope, false, false);
+        return scope;
+    }
+    scope = _new_reference_scope(s, r->scope);
+    if (r->parameters && r->parameters->next) {
         frame = _new_parameter_frame(r);
         scope->var_dict = frame->table;
         *frame_out = frame;
+        _remember_parameter_copies(s, r, scope, frame);
     }
-    _remember_parameter_copies(s, r, scope, frame);
+    _enter_scope(s, scope);
     return scope;
 }
 
@@ -910,8 +915,7 @@ template <bool lambda>
     } else if (r->scope) {
         // A routine's scope is entered with its parameter table in place.
         if (_scope_entered(s, r->scope)) {
-            scope = _recursive_scope(s, r, &frame);
-            _enter_scope(s, scope);
+            scope = _enter_recursive_scope(s, r, &frame);
         } else {
             scope = r->scope;
             _enter_own_scope(s, scope);
