@@ -298,10 +298,12 @@ _running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_context_t
 // than it did the last time it was entered; any edit of a table in between
 // has counted as a change already. A scope made with its own table, a
 // routine's or a lambda's, never stands for another: its ref stays null, as
-// the one it was last entered with, and need not be compared.
-inline void _enter_scope_as(lm_interpreter_t* s, _running_context_t* scope, bool may_stand_for_another) {
+// the one it was last entered with, and need not be compared. Nor need a
+// record whose ref and table stay as they were when it was last entered.
+inline void _enter_scope_as(lm_interpreter_t* s, _running_context_t* scope, bool may_stand_for_another,
+                            bool may_hold_another_table = true) {
     if (scope->last_prev != s->running_context || (may_stand_for_another && scope->last_ref != scope->ref) ||
-        scope->last_table != scope->var_dict) {
+        (may_hold_another_table && scope->last_table != scope->var_dict)) {
         _names_changed();
         scope->last_prev = s->running_context;
         scope->last_ref = scope->ref;

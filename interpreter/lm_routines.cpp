@@ -421,33 +421,41 @@ typedef struct _caller_memory_t {
     _object_t* found;
 } _caller_memory_t;
 
+// One parameter of a recursive activation: the holder of its copy in the
+// frame's table (a name listed twice has one copy), its name in the
+// routine's list, which never changes once the routine is defined, and what
+// the name remembered for the caller.
+typedef struct _param_slot_t {
+    _object_t* owner;
+    _var_t* param;
+    _caller_memory_t caller;
+} _param_slot_t;
+
 // A recursive activation's own parameters: its table of parameter copies
-// and, in the order of the parameter list, the holders of the copies (a name
-// listed twice has one copy). The holders are the table's own as long as no
-// name table has changed since they were last looked up. A kept frame keeps
-// the reference scope it held its table for, off the chain.
+// and, right after the frame, a slot for each parameter in the order of the
+// parameter list. The holders are the table's own as long as no name table
+// has changed since they were last looked up. A kept frame keeps the
+// reference scope it held its table for, off the chain.
 typedef struct _param_frame_t {
     _ht_node_t* table;
     unsigned count;
-    _object_t** owners;
     _running_context_t* scope;
-    // The generation the names were remembered at as the activation began,
-    // and what each name remembered before.
+    // The generation the names were remembered at as the activation began.
     uint64_t remembered_at;
-    _caller_memory_t* callers;
 } _param_frame_t;
+
+// The slots stand at a fixed distance from the frame, so reaching them loads
+// nothing.
+static inline _param_slot_t* _frame_slots(_param_frame_t* frame) { return (_param_slot_t*)(frame + 1); }
 
 static _param_frame_t* _new_parameter_frame(_routine_t* r) {
     unsigned count = r->named_parameters;
-    _param_frame_t* frame =
-        (_param_frame_t*)lm_malloc(sizeof(_param_frame_t) + (sizeof(_caller_memory_t) + sizeof(_object_t*)) * count);
-    frame->callers = (_caller_memory_t*)(frame + 1);
-    frame->owners = (_object_t**)(frame->callers + count);
+    _param_frame_t* frame = (_param_frame_t*)lm_malloc(sizeof(_param_frame_t) + sizeof(_param_slot_t) * count);
     frame->count = count;
     frame->scope = nullptr;
     frame->table = _ht_create(_HT_BUCKETS, _ht_cmp_string, _ht_hash_string, nullptr);
-    unsigned index = 0;
-    for (_ls_node_t* p = r->parameters->next; index < count; p = p->next) {
+    _param_slot_t* slot = _frame_slots(frame);
+    for (_ls_node_t* p = r->parameters->next; slot != _frame_slots(frame) + count; p = p->next, ++slot) {
         _var_t* param = (_var_t*)p->data;
         _ls_node_t* hit = _ht_find(frame->table, param->name);
         _object_t* owner = hit ? (_object_t*)hit->data : nullptr;
@@ -455,16 +463,16 @@ static _param_frame_t* _new_parameter_frame(_routine_t* r) {
             _create_var(&owner, param->name, 0);
             _ht_set_or_insert(frame->table, param->name, owner);
         }
-        frame->owners[index++] = owner;
+        slot->owner = owner;
+        slot->param = param;
     }
     return frame;
 }
 
-static void _look_up_owners(_param_frame_t* frame, _routine_t* r) {
-    unsigned index = 0;
-    for (_ls_node_t* p = r->parameters->next; index < frame->count; p = p->next) {
-        _ls_node_t* hit = _ht_find(frame->table, ((_var_t*)p->data)->name);
-        frame->owners[index++] = hit ? (_object_t*)hit->data : nullptr;
+static void _look_up_owners(_param_frame_t* frame) {
+    for (_param_slot_t* slot = _frame_slots(frame); slot != _frame_slots(frame) + frame->count; ++slot) {
+        _ls_node_t* hit = _ht_find(frame->table, slot->param->name);
+        slot->owner = hit ? (_object_t*)hit->data : nullptr;
     }
 }
 
@@ -518,18 +526,22 @@ struct _linked_chain_t {
     if (r->instance) return;
     uint64_t now = _name_generation_now();
     frame->remembered_at = now;
-    _ls_node_t* p = r->parameters->next;
-    _caller_memory_t* caller = frame->callers;
-    for (_object_t** owner = frame->owners; owner != frame->owners + frame->count; ++owner, ++caller, p = p->next) {
-        _var_t* param = (_var_t*)p->data;
-        caller->scope = nullptr;
-        if (!*owner || param->dots) continue;
-        const _name_cache_t* cache = &param->cache;
+    _param_slot_t* end = _frame_slots(frame) + frame->count;
+    for (_param_slot_t* slot = _frame_slots(frame); slot != end; ++slot) {
+        _var_t* param = slot->param;
+        slot->caller.scope = nullptr;
+        if (!slot->owner || param->dots) continue;
+        _name_cache_t* cache = &param->cache;
         if (cache->generation == now && cache->owner == s && cache->routine == r) {
-            caller->scope = cache->scope;
-            caller->found = cache->found;
+            // Remembered for the caller in this routine now: only what the
+            // name names and from where differs.
+            slot->caller.scope = cache->scope;
+            slot->caller.found = cache->found;
+            cache->scope = scope;
+            cache->found = slot->owner;
+        } else {
+            _remember_plain_name(param, s, now, scope, r, slot->owner);
         }
-        _remember_plain_name(param, s, now, scope, r, *owner);
     }
 }
 
@@ -542,11 +554,10 @@ struct _linked_chain_t {
     if (r->instance) return;
     // Read once: the memory written may alias the frame for all the compiler knows.
     uint64_t at = frame->remembered_at;
-    const _caller_memory_t* end = frame->callers + frame->count;
-    _ls_node_t* p = r->parameters->next;
-    for (const _caller_memory_t* caller = frame->callers; caller != end; ++caller, p = p->next) {
-        if (_running_context_t* scope = caller->scope)
-            _remember_plain_name((_var_t*)p->data, s, at, scope, r, caller->found);
+    const _param_slot_t* end = _frame_slots(frame) + frame->count;
+    for (const _param_slot_t* slot = _frame_slots(frame); slot != end; ++slot) {
+        if (_running_context_t* scope = slot->caller.scope)
+            _remember_plain_name(slot->param, s, at, scope, r, slot->caller.found);
     }
 }
 
@@ -562,9 +573,10 @@ struct _linked_chain_t {
 // routine's own, with a table of parameter copies when it has parameters. A
 // kept frame, which only a routine with parameters has, comes with the
 // reference scope it was kept with, which stands for the same scope with the
-// same table, so neither is built again.
-[[gnu::always_inline]] static inline _running_context_t* _recursive_scope(lm_interpreter_t* s, _routine_t* r,
-                                                                         _param_frame_t** frame_out) {
+// same table as when it was last entered (a reference scope's ref and table
+// are set only as it is made), so neither is built again nor compared.
+[[gnu::always_inline]] static inline _running_context_t* _enter_recursive_scope(lm_interpreter_t* s, _routine_t* r,
+                                                                               _param_frame_t** frame_out) {
     _param_frame_t* frame = (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0);
     *frame_out = frame;
     _running_context_t* scope;
@@ -572,14 +584,18 @@ struct _linked_chain_t {
         scope = frame->scope;
         frame->scope = nullptr;
         _renew_kept_scope(scope);
-    } else {
-        scope = _new_reference_scope(s, r->scope);
-        if (!r->parameters || !r->parameters->next) return scope;
+        _remember_parameter_copies(s, r, scope, frame);
+        _enter_scope_as(s, scope, false, false);
+        return scope;
+    }
+    scope = _new_reference_scope(s, r->scope);
+    if (r->parameters && r->parameters->next) {
         frame = _new_parameter_frame(r);
         scope->var_dict = frame->table;
         *frame_out = frame;
+        _remember_parameter_copies(s, r, scope, frame);
     }
-    _remember_parameter_copies(s, r, scope, frame);
+    _enter_scope(s, scope);
     return scope;
 }
 
@@ -596,7 +612,7 @@ static inline void _clear_plain_object(_object_t* obj) {
 // recursive activation has its own copies.
 static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned index) {
     if (!frame) return (_var_t*)p->data;
-    _object_t* owner = frame->owners[index];
+    _object_t* owner = _frame_slots(frame)[index].owner;
     return owner ? owner->data.variable : nullptr;
 }
 
@@ -779,7 +795,7 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
         keep = blank;
     } else if (keep) {
         keep = _holds_only_blank_parameters(frame->table, r);
-        if (keep) _look_up_owners(frame, r);
+        if (keep) _look_up_owners(frame);
     }
     if (keep && _ps_push(&r->spare_parameters, frame)) {
         frame->scope = scope;
@@ -906,13 +922,15 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
 // scopes under its own), the body runs, lambdas made in it capture what they
 // use, and every scope entered is left again. The result goes to out, or to
 // the caller's scope value when out is null. Whether the routine is a
-// lambda is asked of the routine each time: a flag kept in a local would
-// take a register or a stack slot for the whole call. The call and every
+// lambda is known at compile time in each of the two copies, so a script
+// routine's call asks nothing about a lambda's steps and keeps no flag for
+// them in a register or a stack slot. The call and every
 // step of it are inline where the call is made, so a call from the text
 // keeps one native frame from its site to the body's statements; left to
 // itself the compiler would make some steps calls again, each adding a frame.
-[[gnu::always_inline]] static inline int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
-                                                 _ls_node_t* return_point, lm_value_t* out) {
+template <bool lambda>
+[[gnu::always_inline]] static inline int _invoke_as(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
+                                                    _ls_node_t* return_point, lm_value_t* out) {
     if (out) memset(out, 0, sizeof(lm_value_t));
     _routine_t* saved_routine = s->last_routine;
     _ls_node_t* saved_args = s->var_args;
@@ -931,9 +949,9 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
     unsigned links = 0;
     _param_frame_t* frame = nullptr;
     _running_context_t* scope = s->running_context;
-    if (r->type == _ROUTINE_LAMBDA) {
+    if constexpr (lambda) {
         // Nothing before looks at the lambda's holders, so the hold is taken
-        // here, in the one test of its kind on the way in.
+        // here, with the lambda's other steps on the way in.
         _gc_hold_running_lambda(s, r);
         if (r->outer_scope) {
             _linked_chain_t chain = _link_captured_chain(s, r, &links);
@@ -945,8 +963,7 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
     } else if (r->scope) {
         // A routine's scope is entered with its parameter table in place.
         if (_scope_entered(s, r->scope)) {
-            scope = _recursive_scope(s, r, &frame);
-            _enter_scope(s, scope);
+            scope = _enter_recursive_scope(s, r, &frame);
         } else {
             scope = r->scope;
             _enter_own_scope(s, scope);
@@ -960,7 +977,7 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
     // An early end leaves the return point pending.
     while (s->sub_stack.count >= depth) _ps_pop_above(&s->sub_stack, 0);
     if (scope->refered_lambdas) _capture_for_lambdas(s, scope, r->instance);
-    if (frame && _name_generation_now() != entered) _look_up_owners(frame, r);
+    if (frame && _name_generation_now() != entered) _look_up_owners(frame);
     bool blank = _reset_parameters(s, frame, r);
     // The result stays in the scope's slot until it is handed over, unless
     // the scope record goes before then.
@@ -982,7 +999,7 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
         // again, would release nothing.
         _pop_scope(s, !_holds_only_parameters(r, scope));
     }
-    if (r->type == _ROUTINE_LAMBDA) _unlink_lambda_scope_chain(s, links);
+    if constexpr (lambda) _unlink_lambda_scope_chain(s, links);
     if (instance_scope) {
         _pop_scopes_above(s, instance_scope);
         _pop_scope(s, false);
@@ -994,8 +1011,14 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
     s->var_args = saved_args;
     if (saved_args) _gc_release_var_args(s, saved_args);
     s->last_routine = saved_routine;
-    if (r->type == _ROUTINE_LAMBDA) _gc_release_running_lambda(s, r);
+    if constexpr (lambda) _gc_release_running_lambda(s, r);
     return result;
+}
+
+[[gnu::always_inline]] static inline int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
+                                                 _ls_node_t* return_point, lm_value_t* out) {
+    if (r->type == _ROUTINE_LAMBDA) return _invoke_as<true>(s, r, bound, return_point, out);
+    return _invoke_as<false>(s, r, bound, return_point, out);
 }
 
 // A call is refused before anything else without a routine, without the
