@@ -404,6 +404,10 @@ bool _find_dict_entry(_dict_t* coll, _object_t* key, _dict_slot_t* out) {
     }
     _guard_t guard;
     _guard_begin(&guard, &coll->lock);
+    // The key's routines may let go of the dictionary itself (d = NIL
+    // inside COMPARE while d(k) = v runs); until the search ends it is held
+    // and kept from collections, so nothing it still reads is freed.
+    _searched_hold_t hold = _gc_hold_searched(coll->ref.s, &coll->ref);
     out->index = table->hash(table, key);
     out->bucket = table->array && !_guard_tripped(&guard) ? table->array[out->index] : nullptr;
     for (_ls_node_t* node = _ls_front(out->bucket); node; node = node->next) {
@@ -414,7 +418,8 @@ bool _find_dict_entry(_dict_t* coll, _object_t* key, _dict_slot_t* out) {
             break;
         }
     }
-    if (!_guard_end(&guard)) return true;
+    bool changed = _guard_end(&guard);
+    if (!_gc_release_searched(coll->ref.s, &hold) && !changed) return true;
     out->bucket = nullptr;
     out->entry = nullptr;
     return false;

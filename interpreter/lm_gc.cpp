@@ -410,22 +410,47 @@ void _gc_release_var_args(lm_interpreter_t* s, _ls_node_t* args) {
 // into script, where a push may start a collection; the popped record keeps
 // a hold of its own until the statement ends. The holds live in an array that
 // only grows, so steady loops allocate nothing for them.
-void _gc_hold_popped(lm_interpreter_t* s, lm_value_t* value) {
-    if (value->type != LM_TYPE_USERTYPE_REF && value->type != LM_TYPE_LIST && value->type != LM_TYPE_DICT) return;
-    _gc_t* gc = &_root_interpreter(s)->gc;
-    if (gc->disabled) return;
+static bool _set_aside_held(_gc_t* gc, _ref_t* ref) {
+    if (gc->disabled) return false;
     if (gc->popped_count == gc->popped_capacity) {
         unsigned capacity = gc->popped_capacity ? gc->popped_capacity * 2 : 16;
         _ref_t** grown = (_ref_t**)lm_malloc(sizeof(_ref_t*) * capacity);
-        if (!grown) return;
+        if (!grown) return false;
         if (gc->popped_count) memcpy(grown, gc->popped, sizeof(_ref_t*) * gc->popped_count);
         lm_free(gc->popped);
         gc->popped = grown;
         gc->popped_capacity = capacity;
     }
-    _ref_t* ref = _header_of_value(value);
     _ref(ref, ref);
     gc->popped[gc->popped_count++] = ref;
+    return true;
+}
+
+void _gc_hold_popped(lm_interpreter_t* s, lm_value_t* value) {
+    if (value->type != LM_TYPE_USERTYPE_REF && value->type != LM_TYPE_LIST && value->type != LM_TYPE_DICT) return;
+    _set_aside_held(&_root_interpreter(s)->gc, _header_of_value(value));
+}
+
+// The search's hold is on top of the set-aside ones when it ends: every
+// statement the script ran gave back the holds it set aside.
+_searched_hold_t _gc_hold_searched(lm_interpreter_t* s, _ref_t* ref) {
+    _searched_hold_t hold = {ref, *ref->count > 1, false};
+    hold.set_aside = s && _set_aside_held(&_root_interpreter(s)->gc, ref);
+    if (!hold.set_aside) _ref(ref, ref);
+    return hold;
+}
+
+bool _gc_release_searched(lm_interpreter_t* s, const _searched_hold_t* hold) {
+    if (hold->set_aside) {
+        _gc_t* gc = &_root_interpreter(s)->gc;
+        if (gc->popped_count && gc->popped[gc->popped_count - 1] == hold->ref) --gc->popped_count;
+    }
+    if (hold->held_before && *hold->ref->count == 2) {
+        _unref(hold->ref, hold->ref);
+        return true;
+    }
+    --*hold->ref->count;
+    return false;
 }
 
 void _gc_release_popped_above(lm_interpreter_t* s, unsigned mark) {

@@ -1074,6 +1074,18 @@ void _gc_release_root(lm_interpreter_t* s, _object_t* obj);
 void _gc_hold_var_args(lm_interpreter_t* s, _ls_node_t* args);
 void _gc_release_var_args(lm_interpreter_t* s, _ls_node_t* args);
 void _gc_hold_popped(lm_interpreter_t* s, lm_value_t* value);
+// A record searched while a script's HASH or COMPARE runs, held and kept
+// from collections until the search ends. Giving the hold back answers
+// whether it was the last one, which releases the record: the search then
+// counts as one that changed it, and its caller leaves it alone. A record
+// that nobody held as the search began gets back the count it had.
+typedef struct _searched_hold_t {
+    _ref_t* ref;
+    bool held_before;
+    bool set_aside;
+} _searched_hold_t;
+_searched_hold_t _gc_hold_searched(lm_interpreter_t* s, _ref_t* ref);
+bool _gc_release_searched(lm_interpreter_t* s, const _searched_hold_t* hold);
 inline unsigned _gc_popped_mark(lm_interpreter_t* s) { return _root_interpreter(s)->gc.popped_count; }
 void _gc_release_popped_above(lm_interpreter_t* s, unsigned mark);
 // Most statements pop no collection: the check stays at the call.
