@@ -95,6 +95,9 @@ protected:
     template <typename Collect>
     std::string stopped_at_each_step(const char* program, Collect collect, int answer = LM_FUNC_BYE,
                                      bool may_go_on = false);
+    // The row and column of every step a full run of program takes, with
+    // the recorder answering every step with 0.
+    std::string traced_run(const char* program);
     int run_answer = 0;
 };
 
@@ -273,6 +276,16 @@ int record_step(lm_interpreter_t*, void**, const char*, int pos, unsigned short 
     return step_answer;
 }
 
+std::string HostRoutines::traced_run(const char* program) {
+    steps.clear();
+    step_answer = 0;
+    EXPECT_EQ(lm_debug_set_stepped_handler(s, record_step), 0);
+    EXPECT_EQ(load_and_run(program), 0);
+    std::string trace;
+    for (const Step& step : steps) trace += std::to_string(step.row) + ":" + std::to_string(step.col) + " ";
+    return trace;
+}
+
 template <typename Collect>
 std::string HostRoutines::stopped_at_each_step(const char* program, Collect collect, int answer, bool may_go_on) {
     size_t all = steps.size();
@@ -333,13 +346,8 @@ TEST_F(HostRoutines, SteppedHandlerSeesEveryStepOfALoopPass) {
                           "    PRINT k;\n"
                           "  ENDIF\n"
                           "NEXT\n";
-    steps.clear();
-    step_answer = 0;
-    ASSERT_EQ(lm_debug_set_stepped_handler(s, record_step), 0);
-    ASSERT_EQ(load_and_run(program), 0);
+    std::string trace = traced_run(program);
     EXPECT_EQ(printed, "1\n2\n7\n2\n");
-    std::string trace;
-    for (const Step& step : steps) trace += std::to_string(step.row) + ":" + std::to_string(step.col) + " ";
     EXPECT_EQ(trace,
               "1:5 3:7 4:4 1:5 3:7 4:4 1:5 5:3 5:5 5:24 5:34 5:5 6:3 6:5 7:4 6:5 8:3 8:5 9:4 11:7 12:4 8:5 9:4 10:9 "
               "11:7 11:7 12:4 8:5 12:4 ");
@@ -429,13 +437,8 @@ TEST_F(HostRoutines, SteppedHandlerSeesEveryStatementOfARoutineBody) {
                           ")\n"
                           "show(fib(3))\n"
                           "PRINT twice(fib(2));\n";
-    steps.clear();
-    step_answer = 0;
-    ASSERT_EQ(lm_debug_set_stepped_handler(s, record_step), 0);
-    ASSERT_EQ(load_and_run(program), 0);
+    std::string trace = traced_run(program);
     EXPECT_EQ(printed, "2\n2\n");
-    std::string trace;
-    for (const Step& step : steps) trace += std::to_string(step.row) + ":" + std::to_string(step.col) + " ";
     EXPECT_EQ(trace,
               "5:3 12:5 15:4 2:4 3:8 2:4 3:8 2:4 3:25 3:25 2:4 3:32 3:32 3:25 2:4 3:32 3:32 15:12 6:4 7:9 8:7 "
               "8:7 9:5 9:7 10:6 9:7 10:6 9:7 11:6 15:12 16:5 2:4 3:8 2:4 3:25 3:25 2:4 3:32 3:32 16:19 13:8 "
