@@ -308,6 +308,32 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return _end_statement(s, l, ast, false, LM_SUB_RETURN);
 }
 
+// The stepped handler called at the token at the cursor l, with l itself
+// for its cursor.
+[[gnu::always_inline]] static inline void _step_at_cursor(lm_interpreter_t* s, _ls_node_t** l) {
+    lm_debug_stepped_handler_t handler = s->stepped_handler;
+    if (!handler) return;
+    _object_t* obj = (_object_t*)(*l)->data;
+    handler(s, (void**)l, s->source_file, obj->source_pos, obj->source_row, obj->source_col);
+}
+
+// A plain RETURN's step where temporaries are left to let go of or nothing
+// follows the return point; out of line, so that the commonest step keeps
+// no frame.
+[[gnu::noinline]] static void _step_after_plain_return_fully(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
+    _destroy_temporary_objects(s);
+    *l = ast;
+    if (ast) _step_at_cursor(s, l);
+    else _call_stepped_handler(s, ast, LM_SUB_RETURN);
+}
+
+void _step_after_plain_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
+    _step_statement_end(s, &ast, false, LM_SUB_RETURN);
+    if (!ast || _holds_temporary_objects(s)) return _step_after_plain_return_fully(s, l, ast);
+    *l = ast;
+    _step_at_cursor(s, l);
+}
+
 [[gnu::noinline]] int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l) {
     return _step_past_line_end(s, l, *l);
 }
