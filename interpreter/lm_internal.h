@@ -797,13 +797,13 @@ int _end_returned_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast
 // return point that is no jump to the program's start, which takes none of
 // the ending's turns for those: it steps over what closes the statement and
 // calls the stepped handler as the general ending would, the handler's call
-// last, in tail position. Its cursor is l itself, which the general ending
-// would have set to the same node: only for a caller that reads l no more
-// after a RETURN, whatever the handler did to it.
+// last, in tail position. A routine's body, which reads its cursor no more
+// after a RETURN, gives the handler l itself for its cursor, whatever the
+// handler does to it.
 inline bool _returned_plainly(lm_interpreter_t* s, _ls_node_t* ast, int result) {
     return result == LM_SUB_RETURN && !s->schedule_suspend && !s->skip_line_marker && ast != s->program;
 }
-void _step_after_plain_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast);
+void _step_after_body_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast);
 // Whether a statement's first token is a keyword of the flow (IF, RETURN, a
 // loop), which the statement step calls straight after asking about a
 // variable.
