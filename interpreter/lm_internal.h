@@ -785,14 +785,8 @@ int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool ra
 inline bool _closed_by_line_end(lm_interpreter_t* s, _ls_node_t* ast, int result) {
     return result == LM_FUNC_OK && !s->schedule_suspend && ast && ast != s->program && _is_token_line_end(ast);
 }
-// The general ending of a statement run already as far as ast. A RETURN's,
-// which ends nearly every routine's last statement, has an ending of its own.
-int _end_ran_statement_generally(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast, int result);
-int _end_returned_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast);
-[[gnu::always_inline]] inline int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast, int result) {
-    if (result == LM_SUB_RETURN) return _end_returned_statement(s, l, ast);
-    return _end_ran_statement_generally(s, l, ast, result);
-}
+// The general ending of a statement run already as far as ast.
+int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast, int result);
 // A RETURN's ending with nothing scheduled, no line marker pending and a
 // return point that is no jump to the program's start, which takes none of
 // the ending's turns for those: it steps over what closes the statement and

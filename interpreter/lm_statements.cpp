@@ -298,14 +298,8 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return _end_statement(s, l, ast, force_next, result);
 }
 
-[[gnu::noinline]] int _end_ran_statement_generally(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast, int result) {
+[[gnu::noinline]] int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast, int result) {
     return _end_statement(s, l, ast, false, result);
-}
-
-// The same ending with the answer known to be a RETURN's, which leaves out
-// every test for the other answers.
-[[gnu::noinline]] int _end_returned_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
-    return _end_statement(s, l, ast, false, LM_SUB_RETURN);
 }
 
 // The stepped handler called at the token at, with cursor for its cursor.
