@@ -115,8 +115,11 @@ void _mark_edge_destroy_string(_ls_node_t* list, char* text);
 void _destroy_edge_objects(lm_interpreter_t* s);
 void _flush_temporary_objects(lm_interpreter_t* s);
 // Most statements leave no temporaries behind: the check stays at the call.
+inline bool _holds_temporary_objects(lm_interpreter_t* s) {
+    return s->temporary_objects && s->temporary_objects->prev;
+}
 inline void _destroy_temporary_objects(lm_interpreter_t* s) {
-    if (s->temporary_objects && s->temporary_objects->prev) _flush_temporary_objects(s);
+    if (_holds_temporary_objects(s)) _flush_temporary_objects(s);
 }
 bool _try_clear_shown_value(_object_t* obj, _running_context_t* scope);
 // Clears the scope's intermediate value when it shows obj, and tells
@@ -784,6 +787,17 @@ inline bool _closed_by_line_end(lm_interpreter_t* s, _ls_node_t* ast, int result
 }
 // The general ending of a statement run already as far as ast.
 int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast, int result);
+// A RETURN's ending with nothing scheduled, no line marker pending and a
+// return point that is no jump to the program's start, which takes none of
+// the ending's turns for those: it steps over what closes the statement and
+// calls the stepped handler as the general ending would, the handler's call
+// last, in tail position. A routine's body, which reads its cursor no more
+// after a RETURN, gives the handler l itself for its cursor, whatever the
+// handler does to it.
+inline bool _returned_plainly(lm_interpreter_t* s, _ls_node_t* ast, int result) {
+    return result == LM_SUB_RETURN && !s->schedule_suspend && !s->skip_line_marker && ast != s->program;
+}
+void _step_after_body_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast);
 // Whether a statement's first token is a keyword of the flow (IF, RETURN, a
 // loop), which the statement step calls straight after asking about a
 // variable.

@@ -861,6 +861,11 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
             at = ran_to;
             return ran;
         });
+        if (_returned_plainly(s, at, result)) {
+            // The body's cursor is not read after a RETURN.
+            _step_after_body_return(s, l, at);
+            return LM_SUB_RETURN;
+        }
         if (!_closed_by_line_end(s, at, result)) return _end_ran_statement(s, l, at, result);
         line_end = at;
     } else if (obj->type != _KIND_EOL || s->schedule_suspend) {

@@ -302,6 +302,44 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return _end_statement(s, l, ast, false, result);
 }
 
+// The stepped handler called at the token at, with cursor for its cursor.
+[[gnu::always_inline]] static inline void _step_at_cursor(lm_interpreter_t* s, _ls_node_t* at, _ls_node_t** cursor) {
+    lm_debug_stepped_handler_t handler = s->stepped_handler;
+    if (!handler) return;
+    _object_t* obj = (_object_t*)at->data;
+    *cursor = at;
+    handler(s, (void**)cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col);
+}
+
+// A plain RETURN's step where temporaries are left to let go of or nothing
+// follows the return point; out of line, so that the commonest step keeps
+// no frame.
+[[gnu::noinline]] static void _step_after_plain_return_fully(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast,
+                                                           _ls_node_t** cursor) {
+    _destroy_temporary_objects(s);
+    *l = ast;
+    if (ast) _step_at_cursor(s, ast, cursor);
+    else _call_stepped_handler(s, ast, LM_SUB_RETURN);
+}
+
+[[gnu::always_inline]] static inline void _step_after_plain_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast,
+                                                                   _ls_node_t** cursor) {
+    _step_statement_end(s, &ast, false, LM_SUB_RETURN);
+    if (!ast || _holds_temporary_objects(s)) return _step_after_plain_return_fully(s, l, ast, cursor);
+    *l = ast;
+    _step_at_cursor(s, ast, cursor);
+}
+
+void _step_after_body_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
+    _step_after_plain_return(s, l, ast, l);
+}
+
+// A one-line branch goes on from l, so the handler's cursor is one of its own.
+[[gnu::noinline]] static void _step_after_branch_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
+    _ls_node_t* cursor;
+    _step_after_plain_return(s, l, ast, &cursor);
+}
+
 [[gnu::noinline]] int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l) {
     return _step_past_line_end(s, l, *l);
 }
@@ -333,8 +371,11 @@ static int _branch_end(_ls_node_t** ast, _ls_node_t* program) {
 // runs from the branch's own frame, as the statement step would dispatch it.
 [[gnu::always_inline]] static inline int _run_line_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
     if (!_is_flow_keyword(obj)) return _run_statement(s, l, false, false);
-    return _run_flow_statement(s, l, obj->data.func->pointer,
-                               [&](_ls_node_t* at, int result) { return _end_ran_statement(s, l, at, result); });
+    return _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* at, int result) -> int {
+        if (!_returned_plainly(s, at, result)) return _end_ran_statement(s, l, at, result);
+        _step_after_branch_return(s, l, at);
+        return LM_SUB_RETURN;
+    });
 }
 
 [[gnu::always_inline]] static inline int _run_one_line(lm_interpreter_t* s, _ls_node_t** l) {

@@ -476,6 +476,50 @@ TEST_F(HostRoutines, SteppedHandlerSeesEveryStatementOfARoutineBody) {
     lm_debug_set_stepped_handler(s, nullptr);
 }
 
+int record_step_and_move_cursor(lm_interpreter_t* s, void** l, const char* file, int pos, unsigned short row,
+                                unsigned short col) {
+    *l = nullptr;
+    return record_step(s, l, file, pos, row, col);
+}
+
+// The stepped handler's cursor is its own: one it points elsewhere at any
+// step, the steps right after a RETURN into an expression or out of a
+// one-line IF included, changes neither the steps nor what the run prints.
+TEST_F(HostRoutines, SteppedHandlerMovingItsCursorLeavesTheRunAsItWas) {
+    const char* program = "DEF fib(n)\n"
+                          "  IF n < 2 THEN RETURN n\n"
+                          "  RETURN fib(n - 1) + fib(n - 2)\n"
+                          "ENDDEF\n"
+                          "CLASS box\n"
+                          "  VAR v = 0\n"
+                          "  DEF put(k)\n"
+                          "    v = v + k\n"
+                          "  ENDDEF\n"
+                          "ENDCLASS\n"
+                          "twice = LAMBDA (x) (\n"
+                          "  RETURN x * 2\n"
+                          ")\n"
+                          "b = NEW box\n"
+                          "b.put(fib(4))\n"
+                          "PRINT twice(fib(3)) + b.v;\n";
+    auto trace_of = [this](const char* program, lm_debug_stepped_handler_t handler) {
+        EXPECT_EQ(lm_reset(&s, false), 0);
+        printed.clear();
+        steps.clear();
+        EXPECT_EQ(lm_debug_set_stepped_handler(s, handler), 0);
+        EXPECT_EQ(load_and_run(program), 0);
+        std::string trace = printed + "|";
+        for (const Step& step : steps)
+            trace += std::to_string(step.pos) + "@" + std::to_string(step.row) + ":" + std::to_string(step.col) + " ";
+        return trace;
+    };
+    step_answer = 0;
+    std::string kept = trace_of(program, record_step);
+    EXPECT_EQ(kept.substr(0, kept.find('|')), "7\n");
+    EXPECT_EQ(trace_of(program, record_step_and_move_cursor), kept);
+    lm_debug_set_stepped_handler(s, nullptr);
+}
+
 int host_watch(lm_interpreter_t* s, void** l) {
     if (int e = lm_attempt_open_bracket(s, l)) return e;
     if (int e = lm_attempt_close_bracket(s, l)) return e;
