@@ -448,6 +448,19 @@ typedef struct _param_frame_t {
 // nothing.
 static inline _param_slot_t* _frame_slots(_param_frame_t* frame) { return (_param_slot_t*)(frame + 1); }
 
+// Runs step on each index below count in order while it answers true; the
+// answer is the index it stopped at. One parameter, the commonest list, is
+// stepped over without a loop. The step is a function named at compile time
+// and given what it needs by value, so no local of the call's has its
+// address taken, which would keep it in the call's native frame.
+template <auto step, typename... Context>
+[[gnu::always_inline]] static inline unsigned _step_while(unsigned count, Context... context) {
+    if (count == 1) return step(0u, context...) ? 1 : 0;
+    unsigned index = 0;
+    while (index < count && step(index, context...)) ++index;
+    return index;
+}
+
 static _param_frame_t* _new_parameter_frame(_routine_t* r) {
     unsigned count = r->named_parameters;
     _param_frame_t* frame = (_param_frame_t*)lm_malloc(sizeof(_param_frame_t) + sizeof(_param_slot_t) * count);
@@ -521,44 +534,53 @@ struct _linked_chain_t {
 // names; their memory then no longer holds, as for any change.
 // What each name remembered for the caller in this routine, at this
 // generation, is kept for the activation's end.
+[[gnu::always_inline]] static inline bool _remember_parameter_copy(unsigned index, _param_slot_t* slots,
+                                                                   lm_interpreter_t* s, _routine_t* r,
+                                                                   _running_context_t* scope, uint64_t now) {
+    _param_slot_t* slot = &slots[index];
+    _var_t* param = slot->param;
+    slot->caller.scope = nullptr;
+    if (!slot->owner || param->dots) return true;
+    _name_cache_t* cache = &param->cache;
+    if (cache->generation == now && cache->owner == s && cache->routine == r) {
+        // Remembered for the caller in this routine now: only what the
+        // name names and from where differs.
+        slot->caller.scope = cache->scope;
+        slot->caller.found = cache->found;
+        cache->scope = scope;
+        cache->found = slot->owner;
+    } else {
+        _remember_plain_name(param, s, now, scope, r, slot->owner);
+    }
+    return true;
+}
+
 [[gnu::always_inline]] static inline void _remember_parameter_copies(lm_interpreter_t* s, _routine_t* r,
                                                                      _running_context_t* scope, _param_frame_t* frame) {
     if (r->instance) return;
     uint64_t now = _name_generation_now();
     frame->remembered_at = now;
-    _param_slot_t* end = _frame_slots(frame) + frame->count;
-    for (_param_slot_t* slot = _frame_slots(frame); slot != end; ++slot) {
-        _var_t* param = slot->param;
-        slot->caller.scope = nullptr;
-        if (!slot->owner || param->dots) continue;
-        _name_cache_t* cache = &param->cache;
-        if (cache->generation == now && cache->owner == s && cache->routine == r) {
-            // Remembered for the caller in this routine now: only what the
-            // name names and from where differs.
-            slot->caller.scope = cache->scope;
-            slot->caller.found = cache->found;
-            cache->scope = scope;
-            cache->found = slot->owner;
-        } else {
-            _remember_plain_name(param, s, now, scope, r, slot->owner);
-        }
-    }
+    _step_while<_remember_parameter_copy>(frame->count, _frame_slots(frame), s, r, scope, now);
 }
 
 // The caller, a recursive activation of the same routine nearly always, reads
 // its parameters again right after the call (n - 2 after fib(n - 1)): each
 // name gets back what it remembered for the caller, which holds as long as no
 // name table has changed since, as any memory does.
+[[gnu::always_inline]] static inline bool _give_back_memory_of(unsigned index, const _param_slot_t* slots,
+                                                               lm_interpreter_t* s, _routine_t* r, uint64_t at) {
+    const _param_slot_t* slot = &slots[index];
+    if (_running_context_t* scope = slot->caller.scope)
+        _remember_plain_name(slot->param, s, at, scope, r, slot->caller.found);
+    return true;
+}
+
 [[gnu::always_inline]] static inline void _give_back_caller_memory(lm_interpreter_t* s, _routine_t* r,
                                                                    _param_frame_t* frame) {
     if (r->instance) return;
     // Read once: the memory written may alias the frame for all the compiler knows.
     uint64_t at = frame->remembered_at;
-    const _param_slot_t* end = _frame_slots(frame) + frame->count;
-    for (const _param_slot_t* slot = _frame_slots(frame); slot != end; ++slot) {
-        if (_running_context_t* scope = slot->caller.scope)
-            _remember_plain_name(slot->param, s, at, scope, r, slot->caller.found);
-    }
+    _step_while<_give_back_memory_of>(frame->count, (const _param_slot_t*)_frame_slots(frame), s, r, at);
 }
 
 // A kept reference scope was kept with no lambda referring to it, and its
@@ -641,6 +663,13 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
     }
 }
 
+// The argument at index goes to its copy when the copy is there.
+[[gnu::always_inline]] static inline bool _bind_to_copy(unsigned index, _param_frame_t* frame, _bound_args_t* bound) {
+    _var_t* var = _parameter_var(frame, nullptr, index);
+    if (var) _move_argument(&bound->values[index], var->data);
+    return var != nullptr;
+}
+
 // Binds the parameters while each one's holder is there and holds nil or a
 // number, as it nearly always does, in loops without a call, which take
 // none of the registers the call around them keeps its values in; the
@@ -649,11 +678,7 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
     unsigned count = bound->count;
     unsigned index = 0;
     if (frame) {
-        for (; index < count; ++index) {
-            _var_t* var = _parameter_var(frame, nullptr, index);
-            if (!var) break;
-            _move_argument(&bound->values[index], var->data);
-        }
+        index = _step_while<_bind_to_copy>(count, frame, bound);
     } else if (count) {
         _ls_node_t* p = r->parameters->next;
         for (; index < count; ++index, p = p->next) {
@@ -708,20 +733,21 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
 
 static inline bool _holds_plain(_var_t* var) { return var && var->data && _owns_nothing(var->data); }
 
+// The copy at index is cleared when it holds nil or a number.
+[[gnu::always_inline]] static inline bool _clear_plain_copy(unsigned index, _param_frame_t* frame) {
+    _var_t* var = _parameter_var(frame, nullptr, index);
+    bool plain = _holds_plain(var);
+    if (plain) _clear_plain_object(var->data);
+    return plain;
+}
+
 // Clears the parameters while each holds nil or a number, as they nearly
 // always do; the answer is whether all did. With no call in the loops, the
 // loops take none of the registers that the call around them keeps its
 // values in.
 [[gnu::always_inline]] static inline bool _clear_plain_parameters(_param_frame_t* frame, _routine_t* r) {
     unsigned count = r->named_parameters;
-    if (frame) {
-        for (unsigned index = 0; index < count; ++index) {
-            _var_t* var = _parameter_var(frame, nullptr, index);
-            if (!_holds_plain(var)) return false;
-            _clear_plain_object(var->data);
-        }
-        return true;
-    }
+    if (frame) return _step_while<_clear_plain_copy>(count, frame) == count;
     _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
     for (unsigned index = 0; index < count; ++index, p = p->next) {
         _var_t* var = (_var_t*)p->data;
