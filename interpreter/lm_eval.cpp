@@ -1502,17 +1502,27 @@ static bool _take_number_result(lm_interpreter_t* s, _number_t* number) {
     return true;
 }
 
+// A plan of calls that goes its quick way finds the shared stacks at their
+// floors wherever it stands, since its steps push nothing and every
+// evaluation a call runs gives them back as it found them; so its
+// evaluation takes its floors only once the replay on the stacks begins.
+static void _take_floors(_eval_t* ev) {
+    lm_interpreter_t* s = ev->s;
+    ev->optr_floor = s->eval_operators.count;
+    ev->opnd_floor = s->eval_operands.count;
+    ev->temps_floor = s->eval_temps.count;
+}
+
 // After a call step that yielded anything but a number, or left the cursor
 // elsewhere: the values held move onto the shared stacks and the replay goes
 // on there from the call's value. Only this replay leaves anything on the
 // stacks, so it gives them back itself: a plan of calls that goes its quick
-// way to the end or fails there finds them at their floors, since its steps
-// push nothing and every evaluation a call runs gives them back as it found
-// them.
+// way to the end or fails there leaves them at their floors.
 [[gnu::noinline]] static int _run_after_call_in_general(_eval_t* ev, const _expr_plan_t* plan, unsigned i,
                                                         const _call_plan_state_t* st, _ls_node_t* at,
                                                         _ls_node_t* start, _ls_node_t** l, _object_t* val) {
     const _plan_step_t* step = &plan->steps[i];
+    _take_floors(ev);
     _spill_call_plan(ev, plan, st, i);
     _scan_t scan = {step->token, at, step->brackets, false, false};
     int result = _push_operand(ev, &scan, _take_intermediate_value(ev));
@@ -1524,9 +1534,12 @@ static bool _take_number_result(lm_interpreter_t* s, _number_t* number) {
 }
 
 // The replay on the shared stacks from step i, for a plan of calls whose
-// step found no routine; as above, it gives the stacks back.
-[[gnu::noinline]] static int _replay_plan_from(_eval_t* ev, const _expr_plan_t* plan, unsigned i, _ls_node_t* start,
-                                               _ls_node_t** l, _object_t* val) {
+// step found no routine, with the values made before it; as above, it gives
+// the stacks back.
+[[gnu::noinline]] static int _replay_plan_from(_eval_t* ev, const _expr_plan_t* plan, const _call_plan_state_t* st,
+                                               unsigned i, _ls_node_t* start, _ls_node_t** l, _object_t* val) {
+    _take_floors(ev);
+    _spill_call_plan(ev, plan, st, i);
     int result = _run_plan_from(ev, plan, i, start, l, val);
     _cleanup(ev);
     return result;
@@ -1546,6 +1559,9 @@ static void _clear_unless_delivered(_object_t* val, const _number_t* made) {
     if (made) memset(val, 0, sizeof(*val));
 }
 
+// Before the first step there is nothing to move.
+static const _call_plan_state_t _no_values_made = {};
+
 // A plan of one call by name (s = advance(s)), the commonest of all: the
 // call's number goes to made, or to val, as the replay below would deliver
 // it, without the values it keeps between steps.
@@ -1557,7 +1573,7 @@ static void _clear_unless_delivered(_object_t* val, const _number_t* made) {
     _routine_t* routine = _named_routine(s, step->token);
     if (!routine) {
         _clear_unless_delivered(val, made);
-        return _replay_plan_from(ev, plan, 0, start, l, val);
+        return _replay_plan_from(ev, plan, &_no_values_made, 0, start, l, val);
     }
     _ls_node_t* at = step->node;
     int result = _eval_routine_call(s, &at, routine);
@@ -1567,10 +1583,8 @@ static void _clear_unless_delivered(_object_t* val, const _number_t* made) {
     }
     _number_t number;
     if (at != step->after || !_take_number_result(s, &number)) {
-        // Before the first step there is nothing to move.
-        const _call_plan_state_t none = {};
         _clear_unless_delivered(val, made);
-        return _run_after_call_in_general(ev, plan, 0, &none, at, start, l, val);
+        return _run_after_call_in_general(ev, plan, 0, &_no_values_made, at, start, l, val);
     }
     *l = plan->end;
     _deliver_call_plan_number(&number, val, made);
@@ -1606,10 +1620,7 @@ template <typename Shape>
         _object_t* token = step->token;
         bool by_name = token->type == _KIND_VAR;
         _routine_t* routine = by_name ? _named_routine(s, token) : _resolve_method(s, token->data.routine);
-        if (by_name && !routine) {
-            _spill_call_plan(ev, plan, &st, i);
-            return _replay_plan_from(ev, plan, i, start, l, val);
-        }
+        if (by_name && !routine) return _replay_plan_from(ev, plan, &st, i, start, l, val);
         _ls_node_t* at = step->node;
         int result = _eval_routine_call(s, &at, routine);
         if (result != LM_FUNC_OK) {
@@ -1645,12 +1656,14 @@ static int _evaluate(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _obj
 }
 
 // An evaluation on the shared stacks, which run, called as run(ev, plan, l,
-// val), gives back as it found them.
-template <typename Run>
+// val), gives back as it found them; with floors_later, run takes the
+// floors itself should it come to use the stacks.
+template <bool floors_later, typename Run>
 [[gnu::always_inline]] static inline int _evaluate_on_stacks(lm_interpreter_t* s, Run run,
                                                              const _expr_plan_t* plan, _ls_node_t** l,
                                                              _object_t* val) {
-    _eval_t ev = {s, s->eval_operators.count, s->eval_operands.count, s->eval_temps.count, 0, s->innermost_eval};
+    _eval_t ev = {s, 0, 0, 0, 0, s->innermost_eval};
+    if (!floors_later) _take_floors(&ev);
     s->innermost_eval = &ev;
     int result = run(&ev, plan, l, val);
     s->innermost_eval = ev.outer;
@@ -1685,12 +1698,12 @@ static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_
 
 // The evaluation on the shared stacks, by run, once the checks before it
 // passed.
-template <typename Run>
+template <bool floors_later = false, typename Run>
 [[gnu::always_inline]] static inline int _evaluate_nested_by(lm_interpreter_t* s, Run run,
                                                              const _expr_plan_t* plan, _ls_node_t** l,
                                                              _object_t* val) {
     uint8_t gc_disabled = _nest_evaluation(s);
-    int result = _evaluate_on_stacks(s, run, plan, l, val);
+    int result = _evaluate_on_stacks<floors_later>(s, run, plan, l, val);
     _unnest_evaluation(s, gc_disabled);
     return result;
 }
@@ -1714,7 +1727,7 @@ template <_call_plan_runner_t Run>
                                                                 _ls_node_t** l, _object_t* val, _number_t* made) {
     auto run = [made](_eval_t* ev, const _expr_plan_t* p, _ls_node_t** at, _object_t* v)
                    __attribute__((always_inline)) { return Run(ev, p, at, v, made); };
-    return _evaluate_nested_by(s, run, plan, l, val);
+    return _evaluate_nested_by<true>(s, run, plan, l, val);
 }
 
 [[gnu::noinline]] static int _evaluate_lone_call(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,

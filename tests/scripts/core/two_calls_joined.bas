@@ -52,6 +52,18 @@ DEF from_dict(i)
   RETURN one(i) * d(i)
 ENDDEF
 PRINT from_list(1), " ", from_dict(2), " ", l(0) + l(2), " ", one(1) - d(1);
+' a call that yields no number hands the rest to the general replay, which
+' leaves what the evaluations around it hold where it was
+DEF joined(a)
+  RETURN text(a) + text(a + 1)
+ENDDEF
+w = LIST("x", "y", "z")
+DEF names(a)
+  RETURN w(a) + text(a)
+ENDDEF
+PRINT "<" + joined(1) + ">", " ", LEN("ab" + joined(2)), " ", 1 + (2 * (3 + LEN(names(1))));
+k = LIST(1, joined(3), names(2), 2)
+PRINT k(0), " ", k(1), " ", k(2), " ", k(3), " ", LEN(k);
 ' methods joined
 CLASS counter
   VAR base = 10
