@@ -1449,16 +1449,35 @@ static _object_t* _call_plan_operand(const _expr_plan_t* plan, const _call_plan_
     return _is_made_value(plan, i) ? _made_operand(&st->values[i], made) : plan->steps[i].token;
 }
 
+// How a replay of a plan of calls reads the plan's steps: any plan as its
+// steps tell, or one that joins two calls by an operator, whose steps are
+// known before it runs, so that the replay is laid out step by step.
+struct _any_call_plan {
+    static unsigned count(const _expr_plan_t* plan) { return plan->count; }
+    static _plan_step_e kind(const _plan_step_t* step, unsigned) { return step->kind; }
+    static unsigned left(const _plan_step_t* step) { return step->left; }
+    static unsigned right(const _plan_step_t* step) { return step->right; }
+};
+
+struct _two_calls_plan {
+    static unsigned count(const _expr_plan_t*) { return 3; }
+    static _plan_step_e kind(const _plan_step_t*, unsigned i) { return i < 2 ? _PLAN_CALL : _PLAN_APPLY; }
+    static unsigned left(const _plan_step_t*) { return 0; }
+    static unsigned right(const _plan_step_t*) { return 1; }
+};
+
 // Applies the operator at step, the plan's step i, into the value that step keeps.
+template <typename Shape>
 [[gnu::always_inline]] static inline int _apply_call_plan_operator(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                                   const _plan_step_t* step, unsigned i,
                                                                   _call_plan_state_t* st) {
     _number_t* out = &st->values[i];
-    if (_operate_numbers((_number_op_e)step->number_op, &st->values[step->left], &st->values[step->right], out))
+    unsigned left_step = Shape::left(step), right_step = Shape::right(step);
+    if (_operate_numbers((_number_op_e)step->number_op, &st->values[left_step], &st->values[right_step], out))
         return LM_FUNC_OK;
     _object_t left_made, right_made;
-    _object_t* left = _call_plan_operand(plan, st, step->left, &left_made);
-    _object_t* right = _call_plan_operand(plan, st, step->right, &right_made);
+    _object_t* left = _call_plan_operand(plan, st, left_step, &left_made);
+    _object_t* right = _call_plan_operand(plan, st, right_step, &right_made);
     return _number_by_handler(s, step->token, left, right, out);
 }
 
@@ -1483,17 +1502,27 @@ static bool _take_number_result(lm_interpreter_t* s, _number_t* number) {
     return true;
 }
 
+// A plan of calls that goes its quick way finds the shared stacks at their
+// floors wherever it stands, since its steps push nothing and every
+// evaluation a call runs gives them back as it found them; so its
+// evaluation takes its floors only once the replay on the stacks begins.
+static void _take_floors(_eval_t* ev) {
+    lm_interpreter_t* s = ev->s;
+    ev->optr_floor = s->eval_operators.count;
+    ev->opnd_floor = s->eval_operands.count;
+    ev->temps_floor = s->eval_temps.count;
+}
+
 // After a call step that yielded anything but a number, or left the cursor
 // elsewhere: the values held move onto the shared stacks and the replay goes
 // on there from the call's value. Only this replay leaves anything on the
 // stacks, so it gives them back itself: a plan of calls that goes its quick
-// way to the end or fails there finds them at their floors, since its steps
-// push nothing and every evaluation a call runs gives them back as it found
-// them.
+// way to the end or fails there leaves them at their floors.
 [[gnu::noinline]] static int _run_after_call_in_general(_eval_t* ev, const _expr_plan_t* plan, unsigned i,
                                                         const _call_plan_state_t* st, _ls_node_t* at,
                                                         _ls_node_t* start, _ls_node_t** l, _object_t* val) {
     const _plan_step_t* step = &plan->steps[i];
+    _take_floors(ev);
     _spill_call_plan(ev, plan, st, i);
     _scan_t scan = {step->token, at, step->brackets, false, false};
     int result = _push_operand(ev, &scan, _take_intermediate_value(ev));
@@ -1505,9 +1534,12 @@ static bool _take_number_result(lm_interpreter_t* s, _number_t* number) {
 }
 
 // The replay on the shared stacks from step i, for a plan of calls whose
-// step found no routine; as above, it gives the stacks back.
-[[gnu::noinline]] static int _replay_plan_from(_eval_t* ev, const _expr_plan_t* plan, unsigned i, _ls_node_t* start,
-                                               _ls_node_t** l, _object_t* val) {
+// step found no routine, with the values made before it; as above, it gives
+// the stacks back.
+[[gnu::noinline]] static int _replay_plan_from(_eval_t* ev, const _expr_plan_t* plan, const _call_plan_state_t* st,
+                                               unsigned i, _ls_node_t* start, _ls_node_t** l, _object_t* val) {
+    _take_floors(ev);
+    _spill_call_plan(ev, plan, st, i);
     int result = _run_plan_from(ev, plan, i, start, l, val);
     _cleanup(ev);
     return result;
@@ -1527,6 +1559,9 @@ static void _clear_unless_delivered(_object_t* val, const _number_t* made) {
     if (made) memset(val, 0, sizeof(*val));
 }
 
+// Before the first step there is nothing to move.
+static const _call_plan_state_t _no_values_made = {};
+
 // A plan of one call by name (s = advance(s)), the commonest of all: the
 // call's number goes to made, or to val, as the replay below would deliver
 // it, without the values it keeps between steps.
@@ -1538,7 +1573,7 @@ static void _clear_unless_delivered(_object_t* val, const _number_t* made) {
     _routine_t* routine = _named_routine(s, step->token);
     if (!routine) {
         _clear_unless_delivered(val, made);
-        return _replay_plan_from(ev, plan, 0, start, l, val);
+        return _replay_plan_from(ev, plan, &_no_values_made, 0, start, l, val);
     }
     _ls_node_t* at = step->node;
     int result = _eval_routine_call(s, &at, routine);
@@ -1548,10 +1583,8 @@ static void _clear_unless_delivered(_object_t* val, const _number_t* made) {
     }
     _number_t number;
     if (at != step->after || !_take_number_result(s, &number)) {
-        // Before the first step there is nothing to move.
-        const _call_plan_state_t none = {};
         _clear_unless_delivered(val, made);
-        return _run_after_call_in_general(ev, plan, 0, &none, at, start, l, val);
+        return _run_after_call_in_general(ev, plan, 0, &_no_values_made, at, start, l, val);
     }
     *l = plan->end;
     _deliver_call_plan_number(&number, val, made);
@@ -1562,19 +1595,22 @@ static void _clear_unless_delivered(_object_t* val, const _number_t* made) {
 // each call yields a number and leaves the cursor after its bracket; from
 // the first call that does anything else, the values held move onto the
 // shared stacks and the replay goes on there.
+template <typename Shape>
 [[gnu::always_inline]] static inline int _run_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l,
                                                        _object_t* val, _number_t* made) {
     lm_interpreter_t* s = ev->s;
     _ls_node_t* start = *l;
     _call_plan_state_t st;
     const _plan_step_t* step = plan->steps;
-    for (unsigned i = 0; i < plan->count; ++i, ++step) {
-        if (step->kind == _PLAN_OPERAND) {
+    const unsigned count = Shape::count(plan);
+#pragma GCC unroll 3
+    for (unsigned i = 0; i < count; ++i, ++step) {
+        if (Shape::kind(step, i) == _PLAN_OPERAND) {
             _take_number(step->token, &st.values[i]);
             continue;
         }
-        if (step->kind == _PLAN_APPLY) {
-            if (int result = _apply_call_plan_operator(s, plan, step, i, &st)) {
+        if (Shape::kind(step, i) == _PLAN_APPLY) {
+            if (int result = _apply_call_plan_operator<Shape>(s, plan, step, i, &st)) {
                 *l = step->node;
                 _clear_call_plan_values(s, plan, &st, i);
                 return result;
@@ -1584,10 +1620,7 @@ static void _clear_unless_delivered(_object_t* val, const _number_t* made) {
         _object_t* token = step->token;
         bool by_name = token->type == _KIND_VAR;
         _routine_t* routine = by_name ? _named_routine(s, token) : _resolve_method(s, token->data.routine);
-        if (by_name && !routine) {
-            _spill_call_plan(ev, plan, &st, i);
-            return _replay_plan_from(ev, plan, i, start, l, val);
-        }
+        if (by_name && !routine) return _replay_plan_from(ev, plan, &st, i, start, l, val);
         _ls_node_t* at = step->node;
         int result = _eval_routine_call(s, &at, routine);
         if (result != LM_FUNC_OK) {
@@ -1603,7 +1636,7 @@ static void _clear_unless_delivered(_object_t* val, const _number_t* made) {
     // taken out of it, and an operator over two numbers, by its form or its
     // handler, writes only its result.
     *l = plan->end;
-    _deliver_call_plan_number(&st.values[plan->count - 1], val, made);
+    _deliver_call_plan_number(&st.values[count - 1], val, made);
     return LM_FUNC_OK;
 }
 
@@ -1623,12 +1656,14 @@ static int _evaluate(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _obj
 }
 
 // An evaluation on the shared stacks, which run, called as run(ev, plan, l,
-// val), gives back as it found them.
-template <typename Run>
+// val), gives back as it found them; with floors_later, run takes the
+// floors itself should it come to use the stacks.
+template <bool floors_later, typename Run>
 [[gnu::always_inline]] static inline int _evaluate_on_stacks(lm_interpreter_t* s, Run run,
                                                              const _expr_plan_t* plan, _ls_node_t** l,
                                                              _object_t* val) {
-    _eval_t ev = {s, s->eval_operators.count, s->eval_operands.count, s->eval_temps.count, 0, s->innermost_eval};
+    _eval_t ev = {s, 0, 0, 0, 0, s->innermost_eval};
+    if (!floors_later) _take_floors(&ev);
     s->innermost_eval = &ev;
     int result = run(&ev, plan, l, val);
     s->innermost_eval = ev.outer;
@@ -1663,12 +1698,12 @@ static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_
 
 // The evaluation on the shared stacks, by run, once the checks before it
 // passed.
-template <typename Run>
+template <bool floors_later = false, typename Run>
 [[gnu::always_inline]] static inline int _evaluate_nested_by(lm_interpreter_t* s, Run run,
                                                              const _expr_plan_t* plan, _ls_node_t** l,
                                                              _object_t* val) {
     uint8_t gc_disabled = _nest_evaluation(s);
-    int result = _evaluate_on_stacks(s, run, plan, l, val);
+    int result = _evaluate_on_stacks<floors_later>(s, run, plan, l, val);
     _unnest_evaluation(s, gc_disabled);
     return result;
 }
@@ -1692,7 +1727,7 @@ template <_call_plan_runner_t Run>
                                                                 _ls_node_t** l, _object_t* val, _number_t* made) {
     auto run = [made](_eval_t* ev, const _expr_plan_t* p, _ls_node_t** at, _object_t* v)
                    __attribute__((always_inline)) { return Run(ev, p, at, v, made); };
-    return _evaluate_nested_by(s, run, plan, l, val);
+    return _evaluate_nested_by<true>(s, run, plan, l, val);
 }
 
 [[gnu::noinline]] static int _evaluate_lone_call(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
@@ -1700,24 +1735,25 @@ template <_call_plan_runner_t Run>
     return _evaluate_call_plan_by<_run_lone_call_plan>(s, plan, l, val, nullptr);
 }
 
-[[gnu::noinline]] static int _evaluate_calls(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                             _object_t* val) {
-    return _evaluate_call_plan_by<_run_call_plan>(s, plan, l, val, nullptr);
-}
-
 // A ready plan without a numeric form is one of calls over numbers.
 static bool _is_lone_call_plan(const _expr_plan_t* plan) {
     return plan->count == 1 && plan->steps[0].token->type == _KIND_VAR;
 }
 
-// The same for a caller that reads the number at once, taking its
-// arguments in the order that caller has them; a replay of its own, so that
-// the others pass nothing more. One lone call delivers into val whatever it
-// comes to.
-[[gnu::noinline]] static int _evaluate_calls_for_number(lm_interpreter_t* s, _ls_node_t** l, _object_t* val,
-                                                        _number_t* made, const _expr_plan_t* plan) {
+template <typename Shape>
+[[gnu::noinline]] static int _evaluate_shaped_calls(lm_interpreter_t* s, _ls_node_t** l, _object_t* val,
+                                                    _number_t* made, const _expr_plan_t* plan) {
+    return _evaluate_call_plan_by<_run_call_plan<Shape>>(s, plan, l, val, made);
+}
+
+// A plan of calls over numbers, its number going to made when made is given
+// (one lone call delivers into val whatever it comes to); each way in a frame
+// of its own, so that this choice keeps none.
+[[gnu::noinline]] static int _evaluate_calls(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* made,
+                                             const _expr_plan_t* plan) {
     if (_is_lone_call_plan(plan)) return _evaluate_lone_call(s, plan, l, val);
-    return _evaluate_call_plan_by<_run_call_plan>(s, plan, l, val, made);
+    if (plan->joins_two_calls) return _evaluate_shaped_calls<_two_calls_plan>(s, l, val, made, plan);
+    return _evaluate_shaped_calls<_any_call_plan>(s, l, val, made, plan);
 }
 
 // An evaluation that a numeric plan made already did not settle: one whose
@@ -1753,7 +1789,7 @@ static bool _is_lone_call_plan(const _expr_plan_t* plan) {
         int result = _run_any_numeric_plan(s, plan, l, *val);
         if (result != _NOT_ALL_NUMBERS) return result;
     }
-    if (plan && plan->calls_numbers) return _evaluate_calls(s, plan, l, *val);
+    if (plan && plan->calls_numbers) return _evaluate_calls(s, l, *val, nullptr, plan);
     return _evaluate_nested(s, plan, l, *val);
 }
 
@@ -1824,7 +1860,7 @@ int _calc_number_within_limits(lm_interpreter_t* s, _ls_node_t** l, _number_t* n
 int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* number) {
     const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
     if (!plan) return _NO_NUMBER_DELIVERED;
-    if (!plan->number_count) return _evaluate_calls_for_number(s, l, val, number, plan);
+    if (!plan->number_count) return _evaluate_calls(s, l, val, number, plan);
     return _run_any_numeric_plan(s, plan, l, number);
 }
 
@@ -1856,7 +1892,6 @@ int _assign_lone_call(lm_interpreter_t* s, _ls_node_t** l, _object_t* token, _ob
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {
     const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
     if (!plan) return _calc_in_full(s, l, val, false);
-    if (!plan->number_count)
-        return _is_lone_call_plan(plan) ? _evaluate_lone_call(s, plan, l, *val) : _evaluate_calls(s, plan, l, *val);
+    if (!plan->number_count) return _evaluate_calls(s, l, *val, nullptr, plan);
     return _calc_ready_numbers(s, plan, l, val);
 }

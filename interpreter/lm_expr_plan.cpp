@@ -385,6 +385,10 @@ static void _link_call_plan_values(_plan_step_t* steps, unsigned count) {
     }
 }
 
+static bool _joins_two_calls(const _plan_step_t* steps, unsigned count) {
+    return count == 3 && steps[0].kind == _PLAN_CALL && steps[1].kind == _PLAN_CALL && steps[2].kind == _PLAN_APPLY;
+}
+
 static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     if (b->operands != 1) return nullptr;
     _number_coder_t coder;
@@ -427,6 +431,7 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     memset(&plan->names, 0, sizeof(plan->names));
     memcpy(plan->steps, b->steps, steps_size);
     if (plan->calls_numbers) _link_call_plan_values(plan->steps, plan->count);
+    plan->joins_two_calls = plan->calls_numbers && _joins_two_calls(plan->steps, plan->count);
     plan->held_operators = (_object_t**)((char*)plan->steps + steps_size);
     memcpy(plan->held_operators, b->held, held_size);
     plan->number_code = (_number_code_t*)((char*)plan->held_operators + held_size);

@@ -602,6 +602,9 @@ typedef struct _expr_plan_t {
     // values are most often numbers: the evaluator keeps them off the object
     // stacks until a call yields anything else.
     bool calls_numbers;
+    // Such a plan of two calls and the operator over their values, as
+    // f(a) + g(b), which the evaluator replays without walking its steps.
+    bool joins_two_calls;
     // Every variable code names a plain name (no path, not ME), which
     // resolves alike for as long as names stands; the replay stamps names
     // when it resolves them all, and clears its generation before it
