@@ -756,12 +756,18 @@ inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int resul
 // The stepped handler called at a node whose token is known to be there (a
 // loop's keyword, whatever follows a line end), without the checks a
 // statement's end needs.
-[[gnu::always_inline]] inline int _step_at_token(lm_interpreter_t* s, _ls_node_t* at) {
+// The handler's cursor is kept where the caller says, so that a caller
+// whose own cursor is free may lend it and keep no frame for one.
+[[gnu::always_inline]] inline int _step_at_token_with(lm_interpreter_t* s, _ls_node_t* at, void** cursor) {
     lm_debug_stepped_handler_t handler = s->stepped_handler;
     if (!handler) return LM_FUNC_OK;
     _object_t* obj = (_object_t*)at->data;
-    void* cursor = at;
-    return handler(s, &cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col);
+    *cursor = at;
+    return handler(s, cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col);
+}
+[[gnu::always_inline]] inline int _step_at_token(lm_interpreter_t* s, _ls_node_t* at) {
+    void* cursor;
+    return _step_at_token_with(s, at, &cursor);
 }
 
 // Steps over the line end at the cursor. One on its own (after a loop's

@@ -499,12 +499,11 @@ static void _destroy_parameter_frame(_param_frame_t* frame) {
     lm_free(frame);
 }
 
-// A lambda's reference scope gets a table of parameter copies, a spare one
-// when the lambda has one.
+// A lambda's reference scope gets a table of parameter copies of its own;
+// only a script routine keeps spare ones.
 static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _routine_t* r) {
     if (scope->meta != _SCOPE_REF || !r->parameters || !r->parameters->next) return nullptr;
-    _param_frame_t* frame = (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0);
-    if (!frame) frame = _new_parameter_frame(r);
+    _param_frame_t* frame = _new_parameter_frame(r);
     scope->var_dict = frame->table;
     return frame;
 }

@@ -302,15 +302,6 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return _end_statement(s, l, ast, false, result);
 }
 
-// The stepped handler called at the token at, with cursor for its cursor.
-[[gnu::always_inline]] static inline void _step_at_cursor(lm_interpreter_t* s, _ls_node_t* at, _ls_node_t** cursor) {
-    lm_debug_stepped_handler_t handler = s->stepped_handler;
-    if (!handler) return;
-    _object_t* obj = (_object_t*)at->data;
-    *cursor = at;
-    handler(s, (void**)cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col);
-}
-
 // A plain RETURN's step where temporaries are left to let go of or nothing
 // follows the return point; out of line, so that the commonest step keeps
 // no frame.
@@ -318,7 +309,7 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
                                                            _ls_node_t** cursor) {
     _destroy_temporary_objects(s);
     *l = ast;
-    if (ast) _step_at_cursor(s, ast, cursor);
+    if (ast) _step_at_token_with(s, ast, (void**)cursor);
     else _call_stepped_handler(s, ast, LM_SUB_RETURN);
 }
 
@@ -327,7 +318,7 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     _step_statement_end(s, &ast, false, LM_SUB_RETURN);
     if (!ast || _holds_temporary_objects(s)) return _step_after_plain_return_fully(s, l, ast, cursor);
     *l = ast;
-    _step_at_cursor(s, ast, cursor);
+    _step_at_token_with(s, ast, (void**)cursor);
 }
 
 void _step_after_body_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
