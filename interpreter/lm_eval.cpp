@@ -1150,13 +1150,18 @@ template <bool undotted>
 
 // A literal's or a variable's integer when the variable's name its memory
 // still answers; false, with nothing looked up, for anything else.
+[[gnu::always_inline]] static inline bool _remembered_variable_integer(lm_interpreter_t* s, _object_t* token,
+                                                                       int* integer) {
+    if (_is_array_var_token(token)) return false;
+    _object_t* held = _remembered_value<true>(s, token);
+    return held && _is_integer_number(held, integer);
+}
+
 [[gnu::always_inline]] static inline bool _remembered_integer(lm_interpreter_t* s, const _number_code_t* code,
                                                               int* integer) {
     const _number_t* literal = &code->literal;
     if (code->kind == _NUMBER_LITERAL) return _is_integer_number(literal, integer);
-    if (_is_array_var_token(code->token)) return false;
-    _object_t* held = _remembered_value<true>(s, code->token);
-    return held && _is_integer_number(held, integer);
+    return _remembered_variable_integer(s, code->token, integer);
 }
 
 // Whether the plan's value goes into val as it is, with nothing to let go.
@@ -1184,6 +1189,29 @@ template <typename Out>
     if (!_integer_operation((_number_op_e)apply->op, in_order ? first : second, in_order ? second : first, &out))
         return _run_any_binary_plan(s, plan, l, val);
     *l = plan->end;
+    _deliver_number(&out, val);
+    return LM_FUNC_OK;
+}
+
+// A binary plan of a variable and an integer literal that orders as its
+// real (n - 1, n < 2, i MOD 10), under an operator the integers' own
+// operations work (_operates_with_literal), both picked when the plan is
+// made: the variable's integer, read as above, goes straight into the
+// operation, with no real views and no operator to tell apart. Whatever
+// this way does not take goes the way above, which starts afresh.
+template <_number_op_e op, bool variable_left, typename Out>
+[[gnu::noinline]] static int _run_literal_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                               Out* val) {
+    int integer, made;
+    if (!_remembered_variable_integer(s, plan->binary_variable, &integer) || _slot_holds_number(s->running_context) ||
+        !_takes_number_as_it_is(val))
+        return _run_binary_plan(s, plan, l, val);
+    int literal = plan->binary_literal;
+    int left = variable_left ? integer : literal, right = variable_left ? literal : integer;
+    if (!_operate_with_literal<op>(left, right, integer, &made)) return _run_binary_plan(s, plan, l, val);
+    *l = plan->end;
+    _number_t out;
+    _set_int(&out, made);
     _deliver_number(&out, val);
     return LM_FUNC_OK;
 }
@@ -1382,10 +1410,65 @@ void _fuse_assignment(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t* 
     token->fused_hint = 1;
 }
 
-template <typename Out>
-static int _run_any_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, Out* val) {
-    if (plan->binary) return _run_binary_plan(s, plan, l, val);
-    return plan->integer_form ? _run_integer_plan(s, plan, l, val) : _run_numeric_plan(s, plan, l, val);
+template <typename Out> using _numeric_run_t = int (*)(lm_interpreter_t*, const _expr_plan_t*, _ls_node_t**, Out*);
+
+template <_number_op_e op, typename Out> static _numeric_run_t<Out> _literal_run(bool variable_left) {
+    return variable_left ? _run_literal_plan<op, true, Out> : _run_literal_plan<op, false, Out>;
+}
+
+template <typename Out> static _numeric_run_t<Out> _literal_run_for(_number_op_e op, bool variable_left) {
+    switch (op) {
+    case _NUMBER_OP_ADD: return _literal_run<_NUMBER_OP_ADD, Out>(variable_left);
+    case _NUMBER_OP_SUB: return _literal_run<_NUMBER_OP_SUB, Out>(variable_left);
+    case _NUMBER_OP_MOD: return _literal_run<_NUMBER_OP_MOD, Out>(variable_left);
+    case _NUMBER_OP_EQ: return _literal_run<_NUMBER_OP_EQ, Out>(variable_left);
+    case _NUMBER_OP_NE: return _literal_run<_NUMBER_OP_NE, Out>(variable_left);
+    case _NUMBER_OP_LT: return _literal_run<_NUMBER_OP_LT, Out>(variable_left);
+    case _NUMBER_OP_GT: return _literal_run<_NUMBER_OP_GT, Out>(variable_left);
+    case _NUMBER_OP_LE: return _literal_run<_NUMBER_OP_LE, Out>(variable_left);
+    case _NUMBER_OP_GE: return _literal_run<_NUMBER_OP_GE, Out>(variable_left);
+    default: return _run_binary_plan<Out>;
+    }
+}
+
+// The code of a binary plan's variable when the other is an integer literal
+// that orders as its real, under an operator the integers' own operations
+// work; null for any other plan.
+static const _number_code_t* _variable_with_literal(const _expr_plan_t* plan) {
+    const _number_code_t* code = plan->number_code;
+    if (!plan->binary || !_operates_with_literal((_number_op_e)code[2].op)) return nullptr;
+    for (unsigned at = 0; at < 2; ++at) {
+        const _number_code_t* literal = &code[1 - at];
+        if (code[at].kind == _NUMBER_VARIABLE && literal->kind == _NUMBER_LITERAL &&
+            literal->literal.type == _KIND_INTEGER && _orders_as_its_real(literal->literal.data.integer))
+            return &code[at];
+    }
+    return nullptr;
+}
+
+template <typename Out> static _numeric_run_t<Out> _numeric_run_for(const _expr_plan_t* plan) {
+    if (const _number_code_t* variable = _variable_with_literal(plan)) {
+        bool variable_left = plan->number_code[2].left == variable - plan->number_code;
+        return _literal_run_for<Out>((_number_op_e)plan->number_code[2].op, variable_left);
+    }
+    if (plan->binary) return _run_binary_plan<Out>;
+    return plan->integer_form ? _run_integer_plan<Out> : _run_numeric_plan<Out>;
+}
+
+void _choose_numeric_runs(_expr_plan_t* plan) {
+    const _number_code_t* variable = _variable_with_literal(plan);
+    plan->binary_variable = variable ? variable->token : nullptr;
+    plan->binary_literal = variable ? plan->number_code[1 - (variable - plan->number_code)].literal.data.integer : 0;
+    plan->run_into_number = _numeric_run_for<_number_t>(plan);
+    plan->run_into_object = _numeric_run_for<_object_t>(plan);
+}
+
+static int _run_any_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, _number_t* val) {
+    return plan->run_into_number(s, plan, l, val);
+}
+
+static int _run_any_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
+    return plan->run_into_object(s, plan, l, val);
 }
 
 // The values a plan of calls holds between its steps, each kept by the step

@@ -438,6 +438,7 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     memcpy(plan->number_code, coder.codes, codes_size);
     plan->first_number_apply = plan->number_code + plan->number_operands;
     plan->number_codes_end = plan->number_code + plan->number_count;
+    if (plan->number_count) _choose_numeric_runs(plan);
     return plan;
 }
 

@@ -633,6 +633,14 @@ typedef struct _expr_plan_t {
     mutable _object_t* fused_token;
     mutable _object_t* fused_target;
     mutable uint64_t fuse_seen_at;  // the names' generation at the last general run
+    // A binary plan of a variable and an integer literal: the variable's
+    // token and the literal.
+    _object_t* binary_variable;
+    int binary_literal;
+    // The runs that work the numeric form out, picked for its shape when the
+    // plan is made: one delivering into a number, one into an object.
+    int (*run_into_number)(lm_interpreter_t*, const struct _expr_plan_t*, _ls_node_t**, _number_t*);
+    int (*run_into_object)(lm_interpreter_t*, const struct _expr_plan_t*, _ls_node_t**, _object_t*);
     _number_code_t* number_code;
     // Where the numeric form's operators start, and its end.
     const _number_code_t* first_number_apply;
@@ -650,6 +658,8 @@ inline const _expr_plan_t* _expression_plan(_ls_node_t* start) {
     return start->extra == &_no_expression_plan ? nullptr : (const _expr_plan_t*)start->extra;
 }
 void _forget_expression_plan(_ls_node_t* node);
+// lm_eval.cpp: picks the runs of a plan whose numeric form is made.
+void _choose_numeric_runs(_expr_plan_t* plan);
 // Whether the expression at the node was planned with a numeric form: the
 // quick test before _calc_number_into, so that other expressions pay nothing
 // more for it.

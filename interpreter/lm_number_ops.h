@@ -162,6 +162,57 @@ inline bool _exact_integer_result(_number_op_e op, int64_t a, int64_t b, int* re
     return _is_exact_integer(r);
 }
 
+// The integers short of the limit, each of which any integer's real view
+// orders against as the integer itself does: a real view rounds, but never
+// past one of them.
+inline bool _orders_as_its_real(int64_t v) { return v > -_EXACT_INTEGER_LIMIT && v < _EXACT_INTEGER_LIMIT; }
+
+// The operators an integer and a literal that orders as its real are worked
+// with by the integers' own operations alone, whenever the integer is one
+// _operate_with_literal takes.
+inline bool _operates_with_literal(_number_op_e op) {
+    switch (op) {
+    case _NUMBER_OP_ADD:
+    case _NUMBER_OP_SUB:
+    case _NUMBER_OP_MOD:
+    case _NUMBER_OP_EQ:
+    case _NUMBER_OP_NE:
+    case _NUMBER_OP_LT:
+    case _NUMBER_OP_GT:
+    case _NUMBER_OP_LE:
+    case _NUMBER_OP_GE: return true;
+    default: return false;
+    }
+}
+
+// One of those operators over left and right, one of them a literal that
+// orders as its real and the other the integer given apart, as
+// _integer_operation gives it: a comparison as the integers compare; a
+// remainder by anything but zero, which needs no real view; a sum or a
+// difference when the integer is exact too, as neither operand's real view
+// rounds then and the result's rounds as the real result does. False for
+// anything else.
+template <_number_op_e op> inline bool _operate_with_literal(int left, int right, int integer, int* result) {
+    switch (op) {
+    case _NUMBER_OP_ADD:
+    case _NUMBER_OP_SUB:
+        if (!_is_exact_integer(integer)) return false;
+        *result = op == _NUMBER_OP_ADD ? left + right : left - right;
+        return true;
+    case _NUMBER_OP_MOD:
+        if (right == 0) return false;
+        *result = _wrap_to_int((int64_t)left % right);
+        return true;
+    case _NUMBER_OP_EQ: *result = left == right; return true;
+    case _NUMBER_OP_NE: *result = left != right; return true;
+    case _NUMBER_OP_LT: *result = left < right; return true;
+    case _NUMBER_OP_GT: *result = left > right; return true;
+    case _NUMBER_OP_LE: *result = left <= right; return true;
+    case _NUMBER_OP_GE: *result = left >= right; return true;
+    default: return false;
+    }
+}
+
 // The same over any two integers, when it gives an integer.
 inline bool _integer_result(_number_op_e op, int a, int b, int* result) {
     _number_t number;
