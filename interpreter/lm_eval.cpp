@@ -1904,21 +1904,24 @@ static const _expr_plan_t* _ready_plan(lm_interpreter_t* s, _ls_node_t* ast) {
     return plan && _within_reading_limits(s) ? plan : nullptr;
 }
 
+// The plan of an expression with a numeric form, leaving the limits to the
+// caller: of the forms _formed_plan takes only this one counts here.
+static const _expr_plan_t* _numeric_plan(_ls_node_t* ast) {
+    const _expr_plan_t* plan = ast ? (const _expr_plan_t*)ast->extra : nullptr;
+    return plan && plan->number_count && !_node_object(ast)->is_const ? plan : nullptr;
+}
+
 // The number a ready numeric plan makes, delivered straight into val (an
 // object that owns nothing, such as a variable's value) as _calc_expression
 // would deliver it into a cleared temporary; val changes only when the plan
 // succeeds. _NO_NUMBER_DELIVERED, with nothing done, for an expression
 // without such a plan or with an operand that is no number.
-template <typename Out>
-[[gnu::always_inline]] static inline int _calc_number_by(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                                         Out* out) {
-    if (!plan || !plan->number_count) return _NO_NUMBER_DELIVERED;
-    return _run_any_numeric_plan(s, plan, l, out);
-}
 
 template <typename Out>
 [[gnu::always_inline]] static inline int _calc_ready_number(lm_interpreter_t* s, _ls_node_t** l, Out* out) {
-    return _calc_number_by(s, *l ? _ready_plan(s, *l) : nullptr, l, out);
+    const _expr_plan_t* plan = _numeric_plan(*l);
+    if (!plan || !_within_reading_limits(s)) return _NO_NUMBER_DELIVERED;
+    return _run_any_numeric_plan(s, plan, l, out);
 }
 
 int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) { return _calc_ready_number(s, l, val); }
@@ -1928,7 +1931,8 @@ int _calc_number_value(lm_interpreter_t* s, _ls_node_t** l, _number_t* number) {
 }
 
 int _calc_number_within_limits(lm_interpreter_t* s, _ls_node_t** l, _number_t* number) {
-    return _calc_number_by(s, *l ? _formed_plan(*l) : nullptr, l, number);
+    const _expr_plan_t* plan = _numeric_plan(*l);
+    return plan ? _run_any_numeric_plan(s, plan, l, number) : _NO_NUMBER_DELIVERED;
 }
 
 // A ready plan with a numeric form, out of line so that a plan of calls
