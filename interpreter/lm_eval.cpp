@@ -1193,27 +1193,52 @@ template <typename Out>
     return LM_FUNC_OK;
 }
 
-// A binary plan of a variable and an integer literal that orders as its
-// real (n - 1, n < 2, i MOD 10), under an operator the integers' own
-// operations work (_operates_with_literal), both picked when the plan is
-// made: the variable's integer, read as above, goes straight into the
-// operation, with no real views and no operator to tell apart. Whatever
-// this way does not take goes the way above, which starts afresh.
-template <_number_op_e op, bool variable_left, typename Out>
-[[gnu::noinline]] static int _run_literal_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                               Out* val) {
-    int integer, made;
-    if (!_remembered_variable_integer(s, plan->binary_variable, &integer) || _slot_holds_number(s->running_context) ||
-        !_takes_number_as_it_is(val))
-        return _run_binary_plan(s, plan, l, val);
-    int literal = plan->binary_literal;
-    int left = variable_left ? integer : literal, right = variable_left ? literal : integer;
-    if (!_operate_with_literal<op>(left, right, integer, &made)) return _run_binary_plan(s, plan, l, val);
+// The integer a binary plan makes, delivered as _run_binary_plan delivers
+// it.
+template <typename Out>
+[[gnu::always_inline]] static inline int _deliver_binary_integer(const _expr_plan_t* plan, _ls_node_t** l, Out* val,
+                                                                 int made) {
     *l = plan->end;
     _number_t out;
     _set_int(&out, made);
     _deliver_number(&out, val);
     return LM_FUNC_OK;
+}
+
+// A binary plan of a variable and an integer literal that orders as its
+// real (n - 1, n < 2, i MOD 10), under an operator the integers' own
+// operations work (_operates_with_literal), both picked when the plan is
+// made: the variable's integer, read as _run_binary_plan reads it, goes
+// straight into the operation, with no real views and no operator to tell
+// apart. Whatever this way does not take goes that way, which starts
+// afresh.
+template <_number_op_e op, bool variable_left, typename Out>
+[[gnu::noinline]] static int _run_literal_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                               Out* val) {
+    int integer, made;
+    if (!_remembered_variable_integer(s, plan->binary_operands[variable_left ? 0 : 1], &integer) ||
+        _slot_holds_number(s->running_context) || !_takes_number_as_it_is(val))
+        return _run_binary_plan(s, plan, l, val);
+    int literal = plan->binary_literal;
+    int left = variable_left ? integer : literal, right = variable_left ? literal : integer;
+    if (!_operate_with_literal<op>(left, right, integer, &made)) return _run_binary_plan(s, plan, l, val);
+    return _deliver_binary_integer(plan, l, val, made);
+}
+
+// A binary plan of two variables (total + k, i < n) under an operator that
+// most often makes an integer of integers, read as _run_binary_plan reads
+// them: two exact integers go through the integer form's own operation
+// while it makes an exact integer, anything else that way.
+template <typename Out>
+[[gnu::noinline]] static int _run_variables_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                                 Out* val) {
+    int left, right, made;
+    if (!_remembered_variable_integer(s, plan->binary_operands[0], &left) ||
+        !_remembered_variable_integer(s, plan->binary_operands[1], &right) || _slot_holds_number(s->running_context) ||
+        !_takes_number_as_it_is(val) || !_is_exact_integer(left) || !_is_exact_integer(right) ||
+        !_exact_integer_result((_number_op_e)plan->number_code[2].op, left, right, &made))
+        return _run_binary_plan(s, plan, l, val);
+    return _deliver_binary_integer(plan, l, val, made);
 }
 
 // What a name token's variable holds, read as the general run reads it, or
@@ -1412,6 +1437,11 @@ void _fuse_assignment(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t* 
 
 template <typename Out> using _numeric_run_t = int (*)(lm_interpreter_t*, const _expr_plan_t*, _ls_node_t**, Out*);
 
+// The shapes of binary plans whose integers the integers' own operations
+// work with: a variable and an integer literal that orders as its real, on
+// either side, or two variables.
+typedef enum { _VARIABLE_LEFT, _VARIABLE_RIGHT, _TWO_VARIABLES, _OTHER_BINARY } _binary_shape_e;
+
 template <_number_op_e op, typename Out> static _numeric_run_t<Out> _literal_run(bool variable_left) {
     return variable_left ? _run_literal_plan<op, true, Out> : _run_literal_plan<op, false, Out>;
 }
@@ -1431,36 +1461,44 @@ template <typename Out> static _numeric_run_t<Out> _literal_run_for(_number_op_e
     }
 }
 
-// The code of a binary plan's variable when the other is an integer literal
-// that orders as its real, under an operator the integers' own operations
-// work; null for any other plan.
-static const _number_code_t* _variable_with_literal(const _expr_plan_t* plan) {
-    const _number_code_t* code = plan->number_code;
-    if (!plan->binary || !_operates_with_literal((_number_op_e)code[2].op)) return nullptr;
-    for (unsigned at = 0; at < 2; ++at) {
-        const _number_code_t* literal = &code[1 - at];
-        if (code[at].kind == _NUMBER_VARIABLE && literal->kind == _NUMBER_LITERAL &&
-            literal->literal.type == _KIND_INTEGER && _orders_as_its_real(literal->literal.data.integer))
-            return &code[at];
-    }
-    return nullptr;
+static bool _orders_as_literal(const _number_code_t* code) {
+    const _number_t* literal = &code->literal;
+    return code->kind == _NUMBER_LITERAL && literal->type == _KIND_INTEGER && _orders_as_its_real(literal->data.integer);
 }
 
-template <typename Out> static _numeric_run_t<Out> _numeric_run_for(const _expr_plan_t* plan) {
-    if (const _number_code_t* variable = _variable_with_literal(plan)) {
-        bool variable_left = plan->number_code[2].left == variable - plan->number_code;
-        return _literal_run_for<Out>((_number_op_e)plan->number_code[2].op, variable_left);
-    }
+// The shape of a binary plan's operands, the left one first.
+static _binary_shape_e _binary_shape(const _number_code_t* left, const _number_code_t* right) {
+    bool left_variable = left->kind == _NUMBER_VARIABLE, right_variable = right->kind == _NUMBER_VARIABLE;
+    if (left_variable && right_variable) return _TWO_VARIABLES;
+    if (left_variable && _orders_as_literal(right)) return _VARIABLE_LEFT;
+    if (right_variable && _orders_as_literal(left)) return _VARIABLE_RIGHT;
+    return _OTHER_BINARY;
+}
+
+template <typename Out> static _numeric_run_t<Out> _numeric_run_for(const _expr_plan_t* plan, _binary_shape_e shape) {
+    _number_op_e op = plan->binary ? (_number_op_e)plan->number_code[2].op : _NUMBER_OP_NONE;
+    if (shape == _TWO_VARIABLES && _has_integer_result(op)) return _run_variables_plan<Out>;
+    bool with_literal = shape == _VARIABLE_LEFT || shape == _VARIABLE_RIGHT;
+    if (with_literal && _operates_with_literal(op)) return _literal_run_for<Out>(op, shape == _VARIABLE_LEFT);
     if (plan->binary) return _run_binary_plan<Out>;
     return plan->integer_form ? _run_integer_plan<Out> : _run_numeric_plan<Out>;
 }
 
 void _choose_numeric_runs(_expr_plan_t* plan) {
-    const _number_code_t* variable = _variable_with_literal(plan);
-    plan->binary_variable = variable ? variable->token : nullptr;
-    plan->binary_literal = variable ? plan->number_code[1 - (variable - plan->number_code)].literal.data.integer : 0;
-    plan->run_into_number = _numeric_run_for<_number_t>(plan);
-    plan->run_into_object = _numeric_run_for<_object_t>(plan);
+    _binary_shape_e shape = _OTHER_BINARY;
+    plan->binary_operands[0] = plan->binary_operands[1] = nullptr;
+    plan->binary_literal = 0;
+    if (plan->binary) {
+        const _number_code_t* apply = &plan->number_code[2];
+        const _number_code_t* operands[2] = {&plan->number_code[apply->left], &plan->number_code[apply->right]};
+        shape = _binary_shape(operands[0], operands[1]);
+        for (unsigned side = 0; side < 2; ++side) {
+            if (operands[side]->kind == _NUMBER_VARIABLE) plan->binary_operands[side] = operands[side]->token;
+            else plan->binary_literal = operands[side]->literal.data.integer;
+        }
+    }
+    plan->run_into_number = _numeric_run_for<_number_t>(plan, shape);
+    plan->run_into_object = _numeric_run_for<_object_t>(plan, shape);
 }
 
 static int _run_any_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, _number_t* val) {

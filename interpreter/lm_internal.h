@@ -633,9 +633,9 @@ typedef struct _expr_plan_t {
     mutable _object_t* fused_token;
     mutable _object_t* fused_target;
     mutable uint64_t fuse_seen_at;  // the names' generation at the last general run
-    // A binary plan of a variable and an integer literal: the variable's
-    // token and the literal.
-    _object_t* binary_variable;
+    // A binary plan: its variables' tokens, the left one first (null for a
+    // literal), and its integer literal if it has one.
+    _object_t* binary_operands[2];
     int binary_literal;
     // The runs that work the numeric form out, picked for its shape when the
     // plan is made: one delivering into a number, one into an object.
