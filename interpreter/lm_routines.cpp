@@ -811,10 +811,12 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
 // whether it did. Untouched is whether no name table has changed since the
 // activation began; then the table still holds the frame's copies and
 // nothing else, and blank tells whether the copies are all nil again, as
-// resetting them found.
+// resetting them found. Only a script routine keeps spare frames, which the
+// call's copy for script routines knows without reading the routine's kind.
+template <bool lambda>
 [[gnu::always_inline]] static inline bool _keep_parameter_frame(_routine_t* r, _running_context_t* scope,
                                                                 _param_frame_t* frame, bool untouched, bool blank) {
-    bool keep = r->type == _ROUTINE_SCRIPT && !r->is_cloned && r->spare_parameters.count < _MAX_SPARE_RECORDS &&
+    bool keep = !lambda && !r->is_cloned && r->spare_parameters.count < _MAX_SPARE_RECORDS &&
                 scope->var_dict == frame->table && !scope->refered_lambdas;
     if (keep && untouched) {
         keep = blank;
@@ -1015,7 +1017,7 @@ template <bool lambda>
     lm_value_t taken;
     if (scope->meta == _SCOPE_REF) {
         _pop_scopes_above(s, scope);
-        if (frame && _keep_parameter_frame(r, scope, frame, _name_generation_now() == entered, blank)) {
+        if (frame && _keep_parameter_frame<lambda>(r, scope, frame, _name_generation_now() == entered, blank)) {
             _step_off_kept_scope(s, scope);
             _give_back_caller_memory(s, r, frame);
         } else {
