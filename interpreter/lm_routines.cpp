@@ -435,7 +435,9 @@ typedef struct _param_slot_t {
 // and, right after the frame, a slot for each parameter in the order of the
 // parameter list. The holders are the table's own as long as no name table
 // has changed since they were last looked up. A kept frame keeps the
-// reference scope it held its table for, off the chain.
+// reference scope it held its table for, off the chain; the scope is read
+// only while the frame is kept, so a frame handed out keeps it as well
+// until it is kept again or freed.
 typedef struct _param_frame_t {
     _ht_node_t* table;
     unsigned count;
@@ -603,7 +605,6 @@ struct _linked_chain_t {
     _running_context_t* scope;
     if (frame) {
         scope = frame->scope;
-        frame->scope = nullptr;
         _renew_kept_scope(scope);
         _remember_parameter_copies(s, r, scope, frame);
         _enter_scope_as(s, scope, false, false);
