@@ -13,7 +13,7 @@ static char _var_args_name[] = "...";
 static _var_t _VAR_ARGS = {_var_args_name, nullptr, 0, 0, 0, {}};
 
 typedef struct _param_frame_t _param_frame_t;
-static void _destroy_parameter_frame(_param_frame_t* frame);
+static void _destroy_spare_frames(_routine_t* r);
 
 _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* owner) {
     _routine_t* routine = (_routine_t*)lm_malloc(sizeof(_routine_t));
@@ -33,7 +33,8 @@ _routine_t* _clone_routine(_routine_t* routine, _class_t* instance) {
     copy->name = lm_strdup(routine->name);
     copy->instance = instance;
     copy->is_cloned = 1;
-    memset(&copy->spare_parameters, 0, sizeof(copy->spare_parameters));
+    copy->spare_frames = nullptr;
+    copy->spare_frame_count = 0;
     return copy;
 }
 
@@ -47,9 +48,7 @@ void _destroy_routine(_routine_t* routine) {
         if (routine->scope) _destroy_scope(routine->scope);
         if (routine->parameters) _ls_destroy(routine->parameters);
     }
-    while (void* frame = _ps_pop_above(&routine->spare_parameters, 0))
-        _destroy_parameter_frame((_param_frame_t*)frame);
-    _ps_destroy(&routine->spare_parameters);
+    _destroy_spare_frames(routine);
     lm_free(routine);
 }
 
@@ -444,6 +443,8 @@ typedef struct _param_frame_t {
     _running_context_t* scope;
     // The generation the names were remembered at as the activation began.
     uint64_t remembered_at;
+    // While kept: the frame kept before this one.
+    _param_frame_t* next_spare;
 } _param_frame_t;
 
 // The slots stand at a fixed distance from the frame, so reaching them loads
@@ -499,6 +500,27 @@ static void _destroy_parameter_frame(_param_frame_t* frame) {
     _ht_foreach(frame->table, _destroy_object);
     _ht_destroy(frame->table);
     lm_free(frame);
+}
+
+// The frame kept last, which the next recursive activation takes, so that
+// each depth of a recursion gets back the frame it had; null with none kept.
+[[gnu::always_inline]] static inline _param_frame_t* _take_spare_frame(_routine_t* r) {
+    _param_frame_t* frame = r->spare_frames;
+    if (frame) {
+        r->spare_frames = frame->next_spare;
+        --r->spare_frame_count;
+    }
+    return frame;
+}
+
+[[gnu::always_inline]] static inline void _keep_spare_frame(_routine_t* r, _param_frame_t* frame) {
+    frame->next_spare = r->spare_frames;
+    r->spare_frames = frame;
+    ++r->spare_frame_count;
+}
+
+static void _destroy_spare_frames(_routine_t* r) {
+    while (_param_frame_t* frame = _take_spare_frame(r)) _destroy_parameter_frame(frame);
 }
 
 // A lambda's reference scope gets a table of parameter copies of its own;
@@ -600,7 +622,7 @@ struct _linked_chain_t {
 // are set only as it is made), so neither is built again nor compared.
 [[gnu::always_inline]] static inline _running_context_t* _enter_recursive_scope(lm_interpreter_t* s, _routine_t* r,
                                                                                _param_frame_t** frame_out) {
-    _param_frame_t* frame = (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0);
+    _param_frame_t* frame = _take_spare_frame(r);
     *frame_out = frame;
     _running_context_t* scope;
     if (frame) {
@@ -817,7 +839,7 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
 template <bool lambda>
 [[gnu::always_inline]] static inline bool _keep_parameter_frame(_routine_t* r, _running_context_t* scope,
                                                                 _param_frame_t* frame, bool untouched, bool blank) {
-    bool keep = !lambda && !r->is_cloned && r->spare_parameters.count < _MAX_SPARE_RECORDS &&
+    bool keep = !lambda && !r->is_cloned && r->spare_frame_count < _MAX_SPARE_RECORDS &&
                 scope->var_dict == frame->table && !scope->refered_lambdas;
     if (keep && untouched) {
         keep = blank;
@@ -825,8 +847,9 @@ template <bool lambda>
         keep = _holds_only_blank_parameters(frame->table, r);
         if (keep) _look_up_owners(frame);
     }
-    if (keep && _ps_push(&r->spare_parameters, frame)) {
+    if (keep) {
         frame->scope = scope;
+        _keep_spare_frame(r, frame);
         return true;
     }
     // The table stays with the scope, which frees it.
