@@ -562,19 +562,19 @@ struct _linked_chain_t {
                                                                    _running_context_t* scope, uint64_t now) {
     _param_slot_t* slot = &slots[index];
     _var_t* param = slot->param;
-    slot->caller.scope = nullptr;
-    if (!slot->owner || param->dots) return true;
     _name_cache_t* cache = &param->cache;
-    if (cache->generation == now && cache->owner == s && cache->routine == r) {
+    bool named = slot->owner && !param->dots;
+    if (named && cache->generation == now && cache->owner == s && cache->routine == r) {
         // Remembered for the caller in this routine now: only what the
         // name names and from where differs.
         slot->caller.scope = cache->scope;
         slot->caller.found = cache->found;
         cache->scope = scope;
         cache->found = slot->owner;
-    } else {
-        _remember_plain_name(param, s, now, scope, r, slot->owner);
+        return true;
     }
+    slot->caller.scope = nullptr;
+    if (named) _remember_plain_name(param, s, now, scope, r, slot->owner);
     return true;
 }
 
