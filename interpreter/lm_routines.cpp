@@ -126,9 +126,11 @@ static void _value_as_argument(lm_value_t* value, _object_t* arg) {
 // after. A number's value is its first four bytes, and nothing reads the
 // rest of an argument that holds one.
 static void _move_argument(_object_t* arg, _object_t* into) {
-    into->type = arg->type;
+    // Read once: the writes may alias the argument for all the compiler knows.
+    _data_e kind = arg->type;
+    into->type = kind;
     into->is_ref = arg->is_ref;
-    if (_is_number_kind(arg->type)) memcpy(&into->data, &arg->data, 4);
+    if (_is_number_kind(kind)) memcpy(&into->data, &arg->data, 4);
     else memcpy(&into->data, &arg->data, sizeof(into->data));
 }
 
