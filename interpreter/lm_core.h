@@ -237,8 +237,10 @@ typedef struct _routine_t {
     _ls_node_t* refered_scopes;
     // A script routine's parameter frames (tables of parameter copies) from
     // recursive activations that ended with nothing else in them, for the
-    // next ones.
-    _ptr_stack_t spare_parameters;
+    // next ones: the one kept last first, each linked to the one kept
+    // before it, and how many there are.
+    struct _param_frame_t* spare_frames;
+    unsigned spare_frame_count;
     // The name generation at which the routine's own scope was last seen to
     // hold its parameters and nothing else (0 for never).
     uint64_t bare_scope_generation;

@@ -444,10 +444,20 @@ void _set_error_pos(lm_interpreter_t* s, int pos, unsigned short row, unsigned s
 int _handle_error_on_obj(lm_interpreter_t* s, lm_error_e err, const char* file, _object_t* obj, int ret);
 int _handle_error_at_node(lm_interpreter_t* s, lm_error_e err, _ls_node_t* node, int ret);
 void _report_error(lm_interpreter_t* s, int abort_code);
-// Asked so often that each limit is kept as the address it stands at.
-inline bool _below_stack_floor(char* floor) {
-    return (uintptr_t)__builtin_frame_address(0) < (uintptr_t)floor;
+// Where the native stack stands in the asking frame. The stack pointer
+// needs no frame pointer, which would take a register from the asking
+// frame for the whole of it; elsewhere the frame's own address stands in.
+inline uintptr_t _stack_position() {
+#if defined(__x86_64__)
+    uintptr_t top;
+    asm("mov %%rsp, %0" : "=r"(top));
+    return top;
+#else
+    return (uintptr_t)__builtin_frame_address(0);
+#endif
 }
+// Asked so often that each limit is kept as the address it stands at.
+inline bool _below_stack_floor(char* floor) { return _stack_position() < (uintptr_t)floor; }
 inline bool _native_stack_low(lm_interpreter_t* s) { return _below_stack_floor(s->stack_floor); }
 // Calls stop an eighth short of the budget, so that recursion ends as a
 // call-stack overflow rather than in whichever expression happens to find

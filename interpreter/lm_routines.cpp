@@ -13,7 +13,7 @@ static char _var_args_name[] = "...";
 static _var_t _VAR_ARGS = {_var_args_name, nullptr, 0, 0, 0, {}};
 
 typedef struct _param_frame_t _param_frame_t;
-static void _destroy_parameter_frame(_param_frame_t* frame);
+static void _destroy_spare_frames(_routine_t* r);
 
 _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* owner) {
     _routine_t* routine = (_routine_t*)lm_malloc(sizeof(_routine_t));
@@ -33,7 +33,8 @@ _routine_t* _clone_routine(_routine_t* routine, _class_t* instance) {
     copy->name = lm_strdup(routine->name);
     copy->instance = instance;
     copy->is_cloned = 1;
-    memset(&copy->spare_parameters, 0, sizeof(copy->spare_parameters));
+    copy->spare_frames = nullptr;
+    copy->spare_frame_count = 0;
     return copy;
 }
 
@@ -47,9 +48,7 @@ void _destroy_routine(_routine_t* routine) {
         if (routine->scope) _destroy_scope(routine->scope);
         if (routine->parameters) _ls_destroy(routine->parameters);
     }
-    while (void* frame = _ps_pop_above(&routine->spare_parameters, 0))
-        _destroy_parameter_frame((_param_frame_t*)frame);
-    _ps_destroy(&routine->spare_parameters);
+    _destroy_spare_frames(routine);
     lm_free(routine);
 }
 
@@ -127,9 +126,11 @@ static void _value_as_argument(lm_value_t* value, _object_t* arg) {
 // after. A number's value is its first four bytes, and nothing reads the
 // rest of an argument that holds one.
 static void _move_argument(_object_t* arg, _object_t* into) {
-    into->type = arg->type;
+    // Read once: the writes may alias the argument for all the compiler knows.
+    _data_e kind = arg->type;
+    into->type = kind;
     into->is_ref = arg->is_ref;
-    if (_is_number_kind(arg->type)) memcpy(&into->data, &arg->data, 4);
+    if (_is_number_kind(kind)) memcpy(&into->data, &arg->data, 4);
     else memcpy(&into->data, &arg->data, sizeof(into->data));
 }
 
@@ -435,13 +436,17 @@ typedef struct _param_slot_t {
 // and, right after the frame, a slot for each parameter in the order of the
 // parameter list. The holders are the table's own as long as no name table
 // has changed since they were last looked up. A kept frame keeps the
-// reference scope it held its table for, off the chain.
+// reference scope it held its table for, off the chain; the scope is read
+// only while the frame is kept, so a frame handed out keeps it as well
+// until it is kept again or freed.
 typedef struct _param_frame_t {
     _ht_node_t* table;
     unsigned count;
     _running_context_t* scope;
     // The generation the names were remembered at as the activation began.
     uint64_t remembered_at;
+    // While kept: the frame kept before this one.
+    _param_frame_t* next_spare;
 } _param_frame_t;
 
 // The slots stand at a fixed distance from the frame, so reaching them loads
@@ -499,6 +504,27 @@ static void _destroy_parameter_frame(_param_frame_t* frame) {
     lm_free(frame);
 }
 
+// The frame kept last, which the next recursive activation takes, so that
+// each depth of a recursion gets back the frame it had; null with none kept.
+[[gnu::always_inline]] static inline _param_frame_t* _take_spare_frame(_routine_t* r) {
+    _param_frame_t* frame = r->spare_frames;
+    if (frame) {
+        r->spare_frames = frame->next_spare;
+        --r->spare_frame_count;
+    }
+    return frame;
+}
+
+[[gnu::always_inline]] static inline void _keep_spare_frame(_routine_t* r, _param_frame_t* frame) {
+    frame->next_spare = r->spare_frames;
+    r->spare_frames = frame;
+    ++r->spare_frame_count;
+}
+
+static void _destroy_spare_frames(_routine_t* r) {
+    while (_param_frame_t* frame = _take_spare_frame(r)) _destroy_parameter_frame(frame);
+}
+
 // A lambda's reference scope gets a table of parameter copies of its own;
 // only a script routine keeps spare ones.
 static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _routine_t* r) {
@@ -538,19 +564,19 @@ struct _linked_chain_t {
                                                                    _running_context_t* scope, uint64_t now) {
     _param_slot_t* slot = &slots[index];
     _var_t* param = slot->param;
-    slot->caller.scope = nullptr;
-    if (!slot->owner || param->dots) return true;
     _name_cache_t* cache = &param->cache;
-    if (cache->generation == now && cache->owner == s && cache->routine == r) {
+    bool named = slot->owner && !param->dots;
+    if (named && cache->generation == now && cache->owner == s && cache->routine == r) {
         // Remembered for the caller in this routine now: only what the
         // name names and from where differs.
         slot->caller.scope = cache->scope;
         slot->caller.found = cache->found;
         cache->scope = scope;
         cache->found = slot->owner;
-    } else {
-        _remember_plain_name(param, s, now, scope, r, slot->owner);
+        return true;
     }
+    slot->caller.scope = nullptr;
+    if (named) _remember_plain_name(param, s, now, scope, r, slot->owner);
     return true;
 }
 
@@ -598,12 +624,11 @@ struct _linked_chain_t {
 // are set only as it is made), so neither is built again nor compared.
 [[gnu::always_inline]] static inline _running_context_t* _enter_recursive_scope(lm_interpreter_t* s, _routine_t* r,
                                                                                _param_frame_t** frame_out) {
-    _param_frame_t* frame = (_param_frame_t*)_ps_pop_above(&r->spare_parameters, 0);
+    _param_frame_t* frame = _take_spare_frame(r);
     *frame_out = frame;
     _running_context_t* scope;
     if (frame) {
         scope = frame->scope;
-        frame->scope = nullptr;
         _renew_kept_scope(scope);
         _remember_parameter_copies(s, r, scope, frame);
         _enter_scope_as(s, scope, false, false);
@@ -811,10 +836,12 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
 // whether it did. Untouched is whether no name table has changed since the
 // activation began; then the table still holds the frame's copies and
 // nothing else, and blank tells whether the copies are all nil again, as
-// resetting them found.
+// resetting them found. Only a script routine keeps spare frames, which the
+// call's copy for script routines knows without reading the routine's kind.
+template <bool lambda>
 [[gnu::always_inline]] static inline bool _keep_parameter_frame(_routine_t* r, _running_context_t* scope,
                                                                 _param_frame_t* frame, bool untouched, bool blank) {
-    bool keep = r->type == _ROUTINE_SCRIPT && !r->is_cloned && r->spare_parameters.count < _MAX_SPARE_RECORDS &&
+    bool keep = !lambda && !r->is_cloned && r->spare_frame_count < _MAX_SPARE_RECORDS &&
                 scope->var_dict == frame->table && !scope->refered_lambdas;
     if (keep && untouched) {
         keep = blank;
@@ -822,8 +849,9 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
         keep = _holds_only_blank_parameters(frame->table, r);
         if (keep) _look_up_owners(frame);
     }
-    if (keep && _ps_push(&r->spare_parameters, frame)) {
+    if (keep) {
         frame->scope = scope;
+        _keep_spare_frame(r, frame);
         return true;
     }
     // The table stays with the scope, which frees it.
@@ -1015,7 +1043,7 @@ template <bool lambda>
     lm_value_t taken;
     if (scope->meta == _SCOPE_REF) {
         _pop_scopes_above(s, scope);
-        if (frame && _keep_parameter_frame(r, scope, frame, _name_generation_now() == entered, blank)) {
+        if (frame && _keep_parameter_frame<lambda>(r, scope, frame, _name_generation_now() == entered, blank)) {
             _step_off_kept_scope(s, scope);
             _give_back_caller_memory(s, r, frame);
         } else {
