@@ -899,46 +899,54 @@ template <bool lambda>
     return result;
 }
 
-// A body's statement at the cursor. A keyword of the flow (IF, RETURN, a
-// loop), what a routine's statements nearly always start with, runs from the
-// call's own frame, as the statement step would dispatch it; a line end on
-// its own, as the one after the routine's head always is, or one closing
-// such a statement is stepped over here, at one place. Any other statement
-// or ending is the statement step's own, out of line.
-[[gnu::always_inline]] static inline int _run_body_statement(lm_interpreter_t* s, _ls_node_t** l) {
-    _object_t* obj = (_object_t*)(*l)->data;
-    _ls_node_t* line_end = *l;
-    if (_is_flow_keyword(obj)) {
-        _ls_node_t* at;
-        int result = _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* ran_to, int ran) {
-            at = ran_to;
-            return ran;
-        });
-        if (_returned_plainly(s, at, result)) {
-            // The body's cursor is not read after a RETURN.
-            _step_after_body_return(s, l, at);
-            return LM_SUB_RETURN;
-        }
-        if (!_closed_by_line_end(s, at, result)) return _end_ran_statement(s, l, at, result);
-        line_end = at;
-    } else if (obj->type != _KIND_EOL || s->schedule_suspend) {
-        return _run_statement(s, l, false, obj->type == _KIND_EOL);
+// A body's statement at the cursor that starts with a keyword of the flow
+// (IF, RETURN, a loop), what a routine's statements nearly always start
+// with: it runs from the call's own frame, as the statement step would
+// dispatch it, and a line end that closes it is stepped over here.
+[[gnu::always_inline]] static inline int _run_body_flow_statement(lm_interpreter_t* s, _ls_node_t** l,
+                                                                  _object_t* obj) {
+    _ls_node_t* at;
+    int result = _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* ran_to, int ran) {
+        at = ran_to;
+        return ran;
+    });
+    if (_returned_plainly(s, at, result)) {
+        // The body's cursor is not read after a RETURN.
+        _step_after_body_return(s, l, at);
+        return LM_SUB_RETURN;
     }
-    return _step_past_line_end(s, l, line_end);
+    if (!_closed_by_line_end(s, at, result)) return _end_ran_statement(s, l, at, result);
+    return _step_past_line_end(s, l, at);
+}
+
+// Any other statement of a body: a line end on its own, as the one after
+// the routine's head always is, is stepped over here; any other statement
+// or ending is the statement step's own, out of line.
+[[gnu::always_inline]] static inline int _run_body_other_statement(lm_interpreter_t* s, _ls_node_t** l,
+                                                                   _object_t* obj) {
+    if (obj->type != _KIND_EOL || s->schedule_suspend) return _run_statement(s, l, false, obj->type == _KIND_EOL);
+    return _step_past_line_end(s, l, *l);
 }
 
 // Deep enough for real recursion, shallow enough that the native stack of
-// the evaluator and statement handlers under it never runs out.
+// the evaluator and statement handlers under it never runs out. A keyword
+// of the flow is never the ENDDEF, so only other statements are asked
+// whether they end the body.
 [[gnu::always_inline]] static inline int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
     _ls_node_t* ast = r->entry;
     _ls_node_t* before = return_point;
     while (ast) {
         before = ast;
-        if (_ends_at_line_end(s, ast)) {
+        _object_t* obj = (_object_t*)ast->data;
+        int result;
+        if (_is_flow_keyword(obj)) {
+            result = _run_body_flow_statement(s, &ast, obj);
+        } else if (_ends_at_line_end(s, ast)) {
             _end_at_line_end(s);
             return LM_FUNC_OK;
+        } else {
+            result = _run_body_other_statement(s, &ast, obj);
         }
-        int result = _run_body_statement(s, &ast);
         if (result != LM_FUNC_OK) return result == LM_SUB_RETURN ? LM_FUNC_OK : _body_stopped(s, result, before);
         if (ast == before) return _handle_error_at_node(s, LM_INVALID_EXPRESSION, ast, LM_FUNC_ERR);
     }
