@@ -326,7 +326,9 @@ void _step_after_body_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* as
 }
 
 // A one-line branch goes on from l, so the handler's cursor is one of its own.
-[[gnu::noinline]] static void _step_after_branch_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
+// Inline in the IF, whose frame has room for the cursor: a call would cost
+// more than the step itself.
+[[gnu::always_inline]] static inline void _step_after_branch_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
     _ls_node_t* cursor;
     _step_after_plain_return(s, l, ast, &cursor);
 }
