@@ -548,7 +548,9 @@ static _ls_node_t* _one_line_else(_ls_node_t** ast) {
 
 static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
     if (truth) {
-        if (s->jump_kinds == 0 || (s->jump_kinds & _JUMP_INSTRUCTIONAL)) {
+        // The two kinds of jump never mix: a program that made no
+        // structured one has made only jumps that may leave the line, if any.
+        if (!(s->jump_kinds & _JUMP_STRUCTURED)) {
             s->skip_line_marker = *ast;
             s->skip_line_depth = s->sub_stack.count;
         }
