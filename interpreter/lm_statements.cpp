@@ -326,7 +326,9 @@ void _step_after_body_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* as
 }
 
 // A one-line branch goes on from l, so the handler's cursor is one of its own.
-[[gnu::noinline]] static void _step_after_branch_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
+// Inline in the IF, whose frame has room for the cursor: a call would cost
+// more than the step itself.
+[[gnu::always_inline]] static inline void _step_after_branch_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
     _ls_node_t* cursor;
     _step_after_plain_return(s, l, ast, &cursor);
 }
@@ -546,7 +548,9 @@ static _ls_node_t* _one_line_else(_ls_node_t** ast) {
 
 static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
     if (truth) {
-        if (s->jump_kinds == 0 || (s->jump_kinds & _JUMP_INSTRUCTIONAL)) {
+        // The two kinds of jump never mix: a program that made no
+        // structured one has made only jumps that may leave the line, if any.
+        if (!(s->jump_kinds & _JUMP_STRUCTURED)) {
             s->skip_line_marker = *ast;
             s->skip_line_depth = s->sub_stack.count;
         }
