@@ -1954,7 +1954,6 @@ static const _expr_plan_t* _numeric_plan(_ls_node_t* ast) {
 // would deliver it into a cleared temporary; val changes only when the plan
 // succeeds. _NO_NUMBER_DELIVERED, with nothing done, for an expression
 // without such a plan or with an operand that is no number.
-
 template <typename Out>
 [[gnu::always_inline]] static inline int _calc_ready_number(lm_interpreter_t* s, _ls_node_t** l, Out* out) {
     const _expr_plan_t* plan = _numeric_plan(*l);
