@@ -293,6 +293,10 @@ typedef struct _object_t {
     // ends, once a false condition's scan found no ELSE on the way; 0 while
     // unknown (or too far to keep).
     uint8_t line_rest;
+    // On an IF's token: whether a one-line branch or a block follows the
+    // THEN its condition's plan ends at, once seen; a plan covers the same
+    // tokens each time.
+    uint8_t if_shape;
     int source_pos;
     unsigned short source_row;
     unsigned short source_col;

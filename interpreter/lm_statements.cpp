@@ -492,14 +492,16 @@ static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
     return result;
 }
 
-// Inline: every IF, ELSEIF, WHILE and UNTIL pass judges one.
 // A condition with a numeric plan is judged from the number the plan makes,
-// which owns nothing; anything the plan does not settle goes the general way.
-[[gnu::always_inline]] static inline int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
+// which owns nothing; _NO_NUMBER_DELIVERED leaves it to the general way.
+[[gnu::always_inline]] static inline int _judge_by_plan(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
     _number_t number;
     int made = _calc_number_value(s, ast, &number);
     if (made == LM_FUNC_OK) *truth = _number_bits_set(&number);
-    if (made != _NO_NUMBER_DELIVERED) return made;
+    return made;
+}
+
+[[gnu::always_inline]] static inline int _judge_in_full(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
     _object_t held;
     memset(&held, 0, sizeof(held));
     _object_t* val = &held;
@@ -508,6 +510,13 @@ static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
     // A number left in the object here owns nothing and goes with it.
     if (val != &held || !_is_number_kind(val->type)) _dispose_object(val);
     return result;
+}
+
+// Inline: every IF, ELSEIF, WHILE and UNTIL pass judges one.
+[[gnu::always_inline]] static inline int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
+    int made = _judge_by_plan(s, ast, truth);
+    if (made != _NO_NUMBER_DELIVERED) return made;
+    return _judge_in_full(s, ast, truth);
 }
 
 [[gnu::always_inline]] static inline int _expect_then(lm_interpreter_t* s, _ls_node_t** ast) {
@@ -584,17 +593,50 @@ static int _if_block(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
     }
 }
 
+enum { _IF_SHAPE_UNKNOWN, _IF_SHAPE_ONE_LINE, _IF_SHAPE_BLOCK };
+
+// How an IF goes on past its THEN; given back whole, so that the IF keeps
+// its own truth and shape in registers.
+typedef struct _if_head_t {
+    int result;
+    bool truth;
+    uint8_t shape;
+} _if_head_t;
+
+// From the end of a condition that a plan did not settle (made), or that
+// ended where no pass has looked yet, past its THEN: the shape of what
+// follows, which a plan's condition keeps on its IF. A THEN that ends the
+// program is not kept, as lines may yet be added after it.
+[[gnu::noinline]] static _if_head_t _reach_then(lm_interpreter_t* s, _object_t* keyword, _ls_node_t** ast, int made,
+                                                bool truth) {
+    _ls_node_t* then = *ast;
+    _if_head_t head = {made, truth, _IF_SHAPE_UNKNOWN};
+    if (made == _NO_NUMBER_DELIVERED) head.result = _judge_in_full(s, ast, &head.truth);
+    if (head.result == LM_FUNC_OK) head.result = _expect_then(s, ast);
+    if (head.result != LM_FUNC_OK) return head;
+    head.shape = !*ast || _is_eol(_node_object(*ast)) ? _IF_SHAPE_BLOCK : _IF_SHAPE_ONE_LINE;
+    if (made == LM_FUNC_OK && *ast && *ast == then->next) keyword->if_shape = head.shape;
+    return head;
+}
+
 int _core_if(lm_interpreter_t* s, void** l) {
+    _object_t* keyword = (_object_t*)((_ls_node_t*)*l)->data;
     _ls_node_t* ast = ((_ls_node_t*)*l)->next;
     bool truth = false;
-    int result = _eval_condition(s, &ast, &truth);
-    if (result == LM_FUNC_OK) result = _expect_then(s, &ast);
-    if (result != LM_FUNC_OK) {
-        *l = ast;
-        return result;
+    int result = _judge_by_plan(s, &ast, &truth);
+    uint8_t shape = keyword->if_shape;
+    if (result == LM_FUNC_OK && shape != _IF_SHAPE_UNKNOWN) {
+        ast = ast->next;
+    } else {
+        _if_head_t head = _reach_then(s, keyword, &ast, result, truth);
+        if (head.result != LM_FUNC_OK) {
+            *l = ast;
+            return head.result;
+        }
+        truth = head.truth;
+        shape = head.shape;
     }
-    bool block = !ast || _is_eol(_node_object(ast));
-    result = block ? _if_block(s, &ast, truth) : _if_one_line(s, &ast, truth);
+    result = shape == _IF_SHAPE_BLOCK ? _if_block(s, &ast, truth) : _if_one_line(s, &ast, truth);
     *l = ast;
     return result;
 }
