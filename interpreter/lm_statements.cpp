@@ -359,11 +359,11 @@ static int _branch_end(_ls_node_t** ast, _ls_node_t* program) {
     return 2;
 }
 
-// A statement of a one-line branch, which a line end never starts. One
-// that starts with a keyword of the flow, as a RETURN after THEN does,
-// runs from the branch's own frame, as the statement step would dispatch it.
-[[gnu::always_inline]] static inline int _run_line_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
-    if (!_is_flow_keyword(obj)) return _run_statement(s, l, false, false);
+// A statement of a one-line branch that starts with a keyword of the flow,
+// as a RETURN after THEN does: it runs from the branch's own frame, as the
+// statement step would dispatch it.
+[[gnu::always_inline]] static inline int _run_line_flow_statement(lm_interpreter_t* s, _ls_node_t** l,
+                                                                  _object_t* obj) {
     return _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* at, int result) -> int {
         if (!_returned_plainly(s, at, result)) return _end_ran_statement(s, l, at, result);
         _step_after_branch_return(s, l, at);
@@ -371,32 +371,58 @@ static int _branch_end(_ls_node_t** ast, _ls_node_t* program) {
     });
 }
 
-[[gnu::always_inline]] static inline int _run_one_line(lm_interpreter_t* s, _ls_node_t** l) {
+// A statement of a one-line branch, which a line end never starts.
+[[gnu::always_inline]] static inline int _run_line_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
+    if (!_is_flow_keyword(obj)) return _run_statement(s, l, false, false);
+    return _run_line_flow_statement(s, l, obj);
+}
+
+// The token that starts the branch's next statement; null, with *ast where
+// the branch ends, when none is left on the line.
+static inline _object_t* _next_branch_statement(_ls_node_t** ast) {
+    if (!*ast) return nullptr;
+    _object_t* obj = _node_object(*ast);
+    if (_is_eol(obj)) return nullptr;
+    if (_is_func(obj, _core_else) || _is_func(obj, _core_endif)) {
+        *ast = _to_line_end(*ast);
+        return nullptr;
+    }
+    return obj;
+}
+
+// Runs the branch's statement that starts with obj, one with a keyword of
+// the flow when flow says so; false once the branch is over, with *result
+// what it ends with.
+template <bool flow>
+[[gnu::always_inline]] static inline bool _branch_goes_on(lm_interpreter_t* s, _ls_node_t** ast, _object_t* obj,
+                                                          int* result) {
+    *result = flow ? _run_line_flow_statement(s, ast, obj) : _run_line_statement(s, ast, obj);
+    if (*result != LM_FUNC_OK) {
+        if (*result == LM_SUB_RETURN && *ast) *ast = (*ast)->prev;
+        return false;
+    }
+    int end = _branch_end(ast, s->program);
+    if (end == 1) return false;
+    if (end == 2) {
+        s->skip_line_marker = nullptr;
+        *ast = _to_line_end(*ast);
+        return false;
+    }
+    return true;
+}
+
+// A branch whose first statement is known to start with a keyword of the
+// flow (flow_first) runs it without a look at what starts it.
+[[gnu::always_inline]] static inline int _run_one_line(lm_interpreter_t* s, _ls_node_t** l, bool flow_first) {
     _ls_node_t* ast = *l;
-    for (;;) {
-        if (!ast) break;
-        _object_t* obj = _node_object(ast);
-        if (_is_eol(obj)) break;
-        if (_is_func(obj, _core_else) || _is_func(obj, _core_endif)) {
-            ast = _to_line_end(ast);
-            break;
-        }
-        int result = _run_line_statement(s, &ast, obj);
-        if (result != LM_FUNC_OK) {
-            if (result == LM_SUB_RETURN && ast) ast = ast->prev;
-            *l = ast;
-            return result;
-        }
-        int end = _branch_end(&ast, s->program);
-        if (end == 1) break;
-        if (end == 2) {
-            s->skip_line_marker = nullptr;
-            ast = _to_line_end(ast);
-            break;
-        }
+    int result = LM_FUNC_OK;
+    bool goes_on = !flow_first || _branch_goes_on<true>(s, &ast, (_object_t*)ast->data, &result);
+    while (goes_on) {
+        _object_t* obj = _next_branch_statement(&ast);
+        goes_on = obj && _branch_goes_on<false>(s, &ast, obj, &result);
     }
     *l = ast;
-    return LM_FUNC_OK;
+    return result;
 }
 
 enum { _RETURN_SHAPE_UNKNOWN, _RETURN_SHAPE_EXPRESSION, _RETURN_SHAPE_OPERAND };
@@ -555,7 +581,7 @@ static _ls_node_t* _one_line_else(_ls_node_t** ast) {
     return nullptr;
 }
 
-static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
+static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth, bool flow_first) {
     if (truth) {
         // The two kinds of jump never mix: a program that made no
         // structured one has made only jumps that may leave the line, if any.
@@ -563,7 +589,7 @@ static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
             s->skip_line_marker = *ast;
             s->skip_line_depth = s->sub_stack.count;
         }
-        int result = _run_one_line(s, ast);
+        int result = _run_one_line(s, ast, flow_first);
         if (s->skip_line_marker && s->sub_stack.count == s->skip_line_depth) s->skip_line_marker = nullptr;
         return result;
     }
@@ -573,7 +599,7 @@ static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
     _ls_node_t* rest = *ast;
     while (rest && _is_eol(_node_object(rest))) rest = rest->next;
     if (!rest) return _handle_error_on_obj(s, LM_ENDIF_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR);
-    return _run_one_line(s, ast);
+    return _run_one_line(s, ast, false);
 }
 
 static int _if_block(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
@@ -593,7 +619,17 @@ static int _if_block(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
     }
 }
 
-enum { _IF_SHAPE_UNKNOWN, _IF_SHAPE_ONE_LINE, _IF_SHAPE_BLOCK };
+// A one-line branch's first statement may start with a keyword of the
+// flow (FLOW_FIRST), which leaves out the ELSE or ENDIF that end it.
+enum { _IF_SHAPE_UNKNOWN, _IF_SHAPE_ONE_LINE, _IF_SHAPE_FLOW_FIRST, _IF_SHAPE_BLOCK };
+
+static uint8_t _if_shape_after_then(_ls_node_t* at) {
+    if (!at || _is_eol(_node_object(at))) return _IF_SHAPE_BLOCK;
+    _object_t* first = _node_object(at);
+    if (_is_flow_keyword(first) && !_is_func(first, _core_else) && !_is_func(first, _core_endif))
+        return _IF_SHAPE_FLOW_FIRST;
+    return _IF_SHAPE_ONE_LINE;
+}
 
 // How an IF goes on past its THEN; given back whole, so that the IF keeps
 // its own truth and shape in registers.
@@ -614,7 +650,7 @@ typedef struct _if_head_t {
     if (made == _NO_NUMBER_DELIVERED) head.result = _judge_in_full(s, ast, &head.truth);
     if (head.result == LM_FUNC_OK) head.result = _expect_then(s, ast);
     if (head.result != LM_FUNC_OK) return head;
-    head.shape = !*ast || _is_eol(_node_object(*ast)) ? _IF_SHAPE_BLOCK : _IF_SHAPE_ONE_LINE;
+    head.shape = _if_shape_after_then(*ast);
     if (made == LM_FUNC_OK && *ast && *ast == then->next) keyword->if_shape = head.shape;
     return head;
 }
@@ -636,7 +672,8 @@ int _core_if(lm_interpreter_t* s, void** l) {
         truth = head.truth;
         shape = head.shape;
     }
-    result = shape == _IF_SHAPE_BLOCK ? _if_block(s, &ast, truth) : _if_one_line(s, &ast, truth);
+    result = shape == _IF_SHAPE_BLOCK ? _if_block(s, &ast, truth)
+                                      : _if_one_line(s, &ast, truth, shape == _IF_SHAPE_FLOW_FIRST);
     *l = ast;
     return result;
 }

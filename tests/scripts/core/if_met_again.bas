@@ -21,6 +21,16 @@ FOR i = 1 TO 4
   IF i > 1 THEN PRINT "later"; : PRINT "more";
   IF i = 2 THEN a = "text"
   IF i = 3 THEN a = 0
+  IF i > 1 THEN IF i < 4 THEN PRINT "inner";
 NEXT
+DEF size(v)
+  IF v < 0 THEN RETURN -v : PRINT "never";
+  RETURN v
+ENDDEF
+FOR i = 1 TO 9
+  PRINT size(i - 3);
+  IF i = 5 THEN EXIT : PRINT "never";
+NEXT
+PRINT "left at ", i;
 b = 3
 IF b THEN
