@@ -899,6 +899,12 @@ template <bool lambda>
     return result;
 }
 
+// What a body's statement that did not simply go on (result) makes of the
+// call: a RETURN ends it plainly.
+[[gnu::always_inline]] static inline int _body_result(lm_interpreter_t* s, int result, _ls_node_t* before) {
+    return result == LM_SUB_RETURN ? LM_FUNC_OK : _body_stopped(s, result, before);
+}
+
 // A body's statement at the cursor that starts with a keyword of the flow
 // (IF, RETURN, a loop), what a routine's statements nearly always start
 // with: it runs from the call's own frame, as the statement step would
@@ -935,6 +941,13 @@ template <bool lambda>
 [[gnu::always_inline]] static inline int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
     _ls_node_t* ast = r->entry;
     _ls_node_t* before = return_point;
+    // Nearly every body starts with the line end after the routine's head,
+    // stepped over before the loop asks anything of a statement.
+    if (ast && _is_token_line_end(ast) && !s->schedule_suspend) {
+        before = ast;
+        int result = _step_past_line_end(s, &ast, ast);
+        if (result != LM_FUNC_OK) return _body_result(s, result, before);
+    }
     while (ast) {
         before = ast;
         _object_t* obj = (_object_t*)ast->data;
@@ -947,7 +960,7 @@ template <bool lambda>
         } else {
             result = _run_body_other_statement(s, &ast, obj);
         }
-        if (result != LM_FUNC_OK) return result == LM_SUB_RETURN ? LM_FUNC_OK : _body_stopped(s, result, before);
+        if (result != LM_FUNC_OK) return _body_result(s, result, before);
         if (ast == before) return _handle_error_at_node(s, LM_INVALID_EXPRESSION, ast, LM_FUNC_ERR);
     }
     return LM_FUNC_OK;
