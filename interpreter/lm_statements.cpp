@@ -1534,9 +1534,9 @@ static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
     return _return_to_caller(s, l, ast, _return_value(s, ast));
 }
 
-// A routine's RETURN whose value was learnt to be more than one operand.
-[[gnu::noinline]] static int _return_expression(lm_interpreter_t* s, void** l) {
-    _ls_node_t* ast = (_ls_node_t*)*l;
+// A routine's RETURN at ast whose value was learnt to be more than one
+// operand.
+[[gnu::noinline]] static int _return_expression(lm_interpreter_t* s, void** l, _ls_node_t* ast) {
     return _return_to_caller(s, l, ast, _return_planned_value(s, ast->next));
 }
 
@@ -1571,8 +1571,8 @@ static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
 int _core_return(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     if (!s->last_routine || !s->running_context->prev) return _return_in_full(s, l);
-    uint8_t shape = _node_object(ast)->return_shape;
-    if (shape == _RETURN_SHAPE_EXPRESSION) return _return_expression(s, l);
+    uint8_t shape = ((_object_t*)ast->data)->return_shape;
+    if (shape == _RETURN_SHAPE_EXPRESSION) return _return_expression(s, l, ast);
     _object_t* number = shape == _RETURN_SHAPE_OPERAND ? _quick_returned_number(s, ast) : nullptr;
     if (!number) return _return_in_full(s, l);
     _put_number_in_slot(&s->running_context->intermediate_value, number->type, &number->data);
