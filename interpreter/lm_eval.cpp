@@ -1135,19 +1135,6 @@ template <typename Number> static bool _is_integer_number(const Number* number, 
     return true;
 }
 
-// What the variable a name token names holds when the name's memory still
-// answers; null, with nothing looked up, otherwise. A name of anything but
-// a variable is left to the general way too. The memory of a name without
-// dots, other than ME, holds no instance along a path: whether it answers
-// is whether it is current.
-template <bool undotted>
-[[gnu::always_inline]] static inline _object_t* _remembered_value(lm_interpreter_t* s, _object_t* token) {
-    _var_t* var = token->data.variable;
-    if (!(undotted ? _name_cache_current(s, &var->cache) : _name_remembered(s, var))) return nullptr;
-    _object_t* found = var->cache.found;
-    return found && found->type == _KIND_VAR ? _follow_var(found) : nullptr;
-}
-
 // A literal's or a variable's integer when the variable's name its memory
 // still answers; false, with nothing looked up, for anything else.
 [[gnu::always_inline]] static inline bool _remembered_variable_integer(lm_interpreter_t* s, _object_t* token,

@@ -409,6 +409,18 @@ inline _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
     if (!_name_remembered(s, var)) return _resolve_name_afresh(s, token);
     return _named_or_token(var->cache.found, token);
 }
+// What the variable a name token names holds when the name's memory still
+// answers; null, with nothing looked up, otherwise. A name of anything but
+// a variable is left to the general way too. The memory of a name without
+// dots, other than ME, holds no instance along a path: whether it answers
+// is whether it is current.
+template <bool undotted>
+[[gnu::always_inline]] inline _object_t* _remembered_value(lm_interpreter_t* s, _object_t* token) {
+    _var_t* var = token->data.variable;
+    if (!(undotted ? _name_cache_current(s, &var->cache) : _name_remembered(s, var))) return nullptr;
+    _object_t* found = var->cache.found;
+    return found && found->type == _KIND_VAR ? _follow_var(found) : nullptr;
+}
 // Whether the token at is a member name (".X") right after a close bracket,
 // as in f().x.
 bool _is_member_after_bracket(_ls_node_t* at);
@@ -507,16 +519,20 @@ inline void _collect_after_push(lm_interpreter_t* s);
 // _push_popped for what is no number: the public value's way, holders and
 // all.
 int _push_popped_object(lm_interpreter_t* s, void** l, _object_t* popped);
+// A number written into a slot that holds nil or a number, which has
+// nothing past the number's bytes to clear.
+inline void _put_number_in_slot(lm_value_t* slot, _data_e type, const void* data) {
+    slot->type = type == _KIND_INTEGER ? LM_TYPE_INTEGER : LM_TYPE_REAL;
+    memcpy(&slot->value, data, 4);
+}
 // Pushes what _pop_object gave as lm_pop_value, lm_push_value and releasing
 // the popped value would, leaving popped's holder with the pushed value. A
 // number, what nearly every RETURN gives, goes straight to the slot right
-// here. A slot that held nil or a number, as it nearly always does, has
-// nothing past the number's bytes to clear.
+// here.
 inline int _push_number(lm_interpreter_t* s, _data_e type, const void* data) {
     lm_value_t* slot = &s->running_context->intermediate_value;
     if (!_is_nil_or_number(slot->type)) _assign_public_value(slot, nullptr);
-    slot->type = type == _KIND_INTEGER ? LM_TYPE_INTEGER : LM_TYPE_REAL;
-    memcpy(&slot->value, data, 4);
+    _put_number_in_slot(slot, type, data);
     _collect_after_push(s);
     return LM_FUNC_OK;
 }
@@ -1177,8 +1193,16 @@ inline bool _collection_may_run(lm_interpreter_t* s) {
     const _wrapper_watch_t* watch = s->wrapper_watch;
     return (watch && !watch->timed_collections) || lmp_gc_now(s);
 }
+// Whether enough records are tracked for a push to start a collection.
+inline bool _collection_due(lm_interpreter_t* s) { return s->gc.table && s->gc.table->count >= 16; }
 inline void _collect_after_push(lm_interpreter_t* s) {
-    if (_collection_may_run(s) && s->gc.table && s->gc.table->count >= 16) _gc_collect_garbage(s, 1);
+    if (_collection_may_run(s) && _collection_due(s)) _gc_collect_garbage(s, 1);
+}
+// Whether a push now leaves the collector alone, told with nothing asked:
+// the watch answers for an untimed record and too few records are tracked.
+inline bool _push_leaves_collector_idle(lm_interpreter_t* s) {
+    const _wrapper_watch_t* watch = s->wrapper_watch;
+    return watch && !watch->timed_collections && !_collection_due(s);
 }
 int lmp_on_prev_call(lm_interpreter_t* s, void** l, void* routine, unsigned int depth);
 int lmp_on_post_call(lm_interpreter_t* s, void** l, void* routine);

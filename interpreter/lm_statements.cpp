@@ -1595,14 +1595,66 @@ static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
     return _return_planned_value(s, at);
 }
 
-int _core_return(lm_interpreter_t* s, void** l) {
-    _ls_node_t* ast = (_ls_node_t*)*l;
-    int valued = _return_value(s, ast);
+// Where a RETURN goes once its value, if any, was left: back to the call
+// or GOSUB that it returns from.
+[[gnu::always_inline]] static inline int _return_to_caller(lm_interpreter_t* s, void** l, _ls_node_t* ast,
+                                                           int valued) {
     if (valued != LM_FUNC_OK) return valued;
     if (s->sub_stack.count == 0) {
         *l = ast->next;
         return _handle_error_on_obj(s, LM_NO_RETURN_POINT, s->source_file, _node_object(ast), LM_FUNC_ERR);
     }
+    *l = _ps_pop_above(&s->sub_stack, 0);
+    return LM_SUB_RETURN;
+}
+
+[[gnu::noinline]] static int _return_in_full(lm_interpreter_t* s, void** l) {
+    _ls_node_t* ast = (_ls_node_t*)*l;
+    return _return_to_caller(s, l, ast, _return_value(s, ast));
+}
+
+// A routine's RETURN at ast whose value was learnt to be more than one
+// operand.
+[[gnu::noinline]] static int _return_expression(lm_interpreter_t* s, void** l, _ls_node_t* ast) {
+    return _return_to_caller(s, l, ast, _return_planned_value(s, ast->next));
+}
+
+// The number a RETURN's one operand gives as _pop_operand_number gives it,
+// read from a number's token or through a plain name its memory answers;
+// null, with nothing looked up, for anything else.
+[[gnu::always_inline]] static inline _object_t* _remembered_operand_number(lm_interpreter_t* s, _object_t* token) {
+    _object_t* value = nullptr;
+    if (token->is_const)
+        value = token;
+    else if (_lone_reading_allowed(s) && _is_plain_var_token(token) && _is_plain_name(token->data.variable))
+        value = _remembered_value<true>(s, token);
+    return value && _is_number_kind(value->type) && !s->pending_argument ? value : nullptr;
+}
+
+// The number a routine's RETURN learnt to have one operand (RETURN n), the
+// commonest RETURN of all, hands to its call when the whole way would only
+// write it to the slot and go back: the slot holds nil or a number, the
+// push leaves the collector alone and a return point waits. Null, with
+// nothing changed, for anything else.
+[[gnu::always_inline]] static inline _object_t* _quick_returned_number(lm_interpreter_t* s, _ls_node_t* ast) {
+    _running_context_t* scope = s->running_context;
+    if (s->sub_stack.count == 0 || !ast->next) return nullptr;
+    if (!_is_nil_or_number(scope->intermediate_value.type) || !_push_leaves_collector_idle(s)) return nullptr;
+    return _remembered_operand_number(s, _node_object(ast->next));
+}
+
+// A routine's RETURN of one number _quick_returned_number tells goes back
+// making no call, so that its frame saves no registers, and one of an
+// expression goes its own way at once; anything else goes the whole way,
+// which starts afresh.
+int _core_return(lm_interpreter_t* s, void** l) {
+    _ls_node_t* ast = (_ls_node_t*)*l;
+    if (!s->last_routine || !s->running_context->prev) return _return_in_full(s, l);
+    uint8_t shape = ((_object_t*)ast->data)->return_shape;
+    if (shape == _RETURN_SHAPE_EXPRESSION) return _return_expression(s, l, ast);
+    _object_t* number = shape == _RETURN_SHAPE_OPERAND ? _quick_returned_number(s, ast) : nullptr;
+    if (!number) return _return_in_full(s, l);
+    _put_number_in_slot(&s->running_context->intermediate_value, number->type, &number->data);
     *l = _ps_pop_above(&s->sub_stack, 0);
     return LM_SUB_RETURN;
 }
