@@ -1053,8 +1053,9 @@ template <bool lambda>
     _bind_parameters(frame, r, bound);
     if (bound->values != bound->inline_values) lm_free(bound->values);
     int result = _run_body(s, r, return_point);
-    // An early end leaves the return point pending.
-    while (s->sub_stack.count >= depth) _ps_pop_above(&s->sub_stack, 0);
+    // An early end leaves the return point pending: it and whatever the
+    // body left above it come off at once, as popping them one by one would.
+    if (s->sub_stack.count >= depth) s->sub_stack.count = depth ? depth - 1 : 0;
     if (scope->refered_lambdas) _capture_for_lambdas(s, scope, r->instance);
     if (frame && _name_generation_now() != entered) _look_up_owners(frame);
     bool blank = _reset_parameters(s, frame, r);
