@@ -14,7 +14,7 @@
 #include "lmp_hooks.h"
 #include "lmp_interpreter.h"
 #include "platform.h"
-#include "runtime_libs.h"
+#include "host_libs.h"
 #include "lib_co.h"
 #include "lib_work_queue.h"
 
@@ -153,7 +153,7 @@ int run_file(const char* path) {
     if (lmp_open(&p) != LM_FUNC_OK) return 1;
     lm_set_error_handler(lmp_get_interpreter(p), report_error);
     lmp_set_printer(p, print_to_stdout);
-    runtime_use_libs(p, true);
+    host_libs_use(p, true);
     HostServices host;
     attach_services(p, &host);
     give_memory_block(p);
@@ -185,11 +185,11 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     platform_bin_path = std::filesystem::canonical("/proc/self/exe", ignored).string();
     lmp_init();
-    runtime_open();
+    host_libs_open();
     DriverManager::open();
     int status = run_file(argv[1]);
     DriverManager::close();
-    runtime_close();
+    host_libs_close();
     lmp_clear_error_message();
     lmp_dispose();
     fflush(stdout);

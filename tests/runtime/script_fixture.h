@@ -8,15 +8,15 @@
 #include "../interpreter/host_fixture.h"
 #include "common.h"
 #include "lmp_interpreter.h"
-#include "runtime_libs.h"
+#include "host_libs.h"
 
 namespace host_fixture {
 
 class ScriptTest : public WrapperTest {
 protected:
-    void open_libraries() override { runtime_open(); }
-    void use_libraries() override { runtime_use_libs(p, true); }
-    void close_libraries() override { runtime_close(); }
+    void open_libraries() override { host_libs_open(); }
+    void use_libraries() override { host_libs_use(p, true); }
+    void close_libraries() override { host_libs_close(); }
 
     // Loads and runs the text as the host does, from a fresh program and
     // fresh captures, with the stopped flag clear for the run's length.

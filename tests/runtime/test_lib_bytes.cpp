@@ -4,7 +4,7 @@
 
 #include "lib_bytes.h"
 #include "lmp_interpreter.h"
-#include "runtime_libs.h"
+#include "host_libs.h"
 
 namespace {
 
@@ -12,14 +12,14 @@ class LibBytes : public ::testing::Test {
 protected:
     void SetUp() override {
         lmp_init();
-        runtime_open();
+        host_libs_open();
         ASSERT_EQ(lmp_open(&p), LM_FUNC_OK);
-        runtime_use_libs(p, true);
+        host_libs_use(p, true);
         s = lmp_get_interpreter(p);
     }
     void TearDown() override {
         lmp_close(&p);
-        runtime_close();
+        host_libs_close();
         lmp_dispose();
     }
     lm_value_t variable(const char* name) {

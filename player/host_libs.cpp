@@ -1,4 +1,4 @@
-#include "runtime_libs.h"
+#include "host_libs.h"
 
 #include "common.h"
 #include "lib_bytes.h"
@@ -19,13 +19,14 @@
 #include "lib_utility.h"
 #include "lib_work_queue.h"
 
-void runtime_open(void) { common_open(); }
+void host_libs_open(void) { common_open(); }
 
-void runtime_close(void) { common_close(); }
+void host_libs_close(void) { common_close(); }
 
 // The host's registration order, so that a name two libraries register fails
-// the same way in every host.
-void runtime_use_libs(LMPInterpreter* p, bool first) {
+// the same way in every host. Libraries of subsystems not built yet take
+// their places in this order as they land.
+void host_libs_use(LMPInterpreter* p, bool first) {
     use_lib_common(p, first);
     use_lib_bytes(p, first);
     use_lib_co(p, first);
