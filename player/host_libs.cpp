@@ -1,6 +1,8 @@
 #include "host_libs.h"
 
+#include "archive.h"
 #include "common.h"
+#include "encryption.h"
 #include "lib_bytes.h"
 #include "lib_co.h"
 #include "lib_complex.h"
@@ -10,6 +12,7 @@
 #include "lib_event.h"
 #include "lib_exception.h"
 #include "lib_gpio.h"
+#include "lib_image.h"
 #include "lib_memory.h"
 #include "lib_messaging.h"
 #include "lib_neural_network.h"
@@ -19,24 +22,33 @@
 #include "lib_utility.h"
 #include "lib_work_queue.h"
 
-void host_libs_open(void) { common_open(); }
+void host_libs_open(void) {
+    common_open();
+    archive_open();
+}
 
-void host_libs_close(void) { common_close(); }
+void host_libs_close(void) {
+    archive_close();
+    common_close();
+}
 
 // The host's registration order, so that a name two libraries register fails
 // the same way in every host. Libraries of subsystems not built yet take
 // their places in this order as they land.
 void host_libs_use(LMPInterpreter* p, bool first) {
     use_lib_common(p, first);
+    use_lib_archive(p, first);
     use_lib_bytes(p, first);
     use_lib_co(p, first);
     use_lib_complex(p, first);
     use_lib_date_time(p, first);
     use_lib_debug(p, first);
     use_lib_encoding(p, first);
+    use_lib_encryption(p, first);
     use_lib_event(p, first);
     use_lib_exception(p, first);
     use_lib_gpio(p, first);
+    use_lib_image(p, first);
     use_lib_memory(p, first);
     use_lib_messaging(p, first);
     use_lib_neural_network(p, first);
