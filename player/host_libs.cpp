@@ -3,6 +3,7 @@
 #include "archive.h"
 #include "common.h"
 #include "encryption.h"
+#include "file.h"
 #include "lib_bytes.h"
 #include "lib_co.h"
 #include "lib_complex.h"
@@ -11,8 +12,10 @@
 #include "lib_encoding.h"
 #include "lib_event.h"
 #include "lib_exception.h"
+#include "lib_file.h"
 #include "lib_gpio.h"
 #include "lib_image.h"
+#include "lib_io.h"
 #include "lib_memory.h"
 #include "lib_messaging.h"
 #include "lib_neural_network.h"
@@ -25,9 +28,11 @@
 void host_libs_open(void) {
     common_open();
     archive_open();
+    file_open();
 }
 
 void host_libs_close(void) {
+    file_close();
     archive_close();
     common_close();
 }
@@ -47,8 +52,10 @@ void host_libs_use(LMPInterpreter* p, bool first) {
     use_lib_encryption(p, first);
     use_lib_event(p, first);
     use_lib_exception(p, first);
+    use_lib_file(p, first);
     use_lib_gpio(p, first);
     use_lib_image(p, first);
+    use_lib_io(p, first);
     use_lib_memory(p, first);
     use_lib_messaging(p, first);
     use_lib_neural_network(p, first);
