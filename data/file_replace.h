@@ -3,11 +3,9 @@
 // the bytes go to a new file beside the target, which is then renamed over
 // it, so a failed write never leaves a half-written file in its place.
 #include <cstddef>
-#include <functional>
 #include <string>
 
-// The path-mapping function an interpreter carries (its file pather).
-using FilePather = std::function<std::string(const char*)>;
+#include "file.h"
 
 // `path` through the pather when one is given, else unchanged.
 std::string file_pather_apply(void* pather, const char* path);

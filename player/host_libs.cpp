@@ -24,6 +24,7 @@
 #include "lib_text.h"
 #include "lib_utility.h"
 #include "lib_work_queue.h"
+#include "lib_zip.h"
 
 void host_libs_open(void) {
     common_open();
@@ -64,4 +65,5 @@ void host_libs_use(LMPInterpreter* p, bool first) {
     use_lib_text(p, first);
     use_lib_utils(p, first);
     use_lib_work_queue(p, first);
+    use_lib_zip(p, first);
 }

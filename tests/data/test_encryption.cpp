@@ -60,7 +60,9 @@ TEST_F(Encryption, PicturesAreSquaresOfGreyDataThenRedFiller) {
         unsigned char* back = crypt_from_png(file.c_str(), &size);
         ASSERT_NE(nullptr, back);
         EXPECT_EQ(c.side * c.side, size);
-        if (!data.empty()) EXPECT_EQ(0, std::memcmp(data.data(), back, data.size()));
+        if (!data.empty()) {
+            EXPECT_EQ(0, std::memcmp(data.data(), back, data.size()));
+        }
         crypt_destroy_from_png(back);
     }
 }
