@@ -4,6 +4,7 @@ an archive made by `zip` unpacks through scripts; entries that would land
 outside the target folder are skipped; compress output inflates in Python's
 zlib. Runs lmrun in a fresh folder. Usage: check_zip_files.py LMRUN"""
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -27,11 +28,12 @@ y = zip()
 PRINT OPEN(y, "tool.zip", 0), unpack_all(y, "unpacked"), CLOSE(y);
 s = zip()
 PRINT OPEN(s, "slip.zip", 0), unpack_all(s, "inside/target"), CLOSE(s);
+PRINT OPEN(s, "bad.zip", 0), UNPACK(s, "liar.bin", o), LEN(o), UNPACK(s, "crc.bin", o), UNPACK(s, "good.bin", o), LEN(o), unpack_all(s, "bad_out"), CLOSE(s);
 c = compress(b)
 PRINT OPEN(z, "compressed.zip", 1), PACK(z, "stream.z", c), CLOSE(z);
 '''
 
-EXPECTED_LINES = ["111101", "111", "10", "1 1000 247", "0 0", "101", "111", "111", "111"]
+EXPECTED_LINES = ["111101", "111", "10", "1 1000 247", "0 0", "101", "111", "111", "10001401", "111"]
 
 SLIP_ENTRIES = ["../x1", "..\\x2", "a/../../x3", "/tmp/orvane_abs_%d" % os.getpid(), "link/x4"]
 
@@ -61,6 +63,33 @@ def make_fixtures(work):
             info.filename = name  # ZipInfo turns backslashes into slashes
             z.writestr(info, "escaped\n")
         z.writestr("fine/ok.txt", "ok\n")
+
+
+def patch_entry(data, name, offset_local, offset_central, value):
+    """Writes a 32-bit field of an entry in both its headers."""
+    for signature, offset in ((b"PK\x03\x04", offset_local), (b"PK\x01\x02", offset_central)):
+        at = 0
+        while True:
+            at = data.find(signature, at)
+            if at < 0:
+                break
+            name_at = at + (30 if signature == b"PK\x03\x04" else 46)
+            if data[name_at:name_at + len(name)] == name:
+                data[at + offset:at + offset + 4] = struct.pack("<I", value)
+            at += 4
+
+
+def make_damaged(work):
+    """An entry that inflates past its declared size, one with a wrong CRC."""
+    path = os.path.join(work, "bad.zip")
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("liar.bin", b"a" * 100000)
+        z.writestr("crc.bin", b"hello")
+        z.writestr("good.bin", b"fine")
+    data = bytearray(open(path, "rb").read())
+    patch_entry(data, b"liar.bin", 22, 24, 10)
+    patch_entry(data, b"crc.bin", 14, 16, zlib.crc32(b"hellO"))
+    open(path, "wb").write(data)
 
 
 def check_written_archive(work, failures):
@@ -107,6 +136,7 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory() as work:
         make_fixtures(work)
+        make_damaged(work)
         with open(os.path.join(work, "zip.bas"), "w") as f:
             f.write(SCRIPT)
         run = subprocess.run([lmrun, "zip.bas"], cwd=work, capture_output=True, text=True, timeout=60)
