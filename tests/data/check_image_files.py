@@ -3,10 +3,10 @@
 pixels; pictures PIL writes load in scripts. Runs lmrun in a fresh folder.
 Usage: check_image_files.py LMRUN"""
 import os
-import subprocess
 import sys
 import tempfile
 
+from outside_check import check, report, run_script
 from PIL import Image
 
 SCRIPT = r'''
@@ -33,10 +33,6 @@ def expected_pixel(x, y, alpha=True):
     return (x * 60, y * 100, 255 - x * 50) + ((255 - y * 40,) if alpha else ())
 
 
-def check(condition, message, failures):
-    if not condition:
-        failures.append(message)
-
 
 def main():
     lmrun = os.path.abspath(sys.argv[1])
@@ -45,11 +41,8 @@ def main():
         source = Image.new("RGBA", (7, 2), (0, 0, 0, 255))
         source.putpixel((6, 1), (12, 34, 56, 78))
         source.save(os.path.join(work, "from_pil.png"))
-        with open(os.path.join(work, "write.bas"), "w") as f:
-            f.write(SCRIPT)
-        run = subprocess.run([lmrun, "write.bas"], cwd=work, capture_output=True, text=True, timeout=60)
-        lines = [l for l in run.stdout.splitlines() if "main fiber" not in l]
-        check(lines == EXPECTED_LINES, "script printed %r, stderr %r" % (lines, run.stderr), failures)
+        lines, stderr = run_script(lmrun, work, "write.bas", SCRIPT)
+        check(lines == EXPECTED_LINES, "script printed %r, stderr %r" % (lines, stderr), failures)
 
         for name, fmt, mode, exact in [("out.png", "PNG", "RGBA", True), ("out.bmp", "BMP", "RGBA", True),
                                        ("out.tga", "TGA", "RGBA", True), ("out.jpg", "JPEG", "RGB", False),
@@ -71,10 +64,7 @@ def main():
         leftovers = [n for n in os.listdir(work) if ".tmp" in n or n == "bad.png"]
         check(not leftovers, "left behind: %s" % leftovers, failures)
 
-    for failure in failures:
-        print("FAIL", failure)
-    print("%d passed, %d failed" % (0 if failures else 1, 1 if failures else 0))
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,8 @@ import tempfile
 import zipfile
 import zlib
 
+from outside_check import check, report, run_script
+
 SCRIPT = r'''
 z = zip()
 b = bytes()
@@ -37,10 +39,6 @@ EXPECTED_LINES = ["111101", "111", "10", "1 1000 247", "0 0", "101", "111", "111
 
 SLIP_ENTRIES = ["../x1", "..\\x2", "a/../../x3", "/tmp/orvane_abs_%d" % os.getpid(), "link/x4"]
 
-
-def check(condition, message, failures):
-    if not condition:
-        failures.append(message)
 
 
 def make_fixtures(work):
@@ -137,17 +135,11 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         make_fixtures(work)
         make_damaged(work)
-        with open(os.path.join(work, "zip.bas"), "w") as f:
-            f.write(SCRIPT)
-        run = subprocess.run([lmrun, "zip.bas"], cwd=work, capture_output=True, text=True, timeout=60)
-        lines = [l for l in run.stdout.splitlines() if "main fiber" not in l]
-        check(lines == EXPECTED_LINES, "script printed %r, stderr %r" % (lines, run.stderr), failures)
+        lines, stderr = run_script(lmrun, work, "zip.bas", SCRIPT)
+        check(lines == EXPECTED_LINES, "script printed %r, stderr %r" % (lines, stderr), failures)
         check_written_archive(work, failures)
         check_unpacked(work, failures)
-    for failure in failures:
-        print("FAIL", failure)
-    print("%d passed, %d failed" % (0 if failures else 1, 1 if failures else 0))
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":
