@@ -263,8 +263,8 @@ bool Zip::extractOne(const std::string& name, const std::string& root, const std
     if (!is_within(root, real_existing_folder(folder))) return true;
     if (!unpackToBytes(name.c_str(), buffer)) return false;
     if (!Path::existsDirectory(folder.c_str())) Path::ensureDirectoryExists(folder.c_str());
-    // The folders just made may not hold a link, but look again before
-    // writing: a link planted meanwhile would lead outside.
+    // Look again once the folders exist: a link planted meanwhile would
+    // lead outside.
     if (!is_within(root, real_existing_folder(folder))) return true;
     return file_replace_contents(target, buffer->data(), buffer->getSize());
 }
