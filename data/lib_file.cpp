@@ -27,10 +27,6 @@ void* file_clone(lm_interpreter_t*, void*) { return nullptr; }
 
 File* file_of(lm_interpreter_t* s, const lm_value_t& value) { return ref_object<File>(s, value, FILE_TYPE_CODE); }
 
-FilePather* pather_of(lm_interpreter_t* s) {
-    return static_cast<FilePather*>(lmp_get_file_pather(lmp_get_interpreter_plus(s)));
-}
-
 int as_int(long number) { return number > INT_MAX ? INT_MAX : (number < INT_MIN ? INT_MIN : (int)number); }
 
 // TYPE and LEN answer; every other built-in does its own work.
@@ -192,14 +188,6 @@ int write_number(lm_interpreter_t* s, void** l) {
     return release_popped(s, l, arg, result);
 }
 
-// The verb handlers' ending: the push's code, and a failed push marks the
-// record as having raised its own error.
-bool pushed(int* ret, CommonReferencedInfo* info, int result) {
-    *ret = result;
-    info->error_raised = result != LM_FUNC_OK;
-    return !info->error_raised;
-}
-
 bool file_lib_open(int* ret, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
     *ret = LM_FUNC_OK;
     File* file = file_of(s, info->value);
@@ -219,15 +207,15 @@ bool file_lib_open(int* ret, lm_interpreter_t* s, void** l, CommonReferencedInfo
         if (how.empty() || path.empty())
             result = lm_raise_error(s, l, LM_EXTENDED_ABORT, LM_EXTENDED_ABORT_BASE + (int)COMMON_ERROR_INVALID_DATA);
     }
-    if (result == LM_FUNC_OK) result = lm_push_int(s, l, file->open(path.c_str(), how.c_str(), pather_of(s)) ? 1 : 0);
-    return pushed(ret, info, release_popped(s, l, mode, result));
+    if (result == LM_FUNC_OK) result = lm_push_int(s, l, file->open(path.c_str(), how.c_str(), script_pather(s)) ? 1 : 0);
+    return verb_pushed(ret, info, release_popped(s, l, mode, result));
 }
 
 bool file_lib_close(int* ret, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
     *ret = LM_FUNC_OK;
     File* file = file_of(s, info->value);
     if (!file) return false;
-    return pushed(ret, info, lm_push_int(s, l, file->close() ? 1 : 0));
+    return verb_pushed(ret, info, lm_push_int(s, l, file->close() ? 1 : 0));
 }
 
 // READ(f): the next byte or -1. READ(f, count): a text of at most count
@@ -240,18 +228,18 @@ bool read(int* ret, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
     int count = 0;
     if (lm_has_arg(s, l)) {
         int result = lm_pop_int(s, l, &count);
-        if (result != LM_FUNC_OK) return pushed(ret, info, result);
+        if (result != LM_FUNC_OK) return verb_pushed(ret, info, result);
     }
     if (count == 0) {
         int byte = -1;
         file->readU8(byte);
-        return pushed(ret, info, lm_push_int(s, l, byte));
+        return verb_pushed(ret, info, lm_push_int(s, l, byte));
     }
     long left = file->length() - file->peek();
     std::size_t wanted = count < 0 || left <= 0 ? 0 : static_cast<std::size_t>(std::min<long>(count, left));
     std::string bytes(wanted, '\0');
     bytes.resize(file->read(bytes.data(), wanted));
-    return pushed(ret, info, push_text(s, l, bytes.c_str()));
+    return verb_pushed(ret, info, push_text(s, l, bytes.c_str()));
 }
 
 // The typed reads take their bytes into a zeroed value, so bytes missing at
@@ -264,23 +252,23 @@ bool read_typed(int* ret, lm_interpreter_t* s, void** l, CommonReferencedInfo* i
     Stored value{};
     file->read(reinterpret_cast<char*>(&value), sizeof value);
     if constexpr (std::is_same_v<Stored, float>)
-        return pushed(ret, info, lm_push_real(s, l, value));
+        return verb_pushed(ret, info, lm_push_real(s, l, value));
     else
-        return pushed(ret, info, lm_push_int(s, l, static_cast<int>(value)));
+        return verb_pushed(ret, info, lm_push_int(s, l, static_cast<int>(value)));
 }
 
 bool end_of_stream(int* ret, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
     *ret = LM_FUNC_OK;
     File* file = file_of(s, info->value);
     if (!file) return false;
-    return pushed(ret, info, lm_push_int(s, l, file->endOfStream() ? 1 : 0));
+    return verb_pushed(ret, info, lm_push_int(s, l, file->endOfStream() ? 1 : 0));
 }
 
 bool peek(int* ret, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
     *ret = LM_FUNC_OK;
     File* file = file_of(s, info->value);
     if (!file) return false;
-    return pushed(ret, info, lm_push_int(s, l, as_int(file->peek())));
+    return verb_pushed(ret, info, lm_push_int(s, l, as_int(file->peek())));
 }
 
 bool poke(int* ret, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
@@ -290,7 +278,7 @@ bool poke(int* ret, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
     int position = 0;
     int result = lm_pop_int(s, l, &position);
     if (result == LM_FUNC_OK) file->poke(position);
-    return pushed(ret, info, result);
+    return verb_pushed(ret, info, result);
 }
 
 }  // namespace

@@ -111,10 +111,6 @@ lm_value_t make_value(lm_interpreter_t* s, void** l, DirectoryInfo* object) {
     return info_to_value(s, l, object, directory_info_dtor, directory_info_clone);
 }
 
-FilePather* pather_of(lm_interpreter_t* s) {
-    return static_cast<FilePather*>(lmp_get_file_pather(lmp_get_interpreter_plus(s)));
-}
-
 std::string uniformed(std::string path) {
     Path::uniform(path);
     return path;
@@ -145,7 +141,7 @@ int info_function(lm_interpreter_t* s, void** l) {
     if (result == LM_FUNC_OK) result = lmp_pop_stdstring(s, l, &path);
     if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, l);
     if (result != LM_FUNC_OK) return result;
-    FilePather* pather = pather_of(s);
+    FilePather* pather = script_pather(s);
     if (pather && *pather) path = (*pather)(path.c_str());
     Info* object = Create(path.c_str());
     return lm_push_value(s, l, object ? make_value(s, l, object) : lmp_nil());
@@ -254,17 +250,11 @@ int is_blank(lm_interpreter_t* s, void** l) {
     return release_popped(s, l, arg, result);
 }
 
-bool pushed(int* ret, CommonReferencedInfo* info, int result) {
-    *ret = result;
-    info->error_raised = result != LM_FUNC_OK;
-    return !info->error_raised;
-}
-
 bool file_lib_read_all(int* ret, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
     *ret = LM_FUNC_OK;
     FileInfo* file = file_info_of(s, info->value);
     if (!file) return false;
-    return pushed(ret, info, push_text(s, l, file->readAll().c_str()));
+    return verb_pushed(ret, info, push_text(s, l, file->readAll().c_str()));
 }
 
 template <typename Info>
@@ -272,7 +262,7 @@ bool info_lib_create(int* ret, lm_interpreter_t* s, void** l, CommonReferencedIn
     *ret = LM_FUNC_OK;
     Info* object = Kind<Info>::of(s, info->value);
     if (!object) return false;
-    return pushed(ret, info, lm_push_int(s, l, object->create() ? 1 : 0));
+    return verb_pushed(ret, info, lm_push_int(s, l, object->create() ? 1 : 0));
 }
 
 template <typename Info>
@@ -281,7 +271,7 @@ bool info_lib_parent(int* ret, lm_interpreter_t* s, void** l, CommonReferencedIn
     Info* object = Kind<Info>::of(s, info->value);
     if (!object) return false;
     DirectoryInfo* up = object->parent();
-    return pushed(ret, info, lm_push_value(s, l, up ? make_value(s, l, up) : lmp_nil()));
+    return verb_pushed(ret, info, lm_push_value(s, l, up ? make_value(s, l, up) : lmp_nil()));
 }
 
 // A copy that fails raises nothing: the record is marked and the verb ends
@@ -292,7 +282,7 @@ bool file_lib_copy_to(int* ret, lm_interpreter_t* s, void** l, CommonReferencedI
     if (!file) return false;
     std::string destination;
     int result = lmp_pop_stdstring(s, l, &destination);
-    if (result != LM_FUNC_OK) return pushed(ret, info, result);
+    if (result != LM_FUNC_OK) return verb_pushed(ret, info, result);
     if (file->copyTo(destination.c_str())) return true;
     info->error_raised = true;
     return false;

@@ -2,9 +2,12 @@
 // What the data libraries' script functions share: the object behind a
 // value of a referenced type, the hash and order of two such values by the
 // addresses of their objects (so two values are equal only when they hold
-// the same object), pushing a text, and releasing popped values.
+// the same object), the interpreter's file pather, pushing a text,
+// releasing popped values and ending a verb handler.
 #include <cstdint>
 
+#include "common.h"
+#include "file.h"
 #include "lm_api.h"
 #include "lm_memory.h"
 #include "lmp_types.h"
@@ -48,4 +51,17 @@ inline int release_popped(lm_interpreter_t* s, void** l, const lm_value_t& value
 // Pushes a copy of the text, which the interpreter then owns.
 inline int push_text(lm_interpreter_t* s, void** l, const char* text) {
     return lm_push_string(s, l, lm_strdup(text ? text : ""));
+}
+
+// The pather script paths go through; null when the host attached none.
+inline FilePather* script_pather(lm_interpreter_t* s) {
+    return static_cast<FilePather*>(lmp_get_file_pather(lmp_get_interpreter_plus(s)));
+}
+
+// A verb handler's ending: the push's code is its result, and a failed push
+// marks the record as having raised its own error.
+inline bool verb_pushed(int* ret, CommonReferencedInfo* info, int result) {
+    *ret = result;
+    info->error_raised = result != LM_FUNC_OK;
+    return !info->error_raised;
 }
