@@ -1029,9 +1029,8 @@ template <bool lambda>
     _param_frame_t* frame = nullptr;
     _running_context_t* scope = s->running_context;
     if constexpr (lambda) {
-        // Nothing before looks at the lambda's holders, so the hold is taken
-        // here, with the lambda's other steps on the way in.
-        _gc_hold_running_lambda(s, r);
+        // The caller took the call's hold on the lambda before its arguments
+        // were read.
         if (r->outer_scope) {
             _linked_chain_t chain = _link_captured_chain(s, r, &links);
             scope = chain.scope;
@@ -1095,10 +1094,12 @@ template <bool lambda>
     return result;
 }
 
+// A host's call binds values already made: the lambda's hold starts here.
 [[gnu::always_inline]] static inline int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
                                                  _ls_node_t* return_point, lm_value_t* out) {
-    if (r->type == _ROUTINE_LAMBDA) return _invoke_as<true>(s, r, bound, return_point, out);
-    return _invoke_as<false>(s, r, bound, return_point, out);
+    if (r->type != _ROUTINE_LAMBDA) return _invoke_as<false>(s, r, bound, return_point, out);
+    _gc_hold_running_lambda(s, r);
+    return _invoke_as<true>(s, r, bound, return_point, out);
 }
 
 // A call is refused before anything else without a routine, without the
@@ -1155,20 +1156,32 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
 // Arguments come from the text at *l: after the routine's token between
 // brackets, or, inline, as the rest of a built-in's argument list. On return
 // *l is the node after them and the result is the current scope's value.
-[[gnu::always_inline]] static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
-                                                        bool bracketed) {
+// A lambda is held from before its arguments are read to the end of its
+// call: an argument may let go of the last variable that held it
+// (g(other()) where other sets g = 0).
+template <bool lambda>
+[[gnu::always_inline]] static inline int _call_from_text_as(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
+                                                           bool bracketed) {
     _ls_node_t* ast = *l;
     _bound_args_t bound;
     _start_bound(&bound);
+    if constexpr (lambda) _gc_hold_running_lambda(s, r);
     int result = bracketed ? _bind_by_shape(s, ast, r, &bound, &ast) : _NO_NUMBER_DELIVERED;
     if (result == _NO_NUMBER_DELIVERED) result = _collect_from_text(s, &ast, r, bracketed, &bound);
     if (result != LM_FUNC_OK) {
+        if constexpr (lambda) _gc_release_running_lambda(s, r);
         *l = ast;
         return result;
     }
-    result = _invoke(s, r, &bound, ast ? ast : r->entry, nullptr);
+    result = _invoke_as<lambda>(s, r, &bound, ast ? ast : r->entry, nullptr);
     *l = ast;
     return result;
+}
+
+[[gnu::always_inline]] static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
+                                                        bool bracketed) {
+    if (r->type == _ROUTINE_LAMBDA) return _call_from_text_as<true>(s, l, r, bracketed);
+    return _call_from_text_as<false>(s, l, r, bracketed);
 }
 
 // A method's instance is held from the call's start to its end: the method
@@ -1437,7 +1450,10 @@ int _core_enddef(lm_interpreter_t* s, void** l) {
         *l = point;
         return LM_SUB_RETURN;
     }
-    if (s->last_error != LM_SUCCESS) return LM_SUB_RETURN;
+    // Nothing to return to: the error pending already is the one the run
+    // ends with. Answering a return here would leave the cursor where it
+    // is, for an enclosing loop to run the same statement again for ever.
+    if (s->last_error != LM_SUCCESS) return LM_FUNC_ERR;
     return _handle_error_at_node(s, LM_NO_RETURN_POINT, ast, LM_FUNC_ERR);
 }
 
