@@ -1029,8 +1029,9 @@ template <bool lambda>
     _param_frame_t* frame = nullptr;
     _running_context_t* scope = s->running_context;
     if constexpr (lambda) {
-        // The caller took the call's hold on the lambda before its arguments
-        // were read.
+        // Nothing before looks at the lambda's holders, so the hold is taken
+        // here, with the lambda's other steps on the way in.
+        _gc_hold_running_lambda(s, r);
         if (r->outer_scope) {
             _linked_chain_t chain = _link_captured_chain(s, r, &links);
             scope = chain.scope;
@@ -1094,12 +1095,10 @@ template <bool lambda>
     return result;
 }
 
-// A host's call binds values already made: the lambda's hold starts here.
 [[gnu::always_inline]] static inline int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
                                                  _ls_node_t* return_point, lm_value_t* out) {
-    if (r->type != _ROUTINE_LAMBDA) return _invoke_as<false>(s, r, bound, return_point, out);
-    _gc_hold_running_lambda(s, r);
-    return _invoke_as<true>(s, r, bound, return_point, out);
+    if (r->type == _ROUTINE_LAMBDA) return _invoke_as<true>(s, r, bound, return_point, out);
+    return _invoke_as<false>(s, r, bound, return_point, out);
 }
 
 // A call is refused before anything else without a routine, without the
@@ -1153,35 +1152,42 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     return LM_FUNC_OK;
 }
 
-// Arguments come from the text at *l: after the routine's token between
-// brackets, or, inline, as the rest of a built-in's argument list. On return
-// *l is the node after them and the result is the current scope's value.
-// A lambda is held from before its arguments are read to the end of its
-// call: an argument may let go of the last variable that held it
-// (g(other()) where other sets g = 0).
-template <bool lambda>
-[[gnu::always_inline]] static inline int _call_from_text_as(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
-                                                           bool bracketed) {
+// A lambda whose arguments only an evaluation reads is held from before they
+// are read to the end of its call: an argument may let go of the last
+// variable that held it (g(other()) where other sets g = 0). Arguments its
+// site's shape binds are numbers that nothing but reading made, which can
+// let go of nothing.
+[[gnu::noinline]] static int _call_lambda_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
+                                                    bool bracketed, _bound_args_t* bound) {
+    _gc_hold_running_lambda(s, r);
     _ls_node_t* ast = *l;
-    _bound_args_t bound;
-    _start_bound(&bound);
-    if constexpr (lambda) _gc_hold_running_lambda(s, r);
-    int result = bracketed ? _bind_by_shape(s, ast, r, &bound, &ast) : _NO_NUMBER_DELIVERED;
-    if (result == _NO_NUMBER_DELIVERED) result = _collect_from_text(s, &ast, r, bracketed, &bound);
-    if (result != LM_FUNC_OK) {
-        if constexpr (lambda) _gc_release_running_lambda(s, r);
-        *l = ast;
-        return result;
-    }
-    result = _invoke_as<lambda>(s, r, &bound, ast ? ast : r->entry, nullptr);
+    int result = _collect_from_text(s, &ast, r, bracketed, bound);
+    if (result == LM_FUNC_OK) result = _invoke_as<true>(s, r, bound, ast ? ast : r->entry, nullptr);
     *l = ast;
+    _gc_release_running_lambda(s, r);
     return result;
 }
 
+// Arguments come from the text at *l: after the routine's token between
+// brackets, or, inline, as the rest of a built-in's argument list. On return
+// *l is the node after them and the result is the current scope's value.
 [[gnu::always_inline]] static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
                                                         bool bracketed) {
-    if (r->type == _ROUTINE_LAMBDA) return _call_from_text_as<true>(s, l, r, bracketed);
-    return _call_from_text_as<false>(s, l, r, bracketed);
+    _ls_node_t* ast = *l;
+    _bound_args_t bound;
+    _start_bound(&bound);
+    int result = bracketed ? _bind_by_shape(s, ast, r, &bound, &ast) : _NO_NUMBER_DELIVERED;
+    if (result == _NO_NUMBER_DELIVERED) {
+        if (r->type == _ROUTINE_LAMBDA) return _call_lambda_from_text(s, l, r, bracketed, &bound);
+        result = _collect_from_text(s, &ast, r, bracketed, &bound);
+    }
+    if (result != LM_FUNC_OK) {
+        *l = ast;
+        return result;
+    }
+    result = _invoke(s, r, &bound, ast ? ast : r->entry, nullptr);
+    *l = ast;
+    return result;
 }
 
 // A method's instance is held from the call's start to its end: the method

@@ -1,7 +1,8 @@
 ' A counted FOR over a routine's parameter steps the variable the name
 ' names in the running activation, a recursive one's own copy included:
-' its test, its step and its body see the one variable. Locals other than
-' parameters stay shared between the activations.
+' its test, its step and its body see the one variable, as do a lambda's and
+' a method's loops. Locals other than parameters stay shared between the
+' activations.
 DEF walk(depth, i)
   IF depth = 0 THEN RETURN 0
   FOR i = 1 TO 2
@@ -36,3 +37,15 @@ f = LAMBDA (j) (
   RETURN j
 )
 PRINT f(0);
+' a method's loop over a field steps the field of its own instance
+CLASS counter
+  VAR n = 0
+  DEF run(last)
+    FOR n = 1 TO last
+    NEXT
+    RETURN n
+  ENDDEF
+ENDCLASS
+a = NEW(counter)
+b = NEW(counter)
+PRINT a.run(3), " ", b.run(5), " ", a.n, " ", b.n;
