@@ -4,15 +4,18 @@
 #include "lib_bytes.h"
 #include "lib_co.h"
 #include "lib_complex.h"
+#include "lib_database.h"
 #include "lib_date_time.h"
 #include "lib_debug.h"
 #include "lib_encoding.h"
 #include "lib_event.h"
 #include "lib_exception.h"
 #include "lib_gpio.h"
+#include "lib_json.h"
 #include "lib_memory.h"
 #include "lib_messaging.h"
 #include "lib_neural_network.h"
+#include "lib_persist.h"
 #include "lib_shader.h"
 #include "lib_system.h"
 #include "lib_text.h"
@@ -31,15 +34,18 @@ void host_libs_use(LMPInterpreter* p, bool first) {
     use_lib_bytes(p, first);
     use_lib_co(p, first);
     use_lib_complex(p, first);
+    use_lib_database(p, first);
     use_lib_date_time(p, first);
     use_lib_debug(p, first);
     use_lib_encoding(p, first);
     use_lib_event(p, first);
     use_lib_exception(p, first);
     use_lib_gpio(p, first);
+    use_lib_json(p, first);
     use_lib_memory(p, first);
     use_lib_messaging(p, first);
     use_lib_neural_network(p, first);
+    use_lib_persist(p, first);
     use_lib_shader(p, first);
     use_lib_system(p, first);
     use_lib_text(p, first);

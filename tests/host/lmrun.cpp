@@ -16,6 +16,8 @@
 #include "platform.h"
 #include "host_libs.h"
 #include "lib_co.h"
+#include "lib_database.h"
+#include "lib_persist.h"
 #include "lib_work_queue.h"
 
 namespace {
@@ -71,6 +73,7 @@ struct HostServices {
     LMPInterpreter* plus = nullptr;
     CoDispatcher* dispatcher = nullptr;
     WorkQueue* queue = nullptr;
+    void* data_sequence = nullptr;
     LMPAliveChecker queued_coroutines;
 };
 
@@ -110,6 +113,8 @@ void attach_services(LMPInterpreter* p, HostServices* host) {
     lmp_set_co_dispatcher(p, host->dispatcher);
     host->queue = work_queue_create_on_demand("INTERP", -1);
     lmp_set_work_queue(p, host->queue);
+    host->data_sequence = database_data_sequence_create(p);
+    lmp_set_data_sequence(p, host->data_sequence);
     stepping_host = host;
     co_pending = host->dispatcher ? co_pending_flag(host->dispatcher) : &never_pending;
     tasks_pushed = host->queue ? host->queue->pushedCount() : &never_pushed;
@@ -128,6 +133,8 @@ void detach_services(LMPInterpreter* p, HostServices* host) {
     tasks_pushed = &never_pushed;
     work_queue_destroy(host->queue);
     lmp_set_work_queue(p, nullptr);
+    database_data_sequence_destroy(p, host->data_sequence);
+    lmp_set_data_sequence(p, nullptr);
     lmp_remove_alive_checker(p, host->queued_coroutines);
     co_dispatcher_destroy(host->dispatcher, lmp_get_interpreter(p));
     lmp_set_co_dispatcher(p, nullptr);
@@ -161,6 +168,8 @@ int run_file(const char* path) {
         lmp_debug_set_stopped(p, false);
         lmp_run(p);
         lmp_debug_set_stopped(p, true);
+        persist_touch_down(p, false);
+        database_data_sequence_clear(p, host.data_sequence);
         co_abort_all(host.dispatcher);
     }
     memory_detach(p);
