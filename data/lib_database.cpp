@@ -270,7 +270,8 @@ int data_statement(lm_interpreter_t* s, void** l) {
     return lm_push_int(s, l, sequence ? (int)sequence->values.size() : 0);
 }
 
-// RESTORE [n]: a position outside 0 to the count fails and moves nothing.
+// RESTORE [n]: a position outside 0 to the count fails as an index out of
+// bound and moves nothing.
 int restore_statement(lm_interpreter_t* s, void** l) {
     DataSequence* sequence = sequence_of(s);
     int position = 0;
@@ -280,7 +281,7 @@ int restore_statement(lm_interpreter_t* s, void** l) {
     }
     if (int result = lm_attempt_func_end(s, l)) return result;
     size_t count = sequence ? sequence->values.size() : 0;
-    if (position < 0 || (size_t)position > count) return LM_FUNC_ERR;
+    if (position < 0 || (size_t)position > count) return lm_raise_error(s, l, LM_INDEX_OUT_OF_BOUND, LM_FUNC_ERR);
     if (sequence) sequence->readIndex = (size_t)position;
     return LM_FUNC_OK;
 }
