@@ -7,15 +7,15 @@
 
 #include <string>
 
+#include "auto_release.h"
 #include "common.h"
+#include "file_info.h"
 #include "json.h"
 #include "lmp_hooks.h"
 #include "lmp_types.h"
+#include "path.h"
 #include "persist.h"
-
-// The current disk's player-settings file; the player provides it, and the
-// headless host its own.
-std::string orvane_persist_file_path();
+#include "player_paths.h"
 
 namespace {
 
@@ -71,10 +71,12 @@ int persist_statement(lm_interpreter_t* s, void** l) {
 }  // namespace
 
 std::string persist_basic_file_path() {
-    std::string settings = orvane_persist_file_path();
-    size_t slash = settings.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "" : settings.substr(0, slash + 1);
-    return folder + "persistence_basic.json";
+    FileInfo* settings = nullptr;
+    LMPAutoRelease<FileInfo> guard([] { return file_info_create(orvane_persist_file_path().c_str()); },
+                                   file_info_destroy, &settings);
+    std::string folder = settings ? settings->parentPath() : std::string();
+    if (folder.empty()) return "persistence_basic.json";
+    return Path::combine(folder.c_str(), "persistence_basic.json");
 }
 
 bool persist_touch_down(LMPInterpreter* p, bool stay) {

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
+#include "file.h"
 #include "lmp_types.h"
 
 namespace {
@@ -20,15 +22,18 @@ struct PersistData {
     bool touched = false;
 };
 
+// The whole file through a File object; false when it does not open.
 bool read_file(const std::string& path, std::string& text) {
-    FILE* file = fopen(path.c_str(), "rb");
+    File* file = file_create();
     if (!file) return false;
-    char buffer[65536];
-    size_t got = 0;
-    text.clear();
-    while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0) text.append(buffer, got);
-    fclose(file);
-    return true;
+    bool opened = file->open(path.c_str(), "rb", nullptr);
+    if (opened) {
+        text.resize((size_t)std::max(file->length(), 0L));
+        text.resize(file->read(text.data(), text.size()));
+        file->close();
+    }
+    file_destroy(file);
+    return opened;
 }
 
 std::string folder_of(const std::string& path) {

@@ -15,6 +15,9 @@
 #include "lmp_interpreter.h"
 #include "platform.h"
 #include "host_libs.h"
+#include "file.h"
+#include "player_paths.h"
+#include "encoding.h"
 #include "lib_co.h"
 #include "lib_database.h"
 #include "lib_persist.h"
@@ -155,12 +158,25 @@ void give_memory_block(LMPInterpreter* p) {
     if (block && main_driver) main_driver->allocate(block);
 }
 
-int run_file(const char* path) {
+// With a disk folder, script paths resolve against it as in the player;
+// without one they stay as written, relative to the working directory.
+int run_file(const char* path, const char* disk) {
     LMPInterpreter* p = nullptr;
     if (lmp_open(&p) != LM_FUNC_OK) return 1;
     lm_set_error_handler(lmp_get_interpreter(p), report_error);
     lmp_set_printer(p, print_to_stdout);
     host_libs_use(p, true);
+    FilePather pather;
+    // The scripts' persisted values go beside the disk's settings, as in
+    // the player, or without a disk into the working directory.
+    if (disk) {
+        std::string folder = Encoding::fromOs(platform_absolute_of(Encoding::toOs(disk)).c_str());
+        pather = player_file_pather(folder.c_str());
+        lmp_set_file_pather(p, &pather);
+        player_set_persist_file_path(player_persist_file_path_of(folder.c_str()));
+    } else {
+        player_set_persist_file_path("persistence_player.json");
+    }
     HostServices host;
     attach_services(p, &host);
     give_memory_block(p);
@@ -174,6 +190,7 @@ int run_file(const char* path) {
     }
     memory_detach(p);
     detach_services(p, &host);
+    lmp_set_file_pather(p, nullptr);
     lmp_close(&p);
     return error_reported ? 1 : 0;
 }
@@ -182,8 +199,14 @@ int run_file(const char* path) {
 
 int main(int argc, char** argv) {
     setlocale(LC_ALL, "C");
+    const char* disk = nullptr;
+    if (argc == 4 && strcmp(argv[1], "--disk") == 0) {
+        disk = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 2) {
-        fprintf(stderr, "Usage: lmrun FILE.bas.\n");
+        fprintf(stderr, "Usage: lmrun [--disk DIR] FILE.bas.\n");
         return 2;
     }
     if (!readable(argv[1])) {
@@ -194,9 +217,11 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     platform_bin_path = std::filesystem::canonical("/proc/self/exe", ignored).string();
     lmp_init();
+    // As the host does at start-up: settings come from "config.json".
+    file_set_config_getter(player_read_config);
     host_libs_open();
     DriverManager::open();
-    int status = run_file(argv[1]);
+    int status = run_file(argv[1], disk);
     DriverManager::close();
     host_libs_close();
     lmp_clear_error_message();
