@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common.h"
+#include "lib_values.h"
 #include "lmp_hooks.h"
 #include "lmp_types.h"
 #include "sqlite_db.h"
@@ -40,22 +41,12 @@ void database_dtor(lm_interpreter_t*, void* data) {
     lmp_delete(db);
 }
 
-unsigned database_hash(lm_interpreter_t*, void* data) { return (unsigned)(uintptr_t)data; }
-
-int database_compare(lm_interpreter_t*, void* a, void* b) {
-    auto x = (uintptr_t)a, y = (uintptr_t)b;
-    return x > y ? 1 : (x < y ? -1 : 0);
-}
-
 Database* database_of(LMPReferenced* ref) {
     return ref && lmp_get_ref_type(ref) == DATABASE_TYPE_CODE ? static_cast<Database*>(ref->data) : nullptr;
 }
 
 Database* database_of(lm_interpreter_t* s, const lm_value_t& value) {
-    if (value.type != LM_TYPE_USERTYPE_REF || !value.value.usertype_ref) return nullptr;
-    void* record = nullptr;
-    if (lm_get_ref_value(s, nullptr, value, &record) != LM_FUNC_OK) return nullptr;
-    return database_of(static_cast<LMPReferenced*>(record));
+    return ref_object<Database>(s, value, DATABASE_TYPE_CODE);
 }
 
 int database_member(lm_interpreter_t* s, void** l, lm_value_t* value, const char* name) {
@@ -75,9 +66,7 @@ int invalid_data(lm_interpreter_t* s, void** l) {
     return lm_raise_error(s, l, LM_EXTENDED_ABORT, LM_EXTENDED_ABORT_BASE + (int)COMMON_ERROR_INVALID_DATA);
 }
 
-void release(lm_interpreter_t* s, void** l, const lm_value_t& v) {
-    if (lmp_is_ref(v)) lm_unref_value(s, l, v);
-}
+void release(lm_interpreter_t* s, void** l, const lm_value_t& v) { release_popped(s, l, v, LM_FUNC_OK); }
 
 // A column as a script value: integers keep their low 32 bits; a whole
 // real that fits 64 bits becomes an integer the same way.
@@ -195,7 +184,7 @@ int database_new(lm_interpreter_t* s, void** l) {
     Database* db = lmp_new<Database>();
     if (!db) return lm_raise_error(s, l, LM_OUT_OF_MEMORY, LM_FUNC_ERR);
     lm_value_t value = lmp_nil();
-    if (!lmp_new_ref(s, &value, DATABASE_TYPE_CODE, db, database_dtor, nullptr, database_hash, database_compare,
+    if (!lmp_new_ref(s, &value, DATABASE_TYPE_CODE, db, database_dtor, nullptr, lmp_hash_func<Database>, lmp_cmp_func<Database>,
                      common_fmt)) {
         lmp_delete(db);
         return lm_raise_error(s, l, LM_OUT_OF_MEMORY, LM_FUNC_ERR);

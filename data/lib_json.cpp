@@ -4,12 +4,12 @@
 // interpreter drops it while the value stays usable.
 #include "lib_json.h"
 
-#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "common.h"
 #include "json_impl.h"
+#include "lib_values.h"
 #include "lmp_hooks.h"
 #include "lmp_types.h"
 
@@ -20,10 +20,7 @@ JsonImpl* impl_of(LMPReferenced* ref) {
 }
 
 JsonImpl* impl_of(lm_interpreter_t* s, const lm_value_t& value) {
-    if (value.type != LM_TYPE_USERTYPE_REF || !value.value.usertype_ref) return nullptr;
-    void* record = nullptr;
-    if (lm_get_ref_value(s, nullptr, value, &record) != LM_FUNC_OK) return nullptr;
-    return impl_of(static_cast<LMPReferenced*>(record));
+    return ref_object<JsonImpl>(s, value, JSON_TYPE_CODE);
 }
 
 void json_dtor(lm_interpreter_t* s, void* data) {
@@ -41,13 +38,6 @@ void* json_clone(lm_interpreter_t* s, void* data) {
     if (source && source->serialize(text)) copy->parse(text);
     lmp_add_purging_handler(lmp_get_interpreter_plus(s), copy);
     return copy;
-}
-
-unsigned json_hash(lm_interpreter_t*, void* data) { return (unsigned)(uintptr_t)data; }
-
-int json_compare(lm_interpreter_t*, void* a, void* b) {
-    auto x = (uintptr_t)a, y = (uintptr_t)b;
-    return x > y ? 1 : (x < y ? -1 : 0);
 }
 
 void json_alive_checker(lm_interpreter_t* s, void* data, lm_value_t value, lm_alive_marker_t marker) {
@@ -155,7 +145,7 @@ lm_value_t json_to_value(lm_interpreter_t* s, void** l, Json* json) {
     // Overriding needs a cursor; callers outside a native call have none.
     void* nowhere = nullptr;
     if (!l) l = &nowhere;
-    if (!lmp_new_ref(s, &value, JSON_TYPE_CODE, impl, json_dtor, json_clone, json_hash, json_compare, common_fmt)) {
+    if (!lmp_new_ref(s, &value, JSON_TYPE_CODE, impl, json_dtor, json_clone, lmp_hash_func<JsonImpl>, lmp_cmp_func<JsonImpl>, common_fmt)) {
         json_destroy(json);
         return lmp_nil();
     }
