@@ -7,6 +7,7 @@
 #include "lib_bytes.h"
 #include "lib_co.h"
 #include "lib_complex.h"
+#include "lib_database.h"
 #include "lib_date_time.h"
 #include "lib_debug.h"
 #include "lib_encoding.h"
@@ -16,9 +17,11 @@
 #include "lib_gpio.h"
 #include "lib_image.h"
 #include "lib_io.h"
+#include "lib_json.h"
 #include "lib_memory.h"
 #include "lib_messaging.h"
 #include "lib_neural_network.h"
+#include "lib_persist.h"
 #include "lib_shader.h"
 #include "lib_system.h"
 #include "lib_text.h"
@@ -47,6 +50,7 @@ void host_libs_use(LMPInterpreter* p, bool first) {
     use_lib_bytes(p, first);
     use_lib_co(p, first);
     use_lib_complex(p, first);
+    use_lib_database(p, first);
     use_lib_date_time(p, first);
     use_lib_debug(p, first);
     use_lib_encoding(p, first);
@@ -57,9 +61,11 @@ void host_libs_use(LMPInterpreter* p, bool first) {
     use_lib_gpio(p, first);
     use_lib_image(p, first);
     use_lib_io(p, first);
+    use_lib_json(p, first);
     use_lib_memory(p, first);
     use_lib_messaging(p, first);
     use_lib_neural_network(p, first);
+    use_lib_persist(p, first);
     use_lib_shader(p, first);
     use_lib_system(p, first);
     use_lib_text(p, first);
