@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 FIBER_LINE = re.compile(r"^(Created main fiber|.*fiber): 0x[0-9a-fA-F]+.*\n?", re.M)
 
@@ -49,8 +50,11 @@ def main():
     lmrun, root = os.path.abspath(sys.argv[1]), sys.argv[2]
     scripts = sorted(os.path.join(d, f) for d, _, files in os.walk(root) for f in files if f.endswith(".bas"))
     failed = 0
-    for script in scripts:
-        problems = run_case(lmrun, script)
+    # Each case is a process of its own, so they run side by side, one per
+    # core this process may use; reports still come in the scripts' order.
+    with ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0))) as pool:
+        results = list(pool.map(lambda script: run_case(lmrun, script), scripts))
+    for script, problems in zip(scripts, results):
         if problems:
             failed += 1
             print("FAIL %s\n%s" % (os.path.relpath(script, root), "\n".join(problems)))
