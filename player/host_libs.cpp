@@ -10,6 +10,7 @@
 #include "lib_event.h"
 #include "lib_exception.h"
 #include "lib_gpio.h"
+#include "lib_math.h"
 #include "lib_memory.h"
 #include "lib_messaging.h"
 #include "lib_neural_network.h"
@@ -37,6 +38,7 @@ void host_libs_use(LMPInterpreter* p, bool first) {
     use_lib_event(p, first);
     use_lib_exception(p, first);
     use_lib_gpio(p, first);
+    use_lib_math(p, first);
     use_lib_memory(p, first);
     use_lib_messaging(p, first);
     use_lib_neural_network(p, first);
