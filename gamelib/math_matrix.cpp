@@ -18,7 +18,9 @@ float minor(const Mat4x4F& m, int r, int c) {
            e(0, 2) * (e(1, 0) * e(2, 1) - e(1, 1) * e(2, 0));
 }
 
-float cofactor(const Mat4x4F& m, int r, int c) { return ((r + c) % 2 ? -1.0f : 1.0f) * minor(m, r, c); }
+// Subtracted from zero rather than negated: a zero cofactor stays +0, so
+// the inverse of the identity is the identity to the last bit.
+float cofactor(const Mat4x4F& m, int r, int c) { return (r + c) % 2 ? 0.0f - minor(m, r, c) : minor(m, r, c); }
 
 }  // namespace
 
