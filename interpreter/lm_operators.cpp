@@ -143,17 +143,13 @@ static uint32_t _stk_type_of(const unsigned char* usertype) {
     return type;
 }
 
-// Vector and matrix values get their arithmetic from the object wrapper's
-// calculation hooks, asked before any plain rule: the left operand decides
-// when it is a user type, else the right one. True when a hook wrote the
-// result object; a declined pair goes on to the plain rules.
-static bool _calc_hooked(lm_interpreter_t* s, void** l, _calc_hook_e op) {
-    _operands_t* ops = _operands_of(l);
-    if (!ops || !ops->left || !ops->right || !ops->result) return false;
-    _object_t* left = _follow_var(ops->left);
-    _object_t* right = _follow_var(ops->right);
+// Hands a pair with a user-type operand to the wrapper's hook: the left
+// operand decides when it is a user type, else the right one, and only
+// vectors and matrices go on. True when the hook wrote the result object.
+[[gnu::noinline]] static bool _ask_calc_hook(lm_interpreter_t* s, void** l, _calc_hook_e op, _operands_t* ops,
+                                             _object_t* left, _object_t* right) {
     _object_t* decides = left->type == _KIND_USERTYPE ? left : right;
-    if (decides->type != _KIND_USERTYPE || !lmm_is_overritable_stk_type(_stk_type_of(decides->data.usertype))) return false;
+    if (!lmm_is_overritable_stk_type(_stk_type_of(decides->data.usertype))) return false;
     lm_value_t a, b, result;
     memset(&result, 0, sizeof result);
     if (_internal_object_to_public_value(left, &a) != LM_FUNC_OK ||
@@ -162,6 +158,18 @@ static bool _calc_hooked(lm_interpreter_t* s, void** l, _calc_hook_e op) {
     if (lmp_on_calc(s, l, op, &a, &b, &result) != LM_FUNC_OK) return false;
     _public_value_to_any_object(&result, ops->result);
     return true;
+}
+
+// Vector and matrix values get their arithmetic from the object wrapper's
+// calculation hooks, asked before any plain rule; a declined pair goes on to
+// the plain rules. Pairs without a user type are told at a glance.
+static inline bool _calc_hooked(lm_interpreter_t* s, void** l, _calc_hook_e op) {
+    _operands_t* ops = _operands_of(l);
+    if (!ops || !ops->left || !ops->right || !ops->result) return false;
+    _object_t* left = _follow_var(ops->left);
+    _object_t* right = _follow_var(ops->right);
+    if (left->type != _KIND_USERTYPE && right->type != _KIND_USERTYPE) return false;
+    return _ask_calc_hook(s, l, op, ops, left, right);
 }
 
 int _core_add(lm_interpreter_t* s, void** l) {
