@@ -30,21 +30,22 @@ Mat4x4F axis_angle(const Vec4F& axis, float angle) {
     }};
 }
 
-Mat4x4F scale(float x, float y, float z) {
+namespace {
+
+// The identity with the elements at[0], at[1] and at[2] set to x, y and z.
+Mat4x4F identity_with(const int (&at)[3], float x, float y, float z) {
     Mat4x4F out = mat::identity();
-    out.m[0] = x;
-    out.m[5] = y;
-    out.m[10] = z;
+    out.m[at[0]] = x;
+    out.m[at[1]] = y;
+    out.m[at[2]] = z;
     return out;
 }
 
-Mat4x4F translation(float x, float y, float z) {
-    Mat4x4F out = mat::identity();
-    out.m[12] = x;
-    out.m[13] = y;
-    out.m[14] = z;
-    return out;
-}
+}  // namespace
+
+Mat4x4F scale(float x, float y, float z) { return identity_with({0, 5, 10}, x, y, z); }
+
+Mat4x4F translation(float x, float y, float z) { return identity_with({12, 13, 14}, x, y, z); }
 
 // The camera's axes X, Y and Z become the columns, so that p · M gives the
 // point in camera space.
