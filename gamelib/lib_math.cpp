@@ -25,14 +25,17 @@ int math_pi(lm_interpreter_t* s, void** l) {
 
 // The product is taken in double and rounded once, so deg(pi) is exactly
 // 180.
-template <double Factor>
-int math_convert_angle(lm_interpreter_t* s, void** l) {
+int convert_angle(lm_interpreter_t* s, void** l, double factor) {
     float angle = 0.0f;
     if (int result = lm_attempt_open_bracket(s, l)) return result;
     if (int result = lm_pop_real(s, l, &angle)) return result;
     if (int result = lm_attempt_close_bracket(s, l)) return result;
-    return lm_push_real(s, l, (float)((double)angle * Factor));
+    return lm_push_real(s, l, (float)((double)angle * factor));
 }
+
+int math_deg(lm_interpreter_t* s, void** l) { return convert_angle(s, l, 57.29577951308232); }
+
+int math_rad(lm_interpreter_t* s, void** l) { return convert_angle(s, l, 0.017453292519943295); }
 
 // The bound starts at ±2^31 rather than the largest float; a NaN argument
 // never takes its place.
@@ -137,8 +140,8 @@ struct MathFunction {
 // earlier fails the same way in every host.
 const MathFunction math_functions[] = {
     {"pi", math_pi},
-    {"deg", math_convert_angle<57.29577951308232>},
-    {"rad", math_convert_angle<0.017453292519943295>},
+    {"deg", math_deg},
+    {"rad", math_rad},
     {"MIN", math_extreme<false>},
     {"MAX", math_extreme<true>},
     {"VEC2", math_vec2},
