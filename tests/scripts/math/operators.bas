@@ -1,36 +1,5 @@
-' show(v) prints a value's components as stored, near(v) rounded to four
-' places where a float would print noise; not-a-number and infinities
-' stay as they are
-DEF c(x, rounded)
-  IF rounded = 0 OR x - x <> 0 THEN RETURN x
-  RETURN FLOOR(x * 10000 + 0.5) / 10000
-ENDDEF
-DEF shown(v, r)
-  IF (v IS TYPE("USERTYPE")) = 0 THEN
-    PRINT TYPE(v), " ", v;
-    RETURN
-  ENDIF
-  t = TYPEOF(v)
-  IF t = "VEC2" THEN
-    UNPACK(v, x, y)
-    PRINT t, "(", c(x, r), ", ", c(y, r), ")";
-  ELSEIF t = "VEC3" THEN
-    UNPACK(v, x, y, z)
-    PRINT t, "(", c(x, r), ", ", c(y, r), ", ", c(z, r), ")";
-  ELSEIF t = "VEC4" THEN
-    UNPACK(v, x, y, z, w)
-    PRINT t, "(", c(x, r), ", ", c(y, r), ", ", c(z, r), ", ", c(w, r), ")";
-  ELSE
-    UNPACK(v, a, b, d, e, f, g, h, i, j, k, m, n, o, p, q, s)
-    PRINT t, "(", c(a, r), " ", c(b, r), " ", c(d, r), " ", c(e, r), " | ", c(f, r), " ", c(g, r), " ", c(h, r), " ", c(i, r), " | ", c(j, r), " ", c(k, r), " ", c(m, r), " ", c(n, r), " | ", c(o, r), " ", c(p, r), " ", c(q, r), " ", c(s, r), ")";
-  ENDIF
-ENDDEF
-DEF show(v)
-  shown(v, 0)
-ENDDEF
-DEF near(v)
-  shown(v, 1)
-ENDDEF
+' show(v) and near(v) print vectors and matrices
+IMPORT "show.inc"
 ' + and - between vectors of one kind
 show(VEC2(1, 2) + VEC2(3, 4))
 show(VEC3(1, 2, 3) + VEC3(0.5, 0.5, 0.5))
