@@ -293,6 +293,9 @@ int lm_get_routine_type(lm_interpreter_t* s, lm_value_t val, lm_routine_type_e* 
 // value that is not a routine), and the interpreter's current scope: they
 // are equal exactly while that routine's own activation runs.
 void* lmm_get_routine_frame(lm_interpreter_t* s, lm_value_t val);
+// The stacked types whose values the operators hand to the object
+// wrapper's calculation hooks: VEC2, VEC3, VEC4, MAT3x3 and MAT4x4.
+bool lmm_is_overritable_stk_type(uint32_t type);
 void* lmm_get_calling_frame(lm_interpreter_t* s);
 
 // Watching a run: the call trace and variables by name.

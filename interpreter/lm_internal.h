@@ -1193,6 +1193,12 @@ inline void _mark_dangling_intermediate_value(lm_interpreter_t* s, _running_cont
 // without a wrapper gets the neutral answers: conditions on user types hold,
 // calls go ahead, collections may run.
 void lmp_on_cond(lm_interpreter_t* s, const lm_value_t* condition, lm_value_t* result);
+// The wrapper's calculation hook of an operator on vector and matrix
+// values: 0 when it wrote the result, any other code when none is
+// installed or it declined.
+typedef enum _calc_hook_e { _CALC_HOOK_ADD, _CALC_HOOK_SUB, _CALC_HOOK_MUL, _CALC_HOOK_DIV, _CALC_HOOK_NEG } _calc_hook_e;
+int lmp_on_calc(lm_interpreter_t* s, void** l, _calc_hook_e op, lm_value_t* left, lm_value_t* right,
+                lm_value_t* result);
 bool lmp_gc_now(lm_interpreter_t* s);
 // The wrapper's watch answers for a record without an interval, so that
 // only a timed record, or an interpreter without a published watch, asks.

@@ -133,7 +133,47 @@ static int _join_strings(lm_interpreter_t* s, _operands_t* ops) {
     return LM_FUNC_OK;
 }
 
+bool lmm_is_overritable_stk_type(uint32_t type) {
+    return type == 0x5632 || type == 0x5633 || type == 0x5634 || type == 0x4D33 || type == 0x4D34;
+}
+
+static uint32_t _stk_type_of(const unsigned char* usertype) {
+    uint32_t type;
+    memcpy(&type, usertype, sizeof type);
+    return type;
+}
+
+// Hands a pair with a user-type operand to the wrapper's hook: the left
+// operand decides when it is a user type, else the right one, and only
+// vectors and matrices go on. True when the hook wrote the result object.
+[[gnu::noinline]] static bool _ask_calc_hook(lm_interpreter_t* s, void** l, _calc_hook_e op, _operands_t* ops,
+                                             _object_t* left, _object_t* right) {
+    _object_t* decides = left->type == _KIND_USERTYPE ? left : right;
+    if (!lmm_is_overritable_stk_type(_stk_type_of(decides->data.usertype))) return false;
+    lm_value_t a, b, result;
+    memset(&result, 0, sizeof result);
+    if (_internal_object_to_public_value(left, &a) != LM_FUNC_OK ||
+        _internal_object_to_public_value(right, &b) != LM_FUNC_OK)
+        return false;
+    if (lmp_on_calc(s, l, op, &a, &b, &result) != LM_FUNC_OK) return false;
+    _public_value_to_any_object(&result, ops->result);
+    return true;
+}
+
+// Vector and matrix values get their arithmetic from the object wrapper's
+// calculation hooks, asked before any plain rule; a declined pair goes on to
+// the plain rules. Pairs without a user type are told at a glance.
+static inline bool _calc_hooked(lm_interpreter_t* s, void** l, _calc_hook_e op) {
+    _operands_t* ops = _operands_of(l);
+    if (!ops || !ops->left || !ops->right || !ops->result) return false;
+    _object_t* left = _follow_var(ops->left);
+    _object_t* right = _follow_var(ops->right);
+    if (left->type != _KIND_USERTYPE && right->type != _KIND_USERTYPE) return false;
+    return _ask_calc_hook(s, l, op, ops, left, right);
+}
+
 int _core_add(lm_interpreter_t* s, void** l) {
+    if (_calc_hooked(s, l, _CALC_HOOK_ADD)) return LM_FUNC_OK;
     _operands_t* ops = _operands_of(l);
     if (ops && ops->left && ops->right && ops->result) {
         _object_t* left = _follow_var(ops->left);
@@ -150,11 +190,20 @@ int _core_add(lm_interpreter_t* s, void** l) {
     return _arithmetic(s, l, _ARITH_ADD);
 }
 
-int _core_min(lm_interpreter_t* s, void** l) { return _arithmetic(s, l, _ARITH_SUB); }
+int _core_min(lm_interpreter_t* s, void** l) {
+    if (_calc_hooked(s, l, _CALC_HOOK_SUB)) return LM_FUNC_OK;
+    return _arithmetic(s, l, _ARITH_SUB);
+}
 
-int _core_mul(lm_interpreter_t* s, void** l) { return _arithmetic(s, l, _ARITH_MUL); }
+int _core_mul(lm_interpreter_t* s, void** l) {
+    if (_calc_hooked(s, l, _CALC_HOOK_MUL)) return LM_FUNC_OK;
+    return _arithmetic(s, l, _ARITH_MUL);
+}
 
-int _core_div(lm_interpreter_t* s, void** l) { return _arithmetic(s, l, _ARITH_DIV); }
+int _core_div(lm_interpreter_t* s, void** l) {
+    if (_calc_hooked(s, l, _CALC_HOOK_DIV)) return LM_FUNC_OK;
+    return _arithmetic(s, l, _ARITH_DIV);
+}
 
 // False, with nothing set, for a zero divisor.
 static bool _mod_values(_object_t* result, _object_t* left, _object_t* right) {
@@ -386,8 +435,15 @@ int _core_not(lm_interpreter_t* s, void** l) {
     return lm_push_int(s, l, negated);
 }
 
-// Anything that is not a number is left as it was, with error 16 recorded;
-// the pushed value takes its own holder, so the popped one is released.
+// A vector or matrix is its own result slot: the hook negates it there.
+static bool _neg_hooked(lm_interpreter_t* s, void** l, lm_value_t* arg) {
+    return arg->type == LM_TYPE_USERTYPE && lmm_is_overritable_stk_type(_stk_type_of(arg->value.usertype)) &&
+           lmp_on_calc(s, l, _CALC_HOOK_NEG, arg, nullptr, arg) == LM_FUNC_OK;
+}
+
+// Anything that is neither a number nor a vector or matrix a hook negates
+// is left as it was, with error 16 recorded; the pushed value takes its own
+// holder, so the popped one is released.
 int _core_neg(lm_interpreter_t* s, void** l) {
     _object_t* token = _cursor_object(l);
     lm_value_t arg;
@@ -397,11 +453,12 @@ int _core_neg(lm_interpreter_t* s, void** l) {
         _assign_public_value(&arg, nullptr);
         return result;
     }
-    switch (arg.type) {
-    case LM_TYPE_INTEGER: arg.value.integer = (int)(0u - (unsigned)arg.value.integer); break;
-    case LM_TYPE_REAL: arg.value.real = -arg.value.real; break;
-    default: _handle_error_on_obj(s, LM_NUMBER_EXPECTED, s->source_file, token, LM_FUNC_OK); break;
-    }
+    if (arg.type == LM_TYPE_INTEGER)
+        arg.value.integer = (int)(0u - (unsigned)arg.value.integer);
+    else if (arg.type == LM_TYPE_REAL)
+        arg.value.real = -arg.value.real;
+    else if (!_neg_hooked(s, l, &arg))
+        _handle_error_on_obj(s, LM_NUMBER_EXPECTED, s->source_file, token, LM_FUNC_OK);
     result = lm_push_value(s, l, arg);
     _assign_public_value(&arg, nullptr);
     return result;

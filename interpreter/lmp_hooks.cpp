@@ -173,6 +173,16 @@ LMP_HOOK_SLOT(calc_operator_neg, LMPCalcOperator)
 LMP_HOOK_SLOT(cond_evaluator, LMPCondEvaluator)
 #undef LMP_HOOK_SLOT
 
+int lmp_on_calc(lm_interpreter_t* s, void** l, _calc_hook_e op, lm_value_t* left, lm_value_t* right,
+                lm_value_t* result) {
+    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    if (!p) return LM_FUNC_ERR;
+    LMPCalcOperator hooks[] = {p->calc_operator_add, p->calc_operator_sub, p->calc_operator_mul,
+                               p->calc_operator_div, p->calc_operator_neg};
+    LMPCalcOperator hook = hooks[op];
+    return hook ? hook(s, l, left, right, result) : LM_FUNC_ERR;
+}
+
 // A user-type condition holds unless an installed evaluator says otherwise.
 void lmp_on_cond(lm_interpreter_t* s, const lm_value_t* condition, lm_value_t* result) {
     if (!result) return;

@@ -18,6 +18,7 @@
 #include "lib_image.h"
 #include "lib_io.h"
 #include "lib_json.h"
+#include "lib_math.h"
 #include "lib_memory.h"
 #include "lib_messaging.h"
 #include "lib_neural_network.h"
@@ -62,6 +63,7 @@ void host_libs_use(LMPInterpreter* p, bool first) {
     use_lib_image(p, first);
     use_lib_io(p, first);
     use_lib_json(p, first);
+    use_lib_math(p, first);
     use_lib_memory(p, first);
     use_lib_messaging(p, first);
     use_lib_neural_network(p, first);

@@ -13,8 +13,8 @@ packages=(
     libminizip-dev libcurl4-openssl-dev libgtk-3-dev uuid-dev
     libmd4c-dev libmd4c-html0-dev libstb-dev libimgui-dev libepoxy-dev
     liblodepng-dev libmd-dev
-    # unit tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    # unit tests and benchmarks; GLM only as the oracle of the math tests
+    libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
     # locale sources, so tests can build a comma-decimal locale with localedef
     locales
     # benchmarks: the interpreters bench/compare.sh times ours against, and

@@ -209,6 +209,86 @@ TEST_F(WrapperScripts, StackedValuesAnswerTypeofAndConditions) {
     EXPECT_EQ(printed, "holds\n") << "without an evaluator a user-type condition holds";
 }
 
+// The calculation hooks log what they were asked; each answers the integer
+// 7, except that it declines when an operand is the integer 99.
+std::string asked;
+
+std::string operand_name(const lm_value_t* v) {
+    if (!v) return "none";
+    if (v->type == LM_TYPE_INTEGER) return std::to_string(v->value.integer);
+    if (v->type != LM_TYPE_USERTYPE) return "other";
+    unsigned code = lmp_get_stk_type(*v);
+    return std::string(1, (char)(code >> 8)) + (char)(code & 0xFF);
+}
+
+int answer_calc(const char* op, lm_value_t* left, lm_value_t* right, lm_value_t* result) {
+    asked += std::string(op) + " " + operand_name(left) + " " + operand_name(right);
+    if (result == left) asked += " in place";
+    asked += "\n";
+    bool declined = (left->type == LM_TYPE_INTEGER && left->value.integer == 99) ||
+                    (right && right->type == LM_TYPE_INTEGER && right->value.integer == 99);
+    if (declined) return LM_FUNC_ERR;
+    lmp_make_value(nullptr, nullptr, *result, 7);
+    return LM_FUNC_OK;
+}
+
+template <const char* Op>
+int calc_hook(lm_interpreter_t*, void**, lm_value_t* left, lm_value_t* right, lm_value_t* result) {
+    return answer_calc(Op, left, right, result);
+}
+
+constexpr char plus[] = "+", minus[] = "-", times[] = "*", over[] = "/", negated[] = "neg";
+
+// A stacked colour ('CL'): a user type whose operators are not handed on.
+int native_colour(lm_interpreter_t* s, void** l) {
+    if (int r = lm_attempt_open_bracket(s, l)) return r;
+    if (int r = lm_attempt_close_bracket(s, l)) return r;
+    lm_value_t out{};
+    lmp_new_stk(s, &out, 0x434C, LMPStackedData{});
+    return lm_push_value(s, l, out);
+}
+
+// The left operand decides when it is a user type, else the right one; only
+// vectors and matrices reach the hooks, and a declined pair goes on to the
+// plain rules, which read a stacked value's first four bytes as a real.
+TEST_F(WrapperScripts, CalculationHooksTakeVectorAndMatrixOperands) {
+    lm_register_func(s, "colour", native_colour);
+    struct Case {
+        const char* expression;
+        const char* asked;
+        const char* printed;
+    } cases[] = {
+        {"stk(1) + stk(2)", "+ V2 V2\n", "7"},
+        {"3 * stk(1)", "* 3 V2\n", "7"},
+        {"stk(1) - 4", "- V2 4\n", "7"},
+        {"stk(0) / stk(0)", "/ V2 V2\n", "7"},
+        {"-stk(1)", "neg V2 none in place\n", "7"},
+        {"stk(1) + 99", "+ V2 99\n", "99"},
+        {"colour() * stk(1)", "", "0"},
+        {"\"a\" + stk(1)", "+ other V2\n", "7"},
+        {"2 * 3", "", "6"},
+    };
+    lmp_set_calc_operator_add(p, calc_hook<plus>);
+    lmp_set_calc_operator_sub(p, calc_hook<minus>);
+    lmp_set_calc_operator_mul(p, calc_hook<times>);
+    lmp_set_calc_operator_div(p, calc_hook<over>);
+    lmp_set_calc_operator_neg(p, calc_hook<negated>);
+    for (const Case& c : cases) {
+        printed.clear();
+        asked.clear();
+        EXPECT_EQ(load_and_run(std::string("PRINT ") + c.expression + ";\n"), 0) << c.expression;
+        EXPECT_EQ(asked, c.asked) << c.expression;
+        EXPECT_EQ(printed, std::string(c.printed) + "\n") << c.expression;
+        ASSERT_EQ(lmp_reset(&p, false), 0);
+    }
+    lmp_set_calc_operator_add(p, nullptr);
+    asked.clear();
+    printed.clear();
+    EXPECT_EQ(load_and_run("PRINT stk(0) + 2;\n"), 0);
+    EXPECT_EQ(asked, "") << "an operator without its hook keeps the plain rules";
+    EXPECT_EQ(printed, "2\n");
+}
+
 const char* const nested_calls =
     "DEF f(n)\n"
     "  PRINT n;\n"

@@ -1,0 +1,2 @@
+' every function but pi is called with brackets
+m = IDENTITY
