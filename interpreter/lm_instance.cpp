@@ -101,9 +101,10 @@ static void _put_bools(_running_context_t* scope) {
 }
 
 static void _create_gc_tables(_gc_t* gc) {
-    gc->table = _ht_create(_HT_BUCKETS, _ht_cmp_ref, _ht_hash_ref, _do_nothing_on_object);
-    gc->recursive_table = _ht_create(_HT_BUCKETS, _ht_cmp_ref, _ht_hash_ref, _do_nothing_on_object);
-    gc->collected_table = _ht_create(_HT_BUCKETS, _ht_cmp_ref, _ht_hash_ref, _do_nothing_on_object);
+    gc->table = _gc_create_table();
+    gc->recursive_table = _gc_create_table();
+    gc->collected_table = _gc_create_table();
+    gc->due_count = _GC_LEAST_DUE;
     gc->valid_table = nullptr;
     gc->roots = _ls_create();
     gc->saved_var_args = _ls_create();
