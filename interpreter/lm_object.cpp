@@ -356,23 +356,28 @@ static void _reverse_slots(_ref_t** slots, unsigned from, unsigned to) {
     }
 }
 
-static void _free_released(_ref_t* ref) {
-    _release_queue_t* q = &_releasing;
-    if (q->draining) {
-        if (_queue_release(q, ref)) return;
-    }
-    bool outermost = !q->draining;
-    q->draining = true;
-    ref->on_unref(ref, ref);
-    if (!outermost) return;
+[[gnu::noinline]] static void _free_queued(_release_queue_t* q) {
     while (q->count) {
-        ref = _release_slots(q)[--q->count];
+        _ref_t* ref = _release_slots(q)[--q->count];
         unsigned mark = q->count;
         if (ref->on_unref) ref->on_unref(ref, ref);
         _reverse_slots(_release_slots(q), mark, q->count);
     }
     lm_free(q->spilled);
     q->spilled = nullptr;
+}
+
+// When the queue cannot grow, the record is freed by a nested call after
+// all.
+static void _free_released(_ref_t* ref) {
+    _release_queue_t* q = &_releasing;
+    if (q->draining) {
+        if (!_queue_release(q, ref)) ref->on_unref(ref, ref);
+        return;
+    }
+    q->draining = true;
+    ref->on_unref(ref, ref);
+    if (q->count) _free_queued(q);
     q->draining = false;
 }
 

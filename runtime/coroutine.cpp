@@ -166,13 +166,15 @@ void CoContext::abort() {
         finishUnstarted();
 }
 
-// Resumes a coroutine that is suspended mid-routine so that its pending
-// YIELD ends the routine and its stack unwinds: a fiber destroyed with live
-// frames would leak everything they hold.
+// Resumes a coroutine that is suspended mid-routine until its routine has
+// ended and its stack unwound: a fiber destroyed with live frames would leak
+// everything they hold. One resume is not always enough: a coroutine that
+// stopped in an error, or inside another that it iterates, goes on to its
+// next YIELD, which hands back before it answers that the routine ends.
 void CoContext::unwind() {
     resumer = nullptr;
     abortRequested = true;
-    run();
+    while (fiber && !ended && dispatcher->mainRuns()) run();
 }
 
 void CoContext::loseRoutine() {
@@ -400,6 +402,11 @@ void co_dispatch_pending(CoDispatcher* d, bool force) {
 
 void co_dispatch_to_main(CoDispatcher* d) {
     if (!d || d->mainRuns()) return;
+    // An aborted coroutine is never resumed again: left suspended where it
+    // failed, its fiber would be destroyed with live frames and what they
+    // hold would leak. Its error ends its routine instead, whatever error
+    // the program has pending.
+    if (d->current && d->current->abortRequested) return;
     d->switchToMain();
 }
 
