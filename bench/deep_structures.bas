@@ -3,8 +3,8 @@
 ' drop frees level after level. Prints the time per level of each phase in
 ' microseconds; bench/run.sh times the whole.
 depth = 100000
-DEF per_level(start)
-  RETURN (ticks() - start) * 1000 / depth
+DEF per_level(since)
+  RETURN (ticks() - since) * 1000 / depth
 ENDDEF
 t = ticks()
 a = LIST()
@@ -14,16 +14,20 @@ FOR i = 1 TO depth
   a = b
 NEXT
 b = 0
-PRINT "list built:   ", per_level(t), " us per level";
+us = per_level(t)
+PRINT "list built:   ", us, " us per level";
 t = ticks()
 a = 0
-PRINT "list dropped: ", per_level(t), " us per level";
+us = per_level(t)
+PRINT "list dropped: ", us, " us per level";
 t = ticks()
 d = DICT()
 FOR i = 1 TO depth
   d = DICT("next", d)
 NEXT
-PRINT "dict built:   ", per_level(t), " us per level";
+us = per_level(t)
+PRINT "dict built:   ", us, " us per level";
 t = ticks()
 d = 0
-PRINT "dict dropped: ", per_level(t), " us per level";
+us = per_level(t)
+PRINT "dict dropped: ", us, " us per level";

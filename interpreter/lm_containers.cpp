@@ -378,9 +378,9 @@ int _ht_set_or_insert(_ht_node_t* ht, void* key, void* value) {
 
 // The entry whose stored key is the very pointer given, found through the
 // index, so that a large table does not walk a long bucket.
-static _ls_node_t* _index_find_stored(_ht_node_t* ht, void* key) {
+[[gnu::noinline]] static _ls_node_t* _index_find_stored(_ht_node_t* ht, void* key) {
     uint32_t fine = 0;
-    if (!ht->index || !ht->fine_hash(key, &fine)) return nullptr;
+    if (!ht->fine_hash(key, &fine)) return nullptr;
     _ls_node_t* entry = _index_find(ht, fine, key);
     return entry && entry->extra == key ? entry : nullptr;
 }
@@ -389,7 +389,7 @@ static _ls_node_t* _index_find_stored(_ht_node_t* ht, void* key) {
 // equal key.
 int _ht_remove(_ht_node_t* ht, void* key, _ls_compare cmp) {
     _ls_node_t* bucket = _ht_bucket(ht, key);
-    _ls_node_t* entry = cmp ? nullptr : _index_find_stored(ht, key);
+    _ls_node_t* entry = !cmp && ht->index ? _index_find_stored(ht, key) : nullptr;
     if (!entry) entry = _ls_find(bucket, key, cmp ? cmp : _ls_cmp_extra);
     if (!entry) return 0;
     _ht_unlink(ht, bucket, entry);

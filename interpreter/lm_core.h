@@ -373,11 +373,6 @@ typedef struct _gc_t {
     _ht_node_t* valid_table;
     int collecting;
     uint8_t disabled;
-    // How many candidates make a push start a collection: a collection
-    // marks everything reachable, so with many records alive it waits for
-    // candidates in proportion, or building a large structure would mark
-    // it over and over.
-    unsigned due_count;
     // The record last set into the candidate table outside a collection, as
     // long as it stays there: a record whose holders come and go in a loop
     // is registered again and again, and need not be looked up each time.
@@ -479,6 +474,11 @@ struct lm_interpreter_t {
     // The size of the stack runs start on when it is not the thread's own
     // (a coroutine's fiber); 0 for the thread's.
     size_t stack_size;
+    // How many candidates make a push start a collection: a collection
+    // marks everything reachable, so with many records alive it waits for
+    // candidates in proportion, or building a large structure would mark
+    // it over and over.
+    unsigned gc_due_count;
 };
 
 enum { _JUMP_INSTRUCTIONAL = 1, _JUMP_STRUCTURED = 2 };

@@ -352,9 +352,9 @@ static void _forget_reachable(_gc_t* gc, _ht_node_t* reachable) {
 // half the records this one found reachable: the marking it repeats is then
 // paid for by the registrations it waits for, and a program that builds a
 // large structure costs time in proportion to its size.
-static void _schedule_next(_gc_t* gc, _ht_node_t* reachable) {
+static void _schedule_next(lm_interpreter_t* root, _ht_node_t* reachable) {
     unsigned half = _ht_count(reachable) / 2;
-    gc->due_count = half > (unsigned)_GC_LEAST_DUE ? half : (unsigned)_GC_LEAST_DUE;
+    root->gc_due_count = half > (unsigned)_GC_LEAST_DUE ? half : (unsigned)_GC_LEAST_DUE;
 }
 
 // What a collection leaves behind is only what the program holds: the
@@ -394,10 +394,15 @@ void _gc_collect_garbage(lm_interpreter_t* s, int mode) {
     lmp_on_post_gc(root, gc);
     _ht_clear(gc->collected_table);
     gc->valid_table = nullptr;
-    _schedule_next(gc, reachable);
+    _schedule_next(root, reachable);
     _ht_destroy(reachable);
     _give_back_bookkeeping(gc);
     gc->collecting = 0;
+}
+
+void _gc_collect_when_due(lm_interpreter_t* s) {
+    lm_interpreter_t* root = _root_interpreter(s);
+    if (root->gc.table && root->gc.table->count >= root->gc_due_count) _gc_collect_garbage(root, 1);
 }
 
 // Set-aside values.

@@ -104,7 +104,6 @@ static void _create_gc_tables(_gc_t* gc) {
     gc->table = _gc_create_table();
     gc->recursive_table = _gc_create_table();
     gc->collected_table = _gc_create_table();
-    gc->due_count = _GC_LEAST_DUE;
     gc->valid_table = nullptr;
     gc->roots = _ls_create();
     gc->saved_var_args = _ls_create();
@@ -146,6 +145,7 @@ int lm_open(lm_interpreter_t** s) {
     in->using_modules = _ls_create();
     in->parsing_context = _reset_parsing_context(nullptr);
     _create_gc_tables(&in->gc);
+    in->gc_due_count = _GC_LEAST_DUE;
     in->running_context = _create_running_context(true);
     in->running_context->meta = _SCOPE_ROOT;
     in->running_context->reached_unlinked = true;

@@ -12,6 +12,7 @@
 
 #include "headless_host.h"
 #include "lm_memory.h"
+#include "quiet_io.h"
 
 namespace {
 
@@ -20,17 +21,6 @@ int steps_left = 0;
 int bounded_steps(lm_interpreter_t* s, void** l, const char* file, int pos, unsigned short row, unsigned short col) {
     if (--steps_left <= 0) return LM_FUNC_BYE;
     return headless_on_stepped(s, l, file, pos, row, col);
-}
-
-int silent_printer(const char* format, ...) {
-    (void)format;
-    return 0;
-}
-
-int empty_input(const char* prompt, char* buffer, int size) {
-    (void)prompt;
-    if (size > 0) buffer[0] = '\0';
-    return 0;
 }
 
 }  // namespace
@@ -50,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LMPInterpreter* p = headless_open(first);
     first = false;
     if (!p) return 0;
-    lmp_set_printer(p, silent_printer);
-    lmp_set_inputer(p, empty_input);
+    lmp_set_printer(p, fuzz_silent_printer);
+    lmp_set_inputer(p, fuzz_empty_input);
     lm_debug_set_stepped_handler(lmp_get_interpreter(p), bounded_steps);
     steps_left = 2000;
     if (lmp_load_string(p, text.c_str(), true) == LM_FUNC_OK) headless_run(p);
