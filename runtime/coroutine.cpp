@@ -134,9 +134,15 @@ void CoContext::run() {
     bool wasFinished = finished;
     if (abortRequested && !finished) finished = true;
     lastTick = now_ms();
-    dispatcher->current = this;
+    CoDispatcher* d = dispatcher;
+    d->current = this;
     started = true;
     fiber_switch_to(fiber);
+    // The fiber that made this call may come back only after the record
+    // was torn down (a coroutine that yielded to its resumer, unwound when
+    // the program ends after the resumer went): the record is not touched
+    // then.
+    if (!d->liveSet.count(this)) return;
     if (!wasFinished && finished) finishBookkeeping();
 }
 
