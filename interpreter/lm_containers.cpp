@@ -376,11 +376,21 @@ int _ht_set_or_insert(_ht_node_t* ht, void* key, void* value) {
     return 1;
 }
 
+// The entry whose stored key is the very pointer given, found through the
+// index, so that a large table does not walk a long bucket.
+[[gnu::noinline]] static _ls_node_t* _index_find_stored(_ht_node_t* ht, void* key) {
+    uint32_t fine = 0;
+    if (!ht->fine_hash(key, &fine)) return nullptr;
+    _ls_node_t* entry = _index_find(ht, fine, key);
+    return entry && entry->extra == key ? entry : nullptr;
+}
+
 // The default comparator accepts only the very key pointer stored, not an
 // equal key.
 int _ht_remove(_ht_node_t* ht, void* key, _ls_compare cmp) {
     _ls_node_t* bucket = _ht_bucket(ht, key);
-    _ls_node_t* entry = _ls_find(bucket, key, cmp ? cmp : _ls_cmp_extra);
+    _ls_node_t* entry = !cmp && ht->index ? _index_find_stored(ht, key) : nullptr;
+    if (!entry) entry = _ls_find(bucket, key, cmp ? cmp : _ls_cmp_extra);
     if (!entry) return 0;
     _ht_unlink(ht, bucket, entry);
     if (ht->free_extra) ht->free_extra(entry->data, entry->extra);
@@ -479,6 +489,16 @@ void _ht_clear(_ht_node_t* ht) {
     _note_edit(ht);
 }
 
+void _ht_release_buckets(_ht_node_t* ht) {
+    if (!ht || ht->count || !ht->array) return;
+    for (unsigned i = ht->used_from; i < ht->used_to; ++i) _ls_destroy(ht->array[i]);
+    lm_free(ht->array);
+    ht->array = nullptr;
+    ht->used_from = ht->array_size;
+    ht->used_to = 0;
+    _index_drop_all(ht);
+}
+
 void _ht_destroy(_ht_node_t* ht) {
     if (!ht) return;
     _note_edit(ht);
@@ -506,6 +526,14 @@ unsigned _ht_hash_ref(_ht_node_t* ht, void* key) {
 }
 
 unsigned _ht_hash_intptr(_ht_node_t* ht, void* key) { return _ht_hash_ref(ht, key); }
+
+// Records are aligned, so the low bits of an address say little; the
+// multiply spreads the rest over the whole word.
+bool _ht_fine_hash_ref(void* key, uint32_t* out) {
+    uint64_t bits = (uint64_t)(uintptr_t)key * 0x9E3779B97F4A7C15ull;
+    *out = (uint32_t)(bits >> 32);
+    return true;
+}
 
 // A name is mostly sought with the very text the table stores for it.
 int _ht_cmp_string(void* stored, void* sought) {

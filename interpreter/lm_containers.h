@@ -150,11 +150,17 @@ unsigned _ht_foreach(_ht_node_t* ht, _ls_operation op);
 // order.
 void _ht_drain(_ht_node_t* ht, _ls_operation op);
 void _ht_clear(_ht_node_t* ht);
+// An empty table gives back its bucket array and bucket heads, which a
+// cleared table keeps; the next insertion makes them again.
+void _ht_release_buckets(_ht_node_t* ht);
 void _ht_destroy(_ht_node_t* ht);
 
 unsigned _ht_hash_string(_ht_node_t* ht, void* key);
 unsigned _ht_hash_ref(_ht_node_t* ht, void* key);
 unsigned _ht_hash_intptr(_ht_node_t* ht, void* key);
+// The fine hash of a table keyed by record addresses, whose comparison is
+// identity.
+bool _ht_fine_hash_ref(void* key, uint32_t* out);
 int _ht_cmp_string(void* stored, void* sought);
 int _ht_cmp_ref(void* stored, void* sought);
 int _ht_cmp_intptr(void* stored, void* sought);

@@ -474,6 +474,11 @@ struct lm_interpreter_t {
     // The size of the stack runs start on when it is not the thread's own
     // (a coroutine's fiber); 0 for the thread's.
     size_t stack_size;
+    // How many candidates make a push start a collection: a collection
+    // marks everything reachable, so with many records alive it waits for
+    // candidates in proportion, or building a large structure would mark
+    // it over and over.
+    unsigned gc_due_count;
 };
 
 enum { _JUMP_INSTRUCTIONAL = 1, _JUMP_STRUCTURED = 2 };

@@ -16,6 +16,14 @@
 static _ref_t* _header_of(_object_t* obj) { return (_ref_t*)(void*)obj->data.list; }
 static _ref_t* _header_of_value(const lm_value_t* value) { return (_ref_t*)(void*)value->value.list; }
 
+// Lookups go through an index once a table is large, so the cost of each
+// stays flat however many records a collection handles.
+_ht_node_t* _gc_create_table(void) {
+    _ht_node_t* table = _ht_create(_HT_BUCKETS, _ht_cmp_ref, _ht_hash_ref, _do_nothing_on_object);
+    if (table) _ht_set_fine_hash(table, _ht_fine_hash_ref);
+    return table;
+}
+
 // Registering candidates.
 
 static void _forget_known_candidate(_gc_t* gc, _ref_t* ref) {
@@ -340,6 +348,24 @@ static void _forget_reachable(_gc_t* gc, _ht_node_t* reachable) {
         }
 }
 
+// The next collection that a push starts waits for as many candidates as
+// half the records this one found reachable: the marking it repeats is then
+// paid for by the registrations it waits for, and a program that builds a
+// large structure costs time in proportion to its size.
+static void _schedule_next(lm_interpreter_t* root, _ht_node_t* reachable) {
+    unsigned half = _ht_count(reachable) / 2;
+    root->gc_due_count = half > (unsigned)_GC_LEAST_DUE ? half : (unsigned)_GC_LEAST_DUE;
+}
+
+// What a collection leaves behind is only what the program holds: the
+// tables give their buckets back, so MEM falls by what the collection
+// freed, the first collection as much as any other.
+static void _give_back_bookkeeping(_gc_t* gc) {
+    _ht_release_buckets(gc->table);
+    _ht_release_buckets(gc->recursive_table);
+    _ht_release_buckets(gc->collected_table);
+}
+
 void _gc_collect_garbage(lm_interpreter_t* s, int mode) {
     lm_interpreter_t* root = _root_interpreter(s);
     _gc_t* gc = &root->gc;
@@ -348,7 +374,7 @@ void _gc_collect_garbage(lm_interpreter_t* s, int mode) {
     // The tables are emptied, pruned and exchanged below.
     gc->known_candidate = nullptr;
     lmp_on_prepare_gc(root, gc);
-    _ht_node_t* reachable = _ht_create(_HT_BUCKETS, _ht_cmp_ref, _ht_hash_ref, _do_nothing_on_object);
+    _ht_node_t* reachable = _gc_create_table();
     if (mode != -1) gc->valid_table = reachable;
     _marking_t marking = {root, reachable, _ls_create()};
     _marking_t* outer = _current_marking;
@@ -368,8 +394,15 @@ void _gc_collect_garbage(lm_interpreter_t* s, int mode) {
     lmp_on_post_gc(root, gc);
     _ht_clear(gc->collected_table);
     gc->valid_table = nullptr;
+    _schedule_next(root, reachable);
     _ht_destroy(reachable);
+    _give_back_bookkeeping(gc);
     gc->collecting = 0;
+}
+
+void _gc_collect_when_due(lm_interpreter_t* s) {
+    lm_interpreter_t* root = _root_interpreter(s);
+    if (root->gc.table && root->gc.table->count >= root->gc_due_count) _gc_collect_garbage(root, 1);
 }
 
 // Set-aside values.

@@ -101,9 +101,9 @@ static void _put_bools(_running_context_t* scope) {
 }
 
 static void _create_gc_tables(_gc_t* gc) {
-    gc->table = _ht_create(_HT_BUCKETS, _ht_cmp_ref, _ht_hash_ref, _do_nothing_on_object);
-    gc->recursive_table = _ht_create(_HT_BUCKETS, _ht_cmp_ref, _ht_hash_ref, _do_nothing_on_object);
-    gc->collected_table = _ht_create(_HT_BUCKETS, _ht_cmp_ref, _ht_hash_ref, _do_nothing_on_object);
+    gc->table = _gc_create_table();
+    gc->recursive_table = _gc_create_table();
+    gc->collected_table = _gc_create_table();
     gc->valid_table = nullptr;
     gc->roots = _ls_create();
     gc->saved_var_args = _ls_create();
@@ -145,6 +145,7 @@ int lm_open(lm_interpreter_t** s) {
     in->using_modules = _ls_create();
     in->parsing_context = _reset_parsing_context(nullptr);
     _create_gc_tables(&in->gc);
+    in->gc_due_count = _GC_LEAST_DUE;
     in->running_context = _create_running_context(true);
     in->running_context->meta = _SCOPE_ROOT;
     in->running_context->reached_unlinked = true;

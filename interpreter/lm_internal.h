@@ -1106,11 +1106,18 @@ inline bool _gc_stays_candidate(const _ref_t* ref, const void* record, const _gc
     return ref == gc->known_candidate && record == gc->known_candidate_record && *ref->count >= 2;
 }
 void _gc_note_released(_ref_t* ref, _gc_t* gc);
+// The fewest candidates that make a push start a collection.
+enum { _GC_LEAST_DUE = 16 };
+// A table of records keyed by their headers, as the collector keeps them.
+_ht_node_t* _gc_create_table(void);
 // Whether counting freed the record during the collection now running.
 bool _gc_was_released(_gc_t* gc, void* record);
 int _gc_add_reachable(void* data, void* extra, void* reachable);
 void _gc_alive_marker(lm_interpreter_t* s, void* table, lm_value_t value);
 void _gc_collect_garbage(lm_interpreter_t* s, int mode);
+// A collection when the candidates have come up to the number the last
+// collection set.
+void _gc_collect_when_due(lm_interpreter_t* s);
 void _gc_hold_root(lm_interpreter_t* s, _object_t* obj);
 // A running lambda is held by its call: its body may let go of the last
 // variable that held it (f = 0 inside f). Inline, since every lambda call
@@ -1207,9 +1214,10 @@ inline bool _collection_may_run(lm_interpreter_t* s) {
     return (watch && !watch->timed_collections) || lmp_gc_now(s);
 }
 // Whether enough records are tracked for a push to start a collection.
-inline bool _collection_due(lm_interpreter_t* s) { return s->gc.table && s->gc.table->count >= 16; }
+// Past the fixed least, the collector decides (_gc_collect_when_due).
+inline bool _collection_due(lm_interpreter_t* s) { return s->gc.table && s->gc.table->count >= _GC_LEAST_DUE; }
 inline void _collect_after_push(lm_interpreter_t* s) {
-    if (_collection_may_run(s) && _collection_due(s)) _gc_collect_garbage(s, 1);
+    if (_collection_may_run(s) && _collection_due(s)) _gc_collect_when_due(s);
 }
 // Whether a push now leaves the collector alone, told with nothing asked:
 // the watch answers for an untimed record and too few records are tracked.

@@ -310,6 +310,77 @@ void _clear_intermediate_value_everywhere(lm_interpreter_t* s, void* record) {
         _clear_chain_values(((lm_interpreter_t*)node->data)->running_context, record);
 }
 
+// Records whose last holder went while another record was being freed. A
+// release frees what the record holds, which may free what that holds in
+// turn: done by nested calls, a chain of records as long as a program cares
+// to build would take a native frame per link and overflow the stack (a
+// fiber's is 1 MiB). So only the outermost release frees records; one found
+// meanwhile waits here, and every record is its own header, so the header
+// is all that waits. The first few wait in place, so releasing a record
+// that holds a few others allocates nothing.
+enum { _RELEASE_LOCAL_SLOTS = 64 };
+
+typedef struct _release_queue_t {
+    bool draining;
+    unsigned count;
+    unsigned capacity;
+    _ref_t** spilled;
+    _ref_t* local[_RELEASE_LOCAL_SLOTS];
+} _release_queue_t;
+
+static thread_local _release_queue_t _releasing;
+
+static _ref_t** _release_slots(_release_queue_t* q) { return q->spilled ? q->spilled : q->local; }
+
+static bool _queue_release(_release_queue_t* q, _ref_t* ref) {
+    unsigned capacity = q->spilled ? q->capacity : (unsigned)_RELEASE_LOCAL_SLOTS;
+    if (q->count == capacity) {
+        _ref_t** grown = (_ref_t**)lm_malloc(sizeof(_ref_t*) * capacity * 2);
+        if (!grown) return false;
+        memcpy(grown, _release_slots(q), sizeof(_ref_t*) * q->count);
+        lm_free(q->spilled);
+        q->spilled = grown;
+        q->capacity = capacity * 2;
+    }
+    _release_slots(q)[q->count++] = ref;
+    return true;
+}
+
+// Records freed by one release are taken in the order it let go of them,
+// as nested calls would have freed them.
+static void _reverse_slots(_ref_t** slots, unsigned from, unsigned to) {
+    while (from + 1 < to) {
+        _ref_t* swap = slots[from];
+        slots[from++] = slots[--to];
+        slots[to] = swap;
+    }
+}
+
+[[gnu::noinline]] static void _free_queued(_release_queue_t* q) {
+    while (q->count) {
+        _ref_t* ref = _release_slots(q)[--q->count];
+        unsigned mark = q->count;
+        if (ref->on_unref) ref->on_unref(ref, ref);
+        _reverse_slots(_release_slots(q), mark, q->count);
+    }
+    lm_free(q->spilled);
+    q->spilled = nullptr;
+}
+
+// When the queue cannot grow, the record is freed by a nested call after
+// all.
+static void _free_released(_ref_t* ref) {
+    _release_queue_t* q = &_releasing;
+    if (q->draining) {
+        if (!_queue_release(q, ref)) ref->on_unref(ref, ref);
+        return;
+    }
+    q->draining = true;
+    ref->on_unref(ref, ref);
+    if (q->count) _free_queued(q);
+    q->draining = false;
+}
+
 int _unref(_ref_t* ref, void* record) {
     unsigned old = *ref->count;
     *ref->count = old - 1;
@@ -323,7 +394,7 @@ int _unref(_ref_t* ref, void* record) {
         }
     }
     // Every record's release does nothing while others hold it.
-    if (released && ref->on_unref) ref->on_unref(ref, record);
+    if (released && ref->on_unref) _free_released(ref);
     return released ? 1 : 0;
 }
 

@@ -134,9 +134,15 @@ void CoContext::run() {
     bool wasFinished = finished;
     if (abortRequested && !finished) finished = true;
     lastTick = now_ms();
-    dispatcher->current = this;
+    CoDispatcher* d = dispatcher;
+    d->current = this;
     started = true;
     fiber_switch_to(fiber);
+    // The fiber that made this call may come back only after the record
+    // was torn down (a coroutine that yielded to its resumer, unwound when
+    // the program ends after the resumer went): the record is not touched
+    // then.
+    if (!d->liveSet.count(this)) return;
     if (!wasFinished && finished) finishBookkeeping();
 }
 
@@ -166,13 +172,15 @@ void CoContext::abort() {
         finishUnstarted();
 }
 
-// Resumes a coroutine that is suspended mid-routine so that its pending
-// YIELD ends the routine and its stack unwinds: a fiber destroyed with live
-// frames would leak everything they hold.
+// Resumes a coroutine that is suspended mid-routine until its routine has
+// ended and its stack unwound: a fiber destroyed with live frames would leak
+// everything they hold. One resume is not always enough: a coroutine that
+// stopped in an error, or inside another that it iterates, goes on to its
+// next YIELD, which hands back before it answers that the routine ends.
 void CoContext::unwind() {
     resumer = nullptr;
     abortRequested = true;
-    run();
+    while (fiber && !ended && dispatcher->mainRuns()) run();
 }
 
 void CoContext::loseRoutine() {
@@ -400,6 +408,11 @@ void co_dispatch_pending(CoDispatcher* d, bool force) {
 
 void co_dispatch_to_main(CoDispatcher* d) {
     if (!d || d->mainRuns()) return;
+    // An aborted coroutine is never resumed again: left suspended where it
+    // failed, its fiber would be destroyed with live frames and what they
+    // hold would leak. Its error ends its routine instead, whatever error
+    // the program has pending.
+    if (d->current && d->current->abortRequested) return;
     d->switchToMain();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lm_api.h"
+#include "quiet_io.h"
 
 namespace {
 
@@ -15,17 +16,6 @@ int bounded_steps(lm_interpreter_t* s, void** l, const char* file, int pos, unsi
     return --steps_left > 0 ? 0 : 4;
 }
 
-int silent_printer(const char* format, ...) {
-    (void)format;
-    return 0;
-}
-
-int empty_input(const char* prompt, char* buffer, int size) {
-    (void)prompt;
-    if (size > 0) buffer[0] = '\0';
-    return 0;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -34,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     lm_interpreter_t* s = nullptr;
     lm_open(&s);
-    lm_set_printer(s, silent_printer);
-    lm_set_inputer(s, empty_input);
+    lm_set_printer(s, fuzz_silent_printer);
+    lm_set_inputer(s, fuzz_empty_input);
     lm_debug_set_stepped_handler(s, bounded_steps);
     steps_left = 2000;
     if (lm_load_string(s, text.c_str(), true) == 0) lm_run(s, true);

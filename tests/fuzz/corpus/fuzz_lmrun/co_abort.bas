@@ -1,0 +1,29 @@
+' ABORT ends a suspended coroutine at its pending YIELD; a coroutine that
+' never ran is finished without running any of its body, and leaves the
+' run queue. Coroutines still queued or suspended when the program ends are
+' aborted then, and nothing of theirs leaks.
+DEF talker(name)
+  PRINT name, " runs";
+  YIELD 1
+  PRINT name, " after its yield";
+ENDDEF
+DEF forever()
+  WHILE 1
+    YIELD
+  WEND
+ENDDEF
+s = COROUTINE(CALL(talker), "suspended")
+PRINT MOVE_NEXT(s);
+ABORT(s)
+PRINT "aborted: ", MOVE_NEXT(s);
+q = COROUTINE(CALL(talker), "queued")
+START(q)
+ABORT(q)
+t = ticks()
+WHILE ticks() - t < 100
+WEND
+PRINT "queued one finished: ", MOVE_NEXT(q);
+loop = COROUTINE(CALL(forever), LIST(1, 2))
+START(loop)
+half = COROUTINE(CALL(talker), "half")
+PRINT MOVE_NEXT(half);

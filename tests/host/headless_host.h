@@ -1,0 +1,35 @@
+#pragma once
+// The headless host: opens an interpreter the way the player does (every
+// script library, the coroutine dispatcher, the work queue, the memory
+// block), runs a program in it and reports errors as the player does. lmrun
+// runs files through it and the fuzz target that runs its input the way
+// lmrun does comes through here too, so the two never differ.
+#include "lm_api.h"
+#include "lmp_interpreter.h"
+
+// The process-wide services, before the first interpreter is opened and
+// after the last is closed.
+void headless_open_process(void);
+void headless_close_process(void);
+
+// An interpreter with every library and service attached; first for the
+// process's first interpreter. Scripts print to standard output. With a
+// disk folder, script paths resolve against it and persisted values go
+// beside its settings, as in the player; without one, paths stay as written
+// and persisted values go into the working directory.
+LMPInterpreter* headless_open(bool first, const char* disk = nullptr);
+// Runs the loaded program, then, as the player does after a run, saves the
+// persisted values, clears the DATA sequence and aborts the coroutines it
+// left behind.
+void headless_run(LMPInterpreter* p);
+// Detaches the services and closes the interpreter.
+void headless_close(LMPInterpreter*& p);
+
+// Whether any interpreter reported an error since the process started.
+bool headless_error_reported(void);
+
+// The host's stepping callback: a dispatch pass and one finished background
+// task when either is pending. A host that installs a stepping handler of
+// its own calls it from there.
+int headless_on_stepped(lm_interpreter_t* s, void** l, const char* file, int pos, unsigned short row,
+                        unsigned short col);
