@@ -50,9 +50,10 @@ def main():
     lmrun, root = os.path.abspath(sys.argv[1]), sys.argv[2]
     scripts = sorted(os.path.join(d, f) for d, _, files in os.walk(root) for f in files if f.endswith(".bas"))
     failed = 0
-    # Each case is a process of its own, so they run side by side, one per
-    # core this process may use; reports still come in the scripts' order.
-    with ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0))) as pool:
+    # Each case is a process of its own, so they run side by side, on half
+    # the cores this process may use (ctest runs the two golden suites and
+    # the unit tests beside them); reports still come in the scripts' order.
+    with ThreadPoolExecutor(max_workers=max(1, len(os.sched_getaffinity(0)) // 2)) as pool:
         results = list(pool.map(lambda script: run_case(lmrun, script), scripts))
     for script, problems in zip(scripts, results):
         if problems:
