@@ -82,6 +82,10 @@ bool DriverSdlLife::powerOn(DriverSdl* d, bool threaded) {
     int height = configured ? config.height : DRIVER_WINDOW_HEIGHT;
     int monitor = monitorIndex(d);
     SDL_SetHintWithPriority("SDL_RENDER_BATCHING", "0", SDL_HINT_OVERRIDE);
+    // The software renderer must present through the window system itself:
+    // a framebuffer kept as an OpenGL texture would bring a second context
+    // onto the window, current behind the driver's back.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     setGlAttributes(d->effects_);
     Uint32 flags = SDL_WINDOW_OPENGL | (config.borderless ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE);
     d->window_ = SDL_CreateWindow(orvane_window_title().c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(monitor),

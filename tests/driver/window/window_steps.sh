@@ -21,7 +21,7 @@ LD_PRELOAD="${STANDIN_PRELOAD:-}" "$standin" "$work/boot.done" > "$work/out.txt"
 pid=$!
 expect_screen splash
 grep -q "^With OpenGL: [0-9]*\.[0-9]*\.$" "$work/out.txt" || fail "no OpenGL version line"
-sleep 1; touch "$work/boot.done"
+touch "$work/boot.done"
 expect_screen surface
 
 window=$(xdotool search --sync --pid "$pid" | head -n 1)
