@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "lmp_interpreter.h"
@@ -42,11 +43,12 @@ void driver_sdl_destroy(Driver* driver) {
     lmp_delete(sdl);
 }
 
-bool driver_sdl_open() {
-    if (SDL_Init(SDL_INIT_EVERYTHING) == 0) return true;
+// Nothing of the player can run without SDL, so a failure ends start-up.
+void driver_sdl_open() {
+    if (SDL_Init(SDL_INIT_EVERYTHING) == 0) return;
     std::string text = std::string("Error: ") + SDL_GetError();
     platform_msgbox(text.c_str(), "Driver");
-    return false;
+    exit(1);
 }
 
 void driver_sdl_close() { SDL_Quit(); }

@@ -305,9 +305,9 @@ private:
     std::atomic<int> tilesCount_{0};
 };
 
-// SDL for the whole process: all subsystems. A failure is shown and
-// reported (false); the caller decides whether to go on.
-bool driver_sdl_open();
+// SDL for the whole process: all subsystems. A failure is shown and ends
+// the process with status 1.
+void driver_sdl_open();
 void driver_sdl_close();
 
 // Allocates and constructs the driver, adds it to the registry (as the main
@@ -318,9 +318,9 @@ Driver* driver_sdl_create(bool threaded, bool main, void** thread, DriverInterpr
 // function for the SDL type.
 void driver_sdl_destroy(Driver* driver);
 
-// The life-cycle stages. Power on answers false, after saying why on
-// standard error, when the window, renderer or GL context cannot be made.
-bool driver_sdl_power_on(Driver* driver, bool threaded);
+// The life-cycle stages. When the window, the renderer or the GL context
+// cannot be made, power on shows why and ends the process with status 1.
+void driver_sdl_power_on(Driver* driver, bool threaded);
 void driver_sdl_splash(Driver* driver);
 // Frames until the window closes or the driver quits; answers 1.
 int driver_sdl_step(Driver* driver);

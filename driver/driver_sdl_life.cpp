@@ -18,14 +18,14 @@
 
 class DriverSdlLife {
 public:
-    static bool powerOn(DriverSdl* d, bool threaded);
+    static void powerOn(DriverSdl* d, bool threaded);
     static void splash(DriverSdl* d);
     static int step(DriverSdl* d);
     static void terminate(DriverSdl* d);
     static void powerOff(DriverSdl* d, bool threaded);
 
 private:
-    static bool fail(DriverSdl* d, bool threaded, const std::string& text);
+    [[noreturn]] static void fail(DriverSdl* d, bool threaded, const std::string& text);
     static void setGlAttributes(const Effects* effects);
     static int monitorIndex(const DriverSdl* d);
     static void showLogo(DriverSdl* d, const unsigned char* bytes, unsigned size);
@@ -64,17 +64,17 @@ int DriverSdlLife::monitorIndex(const DriverSdl* d) {
 
 // A window, renderer or context that cannot be made ends start-up: going on
 // would hand null handles to everything after.
-bool DriverSdlLife::fail(DriverSdl* d, bool threaded, const std::string& text) {
+void DriverSdlLife::fail(DriverSdl* d, bool threaded, const std::string& text) {
     platform_msgbox(text.c_str(), "Driver");
     releaseGraphics(d, threaded);
     exit(1);
 }
 
-bool DriverSdlLife::powerOn(DriverSdl* d, bool threaded) {
+void DriverSdlLife::powerOn(DriverSdl* d, bool threaded) {
     platform_set_thread_name(threaded ? "+DRIVER" : "-DRIVER");
     lmp_srand();
     d->effects_ = shader_open();
-    if (!d->effects_) return fail(d, threaded, "Cannot allocate the graphics settings.");
+    if (!d->effects_) fail(d, threaded, "Cannot allocate the graphics settings.");
     shader_load(d->effects_, "effects.json");
     const DriverConfig& config = d->config_;
     bool configured = config.width >= DRIVER_WINDOW_WIDTH && config.height >= DRIVER_WINDOW_HEIGHT;
@@ -90,18 +90,18 @@ bool DriverSdlLife::powerOn(DriverSdl* d, bool threaded) {
     Uint32 flags = SDL_WINDOW_OPENGL | (config.borderless ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE);
     d->window_ = SDL_CreateWindow(orvane_window_title().c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(monitor),
                                   SDL_WINDOWPOS_CENTERED_DISPLAY(monitor), width, height, flags);
-    if (!d->window_) return fail(d, threaded, std::string("Cannot create the window: ") + SDL_GetError() + ".");
+    if (!d->window_) fail(d, threaded, std::string("Cannot create the window: ") + SDL_GetError() + ".");
     SDL_SetWindowMinimumSize(d->window_, DRIVER_WINDOW_WIDTH, DRIVER_WINDOW_HEIGHT);
     d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!d->renderer_) return fail(d, threaded, std::string("Cannot create the renderer: ") + SDL_GetError() + ".");
+    if (!d->renderer_) fail(d, threaded, std::string("Cannot create the renderer: ") + SDL_GetError() + ".");
     void* current = SDL_GL_GetCurrentContext();
     setGlAttributes(d->effects_);
     d->context_ = ImGui_SdlGL_CreateContext(d->window_);
     if (!d->context_ && d->effects_->fixedPipeline())
-        return fail(d, threaded, std::string("Cannot create the OpenGL context: ") + SDL_GetError() + ".");
+        fail(d, threaded, std::string("Cannot create the OpenGL context: ") + SDL_GetError() + ".");
     ImGui_SdlGL_Init();
     SDL_GL_MakeCurrent(d->window_, d->context_);
-    if (!ImGui_SdlGL_CheckCapability(d, d->effects_, d->context_)) return fail(d, threaded, ADVANCED_EFFECTS_FAILED);
+    if (!ImGui_SdlGL_CheckCapability(d, d->effects_, d->context_)) fail(d, threaded, ADVANCED_EFFECTS_FAILED);
     d->target_ = current ? current : d->context_;
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         SDL_Joystick* joystick = SDL_JoystickOpen(i);
@@ -111,7 +111,6 @@ bool DriverSdlLife::powerOn(DriverSdl* d, bool threaded) {
         d->joystickNames_.push_back(name ? name : "");
     }
     if (DriverManager* manager = DriverManager::instance()) manager->driving().notify();
-    return true;
 }
 
 // The boot logo on a render target of its own size, kept while it is shown.
@@ -316,8 +315,8 @@ void DriverSdlLife::powerOff(DriverSdl* d, bool threaded) {
     if (manager && threaded) manager->driving().notify();
 }
 
-bool driver_sdl_power_on(Driver* driver, bool threaded) {
-    return DriverSdlLife::powerOn(static_cast<DriverSdl*>(driver), threaded);
+void driver_sdl_power_on(Driver* driver, bool threaded) {
+    DriverSdlLife::powerOn(static_cast<DriverSdl*>(driver), threaded);
 }
 
 void driver_sdl_splash(Driver* driver) { DriverSdlLife::splash(static_cast<DriverSdl*>(driver)); }

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     const char* marker = argc > 1 ? argv[1] : "boot.done";
     lmp_init();
     driver_open(nullptr);
-    if (!driver_sdl_open()) return 1;
+    driver_sdl_open();
     DriverConfig config;
     Driver* driver = driver_sdl_create(false, true, nullptr, nullptr, nullptr, &config);
     std::vector<std::string> log;
