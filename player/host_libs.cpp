@@ -1,6 +1,7 @@
 #include "host_libs.h"
 
 #include "common.h"
+#include "file.h"
 #include "lib_bytes.h"
 #include "lib_co.h"
 #include "lib_complex.h"
@@ -9,7 +10,9 @@
 #include "lib_encoding.h"
 #include "lib_event.h"
 #include "lib_exception.h"
+#include "lib_file.h"
 #include "lib_gpio.h"
+#include "lib_io.h"
 #include "lib_memory.h"
 #include "lib_messaging.h"
 #include "lib_neural_network.h"
@@ -19,9 +22,15 @@
 #include "lib_utility.h"
 #include "lib_work_queue.h"
 
-void host_libs_open(void) { common_open(); }
+void host_libs_open(void) {
+    common_open();
+    file_open();
+}
 
-void host_libs_close(void) { common_close(); }
+void host_libs_close(void) {
+    file_close();
+    common_close();
+}
 
 // The host's registration order, so that a name two libraries register fails
 // the same way in every host. Libraries of subsystems not built yet take
@@ -36,7 +45,9 @@ void host_libs_use(LMPInterpreter* p, bool first) {
     use_lib_encoding(p, first);
     use_lib_event(p, first);
     use_lib_exception(p, first);
+    use_lib_file(p, first);
     use_lib_gpio(p, first);
+    use_lib_io(p, first);
     use_lib_memory(p, first);
     use_lib_messaging(p, first);
     use_lib_neural_network(p, first);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "encoding.h"
+#include "wildcard.h"
 
 const std::locale& patch_locale() {
     static const std::locale classic = std::locale::classic();
@@ -290,42 +291,7 @@ bool text_ends_with(const char* text, const char* suffix, bool ignoreCase) {
     return affix_matches(text, suffix, true, ignoreCase);
 }
 
-// The pattern read as a small automaton: state j means "pattern[0, j) has
-// matched so far". `*` and `?` may match nothing, so a state reaching one of
-// them also reaches the state after it; then each text byte moves every live
-// state at once. One row of states replaces the recursive search's
-// backtracking, so long texts and star-heavy patterns cost no more than
-// text length times pattern length.
-bool text_match_wildcard(const char* text, const char* pattern) {
-    const std::size_t m = std::strlen(pattern);
-    std::vector<char> live(m + 1, 0), next(m + 1, 0);
-    auto close = [&](std::vector<char>& states) {
-        for (std::size_t j = 0; j < m; ++j) {
-            if (states[j] && (pattern[j] == '*' || pattern[j] == '?')) states[j + 1] = 1;
-        }
-    };
-    live[0] = 1;
-    close(live);
-    for (const char* t = text; *t; ++t) {
-        std::fill(next.begin(), next.end(), 0);
-        bool any = false;
-        for (std::size_t j = 0; j < m; ++j) {
-            if (!live[j]) continue;
-            if (pattern[j] == '*') {
-                next[j] = 1;
-            } else if (pattern[j] == '?' || pattern[j] == *t) {
-                next[j + 1] = 1;
-            } else {
-                continue;
-            }
-            any = true;
-        }
-        if (!any) return false;
-        close(next);
-        live.swap(next);
-    }
-    return live[m] != 0;
-}
+bool text_match_wildcard(const char* text, const char* pattern) { return wildcard_match(text, pattern); }
 
 std::size_t text_count(const char* text, char c) {
     if (!text) return 0;

@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """Runs every golden script through lmrun and compares its standard output
-with the .out file beside it; a .in file, when present, feeds INPUT."""
+with the .out file beside it; a .in file, when present, feeds INPUT. The
+scripts of a folder holding a file named "run_with_disk" each run on a
+fresh empty disk folder of their own (lmrun --disk), where their relative
+paths land, removed afterwards."""
 import difflib
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 FIBER_LINE = re.compile(r"^(Created main fiber|.*fiber): 0x[0-9a-fA-F]+.*\n?", re.M)
 
@@ -15,8 +20,18 @@ def run_case(lmrun, script):
     stdin_path = base + ".in"
     stdin = open(stdin_path, "rb").read() if os.path.exists(stdin_path) else b""
     env = dict(os.environ, LMRUN_CHECK_LEAKS="1")
-    proc = subprocess.run([lmrun, os.path.basename(script)], input=stdin, capture_output=True,
-                          cwd=os.path.dirname(script), env=env, timeout=60)
+    command = [lmrun, os.path.basename(script)]
+    disk = None
+    if os.path.exists(os.path.join(os.path.dirname(script), "run_with_disk")):
+        disk = tempfile.mkdtemp(prefix="orvane-golden-")
+        command[1:1] = ["--disk", disk]
+    try:
+        proc = subprocess.run(command, input=stdin, capture_output=True, cwd=os.path.dirname(script), env=env,
+                              timeout=60)
+    finally:
+        if disk:
+            subprocess.run(["chmod", "-R", "u+rwx", disk])
+            shutil.rmtree(disk, ignore_errors=True)
     actual = FIBER_LINE.sub("", proc.stdout.decode("utf-8", "replace"))
     expected = open(base + ".out", encoding="utf-8").read()
     problems = []

@@ -15,6 +15,9 @@
 #include "lmp_interpreter.h"
 #include "platform.h"
 #include "host_libs.h"
+#include "file.h"
+#include "player_paths.h"
+#include "encoding.h"
 #include "lib_co.h"
 #include "lib_work_queue.h"
 
@@ -148,12 +151,19 @@ void give_memory_block(LMPInterpreter* p) {
     if (block && main_driver) main_driver->allocate(block);
 }
 
-int run_file(const char* path) {
+// With a disk folder, script paths resolve against it as in the player;
+// without one they stay as written, relative to the working directory.
+int run_file(const char* path, const char* disk) {
     LMPInterpreter* p = nullptr;
     if (lmp_open(&p) != LM_FUNC_OK) return 1;
     lm_set_error_handler(lmp_get_interpreter(p), report_error);
     lmp_set_printer(p, print_to_stdout);
     host_libs_use(p, true);
+    FilePather pather;
+    if (disk) {
+        pather = player_file_pather(Encoding::fromOs(platform_absolute_of(Encoding::toOs(disk)).c_str()).c_str());
+        lmp_set_file_pather(p, &pather);
+    }
     HostServices host;
     attach_services(p, &host);
     give_memory_block(p);
@@ -165,6 +175,7 @@ int run_file(const char* path) {
     }
     memory_detach(p);
     detach_services(p, &host);
+    lmp_set_file_pather(p, nullptr);
     lmp_close(&p);
     return error_reported ? 1 : 0;
 }
@@ -173,8 +184,14 @@ int run_file(const char* path) {
 
 int main(int argc, char** argv) {
     setlocale(LC_ALL, "C");
+    const char* disk = nullptr;
+    if (argc == 4 && strcmp(argv[1], "--disk") == 0) {
+        disk = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 2) {
-        fprintf(stderr, "Usage: lmrun FILE.bas.\n");
+        fprintf(stderr, "Usage: lmrun [--disk DIR] FILE.bas.\n");
         return 2;
     }
     if (!readable(argv[1])) {
@@ -185,9 +202,11 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     platform_bin_path = std::filesystem::canonical("/proc/self/exe", ignored).string();
     lmp_init();
+    // As the host does at start-up: settings come from "config.json".
+    file_set_config_getter(player_read_config);
     host_libs_open();
     DriverManager::open();
-    int status = run_file(argv[1]);
+    int status = run_file(argv[1], disk);
     DriverManager::close();
     host_libs_close();
     lmp_clear_error_message();

@@ -1,0 +1,109 @@
+#include "player_paths.h"
+
+#include <rapidjson/document.h>
+
+#include <mutex>
+
+#include "encoding.h"
+#include "file_info.h"
+#include "path.h"
+#include "platform.h"
+
+namespace {
+
+std::mutex player_persist_lock;
+std::string persist_file_path_cache;
+
+constexpr std::size_t PERSIST_PATH_CAPACITY = 4095;
+
+// The string under key in the JSON object of text; nothing for any other
+// text, root or member.
+bool string_member(const std::string& text, const char* key, std::string& value) {
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    if (document.HasParseError() || !document.IsObject()) return false;
+    auto member = document.FindMember(key);
+    if (member == document.MemberEnd() || !member->value.IsString()) return false;
+    value.assign(member->value.GetString(), member->value.GetStringLength());
+    return true;
+}
+
+std::string configured(const char* key, const char* fallback) {
+    std::string value;
+    return file_get_config(key, value) ? value : fallback;
+}
+
+// The disk's title from its "info.json"; "NO DISK" when the folder is
+// missing or empty, "..." for a disk that names no title.
+std::string disk_title(const std::string& disk_folder) {
+    DirectoryInfo* folder = directory_info_create(disk_folder.c_str());
+    bool present = folder && folder->exists() && !folder->blank();
+    if (folder) directory_info_destroy(folder);
+    if (!present) return "NO DISK";
+    std::string text, title;
+    std::string info = Path::combine(Path::combine(disk_folder.c_str(), "content").c_str(), "info.json");
+    if (file_read_all(info.c_str(), text) && string_member(text, "title", title) &&
+        !title.empty())
+        return title;
+    return "...";
+}
+
+// A title is one folder name inside the persist folder: separators and the
+// names "." and ".." would lead elsewhere.
+std::string as_folder_name(std::string title) {
+    for (char& c : title) {
+        if (c == '/' || c == '\\') c = '_';
+    }
+    if (title == "." || title == "..") title = "_";
+    return title;
+}
+
+void ensure_folder(const std::string& path) {
+    DirectoryInfo* folder = directory_info_create(path.c_str());
+    if (!folder) return;
+    if (!folder->exists()) folder->create();
+    directory_info_destroy(folder);
+}
+
+std::string compute_persist_file_path() {
+    std::string persist_folder = configured("player_persist_dir", "VOREZED");
+    std::string program_folder = configured("player_program_dir", "disk");
+    std::string here = Encoding::fromOs(platform_get_current_directory().c_str());
+    std::string disk_folder = Path::combine(here.c_str(), program_folder.c_str());
+    std::string base = Path::combine(Path::documentPath().c_str(), persist_folder.c_str());
+    std::string folder = Path::combine(base.c_str(), as_folder_name(disk_title(disk_folder)).c_str());
+    ensure_folder(base);
+    ensure_folder(folder);
+    std::string file = Path::combine(folder.c_str(), "persistence_player.json");
+    if (file.size() > PERSIST_PATH_CAPACITY) file.resize(PERSIST_PATH_CAPACITY);
+    return file;
+}
+
+}  // namespace
+
+FilePather player_file_pather(const char* root) {
+    return [root = std::string(root ? root : "")](const char* file) -> std::string {
+        if (!file || !*file) return root;
+        std::string os_form = Encoding::toOs(file);
+        if (platform_absolute_of(os_form).size() == os_form.size()) return file;
+        return Path::combine(root.c_str(), file);
+    };
+}
+
+std::string orvane_persist_file_path() {
+    std::lock_guard<std::mutex> hold(player_persist_lock);
+    if (persist_file_path_cache.empty()) persist_file_path_cache = compute_persist_file_path();
+    return persist_file_path_cache;
+}
+
+bool player_read_config(const std::string& key, std::string& value) {
+    File* file = file_create();
+    if (!file) return false;
+    std::string text;
+    if (file->open("config.json", "rb", nullptr)) {
+        text.resize(static_cast<std::size_t>(file->length()));
+        text.resize(file->read(text.data(), text.size()));
+    }
+    file_destroy(file);
+    return !text.empty() && string_member(text, key.c_str(), value);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Where the player finds a script's files and keeps a disk's settings.
+#include <string>
+
+#include "file.h"
+
+// The mapper the player attaches to its interpreter (lmp_set_file_pather)
+// on the disk folder `root`: a null or empty path answers root itself, an
+// absolute path comes back unchanged, and a relative one is joined onto root
+// (Path::combine). The mapper keeps its own copy of root.
+FilePather player_file_pather(const char* root);
+
+// The full path of the current disk's "persistence_player.json", in the
+// folder named by the disk's title under the documents folder's persist
+// folder ("player_persist_dir", default "VOREZED"), both made when missing.
+// Computed once per process; safe from any thread.
+std::string orvane_persist_file_path();
+
+// The host's configuration getter over "config.json" in the working
+// directory, read anew on each call: the string value of the key; false
+// when the file does not open or is empty, is not a JSON object, or has no
+// string under the key.
+bool player_read_config(const std::string& key, std::string& value);

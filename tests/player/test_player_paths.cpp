@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "auto_release.h"
+#include "file_info.h"
+#include "lmp_interpreter.h"
+#include "platform.h"
+#include "platform_fixture.h"
+#include "player_paths.h"
+
+namespace {
+
+class PlayerPaths : public PlatformTest {
+protected:
+    static void SetUpTestSuite() { lmp_init(); }
+    static void TearDownTestSuite() { lmp_dispose(); }
+
+    void SetUp() override {
+        PlatformTest::SetUp();
+        here = platform_get_current_directory();
+        platform_set_current_directory(root.c_str());
+    }
+    void TearDown() override {
+        platform_set_current_directory(here.c_str());
+        file_set_config_getter(nullptr);
+        PlatformTest::TearDown();
+    }
+
+    std::string here;
+};
+
+}  // namespace
+
+TEST_F(PlayerPaths, ThePatherJoinsRelativePathsOntoTheDiskFolder) {
+    FilePather pather = player_file_pather("/games/disk");
+    const std::pair<const char*, const char*> cases[] = {
+        {"data.txt", "/games/disk/data.txt"},
+        {"content/main.palette", "/games/disk/content/main.palette"},
+        {"/etc/hostname", "/etc/hostname"},
+        {"", "/games/disk"},
+        {"../up", "/games/disk/../up"},
+    };
+    for (const auto& [given, expected] : cases) EXPECT_EQ(pather(given), expected) << given;
+    EXPECT_EQ(pather(nullptr), "/games/disk");
+    EXPECT_EQ(player_file_pather("disk/")("a"), "disk/a");
+}
+
+TEST_F(PlayerPaths, TheConfigurationGetterAnswersStringValuesOnly) {
+    std::string value = "kept";
+    EXPECT_FALSE(player_read_config("player_program_dir", value));
+    const std::pair<const char*, bool> cases[] = {
+        {R"({"player_program_dir": "games"})", true},
+        {R"({"player_program_dir": 3})", false},
+        {R"(["player_program_dir"])", false},
+        {R"({"other": "x"})", false},
+        {"{not json", false},
+        {"", false},
+    };
+    for (const auto& [text, found] : cases) {
+        write(root + "/config.json", text);
+        value = "kept";
+        EXPECT_EQ(player_read_config("player_program_dir", value), found) << text;
+        EXPECT_EQ(value, found ? "games" : "kept") << text;
+    }
+}
+
+TEST_F(PlayerPaths, TheSettingsFileLivesUnderTheDocumentsInTheDisksTitleFolder) {
+    write(root + "/config.json", R"({"player_persist_dir": "SAVES", "player_program_dir": "game"})");
+    write(root + "/game/content/info.json", R"({"title": "My/Game"})");
+    file_set_config_getter(player_read_config);
+    std::string expected = home + "SAVES/My_Game/persistence_player.json";
+    EXPECT_EQ(orvane_persist_file_path(), expected);
+    EXPECT_TRUE(std::filesystem::is_directory(home + "SAVES/My_Game"));
+    // Computed once: a later change of disk does not move it.
+    write(root + "/game/content/info.json", R"({"title": "Other"})");
+    EXPECT_EQ(orvane_persist_file_path(), expected);
+}
+
+TEST_F(PlayerPaths, TheScopeGuardDestroysWhatItHolds) {
+    FileInfo* seen = nullptr;
+    {
+        LMPAutoRelease<FileInfo> guard([] { return file_info_create("a/b.txt"); }, file_info_destroy, &seen);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(guard->parentPath(), "a/");
+    }
+    int destroyed = 0;
+    {
+        LMPAutoRelease<FileInfos> guard(file_infos_create(), [&](FileInfos* f) {
+            ++destroyed;
+            file_infos_destroy(f);
+        });
+        EXPECT_TRUE(static_cast<bool>(guard));
+    }
+    EXPECT_EQ(destroyed, 1);
+}

@@ -1,0 +1,2 @@
+f = file()
+PRINT OPEN(f, "", 1);

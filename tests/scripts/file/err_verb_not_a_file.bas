@@ -1,0 +1,1 @@
+PRINT READ_U8(file_info("x"));

@@ -1,0 +1,1 @@
+COPY_TO(file_info("x"), 5)

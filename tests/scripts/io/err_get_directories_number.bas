@@ -1,0 +1,1 @@
+PRINT get_directories(5);

@@ -1,0 +1,1 @@
+PRINT get_files(file_info("x"));

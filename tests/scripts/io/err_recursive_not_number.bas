@@ -1,0 +1,1 @@
+PRINT get_files(directory_info("x"), "*", "yes");
