@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# ./test.sh  installs what is missing, builds Release (the host benchmarks
-# use) and runs the golden scripts on it, builds AddressSanitizer + UBSan and
+# ./test.sh  installs what is missing, builds Release (without the profile
+# training ./run.sh does) and runs the golden scripts on it, builds AddressSanitizer + UBSan and
 # runs every ctest test there, then builds the libFuzzer targets with clang
 # and runs each for a few seconds.
 set -euo pipefail
@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 scripts/deps.sh </dev/null
-scripts/build.sh release
+# The profile training only makes the host faster, which no test needs.
+ORVANE_PGO=0 scripts/build.sh release
 # Timing shows differently in an optimised build; what scripts print must not.
 python3 tests/run_golden.py build/bin/lmrun tests/scripts </dev/null
 scripts/build.sh asan

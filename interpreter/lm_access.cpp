@@ -39,6 +39,15 @@ int lm_get_value_by_name(lm_interpreter_t* s, void** l, const char* name, lm_val
     return LM_FUNC_OK;
 }
 
+int lm_get_global_value_by_name(lm_interpreter_t* s, const char* name, lm_value_t* out) {
+    if (!s || !name || !out) return LM_FUNC_ERR;
+    _set_nil(out);
+    _running_context_t* global = _get_root_scope(s->running_context);
+    _ls_node_t* hit = global && global->var_dict ? _ht_find(global->var_dict, (void*)name) : nullptr;
+    if (hit) _internal_object_to_public_value((_object_t*)hit->data, out);
+    return LM_FUNC_OK;
+}
+
 int lm_add_var(lm_interpreter_t* s, void** l, const char* name, lm_value_t val, bool force) {
     if (!s || !name) return LM_FUNC_ERR;
     _ht_node_t* table = s->running_context->var_dict;

@@ -257,6 +257,9 @@ void lmm_force_gc_ref(lm_interpreter_t* s, lm_value_t value);
 // its value carries to whatever stores it. A fresh record from lm_init_array
 // or lm_init_coll has no holder yet: pushing it adds the first.
 int lm_get_value_by_name(lm_interpreter_t* s, void** l, const char* name, lm_value_t* out);
+// The program's own variable of that name, whatever routine runs: NIL (and
+// still 0) when the top level has none.
+int lm_get_global_value_by_name(lm_interpreter_t* s, const char* name, lm_value_t* out);
 int lm_add_var(lm_interpreter_t* s, void** l, const char* name, lm_value_t val, bool force);
 int lm_get_var(lm_interpreter_t* s, void** l, void** var, bool redirect);
 int lm_get_var_name(lm_interpreter_t* s, void* var, char** name);

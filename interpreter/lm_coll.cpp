@@ -310,11 +310,9 @@ static bool _pop_bare_list(lm_interpreter_t* s, void** l, lm_value_t* coll) {
     _ls_node_t* node = (_ls_node_t*)*l;
     _object_t* token = _node_object(node);
     if (!token || token->type != _KIND_VAR || _is_array_var_token(token) || s->pending_argument) return false;
-    if (!_is_separator(_node_object(node->next), ',') || s->arg_nesting >= 2) return false;
+    if (!_is_separator(_node_object(node->next), ',') || !_pop_takes_comma(s)) return false;
     if (s->eval_depth >= _MAX_EVAL_DEPTH || s->running_context->calc_depth != -1 || _native_stack_low(s))
         return false;
-    int* neg_counter = _innermost_neg_counter(s);
-    if (neg_counter && *neg_counter != 0) return false;
     _object_t* value = _follow_var(_resolve_name_token(s, token));
     if (value->type != _KIND_LIST) return false;
     _list_t* list = value->data.list;

@@ -288,7 +288,12 @@ _ls_node_t* _node_at_list(_list_t* coll, int index) {
     _ls_node_t* head = coll->list;
     int cached = coll->cached_index;
     _ls_node_t* node;
-    if (!coll->cached_node || index < cached / 2) {
+    if (!coll->cached_node) {
+        // Nothing cached (every change clears it): the nearer end, so that
+        // writing at the back of a long list stays one step.
+        node = index < coll->count / 2 ? _walk_forward(head->next, index)
+                                       : _walk_backward(head, head->prev, coll->count - 1 - index);
+    } else if (index < cached / 2) {
         node = _walk_forward(head->next, index);
     } else if (index <= cached + (coll->count - cached) / 2) {
         while (coll->cached_node && coll->cached_index != index) {

@@ -339,6 +339,22 @@ static int _index_dict(_eval_t* ev, _ls_node_t** ast, _dict_t* coll, _object_t**
     return LM_FUNC_OK;
 }
 
+// r.f(...) on a reference r: the call's value is the operand, and a bracket
+// right after the call has nothing to index.
+static int _eval_member_call(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t* resolved, _object_t** out) {
+    lm_interpreter_t* s = ev->s;
+    int result = LM_FUNC_OK;
+    if (!_try_call_func_on_usertype_ref(s, ast, c, resolved, &result))
+        return _handle_error_at_node(s, LM_INVALID_ID_USAGE, *ast, LM_FUNC_ERR);
+    if (result != LM_FUNC_OK) return _calc_failed(s, result, c);
+    *out = _take_intermediate_value(ev);
+    if (_is_func(_node_object(*ast), _core_open_bracket))
+        return _handle_error_at_node(s, LM_INVALID_ID_USAGE, *ast, LM_FUNC_ERR);
+    // Left on the call's close bracket, as indexing leaves it.
+    *ast = *ast ? (*ast)->prev : _ls_back(s->program);
+    return LM_FUNC_OK;
+}
+
 // What a resolved name yields: the object itself, or, when a bracket
 // follows, an element of what it holds or the result of calling it.
 static int _eval_resolved(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t* resolved, _object_t** out) {
@@ -358,6 +374,7 @@ static int _eval_resolved(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t
         *out = _take_intermediate_value(ev);
         return LM_FUNC_OK;
     }
+    case _KIND_USERTYPE_REF: return _eval_member_call(ev, ast, c, resolved, out);
     default: return _handle_error_at_node(s, LM_INVALID_ID_USAGE, *ast, LM_FUNC_ERR);
     }
 }

@@ -426,6 +426,13 @@ template <bool undotted>
 bool _is_member_after_bracket(_ls_node_t* at);
 // The member a dotted path names inside an instance ("X" or "X.Y"), or null.
 _object_t* _search_member_path(lm_interpreter_t* s, _class_t* cls, const char* path);
+// lm_usertype_call.cpp. r.f(...) with the position on the token r.f, which
+// names the variable r holding a user-type reference: calls the function
+// registered as F with the reference as its first argument, the function's
+// code in *result. False, with nothing done, when the token has no such
+// function or r holds no reference.
+bool _try_call_func_on_usertype_ref(lm_interpreter_t* s, _ls_node_t** l, _object_t* token, _object_t* named,
+                                    int* result);
 // What leaving a scope that is off the chain now does: a reference scope is
 // retired, and a tidied scope lets go of what its locals hold.
 void _leave_scope_record(lm_interpreter_t* s, _running_context_t* scope, bool tidy);
@@ -1247,13 +1254,24 @@ inline _object_t* _lone_number_at(lm_interpreter_t* s, _ls_node_t* at) {
     return at && _ends_after_operand(_node_object(at->next)) ? _lone_number(s, _node_object(at)) : nullptr;
 }
 
-// lm_protocol.cpp, inline for the call path. The cursor after a popped
-// value at ast: a comma that ends the value is stepped over, unless the pop
-// sits in nested argument lists or under a negation.
-inline _ls_node_t* _after_popped_value(lm_interpreter_t* s, _ls_node_t* ast) {
-    if (!_is_separator(_node_object(ast), ',') || s->arg_nesting >= 2) return ast;
+// Whether a comma after a popped value separates the arguments the pop
+// reads. Each bracket owns the commas inside it: a list opened with its own
+// bracket always takes them, wherever its call stands (after NOT, in a
+// PRINT item, in a routine called from one). A list opened without one takes
+// a comma only as the outermost such list, and never while NOT or unary
+// minus reads its one operand.
+inline bool _pop_takes_comma(lm_interpreter_t* s) {
+    if (_in_bracket_scope(s)) return true;
+    if (s->arg_nesting >= 2) return false;
     int* counter = _innermost_neg_counter(s);
-    return counter && *counter != 0 ? ast : ast->next;
+    return !counter || *counter == 0;
+}
+// lm_protocol.cpp, inline for the call path. The cursor after a popped
+// value at ast: a comma that ends the value is stepped over when it
+// separates the pop's arguments.
+inline _ls_node_t* _after_popped_value(lm_interpreter_t* s, _ls_node_t* ast) {
+    if (!_is_separator(_node_object(ast), ',')) return ast;
+    return _pop_takes_comma(s) ? ast->next : ast;
 }
 // The number a pop at *l comes to when one token makes it on its own, the
 // cursor then moved as _pop_object would move it; null, with the cursor

@@ -329,12 +329,14 @@ static _object_t* _cursor_object(void** l) { return l ? _node_object((_ls_node_t
 // Reads the one operand of NOT or unary minus: a whole bracketed expression
 // when a bracket follows (unlimited inside, so - -(1 + 2) still reads the sum),
 // else exactly one operand under an operand limit of 1. The scope's operand
-// limit is back at its old value on every path.
-static int _pop_prefix_operand(lm_interpreter_t* s, void** l, lm_value_t* val, bool negating) {
+// limit is back at its old value on every path. A comma after the operand
+// belongs to the list around the operator (f(NOT a, b)), never to the
+// operand's own read: the evaluation's counter says so while it reads.
+static int _pop_prefix_operand(lm_interpreter_t* s, void** l, lm_value_t* val) {
     _ls_node_t** ast = (_ls_node_t**)l;
     _running_context_t* scope = s->running_context;
     int saved_limit = scope->calc_depth;
-    int* counter = negating ? _innermost_neg_counter(s) : nullptr;
+    int* counter = _innermost_neg_counter(s);
     if (counter) ++*counter;
     _ls_node_t* next = *ast ? (*ast)->next : nullptr;
     int result;
@@ -360,7 +362,7 @@ static int _pop_prefix_operand(lm_interpreter_t* s, void** l, lm_value_t* val, b
 int _core_not(lm_interpreter_t* s, void** l) {
     lm_value_t arg;
     memset(&arg, 0, sizeof arg);
-    int result = _pop_prefix_operand(s, l, &arg, false);
+    int result = _pop_prefix_operand(s, l, &arg);
     if (result != LM_FUNC_OK) {
         _assign_public_value_purge(&arg, true);
         return result;
@@ -390,7 +392,7 @@ int _core_neg(lm_interpreter_t* s, void** l) {
     _object_t* token = _cursor_object(l);
     lm_value_t arg;
     memset(&arg, 0, sizeof arg);
-    int result = _pop_prefix_operand(s, l, &arg, true);
+    int result = _pop_prefix_operand(s, l, &arg);
     if (result != LM_FUNC_OK) {
         _assign_public_value(&arg, nullptr);
         return result;

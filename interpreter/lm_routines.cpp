@@ -1152,6 +1152,22 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     return LM_FUNC_OK;
 }
 
+// A lambda whose arguments only an evaluation reads is held from before they
+// are read to the end of its call: an argument may let go of the last
+// variable that held it (g(other()) where other sets g = 0). Arguments its
+// site's shape binds are numbers that nothing but reading made, which can
+// let go of nothing.
+[[gnu::noinline]] static int _call_lambda_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
+                                                    bool bracketed, _bound_args_t* bound) {
+    _gc_hold_running_lambda(s, r);
+    _ls_node_t* ast = *l;
+    int result = _collect_from_text(s, &ast, r, bracketed, bound);
+    if (result == LM_FUNC_OK) result = _invoke_as<true>(s, r, bound, ast ? ast : r->entry, nullptr);
+    *l = ast;
+    _gc_release_running_lambda(s, r);
+    return result;
+}
+
 // Arguments come from the text at *l: after the routine's token between
 // brackets, or, inline, as the rest of a built-in's argument list. On return
 // *l is the node after them and the result is the current scope's value.
@@ -1161,7 +1177,10 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     _bound_args_t bound;
     _start_bound(&bound);
     int result = bracketed ? _bind_by_shape(s, ast, r, &bound, &ast) : _NO_NUMBER_DELIVERED;
-    if (result == _NO_NUMBER_DELIVERED) result = _collect_from_text(s, &ast, r, bracketed, &bound);
+    if (result == _NO_NUMBER_DELIVERED) {
+        if (r->type == _ROUTINE_LAMBDA) return _call_lambda_from_text(s, l, r, bracketed, &bound);
+        result = _collect_from_text(s, &ast, r, bracketed, &bound);
+    }
     if (result != LM_FUNC_OK) {
         *l = ast;
         return result;
@@ -1437,7 +1456,10 @@ int _core_enddef(lm_interpreter_t* s, void** l) {
         *l = point;
         return LM_SUB_RETURN;
     }
-    if (s->last_error != LM_SUCCESS) return LM_SUB_RETURN;
+    // Nothing to return to: the error pending already is the one the run
+    // ends with. Answering a return here would leave the cursor where it
+    // is, for an enclosing loop to run the same statement again for ever.
+    if (s->last_error != LM_SUCCESS) return LM_FUNC_ERR;
     return _handle_error_at_node(s, LM_NO_RETURN_POINT, ast, LM_FUNC_ERR);
 }
 

@@ -1163,14 +1163,27 @@ static int _read_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _lone_bounds_
     return result;
 }
 
+// What a loop steps: the variable the loop's name names in the running
+// activation, as the body's statements find it (a recursive activation's
+// own parameter, a lambda's parameter), not the one the text was read with.
+// A NEXT inside the body still names the loop by the text's variable. A
+// dotted name keeps the text's variable: the instance along its path may go
+// while the loop runs, and the variable with it.
+static _var_t* _loop_variable(lm_interpreter_t* s, _object_t* token) {
+    if (token->data.variable->dots) return token->data.variable;
+    _object_t* found = _look_up_var_name(s, token->data.variable, 1);
+    return found && found->type == _KIND_VAR ? found->data.variable : token->data.variable;
+}
+
 static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node) {
-    _var_t* var = _node_object(var_node)->data.variable;
+    _var_t* named = _node_object(var_node)->data.variable;
     _ls_node_t* ast = var_node;
     int result = _core_let(s, (void**)&ast);
     if (result != LM_FUNC_OK) {
         *l = ast;
         return result;
     }
+    _var_t* var = _loop_variable(s, _node_object(var_node));
     if (!_is_node_func(ast, _core_to)) {
         *l = ast;
         return _handle_error_at_node(s, LM_TO_EXPECTED, ast, LM_FUNC_ERR);
@@ -1198,7 +1211,7 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
             break;
         }
         if (!ast) break;
-        result = _common_keep_looping(s, &ast, var, &body);
+        result = _common_keep_looping(s, &ast, named, &body);
         if (result == LM_LOOP_BREAK) {
             result = LM_FUNC_OK;
             break;
@@ -1217,8 +1230,10 @@ typedef struct _ranged_t {
     _dict_it_t* dict_it;
     // A user-type reference or an instance iterates through its overrides:
     // the value its ITERATOR override gave, holding one reference for the
-    // loop.
+    // loop. A reference whose override answered with no value (BYTES) has
+    // nothing to step: its loop ends at once.
     lm_value_t user_it;
+    bool by_override;
 } _ranged_t;
 
 static bool _overridable(const lm_value_t* value) {
@@ -1264,8 +1279,9 @@ static bool _start_iteration(lm_interpreter_t* s, _ls_node_t** l, _object_t* col
     if (value->type == _KIND_USERTYPE_REF || value->type == _KIND_CLASS) {
         lm_value_t target;
         _internal_object_to_public_value(value, &target);
-        _ask_override(s, l, target, true, "ITERATOR", &it->user_it);
-        if (_overridable(&it->user_it)) return true;
+        int status = _ask_override(s, l, target, true, "ITERATOR", &it->user_it);
+        it->by_override = _overridable(&it->user_it) || (value->type == _KIND_USERTYPE_REF && status != 0);
+        if (it->by_override) return true;
         _drop_answer(&it->user_it);
     }
     return it->list_it || it->dict_it;
@@ -1291,7 +1307,7 @@ static int _iterate_user(lm_interpreter_t* s, _ls_node_t** l, _ranged_t* it, _va
 // Moves to the next element and shows it in the loop variable; a change to
 // the collection under the loop is reported instead.
 static int _iterate(lm_interpreter_t* s, _ls_node_t** l, _ranged_t* it, _var_t* var, _object_t* at, bool* more) {
-    if (_overridable(&it->user_it)) return _iterate_user(s, l, it, var, more);
+    if (it->by_override) return _iterate_user(s, l, it, var, more);
     int16_t lock;
     // What the variable is to show: an element or key the locked collection
     // keeps while the variable lets go of the one before, or a range's
@@ -1332,7 +1348,7 @@ static void _end_iteration(_ranged_t* it) {
 // FOR ... IN: the loop variable's own value is set aside for the loop and
 // comes back afterwards.
 static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node) {
-    _var_t* var = _node_object(var_node)->data.variable;
+    _var_t* named = _node_object(var_node)->data.variable;
     _ls_node_t* ast = var_node->next->next;
     if (!ast) return _handle_error_at_node(s, LM_SYNTAX_ERROR, var_node->next, LM_FUNC_ERR);
     _object_t* coll = _create_object();
@@ -1342,6 +1358,7 @@ static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node
     memset(&it, 0, sizeof(it));
     if (result == LM_FUNC_OK && !_start_iteration(s, &ast, coll, &it))
         result = _handle_error_on_obj(s, LM_ITERABLE_EXPECTED, s->source_file, at, LM_FUNC_ERR);
+    _var_t* var = _loop_variable(s, _node_object(var_node));
     _object_t* saved = var->data;
     var->data = _create_object();
     _gc_hold_root(s, coll);
@@ -1357,7 +1374,7 @@ static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node
             break;
         }
         ast = body;
-        result = _common_keep_looping(s, &ast, var, &known);
+        result = _common_keep_looping(s, &ast, named, &known);
         if (result == LM_LOOP_BREAK) {
             result = LM_FUNC_OK;
             break;

@@ -1,10 +1,13 @@
 #include "host_libs.h"
 
+#include "archive.h"
 #include "common.h"
+#include "encryption.h"
 #include "file.h"
 #include "lib_bytes.h"
 #include "lib_co.h"
 #include "lib_complex.h"
+#include "lib_database.h"
 #include "lib_date_time.h"
 #include "lib_debug.h"
 #include "lib_encoding.h"
@@ -12,23 +15,29 @@
 #include "lib_exception.h"
 #include "lib_file.h"
 #include "lib_gpio.h"
+#include "lib_image.h"
 #include "lib_io.h"
+#include "lib_json.h"
 #include "lib_memory.h"
 #include "lib_messaging.h"
 #include "lib_neural_network.h"
+#include "lib_persist.h"
 #include "lib_shader.h"
 #include "lib_system.h"
 #include "lib_text.h"
 #include "lib_utility.h"
 #include "lib_work_queue.h"
+#include "lib_zip.h"
 
 void host_libs_open(void) {
     common_open();
+    archive_open();
     file_open();
 }
 
 void host_libs_close(void) {
     file_close();
+    archive_close();
     common_close();
 }
 
@@ -37,23 +46,30 @@ void host_libs_close(void) {
 // their places in this order as they land.
 void host_libs_use(LMPInterpreter* p, bool first) {
     use_lib_common(p, first);
+    use_lib_archive(p, first);
     use_lib_bytes(p, first);
     use_lib_co(p, first);
     use_lib_complex(p, first);
+    use_lib_database(p, first);
     use_lib_date_time(p, first);
     use_lib_debug(p, first);
     use_lib_encoding(p, first);
+    use_lib_encryption(p, first);
     use_lib_event(p, first);
     use_lib_exception(p, first);
     use_lib_file(p, first);
     use_lib_gpio(p, first);
+    use_lib_image(p, first);
     use_lib_io(p, first);
+    use_lib_json(p, first);
     use_lib_memory(p, first);
     use_lib_messaging(p, first);
     use_lib_neural_network(p, first);
+    use_lib_persist(p, first);
     use_lib_shader(p, first);
     use_lib_system(p, first);
     use_lib_text(p, first);
     use_lib_utils(p, first);
     use_lib_work_queue(p, first);
+    use_lib_zip(p, first);
 }

@@ -66,10 +66,16 @@ void ensure_folder(const std::string& path) {
 }
 
 std::string compute_persist_file_path() {
-    std::string persist_folder = configured("player_persist_dir", "VOREZED");
     std::string program_folder = configured("player_program_dir", "disk");
     std::string here = Encoding::fromOs(platform_get_current_directory().c_str());
-    std::string disk_folder = Path::combine(here.c_str(), program_folder.c_str());
+    return player_persist_file_path_of(Path::combine(here.c_str(), program_folder.c_str()).c_str());
+}
+
+}  // namespace
+
+std::string player_persist_file_path_of(const char* disk) {
+    std::string disk_folder = disk;
+    std::string persist_folder = configured("player_persist_dir", "VOREZED");
     std::string base = Path::combine(Path::documentPath().c_str(), persist_folder.c_str());
     std::string folder = Path::combine(base.c_str(), as_folder_name(disk_title(disk_folder)).c_str());
     ensure_folder(base);
@@ -79,8 +85,6 @@ std::string compute_persist_file_path() {
     return file;
 }
 
-}  // namespace
-
 FilePather player_file_pather(const char* root) {
     return [root = std::string(root ? root : "")](const char* file) -> std::string {
         if (!file || !*file) return root;
@@ -88,6 +92,11 @@ FilePather player_file_pather(const char* root) {
         if (platform_absolute_of(os_form).size() == os_form.size()) return file;
         return Path::combine(root.c_str(), file);
     };
+}
+
+void player_set_persist_file_path(const std::string& path) {
+    std::lock_guard<std::mutex> hold(player_persist_lock);
+    persist_file_path_cache = path;
 }
 
 std::string orvane_persist_file_path() {

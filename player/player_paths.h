@@ -15,6 +15,11 @@ FilePather player_file_pather(const char* root);
 // folder ("player_persist_dir", default "VOREZED"), both made when missing.
 // Computed once per process; safe from any thread.
 std::string orvane_persist_file_path();
+// The same path for the disk in folder `disk`, its folders made when missing.
+std::string player_persist_file_path_of(const char* disk);
+// Fixes what orvane_persist_file_path answers from now on, for a host that
+// keeps settings elsewhere (the headless host: its working directory).
+void player_set_persist_file_path(const std::string& path);
 
 // The host's configuration getter over "config.json" in the working
 // directory, read anew on each call: the string value of the key; false

@@ -22,7 +22,7 @@ packages=(
     lua5.4 yabasic valgrind
     # tests that look from the outside
     xvfb xauth libgl1-mesa-dri libegl-mesa0 xdotool imagemagick
-    sqlite3 zip unzip sox
+    sqlite3 zip unzip sox python3-pil
 )
 
 # One dpkg-query for the whole list keeps the all-present case fast; a

@@ -19,6 +19,8 @@
 #include "player_paths.h"
 #include "encoding.h"
 #include "lib_co.h"
+#include "lib_database.h"
+#include "lib_persist.h"
 #include "lib_work_queue.h"
 
 namespace {
@@ -74,6 +76,7 @@ struct HostServices {
     LMPInterpreter* plus = nullptr;
     CoDispatcher* dispatcher = nullptr;
     WorkQueue* queue = nullptr;
+    void* data_sequence = nullptr;
     LMPAliveChecker queued_coroutines;
 };
 
@@ -113,6 +116,8 @@ void attach_services(LMPInterpreter* p, HostServices* host) {
     lmp_set_co_dispatcher(p, host->dispatcher);
     host->queue = work_queue_create_on_demand("INTERP", -1);
     lmp_set_work_queue(p, host->queue);
+    host->data_sequence = database_data_sequence_create(p);
+    lmp_set_data_sequence(p, host->data_sequence);
     stepping_host = host;
     co_pending = host->dispatcher ? co_pending_flag(host->dispatcher) : &never_pending;
     tasks_pushed = host->queue ? host->queue->pushedCount() : &never_pushed;
@@ -131,6 +136,8 @@ void detach_services(LMPInterpreter* p, HostServices* host) {
     tasks_pushed = &never_pushed;
     work_queue_destroy(host->queue);
     lmp_set_work_queue(p, nullptr);
+    database_data_sequence_destroy(p, host->data_sequence);
+    lmp_set_data_sequence(p, nullptr);
     lmp_remove_alive_checker(p, host->queued_coroutines);
     co_dispatcher_destroy(host->dispatcher, lmp_get_interpreter(p));
     lmp_set_co_dispatcher(p, nullptr);
@@ -160,9 +167,15 @@ int run_file(const char* path, const char* disk) {
     lmp_set_printer(p, print_to_stdout);
     host_libs_use(p, true);
     FilePather pather;
+    // The scripts' persisted values go beside the disk's settings, as in
+    // the player, or without a disk into the working directory.
     if (disk) {
-        pather = player_file_pather(Encoding::fromOs(platform_absolute_of(Encoding::toOs(disk)).c_str()).c_str());
+        std::string folder = Encoding::fromOs(platform_absolute_of(Encoding::toOs(disk)).c_str());
+        pather = player_file_pather(folder.c_str());
         lmp_set_file_pather(p, &pather);
+        player_set_persist_file_path(player_persist_file_path_of(folder.c_str()));
+    } else {
+        player_set_persist_file_path("persistence_player.json");
     }
     HostServices host;
     attach_services(p, &host);
@@ -171,6 +184,8 @@ int run_file(const char* path, const char* disk) {
         lmp_debug_set_stopped(p, false);
         lmp_run(p);
         lmp_debug_set_stopped(p, true);
+        persist_touch_down(p, false);
+        database_data_sequence_clear(p, host.data_sequence);
         co_abort_all(host.dispatcher);
     }
     memory_detach(p);

@@ -1,0 +1,1 @@
+PRINT query(LIST(), "SELECT 1");

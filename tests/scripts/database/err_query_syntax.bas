@@ -1,0 +1,3 @@
+db = database()
+OPEN(db, ":memory:")
+r = query(db, "SELEKT 1")

@@ -1,0 +1,2 @@
+DATA 1
+READ 5

@@ -1,0 +1,3 @@
+' A reference that is no BYTES is no source to load from.
+i = image()
+LOAD(i, image())

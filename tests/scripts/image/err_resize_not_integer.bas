@@ -1,0 +1,2 @@
+i = image()
+RESIZE(i, "wide", 2)

@@ -1,0 +1,4 @@
+' Bytes that are no zlib stream are refused.
+b = bytes()
+push_int(b, 123456)
+d = decompress(b)

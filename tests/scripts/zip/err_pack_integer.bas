@@ -1,0 +1,2 @@
+z = zip()
+PACK(z, "a.txt", 5)

@@ -1,0 +1,1 @@
+r = unpack_all(bytes(), "out")
