@@ -2,17 +2,19 @@
 // hand-back to the interpreter thread and power off.
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <stb_image.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "driver_sdl.h"
+#include "image.h"
 #include "imgui_sdl_opengl_selector.h"
 #include "lib_shader.h"
 #include "lmp_interpreter.h"
+#include "persist.h"
 #include "platform.h"
+#include "player_paths.h"
 #include "player_services.h"
 #include "splash_logo.h"
 
@@ -56,7 +58,12 @@ void DriverSdlLife::setGlAttributes(const Effects* effects) {
 // The display the window opens on: the configured one, else the stored
 // one, and display 0 when that display is not there.
 int DriverSdlLife::monitorIndex(const DriverSdl* d) {
-    int index = 0;  // the player settings' "monitor_index" arrives with the settings file
+    int index = 0;
+    if (Persist* settings = persist_create(false)) {
+        std::string path = orvane_persist_file_path();
+        if (settings->load(nullptr, path.c_str())) settings->get("monitor_index", index, 0);
+        persist_destroy(settings);
+    }
     if (d->config_.monitor >= 0) index = d->config_.monitor;
     if (SDL_GetNumVideoDisplays() <= index) index = 0;
     return index;
@@ -115,19 +122,20 @@ void DriverSdlLife::powerOn(DriverSdl* d, bool threaded) {
 
 // The boot logo on a render target of its own size, kept while it is shown.
 struct SplashPicture {
-    stbi_uc* pixels = nullptr;
+    Image* image = nullptr;
     SDL_Surface* picture = nullptr;
     SDL_Texture* texture = nullptr;
     DriverSurface target;
 };
 
 static bool make_splash(DriverSdl* d, const unsigned char* bytes, unsigned size, SplashPicture& splash) {
-    int iw = 0, ih = 0, channels = 0;
-    splash.pixels = stbi_load_from_memory(bytes, (int)size, &iw, &ih, &channels, 4);
-    if (!splash.pixels) return false;
+    splash.image = image_create();
+    if (!splash.image || !splash.image->loadBytes(bytes, (int)size) || splash.image->channels() != 4) return false;
+    int iw = splash.image->width(), ih = splash.image->height();
     // Declared as blue-first: the window shows render targets with red and
     // blue exchanged, so the logo reaches it in its own colours.
-    splash.picture = SDL_CreateRGBSurfaceWithFormatFrom(splash.pixels, iw, ih, 32, iw * 4, SDL_PIXELFORMAT_BGRA32);
+    splash.picture = SDL_CreateRGBSurfaceWithFormatFrom(splash.image->bytes(), iw, ih, 32, iw * 4,
+                                                        SDL_PIXELFORMAT_BGRA32);
     if (splash.picture) splash.texture = SDL_CreateTextureFromSurface(d->renderer(), splash.picture);
     d->createSurface(splash.target, iw, ih);
     SDL_SetRenderTarget(d->renderer(), splash.target.texture);
@@ -179,7 +187,7 @@ static void release_splash(DriverSdl* d, SplashPicture& splash) {
     d->destroySurface(splash.target);
     if (splash.texture) SDL_DestroyTexture(splash.texture);
     if (splash.picture) SDL_FreeSurface(splash.picture);
-    stbi_image_free(splash.pixels);
+    if (splash.image) image_destroy(splash.image);
     splash = SplashPicture{};
 }
 

@@ -14,6 +14,8 @@
 unsigned int ImGui_SdlGL_GenerateSurfaceId(Driver* driver, DriverSurface* surface) {
     if (!surface) return 0;
     if (surface->glTexture) return surface->glTexture;
+    // Without a GL context (a driver not powered on) no texture can exist.
+    if (!driver->context()) return 0;
     SDL_GL_MakeCurrent(driver->window(), driver->context());
     glEnable(GL_TEXTURE_2D);
     GLuint id = 0;

@@ -5,6 +5,7 @@
 
 #include "driver_records.h"
 #include "driver_sdl.h"
+#include "image.h"
 #include "recording_layer.h"
 
 namespace {
@@ -136,4 +137,72 @@ TEST(DriverSdlPalette, FillAndClearOutsideTheList) {
     EXPECT_EQ(palette.colors, colors);
     EXPECT_EQ(palette.palette->colors[32 + 5].r, colors[5].r);
     driver_sdl_palette_clear(&palette);
+}
+
+// Surfaces made without a window: no renderer texture and no GL texture
+// can exist, but the CPU pixels are made exactly.
+TEST_F(DriverSdlTest, SurfaceCreationInItsFourForms) {
+    Image* image = image_create();
+    ASSERT_TRUE(image->loadBlank(4, 2, 4));
+    image->set(3, 1, 9);
+    Color4B* colors = palette_of(16);
+    DriverPalette palette;
+    driver_sdl_palette_fill(&palette, colors);
+
+    DriverSurface none;
+    EXPECT_FALSE(driver.createSurface(none, image, nullptr, false));
+    EXPECT_EQ(none.pixels, nullptr);
+    EXPECT_NE(none.makeId, nullptr) << "even a failed creation sets the make-id callback";
+
+    DriverSurface copied, shared;
+    ASSERT_TRUE(driver.createSurface(copied, image, &palette, true));
+    ASSERT_TRUE(driver.createSurface(shared, image, &palette, false));
+    for (DriverSurface* s : {&copied, &shared}) {
+        EXPECT_EQ(s->pixels->format->format, (Uint32)SDL_PIXELFORMAT_INDEX8);
+        EXPECT_EQ(s->pixels->format->palette, palette.palette);
+        EXPECT_EQ(static_cast<Uint8*>(s->pixels->pixels)[1 * 4 + 3], 9);
+        EXPECT_EQ(s->texture, nullptr);
+    }
+    EXPECT_NE(copied.pixels->pixels, image->bytes());
+    EXPECT_NE(copied.pixels->userdata, nullptr) << "the copy is the driver's own";
+    EXPECT_EQ(shared.pixels->pixels, image->bytes());
+    EXPECT_EQ(shared.pixels->userdata, nullptr);
+
+    // A map of 2 x 3 cells over a 64 x 240 sheet in the standard 8 x 30 grid.
+    DriverTiles tiles{8, 30, {}};
+    std::vector<Uint8> sheet(64 * 240);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) sheet[(8 + y) * 64 + 3 * 8 + x] = 42;  // tile 11: column 3, row 1
+    tiles.surface.width = 64;
+    tiles.surface.height = 240;
+    tiles.surface.pixels = SDL_CreateRGBSurfaceWithFormatFrom(sheet.data(), 64, 240, 8, 64, SDL_PIXELFORMAT_INDEX8);
+    Image* map = image_create();
+    ASSERT_TRUE(map->loadBlank(2, 3, 8));
+    map->set(1, 2, 11);
+    DriverSurface cells;
+    ASSERT_TRUE(driver.createSurface(cells, map, &palette, &tiles));
+    EXPECT_EQ(cells.width, 16);
+    EXPECT_EQ(cells.height, 24);
+    const Uint8* out = static_cast<const Uint8*>(cells.pixels->pixels);
+    EXPECT_EQ(out[(16 + 7) * 16 + 8 + 7], 42) << "tile 11 fills the cell at column 1, row 2";
+    EXPECT_EQ(out[16 * 16 + 7], 0) << "tile 0 of the sheet is empty";
+
+    std::vector<Uint32> words(6 * 5);
+    DriverSurface wrapped;
+    EXPECT_EQ(driver.createSurface(wrapped, 6, 5, words.data()), 0u) << "no GL context, no GL texture";
+    EXPECT_EQ(wrapped.pixels->pixels, words.data());
+    EXPECT_EQ(wrapped.pixels->format->BitsPerPixel, 32);
+    EXPECT_EQ(wrapped.texture, nullptr);
+
+    DriverSurface blank;
+    driver.createSurface(blank, 8, 8);
+    EXPECT_EQ(blank.width, 0) << "a render target needs the renderer";
+
+    for (DriverSurface* s : {&copied, &shared, &cells, &wrapped, &tiles.surface}) {
+        driver.destroySurface(*s);
+        EXPECT_EQ(s->pixels, nullptr);
+    }
+    driver_sdl_palette_clear(&palette);
+    image_destroy(map);
+    image_destroy(image);
 }

@@ -12,7 +12,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 [ "$mode" = effects ] && echo '{}' > effects.json
-export LIBGL_ALWAYS_SOFTWARE=1 ORVANE_HEADLESS=1
+# The player settings (the stored monitor) are looked for under HOME.
+export LIBGL_ALWAYS_SOFTWARE=1 ORVANE_HEADLESS=1 HOME="$work"
 # Mesa's rasterizer is preloaded so it stays mapped until the leak check.
 dri=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1)
 export STANDIN_PRELOAD="$dri" ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
