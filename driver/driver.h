@@ -331,6 +331,10 @@ public:
     static void close();
 };
 
+// Runs the registry's step hook; without a registry or with an empty hook
+// there is nothing to run and the step goes on (0).
+int driver_run_stepper(lm_interpreter_t* s, const char* file, unsigned short row, unsigned short col, bool a, bool b);
+
 typedef void (*DriverInterpreterHook)(LMPInterpreter** slot);
 typedef Driver* (*DriverCreator)(lm_interpreter_t* s, bool threaded, DriverInterpreterHook openInterpreter,
                                  DriverInterpreterHook closeInterpreter, DriverConfig* config);

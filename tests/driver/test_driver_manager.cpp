@@ -42,8 +42,13 @@ TEST(DriverManager, LivesFromOpenToClose) {
     EXPECT_EQ(DriverManager::instance(), nullptr);
     driver_close();
 
+    EXPECT_EQ(driver_run_stepper(nullptr, nullptr, 7, 0, false, false), 0) << "no registry: nothing to run";
     driver_open(nullptr);
     EXPECT_FALSE(DriverManager::instance()->stepper()) << "a null hook installs an empty one";
+    EXPECT_EQ(driver_run_stepper(nullptr, nullptr, 7, 0, false, false), 0) << "an empty hook is never called";
+    driver_close();
+    driver_open(counting_stepper);
+    EXPECT_EQ(driver_run_stepper(nullptr, nullptr, 9, 0, false, false), 9);
     driver_close();
 }
 
