@@ -8,6 +8,20 @@ struct Color4B {
     std::uint8_t r, g, b, a;
 };
 
+// Plain pairs and triples: tile-map offsets, curve and polygon points, and
+// image rotations (centre x, centre y as fractions, angle in degrees).
+struct Vec2I {
+    int x = 0, y = 0;
+};
+
+struct Vec2F {
+    float x = 0.0f, y = 0.0f;
+};
+
+struct Vec3F {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
 // Carries all three script vector kinds; a two- or three-component vector
 // uses the first floats.
 struct Vec4F {

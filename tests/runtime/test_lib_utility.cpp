@@ -3,9 +3,10 @@
 #include <cstring>
 #include <set>
 
-#include "driver.h"
+#include "driver_sdl.h"
 #include "lib_utility.h"
 #include "lmp_types.h"
+#include "recording_layer.h"
 #include "script_fixture.h"
 
 using namespace host_fixture;
@@ -20,14 +21,15 @@ struct HeardAssertion {
     unsigned short col;
 };
 
-class RecordingDriver : public Driver {
-public:
+// The main driver hands assertions to its layers; this one keeps them.
+struct HeardLayer : RecordingLayer {
+    HeardLayer() : RecordingLayer(&notes) {}
     void onAssertion(lm_interpreter_t*, const char* message, const char* file, int, unsigned short row,
                      unsigned short col) override {
         heard.push_back({message != nullptr, message ? message : "", file != nullptr, row, col});
     }
-    void allocate(MemoryBlock*) override {}
 
+    std::vector<std::string> notes;
     std::vector<HeardAssertion> heard;
 };
 
@@ -53,15 +55,18 @@ protected:
         ScriptTest::SetUp();
         lm_register_func(bas(), "stk", native_stk);
         DriverManager::open();
-        DriverManager::instance()->setMain(&driver);
+        sdl.driven(&driver);
+        DriverManager::instance()->setMain(&sdl);
     }
     void TearDown() override {
         DriverManager::instance()->setMain(nullptr);
         DriverManager::close();
+        sdl.clearDrivens();
         ScriptTest::TearDown();
     }
 
-    RecordingDriver driver;
+    DriverSdl sdl{false, nullptr, nullptr, nullptr};
+    HeardLayer& driver = *new HeardLayer;  // the driver destroys its layers
 };
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common.h"
-#include "driver.h"
 #include "lib_memory.h"
 #include "lmp_hooks.h"
 #include "script_fixture.h"
@@ -69,11 +68,10 @@ TEST(MemoryBlock, AccessesMustLieInsideTheBlock) {
     EXPECT_FALSE(block->poke(0, nullptr, 1));
 }
 
-// A driver that reserves eight bytes and marks byte 3.
-class ReservingDriver : public Driver {
-public:
-    void onAssertion(lm_interpreter_t*, const char*, const char*, int, unsigned short, unsigned short) override {}
-    void allocate(MemoryBlock* block) override {
+// What a driver's allocate does with the block: reserves eight bytes and
+// marks byte 3.
+struct ReservingDriver {
+    void allocate(MemoryBlock* block) {
         std::uint8_t* bytes = block->reserve(8);
         bytes[3] = 0xAB;
     }

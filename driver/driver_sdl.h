@@ -1,0 +1,337 @@
+#pragma once
+// The SDL driver: the one implementation of Driver. It owns the window, the
+// software renderer, the OpenGL context, the five batch surfaces, the
+// palettes and tile sets and the run flags the host, the GUI and the frame
+// loop share.
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "driver.h"
+#include "work_queue.h"
+
+constexpr unsigned DRIVER_SDL_TYPE = 0x534C;
+
+class DriverSdl final : public Driver {
+public:
+    DriverSdl(bool threaded, DriverInterpreterHook openInterpreter, DriverInterpreterHook closeInterpreter,
+              const DriverConfig* config);
+    DriverSdl(const DriverSdl&) = delete;
+    DriverSdl& operator=(const DriverSdl&) = delete;
+    ~DriverSdl() override;
+
+    const DriverConfig& config() const override { return config_; }
+    unsigned type() const override { return DRIVER_SDL_TYPE; }
+    void* open() override;
+    void close() override;
+
+    bool posted() const override { return posted_; }
+    void posted(bool value) override { posted_ = value; }
+    int canvasWidth() const override { return canvasWidth_; }
+    void canvasWidth(int value) override { canvasWidth_ = value; }
+    int canvasHeight() const override { return canvasHeight_; }
+    void canvasHeight(int value) override { canvasHeight_ = value; }
+
+    Effects* effects() override { return effects_; }
+    SDL_Window* window() override { return window_; }
+    SDL_Renderer* renderer() override { return renderer_; }
+    void* context() override { return context_; }
+    void* target() override { return target_; }
+    EditorPlugins* plugins() override { return plugins_; }
+    LMPInterpreter** slot() override { return &slot_; }
+
+    void clearDrivens() override;
+    std::vector<Driven*>& drivens() override { return drivens_; }
+    int drivenCount() const override { return (int)drivens_.size(); }
+    Driven* driven(int index) override;
+    void driven(Driven* layer) override { drivens_.push_back(layer); }
+
+    LMPInterpreter* interpreter() override { return interpreter_; }
+    void interpreter(LMPInterpreter* value) override { interpreter_ = value; }
+    Semaphore& interpreting() override { return interpreting_; }
+    bool paused() const override { return paused_; }
+    void paused(bool value) override { paused_ = value; }
+    bool stopped() const override { return stopped_; }
+    void stopped(bool value) override { stopped_ = value; }
+    bool quitting() const override { return quitting_.load(); }
+    void quitting(bool value) override { quitting_.store(value); }
+    bool& evaluating() override { return evaluating_; }
+    void evaluating(bool value) override { evaluating_ = value; }
+
+    void* onGet(const char* key) const override;
+    int onSet(const char* key, void* value) override;
+    void onUseFont(const char* path, float size, int a, float b) override;
+    void onSealFont() override;
+    void onPrint(const char* text) override;
+    int onInput(const char* prompt, char* buffer, int size) override;
+    void onMessage(const char* text) override;
+    void onError(lm_interpreter_t* s, lm_error_e error, const char* message, const char* file, int pos,
+                 unsigned short row, unsigned short col, int abortCode, bool flag) override;
+    void onAssertion(lm_interpreter_t* s, const char* message, const char* file, int pos, unsigned short row,
+                     unsigned short col) override;
+    int onPickFilesystem(const char* a, const char* b, bool c, void* d) override;
+    void allocate(MemoryBlock*) override {}
+
+    void fps(float driverFps, float interpreterFps) override;
+    double expectedInterval() const override { return renderInterval_; }
+    double fpsDriver() const override;
+    double fpsInterp(double* load) const override;
+    void fpsInterp(double work, double total) override;
+    int cmdCount() const override { return cmdCount_; }
+    void clearCmd() override;
+    void waitForRunning() override;
+    void run() override;
+
+    bool createSurface(DriverSurface& surface, Image* image, const DriverPalette* palette, bool copy) override;
+    bool createSurface(DriverSurface& surface, Image* map, const DriverPalette* palette,
+                       const DriverTiles* tiles) override;
+    unsigned int createSurface(DriverSurface& surface, int width, int height, void* pixels) override;
+    void createSurface(DriverSurface& surface, int width, int height) override;
+    void compactSurface(DriverSurface& surface) override;
+    void destroySurface(DriverSurface& surface) override;
+    void renderSurface(DriverSurface& surface) override;
+    void addSurface(int width, int height) override;
+    int surfaceCount() const override { return (int)surfaces_.size(); }
+    DriverSurface* getSurface(int index) override;
+    void loseSurface(DriverSurface& surface, int width, int height, bool blend) override;
+    void prepareSurface(int index) override;
+    void prepareSurfaces() override;
+    void postSurfaces(DriverSurface& target) override;
+    size_t sizeOfSurface(const DriverSurface&) const override { return sizeof(DriverSurface); }
+    size_t totalSurfaceBytes() const override { return 0; }
+    void totalSurfaceBytes(size_t) override {}
+    size_t totalSurfaceCount() const override { return 0; }
+    void totalSurfaceCount(size_t) override {}
+
+    DriverRendererInterpolators getRendererInterpolator() const override { return interpolator_.load(); }
+    void setRendererInterpolator(const char* name) override;
+    unsigned getRendererOrderBy() const override { return orderBy_.load(); }
+    void setRendererOrderBy(const char* name) override;
+    DriverRendererBatches getRendererDefaultBatchForShapes() const override { return defaultBatch_; }
+    void setRendererDefaultBatchForShapes(DriverRendererBatches batch) override { defaultBatch_ = batch; }
+
+    void lockPalette() override { paletteMutex_.lock(); }
+    void unlockPalette() override { paletteMutex_.unlock(); }
+    DriverPalette* getPalette(int index) const override;
+    const DriverPalette* activePalette() const override;
+    DriverPalette* activePalette() override;
+    void addPalette(Color4B* colors) override;
+    void clearPalette() override;
+    int paletteColorCount(const Color4B* colors) const override;
+    int tilesCount() const override { return tilesCount_.load(); }
+    DriverTiles* getTiles(int index) const override;
+    DriverTiles* activeTiles() const override { return getTiles(activeTiles_); }
+    void addTiles(DriverTiles* tiles) override;
+    void clearTiles() override;
+
+    unsigned asyncGenerateSpriteFrame(Image* image, int paletteIndex) override;
+    unsigned asyncGenerateMapLayer(Image* image, int tilesIndex) override;
+    unsigned asyncGenerateQuantized(Image* image, int paletteIndex) override;
+    unsigned asyncGenerateTrueColor(Image* image) override;
+    void asyncUpdateSpriteFrame(unsigned id, Image* image, int paletteIndex) override;
+    void asyncUpdateMapLayer(unsigned id, Image* image, int tilesIndex) override;
+    void asyncUpdateQuantized(unsigned id, Image* image, int paletteIndex) override;
+    void asyncUpdateTrueColor(unsigned id, Image* image) override;
+    void asyncDisposeRenderable(unsigned id) override;
+    DriverSurface* getRenderable(unsigned id) override;
+    void clearRenderables() override;
+
+    bool locked() const override { return locked_.load(); }
+    void lock() override { locked_.store(true); }
+    void unlock() override;
+    bool autoClear() const override { return autoClear_.load(); }
+    void autoClear(bool value) override { autoClear_.store(value); }
+    const Color4B& clearColor() const override { return clearColor_; }
+    void clearColor(const Color4B& value) override { clearColor_ = value; }
+    void (*usingSync())(LMPInterpreter*) override { return syncHook_; }
+    void usingSync(void (*hook)(LMPInterpreter*)) override { syncHook_ = hook; }
+
+    const Color4B* usingColor() const override;
+    void usingColor(const Color4B& color) override;
+    bool paletteChanged() const override { return paletteChanged_; }
+    void paletteChanged(bool value) override { paletteChanged_ = value; }
+    bool usingClip(float* x, float* y, float* w, float* h, bool* interpolate) const override;
+    void usingClip(float x, float y, float w, float h, bool interpolate) override;
+    void usingClip() override;
+    bool usingCamera(float* x, float* y) const override;
+    void usingCamera(float x, float y) override;
+    void usingCamera() override;
+    void lockFont() override { fontMutex_.lock(); }
+    void unlockFont() override { fontMutex_.unlock(); }
+    bool usingFont() override;
+    void usingFont(Bytes** bytes, int* cellWidth, int* cellHeight, unsigned int* key, bool* changed) const override;
+    void usingFont(Bytes* bytes, int cellWidth, int cellHeight, unsigned int key) override;
+
+    double sync(LMPInterpreter* p) override;
+
+    bool cls(long id, int batch) override;
+    bool pal(long id, int index, Color4B* color, bool interpolate) override;
+    bool col(long id, Color4B* color) override;
+    bool clip(long id, float x, float y, float w, float h, bool absolute, bool interpolate, bool reset) override;
+    bool camera(long id, float x, float y) override;
+    bool font(long id, DriverQuantized* image, unsigned int key, bool deferred, int cellWidth, int cellHeight,
+              int plane) override;
+    bool text(long id, float x, float y, const std::string& label, Color4B* color) override;
+    bool plot(long id, float x, float y, Color4B* color) override;
+    bool line(long id, float x1, float y1, float x2, float y2, float width, Color4B* color) override;
+    bool circ(long id, float x, float y, float radius, bool fill, Color4B* color) override;
+    bool ellipse(long id, float x, float y, float rx, float ry, bool fill, Color4B* color) override;
+    bool arc(long id, float x, float y, float radius, float start, float end, bool pie, bool fill,
+             Color4B* color) override;
+    bool bezier(long id, const Vec2F* points, int count, int steps, Color4B* color) override;
+    bool rect(long id, float x1, float y1, float x2, float y2, bool fill, Color4B* color) override;
+    bool tri(long id, DriverQuantized* image, unsigned int renderable, float x1, float y1, float u1, float v1,
+             float x2, float y2, float u2, float v2, float x3, float y3, float u3, float v3, bool fill,
+             Color4B* color, bool twoSided, const Vec3F* triple) override;
+    bool quad(long id, DriverQuantized* image, unsigned int renderable, float x1, float y1, float u1, float v1,
+              float x2, float y2, float u2, float v2, float x3, float y3, float u3, float v3, float x4, float y4,
+              float u4, float v4, bool fill, Color4B* color) override;
+    bool poly(long id, const Vec2F* points, int count, bool fill, Color4B* color) override;
+    bool spr(long id, DriverSprite* sprite, unsigned int renderable, float frameWidth, float frameHeight, float sx,
+             float sy, float sw, float sh, float dx, float dy, float dw, float dh, const Vec3F* rotation,
+             bool flipX, bool flipY) override;
+    bool layer(long id, DriverLayer* layer, unsigned int renderable, int number, float x, float y,
+               const Vec3F* rotation) override;
+    bool img(long id, DriverQuantized* image, unsigned int renderable, int batch, float sx, float sy, float sw,
+             float sh, float dx, float dy, float dw, float dh, const Vec3F* rotation, bool flipX,
+             bool flipY) override;
+    bool truecolor(long id, DriverTrueColor* image, unsigned int renderable, int batch, float sx, float sy,
+                   float sw, float sh, float dx, float dy, float dw, float dh, const Vec3F* rotation, bool flipX,
+                   bool flipY) override;
+    bool renderable(long id, unsigned int renderable, int batch, float sx, float sy, float sw, float sh, float dx,
+                    float dy, float dw, float dh, const Vec3F* rotation, bool flipX, bool flipY) override;
+    bool menu_item(long id, float x, float y, const char* label, float x1, float y1, float x2, float y2,
+                   Color4B* color) override;
+    bool ext(long id, const CmdExtension& extension) override;
+
+    void clear() override;
+    void resume() override {}
+    void actived(long id) override { actived_.store(id); }
+    long actived() const override { return actived_.load(); }
+    DriverInputTypes inputRequested() override;
+
+    void usingTouch(int* left, int* top, int* width, int* height) const override;
+    void usingTouch(int left, int top, int width, int height) override;
+    bool usingTouch() const override { return touchMapping_; }
+    void usingTouch(bool value) override { touchMapping_ = value; }
+    bool validPoint(int& x, int& y, int left, int top, int width, int height) const override;
+    void lockGamepad() override { gamepadMutex_.lock(); }
+    void unlockGamepad() override { gamepadMutex_.unlock(); }
+    int gamepadCount() const override { return DRIVER_PLAYER_COUNT; }
+    DriverButton* gamepad(int player) override;
+    void onscreenGamepad(const bool* buttons, int touches) override;
+    void onscreenGamepad() override;
+    int joystickCount() const override { return (int)joysticks_.size(); }
+    SDL_Joystick* joystick(int index) override;
+    const std::vector<std::string>& joystickNames() const override { return joystickNames_; }
+    bool touch(int index, DriverTouch* out) override;
+    bool btn(int player, int button) override;
+    bool btnp(int player, int button) override;
+    bool key(int keycode) override;
+    bool keyp(int keycode) override;
+
+    static constexpr int DRIVER_PLAYER_COUNT = 8;
+    static constexpr int DRIVER_BUTTON_COUNT = 6;
+
+private:
+    friend class DriverSdlLife;
+    // Surfaces and GL textures are made with the driver's context current.
+    void makeCurrent();
+
+    std::thread thread_;
+    bool threaded_;
+    DriverInterpreterHook openInterpreter_;
+    DriverInterpreterHook closeInterpreter_;
+    DriverConfig config_;
+    bool posted_ = false;
+    int canvasWidth_ = 160;
+    int canvasHeight_ = 128;
+    Effects* effects_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    void* context_ = nullptr;
+    void* target_ = nullptr;
+    EditorPlugins* plugins_ = nullptr;
+    LMPInterpreter* slot_ = nullptr;
+    LMPInterpreter* interpreter_ = nullptr;
+    bool paused_ = false;
+    bool stopped_ = false;
+    std::atomic<bool> quitting_{false};
+    bool evaluating_ = false;
+    Semaphore interpreting_;
+    std::vector<SDL_Joystick*> joysticks_;
+    std::vector<std::string> joystickNames_;
+    std::vector<DriverSurface> surfaces_;
+    std::vector<Driven*> drivens_;
+    void (*updateHook_)(Driver*, unsigned long long, double, DriverInputTypes&) = nullptr;
+
+    std::atomic<DriverRendererInterpolators> interpolator_{DRIVER_INTERPOLATOR_LINEAR};
+    std::atomic<unsigned> orderBy_{0};
+    DriverRendererBatches defaultBatch_ = DRIVER_BATCH_4;
+    std::atomic<bool> locked_{false};
+    std::atomic<bool> autoClear_{true};
+    Color4B clearColor_{128, 128, 128, 0};
+    std::atomic<long> actived_{0};
+    void (*syncHook_)(LMPInterpreter*) = nullptr;
+
+    mutable std::mutex colorMutex_;
+    Color4B color_{255, 255, 255, 255};
+    bool paletteChanged_ = false;
+    bool clipOn_ = false;
+    float clip_[4] = {0, 0, 0, 0};
+    bool clipInterpolate_ = true;
+    bool cameraOn_ = false;
+    float camera_[2] = {0, 0};
+    std::mutex fontMutex_;
+
+    double renderInterval_ = 1.0 / 30.0;
+    double scriptInterval_ = 1.0 / 30.0;
+    int cmdCount_ = 0;
+    std::atomic<unsigned> nextRenderable_{1};
+
+    bool touchMapping_ = true;
+    int touchRect_[4] = {0, 0, 0, 0};
+    std::mutex gamepadMutex_;
+    DriverButton gamepads_[DRIVER_PLAYER_COUNT][DRIVER_BUTTON_COUNT] = {};
+    bool onscreenButtons_[DRIVER_BUTTON_COUNT] = {};
+    int onscreenTouches_ = 0;
+
+    std::vector<DriverPalette> palettes_;
+    int activePalette_ = 0;
+    std::mutex paletteMutex_;
+    std::vector<DriverTiles*> tiles_;
+    int activeTiles_ = 0;
+    std::atomic<int> tilesCount_{0};
+};
+
+// SDL for the whole process: all subsystems. A failure is shown and ends
+// the process with status 1.
+void driver_sdl_open();
+void driver_sdl_close();
+
+// Allocates and constructs the driver, adds it to the registry (as the main
+// driver when asked), then opens it, storing open's result in *thread.
+Driver* driver_sdl_create(bool threaded, bool main, void** thread, DriverInterpreterHook openInterpreter,
+                          DriverInterpreterHook closeInterpreter, DriverConfig* config);
+// Runs the destructor and gives the memory back; the registry's destroy
+// function for the SDL type.
+void driver_sdl_destroy(Driver* driver);
+
+// The life-cycle stages. When the window, the renderer or the GL context
+// cannot be made, power on shows why and ends the process with status 1.
+void driver_sdl_power_on(Driver* driver, bool threaded);
+void driver_sdl_splash(Driver* driver);
+// Frames until the window closes or the driver quits; answers 1.
+int driver_sdl_step(Driver* driver);
+void driver_sdl_terminate(Driver* driver);
+void driver_sdl_power_off(Driver* driver, bool threaded);
+
+// Fills a palette record that is not in a driver's list; clears one.
+void driver_sdl_palette_fill(DriverPalette* palette, Color4B* colors);
+void driver_sdl_palette_clear(DriverPalette* palette);
+
+// Makes a batch surface the renderer's target for a plugin's own drawing;
+// answers the batch that was the target before (-1 for none).
+DriverRendererBatches driver_sdl_select_surface(Driver* driver, DriverRendererBatches batch);
+void driver_sdl_deselect_surface(Driver* driver, DriverRendererBatches previous);
