@@ -247,6 +247,9 @@ int lm_set_gc_enabled(lm_interpreter_t* s, bool on);
 int lm_set_alive_checker(lm_interpreter_t* s, lm_alive_checker_t checker);
 // The collector's state given to its hooks, or null for the interpreter's own.
 bool lmm_just_to_be_collected(lm_interpreter_t* s, void* tables, const lm_value_t* value);
+// For a collection's hook, before the sweep: whether the sweep drops the
+// value's record, handing it to the sweep when the marking did not reach it.
+bool lmm_swept_unless_reachable(lm_interpreter_t* s, void* tables, const lm_value_t* value);
 bool lmm_just_has_been_collected(lm_interpreter_t* s, void* tables, const lm_value_t* value);
 void lmm_force_gc_ref(lm_interpreter_t* s, lm_value_t value);
 

@@ -561,6 +561,20 @@ bool lmm_just_to_be_collected(lm_interpreter_t* s, void* tables, const lm_value_
     return (gc->table && _ht_find(gc->table, ref)) || (gc->recursive_table && _ht_find(gc->recursive_table, ref));
 }
 
+// A record that only a swept record holds, and that was never a candidate
+// (the marking of an earlier collection reached it through that holder), is
+// garbage all the same: the sweep takes it too, or it would go on holding
+// what the sweep frees.
+bool lmm_swept_unless_reachable(lm_interpreter_t* s, void* tables, const lm_value_t* value) {
+    if (lmm_just_to_be_collected(s, tables, value)) return true;
+    _gc_t* gc = _gc_of(s, tables);
+    _ref_t* ref = value ? _counted_record(value) : nullptr;
+    if (!gc || !ref || !gc->collecting || !gc->table) return false;
+    if (gc->valid_table && _ht_find(gc->valid_table, ref)) return false;
+    _ht_set_or_insert(gc->table, ref, ref);
+    return true;
+}
+
 bool lmm_just_has_been_collected(lm_interpreter_t* s, void* tables, const lm_value_t* value) {
     _gc_t* gc = _gc_of(s, tables);
     _ref_t* ref = value ? _counted_record(value) : nullptr;

@@ -98,10 +98,12 @@ void CoContext::onPurging(LMPInterpreter*) { clear(); }
 
 void CoContext::onPrepareGc(LMPInterpreter*, void*) {}
 
-// A value the collection is about to sweep loses the holder this record
-// has on it in that sweep, so the record forgets it without a release.
+// A value of a record the collection sweeps goes with it unless something
+// reachable holds it (an argument may hold the record's own value): the
+// sweep drops the holder this record has on it, so the record forgets it
+// without a release.
 static void forget_if_swept(lm_interpreter_t* root, void* table, lm_value_t& v) {
-    if (lmp_is_ref(v) && lmm_just_to_be_collected(root, table, &v)) v = lmp_nil();
+    if (lmp_is_ref(v) && lmm_swept_unless_reachable(root, table, &v)) v = lmp_nil();
 }
 
 void CoContext::onPrevGc(LMPInterpreter*, void* table) {
