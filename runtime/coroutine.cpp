@@ -117,18 +117,21 @@ void CoContext::onPrevGc(LMPInterpreter*, void* table) {
     if (!finished) dispatcher->markForAbort(this);
 }
 
+// After the sweep a value may point at a freed record, so nothing here reads
+// one: the collector answers by the record's address alone, and the routine
+// is known to be a lambda from when the coroutine was made.
 void CoContext::onPostGc(LMPInterpreter*, void* table) {
     if (lmm_just_has_been_collected(owner, table, &self)) self = lmp_nil();
     lm_value_t routineValue = routine;
-    if (lmp_is_ref(routineValue) && lmm_just_has_been_collected(owner, table, &routineValue)) {
+    if (routineType == LM_ROUTINE_TYPE_LAMBDA && lmm_just_has_been_collected(owner, table, &routineValue)) {
         loseRoutine();
         // The collection freed the lambda: the holder is gone, so the
         // routine is emptied in place without a release.
         new (&routine) LMPRoutine();
     }
     for (lm_value_t& arg : args)
-        if (lmp_is_ref(arg) && lmm_just_has_been_collected(owner, table, &arg)) arg = lmp_nil();
-    if (lmp_is_ref(held) && lmm_just_has_been_collected(owner, table, &held)) held = lmp_nil();
+        if (lmm_just_has_been_collected(owner, table, &arg)) arg = lmp_nil();
+    if (lmm_just_has_been_collected(owner, table, &held)) held = lmp_nil();
 }
 
 void CoContext::run() {
