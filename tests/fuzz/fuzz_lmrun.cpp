@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Inputs reach the file, folder, database and persistence libraries:
     // whatever they make or remove by a relative path lands in a scratch
     // folder of this run's own, never in the folder the fuzzer started in.
+    // The corpus and artifact folders are then given as absolute paths, as
+    // scripts/fuzz.sh gives them.
     char scratch[] = "/tmp/fuzz_lmrun.XXXXXX";
     if (!mkdtemp(scratch) || chdir(scratch) != 0) abort();
     headless_open_process();
