@@ -204,7 +204,9 @@ void SoundFontSynth::renderVoice(Voice& voice, float* buffer, int frames) {
         pan = std::clamp(pan + channel.pan, -0.5f, 0.5f);
         cents += (channel.pitchBend - 8192) / 8192.0 * channel.bendRangeSemitones * 100.0;
     }
-    double step = std::exp2(cents / 1200.0) * region.sampleRate / sampleRate_;
+    // Ten octaves either way is past anything audible and keeps the step a
+    // number the sample position can still follow.
+    double step = std::exp2(std::clamp(cents, -12000.0, 12000.0) / 1200.0) * region.sampleRate / sampleRate_;
     float left = gain, right = gain;
     if (output_ == StereoInterleaved) {
         float angle = (pan + 0.5f) * 1.5707964f;
@@ -218,7 +220,10 @@ void SoundFontSynth::renderVoice(Voice& voice, float* buffer, int frames) {
         bool looping = region.loopMode == SoundFontRegion::Continuous ||
                        (region.loopMode == SoundFontRegion::UntilRelease && voice.stage != Voice::Release);
         if (looping) {
-            while (voice.position >= region.loopEnd) voice.position -= loopLength;
+            // fmod rather than subtracting: a step of many loop lengths
+            // would otherwise take as many rounds.
+            if (voice.position >= region.loopEnd)
+                voice.position = region.loopStart + std::fmod(voice.position - region.loopStart, loopLength);
         } else if (voice.position >= region.end) {
             voice.stage = Voice::Off;
             break;
@@ -251,7 +256,7 @@ void SoundFontSynth::render(std::int16_t* buffer, int frames, bool mix) {
     scratch_.resize(count);
     render(scratch_.data(), frames, false);
     for (std::size_t i = 0; i < count; i++) {
-        float v = scratch_[i];
+        float v = std::isnan(scratch_[i]) ? 0.0f : scratch_[i];
         int sample = v < -1.0000457f ? -32768 : v > 1.0000151f ? 32767 : int(v * 32767.5f);
         if (mix) sample = std::clamp(sample + buffer[i], -32768, 32767);
         buffer[i] = std::int16_t(sample);
