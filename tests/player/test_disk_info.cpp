@@ -1,9 +1,12 @@
 // Opening a disk folder, its "info.json" reader and writer, and the entry
 // source it resolves.
 #include <functional>
+#include <tuple>
 
 #include "disk_fixture.h"
+#include "disk_sticker.h"
 #include "file_info.h"
+#include "image.h"
 #include "path.h"
 
 namespace {
@@ -204,4 +207,63 @@ TEST_F(DiskTest, TheDisksRootDefaultsToOrvaneInTheDocumentsFolderAndListsItsDisk
     ASSERT_EQ(disks->count(), 1);
     EXPECT_EQ(disks->at(0)->fullPath().find(root + "/disks/one"), 0u);
     directory_infos_destroy(disks);
+}
+
+namespace {
+
+// A picture of one colour with alpha 128, saved as PNG.
+void save_picture(const std::string& path, int width, int height) {
+    Image* image = image_create();
+    ASSERT_TRUE(image->loadBlank(width, height, 0));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image->set(x, y, Color4B{10, 20, 30, 128});
+    ASSERT_TRUE(image->saveFile(nullptr, path.c_str(), "png"));
+    image_destroy(image);
+}
+
+int alpha_at(const unsigned char* pixels, int width, int x, int y) { return pixels[(y * width + x) * 4 + 3]; }
+
+}  // namespace
+
+TEST_F(DiskTest, AStickerOfTheMaskSizeTakesTheRoundedMasksAlpha) {
+    save_picture(root + "/wide.png", 160, 128);
+    save_picture(root + "/square.png", 128, 128);
+    int width = 0, height = 0;
+    unsigned char* wide = disk_sticker_pixels((root + "/wide.png").c_str(), &width, &height);
+    ASSERT_NE(wide, nullptr);
+    ASSERT_EQ(width, 160);
+    const std::tuple<int, int, int> expected[] = {
+        {0, 64, 0},     {15, 64, 0},    {16, 64, 255}, {143, 64, 255}, {144, 64, 0}, {159, 0, 0},
+        {80, 0, 255},   {80, 127, 255}, {16, 0, 0},    {143, 127, 0},  {20, 20, 255},
+    };
+    for (const auto& [x, y, alpha] : expected) EXPECT_EQ(alpha_at(wide, width, x, y), alpha) << x << "," << y;
+    // The rounded edge fades rather than steps.
+    int edge = alpha_at(wide, width, 18, 3);
+    EXPECT_GT(edge, 0);
+    EXPECT_LT(edge, 255);
+    EXPECT_EQ(wide[(64 * width + 80) * 4], 10);
+    image_destroy_ptr(wide);
+
+    unsigned char* square = disk_sticker_pixels((root + "/square.png").c_str(), &width, &height);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(alpha_at(square, width, 0, 0), 128);
+    EXPECT_EQ(alpha_at(square, width, 64, 64), 128);
+    image_destroy_ptr(square);
+    write(root + "/junk.png", "not a picture");
+    EXPECT_EQ(disk_sticker_pixels((root + "/junk.png").c_str(), &width, &height), nullptr);
+}
+
+TEST_F(DiskTest, AStickerPictureIsStoredUnderTheStickerName) {
+    DiskHandle disk(diskWithInfo("{}"));
+    disk->load(nullptr);
+    Image* image = image_create();
+    ASSERT_TRUE(image->loadBlank(4, 2, 0));
+    disk->sticker(nullptr, image);
+    EXPECT_EQ(disk->stickerName(), "sticker.png");
+    int width = 0, height = 0;
+    unsigned char* stored = disk_sticker_pixels((content + "/sticker.png").c_str(), &width, &height);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(width * 10 + height, 42);
+    image_destroy_ptr(stored);
+    image_destroy(image);
 }
