@@ -10,9 +10,12 @@ work on the same grids in the same run:
   100,000 CASTs over that grid as 8 x 8 tiles, each tile asked of a script
       routine, against the same traversal in Python asking a function.
 
+Python keeps nothing between searches, so its warm figure is its cold one.
 Each figure is milliseconds per search (per 1,000 casts for the rays), the
-best of RUNS runs (default 3). Both sides print the length of what they
-found, which must agree."""
+best of RUNS runs (default 3; CASTS sets the number of rays). Beside each
+both sides print what they found (path cells, rays that hit): equal paths
+may differ in their cells, and hits near a border in single against double
+precision."""
 import heapq
 import math
 import os
@@ -24,7 +27,7 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 RUNS = int(os.environ.get("RUNS", "3"))
-CASTS = 100000
+CASTS = int(os.environ.get("CASTS", "100000"))
 DIAGONAL = 1.414
 STEPS = [(1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1), (0, -1), (1, -1)]
 
@@ -107,9 +110,11 @@ def cast(blocks, fx, fy, dx, dy, side=8):
         if blocks(tx, ty):
             hit = True
             break
+    if not hit:
+        return None
     t = (tx - gx + adjust_x) / nx if last_x else (ty - gy + adjust_y) / ny
     dist = t * side
-    if not hit or dist >= max_len:
+    if dist >= max_len:
         return None
     return (fx + nx * dist - (1 if nx > 0 else 0), fy + ny * dist - (1 if ny > 0 else 0))
 
@@ -149,33 +154,38 @@ DEF best(a, b)
   IF b < a THEN RETURN b
   RETURN a
 ENDDEF
-walls = "{walls}"
+rows = LIST()
+{rows}
 DIM wall(65536)
-FOR i = 0 TO 65535
-  IF MID(walls, i, 1) = "1" THEN wall(i) = 1
+y = 0
+FOR row IN rows
+  FOR x = 0 TO 255
+    IF MID(row, x, 1) = "1" THEN wall(x + y * 256) = 1
+  NEXT
+  y = y + 1
 NEXT
 runs = {runs}
 ' 64 x 64 open, cold: a new pather for each search
 t = 1000000
 FOR r = 1 TO runs
   s = ticks()
-  FOR k = 1 TO 20
+  FOR k = 1 TO 2000
     p = pather(0, 0, 63, 63)
     path = FIND(p, 0, 0, 63, 63)
   NEXT
   t = best(t, ticks() - s)
 NEXT
-PRINT "64 cold ", t / 20, " ", LEN(path);
+PRINT "64 cold ", t / 2000, " ", LEN(path);
 ' warm: the same pather again
 t = 1000000
 FOR r = 1 TO runs
   s = ticks()
-  FOR k = 1 TO 2000
+  FOR k = 1 TO 20000
     path = FIND(p, 0, 0, 63, 63)
   NEXT
   t = best(t, ticks() - s)
 NEXT
-PRINT "64 warm ", t / 2000, " ", LEN(path);
+PRINT "64 warm ", t / 20000, " ", LEN(path);
 ' 256 x 256 with walls, cold: each pather filled before the clock starts
 t = 1000000
 FOR r = 1 TO runs
@@ -207,7 +217,9 @@ PRINT "casts ", t / ({casts} / 1000), " ", hits;
 
 
 def orvane_figures(lmrun, walls):
-    program = BASIC.format(walls="".join(map(str, walls)), runs=RUNS, casts=CASTS)
+    text = "".join(map(str, walls))
+    rows = "\n".join('PUSH(rows, "%s")' % text[y * 256:(y + 1) * 256] for y in range(256))
+    program = BASIC.format(rows=rows, runs=RUNS, casts=CASTS)
     with tempfile.TemporaryDirectory() as scratch:
         path = os.path.join(scratch, "algorithm.bas")
         with open(path, "w") as f:
@@ -215,6 +227,8 @@ def orvane_figures(lmrun, walls):
         out = subprocess.run([lmrun, path], capture_output=True, text=True, check=True).stdout
     figures = {}
     for line in out.splitlines():
+        if "fiber" in line:
+            continue
         name, ms, count = line.rsplit(" ", 2)
         figures[name] = (float(ms), int(float(count)))
     return figures
@@ -229,7 +243,7 @@ def main():
     labels = {"64 cold": "64 cold", "64 warm": "64 warm", "256 cold": "256 30%", "casts": "casts/1000"}
     for key, label in labels.items():
         (o, o_count), (p, p_count) = ours[key], theirs[key]
-        print("%-10s %14.3f %14.3f %7.1fx   %d / %d" % (label, o, p, p / o if o else math.inf, o_count, p_count))
+        print("%-10s %14.4f %14.4f %7.1fx   %d / %d" % (label, o, p, p / o if o else math.inf, o_count, p_count))
 
 
 if __name__ == "__main__":
