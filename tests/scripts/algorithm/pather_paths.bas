@@ -49,6 +49,16 @@ show("straight steps only", FIND(p, 0, 0, 3, 3))
 p = pather(0, 0, 9, 9)
 set_diagonal_cost(p, 0)
 show("free diagonals", FIND(p, 0, 0, 4, 0))
+' a diagonal cost just below 0 counts as 0 (left negative, rounds of
+' diagonal steps would grow ever cheaper and the search would not end); one
+' that is not a number blocks diagonal steps
+p = pather(0, 0, 9, 9)
+set_diagonal_cost(p, -0.000005)
+show("diagonals just below 0", FIND(p, 0, 0, 4, 0))
+UNPACK(NORMALIZE(VEC2(0, 0)), nan)
+p = pather(0, 0, 9, 9)
+set_diagonal_cost(p, nan)
+show("diagonals not a number", FIND(p, 0, 0, 2, 2))
 ' diagonal steps dearer than two straight ones are avoided
 p = pather(0, 0, 9, 9)
 set_diagonal_cost(p, 3)
