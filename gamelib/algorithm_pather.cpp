@@ -207,8 +207,6 @@ private:
     bool refused_ = false;
 };
 
-const PathResolverImpl* impl_of(const PathResolver* resolver) { return static_cast<const PathResolverImpl*>(resolver); }
-
 }  // namespace
 
 PathResolver* algorithm_path_resolver_create(int x0, int y0, int x1, int y1) {
@@ -222,7 +220,9 @@ void algorithm_path_resolver_destroy(PathResolver* resolver) {
     lmp_delete(impl);
 }
 
-bool path_resolver_contains(const PathResolver* resolver, int x, int y) { return impl_of(resolver)->contains(x, y); }
+bool path_resolver_contains(const PathResolver* resolver, int x, int y) {
+    return static_cast<const PathResolverImpl*>(resolver)->contains(x, y);
+}
 
 bool path_resolver_refuse_if_busy(PathResolver* resolver) {
     return static_cast<PathResolverImpl*>(resolver)->refuseIfBusy();
