@@ -52,16 +52,9 @@ DriverTrueColor* driver_sdl_true_color_load_from_bytes(Driver* driver, const uns
                                                        DriverTrueColorDtor* hook);
 DriverTrueColor* driver_sdl_true_color_load_from_file(Driver* driver, const char* path, bool underContent,
                                                       DriverTrueColorDestroyer* destroy, DriverTrueColorDtor* hook);
-// The hooks the resources made here carry. Destroy hooks release the
-// picture (after the caller gave its renderable back); clone hooks copy the
-// picture and request a renderable of the copy with the palette or tile set
-// at `index`.
-void driver_sdl_sprite_dtor(Driver* driver, DriverFrame* frame);
-void driver_sdl_layer_dtor(Driver* driver, DriverLayer* layer);
-void driver_sdl_quantized_dtor(Driver* driver, DriverQuantized* quantized);
-void driver_sdl_true_color_dtor(Driver* driver, DriverTrueColor* picture);
-void driver_sdl_midi_dtor(Driver* driver, DriverMidi* midi);
-void driver_sdl_midi_clone(Driver* driver, DriverMidi* midi);
+// The clone hooks of the resources made here: each copies the picture and
+// requests a renderable of the copy with the palette or tile set at
+// `index`. (Their destroy hooks release the pictures: driver_sdl_renderables.h.)
 void driver_sdl_sprite_clone(Driver* driver, DriverFrame* frame, int index, Image** image, unsigned* id);
 void driver_sdl_layer_clone(Driver* driver, DriverLayer* layer, int index, Image** image, unsigned* id);
 void driver_sdl_quantized_clone(Driver* driver, DriverQuantized* quantized, int index, Image** image, unsigned* id);

@@ -1,10 +1,10 @@
 // Resources made without an asset file: blank pictures for scripts that
 // draw into them, copies of existing resources, and true-colour pictures
-// decoded from image files; and the hooks that release their pictures.
+// decoded from image files.
 #include <string>
 
-#include "bytes.h"
 #include "driver_sdl_assets.h"
+#include "driver_sdl_renderables.h"
 #include "image.h"
 #include "path.h"
 
@@ -134,24 +134,7 @@ DriverTrueColor* driver_sdl_true_color_load_from_file(Driver* driver, const char
     return true_color_of(driver, image, decoded);
 }
 
-// Hooks --------------------------------------------------------------------
-
-void driver_sdl_sprite_dtor(Driver*, DriverFrame* frame) {
-    if (frame) image_destroy(frame->image());
-}
-void driver_sdl_layer_dtor(Driver*, DriverLayer* layer) {
-    if (layer) image_destroy(layer->image());
-}
-void driver_sdl_quantized_dtor(Driver*, DriverQuantized* quantized) {
-    if (quantized) image_destroy(quantized->image());
-}
-void driver_sdl_true_color_dtor(Driver*, DriverTrueColor* picture) {
-    if (picture) image_destroy(picture->image());
-}
-void driver_sdl_midi_dtor(Driver*, DriverMidi* midi) {
-    if (midi) bytes_destroy(midi->bytes());
-}
-void driver_sdl_midi_clone(Driver*, DriverMidi*) {}
+// Clone hooks --------------------------------------------------------------------
 
 void driver_sdl_sprite_clone(Driver* driver, DriverFrame* frame, int index, Image** image, unsigned* id) {
     clone_picture(driver, frame ? frame->image() : nullptr, image, id,

@@ -11,6 +11,7 @@
 
 #include "driver_sdl.h"
 #include "driver_sdl_assets.h"
+#include "driver_sdl_renderables.h"
 #include "image.h"
 #include "lib_driver.h"
 #include "lmp_interpreter.h"
