@@ -30,41 +30,40 @@ Driver* registered(Driver* driver) {
 
 DriverSprite* sprite_of(lm_interpreter_t* s, lm_value_t& value) { return driver_sprite_from_value(s, nullptr, &value); }
 
-// The functions that take a driver first: the bracket, the driver and the
-// rest of the arguments (popped by `rest`), then `work` on a registered
-// driver; anything else is "Invalid data".
-template <typename Rest, typename Work>
-int with_driver(lm_interpreter_t* s, void** l, Rest rest, Work work) {
+// The object a function takes first: a registered driver or a sprite; null
+// for anything else.
+Driver* object_of(lm_interpreter_t* s, lm_value_t& value, Driver*) {
+    return registered(driver_from_value(s, nullptr, value));
+}
+DriverSprite* object_of(lm_interpreter_t* s, lm_value_t& value, DriverSprite*) { return sprite_of(s, value); }
+
+// The functions that take a driver or a sprite first: the bracket, the
+// object and the rest of the arguments (popped by `rest`), then `work` on
+// the object; a value of any other kind is "Invalid data".
+template <typename Object, typename Rest, typename Work>
+int with_object(lm_interpreter_t* s, void** l, Rest rest, Work work) {
     lm_value_t value = lmp_nil();
     int result = lm_attempt_open_bracket(s, l);
     if (result == LM_FUNC_OK) result = lm_pop_value(s, l, &value);
     if (result == LM_FUNC_OK) result = rest();
     if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, l);
     if (result == LM_FUNC_OK) {
-        Driver* driver = registered(driver_from_value(s, l, value));
-        if (driver)
-            work(driver);
+        if (Object* object = object_of(s, value, static_cast<Object*>(nullptr)))
+            work(object);
         else
             result = script_raise_invalid_data(s, l);
     }
     return script_release(s, l, value, result);
 }
 
-// The same for the functions that take a sprite first.
+template <typename Rest, typename Work>
+int with_driver(lm_interpreter_t* s, void** l, Rest rest, Work work) {
+    return with_object<Driver>(s, l, rest, work);
+}
+
 template <typename Rest, typename Work>
 int with_sprite(lm_interpreter_t* s, void** l, Rest rest, Work work) {
-    lm_value_t value = lmp_nil();
-    int result = lm_attempt_open_bracket(s, l);
-    if (result == LM_FUNC_OK) result = lm_pop_value(s, l, &value);
-    if (result == LM_FUNC_OK) result = rest();
-    if (result == LM_FUNC_OK) result = lm_attempt_close_bracket(s, l);
-    if (result == LM_FUNC_OK) {
-        if (DriverSprite* sprite = sprite_of(s, value))
-            work(sprite);
-        else
-            result = script_raise_invalid_data(s, l);
-    }
-    return script_release(s, l, value, result);
+    return with_object<DriverSprite>(s, l, rest, work);
 }
 
 // Functions -----------------------------------------------------------------
