@@ -2,8 +2,8 @@
 // The SDL driver's resources made from a disk's asset files ("*.palette",
 // "*.tiles", "*.sprite", "*.map", "*.quantized"), as blanks of a given size,
 // as copies of other resources and as true-colour pictures decoded from
-// image files. Pictures reach
-// the screen through renderable requests the render side builds later.
+// image files. Pictures reach the screen through renderable requests the
+// render side builds later.
 //
 // Asset files hold typed JSON: an int is an integer literal within 32 bits
 // and a float a literal with a fraction or an exponent; the other kind is
@@ -52,9 +52,10 @@ DriverTrueColor* driver_sdl_true_color_load_from_bytes(Driver* driver, const uns
                                                        DriverTrueColorDtor* hook);
 DriverTrueColor* driver_sdl_true_color_load_from_file(Driver* driver, const char* path, bool underContent,
                                                       DriverTrueColorDestroyer* destroy, DriverTrueColorDtor* hook);
+
 // The clone hooks of the resources made here: each copies the picture and
 // requests a renderable of the copy with the palette or tile set at
-// `index`. (Their destroy hooks release the pictures: driver_sdl_renderables.h.)
+// `index`. Their destroy hooks are the renderables' (driver_sdl_renderables.h).
 void driver_sdl_sprite_clone(Driver* driver, DriverFrame* frame, int index, Image** image, unsigned* id);
 void driver_sdl_layer_clone(Driver* driver, DriverLayer* layer, int index, Image** image, unsigned* id);
 void driver_sdl_quantized_clone(Driver* driver, DriverQuantized* quantized, int index, Image** image, unsigned* id);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "driver_sdl.h"
@@ -26,8 +27,12 @@ DriverSdl* fuzz_driver() {
     return driver;
 }
 
+// One file per process, removed when the fuzzer ends.
 const std::string& asset_path() {
-    static const std::string path = "/tmp/orvane-fuzz-asset-" + std::to_string(getpid()) + ".json";
+    static const std::string path = [] {
+        std::atexit([] { std::remove(asset_path().c_str()); });
+        return "/tmp/orvane-fuzz-asset-" + std::to_string(getpid()) + ".json";
+    }();
     return path;
 }
 

@@ -25,6 +25,11 @@ void prepare_from_disk(Driver* driver) {
     if (DriverTiles* tiles = driver_sdl_tiles_load(driver, driver->activePalette(), "main.tiles", true))
         driver->addTiles(tiles);
     driver->unlockPalette();
+    driver->autoClear(true);
+    driver->setRendererInterpolator("nil");
+    driver->setRendererOrderBy("nil");
+    driver->usingColor(Color4B{255, 255, 255, 255});
+    driver->usingTouch(true);
     driver->fps(60.0f, 30.0f);
 }
 
