@@ -2,11 +2,10 @@
 // reads the same file, through a driver that is never opened. Whatever a
 // reader accepts must be whole: every frame and layer has its picture, a
 // sprite has the size of its first frame, a palette its count.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "driver_sdl.h"
@@ -27,20 +26,19 @@ DriverSdl* fuzz_driver() {
     return driver;
 }
 
-// One file per process, removed when the fuzzer ends.
-const std::string& asset_path() {
-    static const std::string path = [] {
-        std::atexit([] { std::remove(asset_path().c_str()); });
-        return "/tmp/orvane-fuzz-asset-" + std::to_string(getpid()) + ".json";
-    }();
-    return path;
+// The input lives in a file of memory only, which the readers open by its
+// path under /proc; nothing is left behind when the fuzzer ends.
+int asset_file() {
+    static const int fd = memfd_create("asset", 0);
+    return fd;
 }
 
+std::string asset_path() { return "/proc/self/fd/" + std::to_string(asset_file()); }
+
 bool write_asset(const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(asset_path().c_str(), "wb");
-    if (!file) return false;
-    bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
+    int fd = asset_file();
+    if (fd < 0 || ftruncate(fd, 0) != 0) return false;
+    return pwrite(fd, data, size, 0) == static_cast<ssize_t>(size);
 }
 
 void check(bool whole) {
@@ -89,7 +87,8 @@ void read_quantized(Driver* driver, const char* path) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     DriverSdl* driver = fuzz_driver();
     if (!write_asset(data, size)) return 0;
-    const char* path = asset_path().c_str();
+    std::string file = asset_path();
+    const char* path = file.c_str();
     read_palette(driver, path);
     read_tiles(driver, path);
     read_sprite(driver, path);
