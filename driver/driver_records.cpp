@@ -1,6 +1,5 @@
 #include "driver_records.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -42,117 +41,7 @@ Color4B* driver_palette_clone(Color4B* colors) {
     return copy;
 }
 
-// Sprites -----------------------------------------------------------------
-
-void DriverSpriteImpl::clearFrames(std::function<void(DriverFrame&)> fn) {
-    if (fn)
-        for (DriverFrame& frame : frames_) fn(frame);
-    frames_.clear();
-    tags_.clear();
-    reset();
-}
-
-void DriverSpriteImpl::addFrame(Image* image, unsigned int id, float interval, const char* tag) {
-    frames_.emplace_back(image, id, interval);
-    if (tag) tags_[tag] = (int)frames_.size() - 1;
-    reset();
-}
-
-DriverFrame* DriverSpriteImpl::frame(int index) {
-    return index >= 0 && index < (int)frames_.size() ? &frames_[index] : nullptr;
-}
-
-void DriverSpriteImpl::foreachFrame(std::function<void(DriverFrame&)> fn) {
-    for (DriverFrame& frame : frames_) fn(frame);
-}
-
-const char* DriverSpriteImpl::getFrameTag(int index) {
-    for (const auto& [tag, frame] : tags_)
-        if (frame == index) return tag.c_str();
-    return nullptr;
-}
-
-int DriverSpriteImpl::getFrameIndex(const std::string& tag) const {
-    auto found = tags_.find(tag);
-    return found == tags_.end() ? -1 : found->second;
-}
-
-void DriverSpriteImpl::setFrameTag(int index, const std::string& tag) {
-    auto named = std::find_if(tags_.begin(), tags_.end(), [index](const auto& entry) { return entry.second == index; });
-    if (named != tags_.end()) tags_.erase(named);
-    tags_[tag] = index;
-}
-
-void DriverSpriteImpl::reset() {
-    begin_ = end_ = current_ = 0;
-    playing_ = loop_ = false;
-    elapsed_ = 0.0;
-}
-
-// -1 names the first (begin) or last (end) frame; anything else is clamped
-// into the frame list.
-static int play_bound(int value, int whole, int count) {
-    if (value == -1) value = whole;
-    if (value < 0) return 0;
-    return value >= count ? count - 1 : value;
-}
-
-bool DriverSpriteImpl::play(int begin, int end, bool loop, bool init) {
-    int count = (int)frames_.size();
-    int b = play_bound(begin, 0, count);
-    int e = play_bound(end, count - 1, count);
-    if (b != begin_ || e != end_ || init) {
-        begin_ = current_ = b;
-        end_ = e;
-        elapsed_ = 0.0;
-    }
-    playing_ = true;
-    loop_ = loop;
-    return true;
-}
-
-bool DriverSpriteImpl::play(const char* beginTag, const char* endTag, bool loop, bool init) {
-    if (!beginTag || !endTag) return false;
-    return play(getFrameIndex(beginTag), getFrameIndex(endTag), loop, init);
-}
-
-void DriverSpriteImpl::update(bool restart) {
-    if (current_ < 0 || current_ >= (int)frames_.size()) return;
-    unsigned long long now = lmp_timestamp();
-    unsigned long long step = lastUpdate_ ? now - lastUpdate_ : 0;
-    lastUpdate_ = now;
-    elapsed_ += std::min(1.5, lmp_ulltime_to_dsecond(step));
-    double interval = frames_[current_].interval();
-    if (interval > elapsed_) return;
-    elapsed_ = restart ? 0.0 : elapsed_ - interval;
-    if (++current_ > end_) {
-        if (loop_) {
-            current_ = begin_;
-        } else {
-            current_ = end_;
-            playing_ = false;
-        }
-    }
-}
-
-DriverFrame* DriverSpriteImpl::current(int* index) {
-    DriverFrame* found = frame(current_);
-    if (found && index) *index = current_;
-    return found;
-}
-
-// A move along an axis with a flip condition faces the sprite the way it
-// moves (condition above 0) or against it (below 0).
-static void flip_on_move(float& last, float now, int condition, bool& flip) {
-    float delta = now - last;
-    last = now;
-    if (delta != 0.0f && condition != 0) flip = (condition > 0 && delta > 0) || (condition < 0 && delta < 0);
-}
-
-void DriverSpriteImpl::move(float x, float y) {
-    flip_on_move(lastX_, x, flipConditionX_, flipX_);
-    flip_on_move(lastY_, y, flipConditionY_, flipY_);
-}
+// Sprites (their animation is in driver_sprite_animation.cpp) -----------
 
 DriverSprite* driver_sprite_create() { return lmp_new<DriverSpriteImpl>(); }
 
@@ -350,10 +239,21 @@ static void midi_dtor(lm_interpreter_t*, void* data) {
     destroy_record(main_driver(), midi, midi->midiDtor());
 }
 
-static lm_value_t ref_value(lm_interpreter_t* s, long type, void* record, lm_dtor_func_t destroy,
+// TYPE names the resource by its registered type name, as every library's
+// values answer; the other built-ins do their own work.
+static int resource_member(lm_interpreter_t* s, void** l, lm_value_t* value, const char* name) {
+    if (!value || !name || strcmp(name, "TYPE") != 0) return LM_META_STATUS_NONE;
+    void* record = nullptr;
+    lm_get_ref_value(s, l, *value, &record);
+    return lmp_push_ref_type(s, l, value, nullptr, static_cast<LMPReferenced*>(record));
+}
+
+static lm_value_t ref_value(lm_interpreter_t* s, void** l, long type, void* record, lm_dtor_func_t destroy,
                             lm_clone_func_t clone) {
     lm_value_t value = lmp_nil();
-    if (s && record) lmp_new_ref(s, &value, type, record, destroy, clone, record_hash, record_compare, common_fmt);
+    void* no_cursor = nullptr;
+    if (s && record && lmp_new_ref(s, &value, type, record, destroy, clone, record_hash, record_compare, common_fmt))
+        lm_override_value(s, l ? l : &no_cursor, value, LM_META_FUNC_MEMBER, (void*)resource_member);
     return value;
 }
 
@@ -402,44 +302,44 @@ DriverStepOn* driver_step_on_from_value(lm_interpreter_t*, void**, lm_value_t v,
     return out;
 }
 
-lm_value_t driver_palette_to_value(lm_interpreter_t* s, void**, Color4B* colors) {
-    return ref_value(s, DriverPalette_Type, colors, palette_dtor, palette_clone);
+lm_value_t driver_palette_to_value(lm_interpreter_t* s, void** l, Color4B* colors) {
+    return ref_value(s, l, DriverPalette_Type, colors, palette_dtor, palette_clone);
 }
 Color4B* driver_palette_from_value(lm_interpreter_t* s, void**, lm_value_t* v) {
     return static_cast<Color4B*>(ref_data(s, v, DriverPalette_Type));
 }
-lm_value_t driver_sprite_to_value(lm_interpreter_t* s, void**, DriverSprite* sprite) {
-    return ref_value(s, DriverSprite_Type, sprite, sprite_dtor, sprite_clone);
+lm_value_t driver_sprite_to_value(lm_interpreter_t* s, void** l, DriverSprite* sprite) {
+    return ref_value(s, l, DriverSprite_Type, sprite, sprite_dtor, sprite_clone);
 }
 DriverSprite* driver_sprite_from_value(lm_interpreter_t* s, void**, lm_value_t* v) {
     return static_cast<DriverSprite*>(ref_data(s, v, DriverSprite_Type));
 }
-lm_value_t driver_tiles_to_value(lm_interpreter_t* s, void**, DriverTiles* tiles) {
-    return ref_value(s, DriverTiles_Type, tiles, tiles_dtor, tiles_clone);
+lm_value_t driver_tiles_to_value(lm_interpreter_t* s, void** l, DriverTiles* tiles) {
+    return ref_value(s, l, DriverTiles_Type, tiles, tiles_dtor, tiles_clone);
 }
 DriverTiles* driver_tiles_from_value(lm_interpreter_t* s, void**, lm_value_t* v) {
     return static_cast<DriverTiles*>(ref_data(s, v, DriverTiles_Type));
 }
-lm_value_t driver_layer_to_value(lm_interpreter_t* s, void**, DriverLayer* layer) {
-    return ref_value(s, DriverLayer_Type, layer, layer_dtor, layer_clone);
+lm_value_t driver_layer_to_value(lm_interpreter_t* s, void** l, DriverLayer* layer) {
+    return ref_value(s, l, DriverLayer_Type, layer, layer_dtor, layer_clone);
 }
 DriverLayer* driver_layer_from_value(lm_interpreter_t* s, void**, lm_value_t* v) {
     return static_cast<DriverLayer*>(ref_data(s, v, DriverLayer_Type));
 }
-lm_value_t driver_quantized_to_value(lm_interpreter_t* s, void**, DriverQuantized* quantized) {
-    return ref_value(s, DriverQuantized_Type, quantized, quantized_dtor, quantized_clone);
+lm_value_t driver_quantized_to_value(lm_interpreter_t* s, void** l, DriverQuantized* quantized) {
+    return ref_value(s, l, DriverQuantized_Type, quantized, quantized_dtor, quantized_clone);
 }
 DriverQuantized* driver_quantized_from_value(lm_interpreter_t* s, void**, lm_value_t* v) {
     return static_cast<DriverQuantized*>(ref_data(s, v, DriverQuantized_Type));
 }
-lm_value_t driver_true_color_to_value(lm_interpreter_t* s, void**, DriverTrueColor* picture) {
-    return ref_value(s, DriverTrueColor_Type, picture, true_color_dtor, true_color_clone);
+lm_value_t driver_true_color_to_value(lm_interpreter_t* s, void** l, DriverTrueColor* picture) {
+    return ref_value(s, l, DriverTrueColor_Type, picture, true_color_dtor, true_color_clone);
 }
 DriverTrueColor* driver_true_color_from_value(lm_interpreter_t* s, void**, lm_value_t* v) {
     return static_cast<DriverTrueColor*>(ref_data(s, v, DriverTrueColor_Type));
 }
-lm_value_t driver_midi_to_value(lm_interpreter_t* s, void**, DriverMidi* midi) {
-    return ref_value(s, DriverMidi_Type, midi, midi_dtor, nullptr);
+lm_value_t driver_midi_to_value(lm_interpreter_t* s, void** l, DriverMidi* midi) {
+    return ref_value(s, l, DriverMidi_Type, midi, midi_dtor, nullptr);
 }
 DriverMidi* driver_midi_from_value(lm_interpreter_t* s, void**, lm_value_t* v) {
     return static_cast<DriverMidi*>(ref_data(s, v, DriverMidi_Type));

@@ -130,6 +130,9 @@ public:
     void pause() override { playing_ = false; }
     void update() override { update(false); }
     void update(bool restart) override;
+    // One timing step at `now` (steady-clock nanoseconds); update() steps at
+    // the clock's present time.
+    void advance(bool restart, unsigned long long now);
     DriverFrame* current(int* index) override;
     void move(float x, float y) override;
     bool flipX() const override { return flipX_; }

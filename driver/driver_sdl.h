@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "driver_sdl_renderables.h"
 #include "work_queue.h"
 
 constexpr unsigned DRIVER_SDL_TYPE = 0x534C;
@@ -231,6 +232,11 @@ public:
     bool key(int keycode) override;
     bool keyp(int keycode) override;
 
+    // Render thread, once per frame after the commands ran: builds and
+    // releases renderables, unless the driver is locked.
+    void processRenderableRequest();
+    DriverSdlRenderables& renderables() { return renderables_; }
+
     static constexpr int DRIVER_PLAYER_COUNT = 8;
     static constexpr int DRIVER_BUTTON_COUNT = 6;
 
@@ -288,7 +294,7 @@ private:
     double renderInterval_ = 1.0 / 30.0;
     double scriptInterval_ = 1.0 / 30.0;
     int cmdCount_ = 0;
-    std::atomic<unsigned> nextRenderable_{1};
+    DriverSdlRenderables renderables_;
 
     bool touchMapping_ = true;
     int touchRect_[4] = {0, 0, 0, 0};

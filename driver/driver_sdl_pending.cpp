@@ -1,8 +1,7 @@
 // The operations whose behaviour belongs to the frame loop, the command
-// recorders, the renderables, the bitmap fonts and the input state. Until
-// those land they answer as a driver with nothing recorded, no renderable
-// made and no input down, so the interface is whole and callers see
-// neutral results.
+// recorders, the bitmap fonts and the input state. Until those land they
+// answer as a driver with nothing recorded and no input down, so the
+// interface is whole and callers see neutral results.
 #include "driver_sdl.h"
 
 double DriverSdl::fpsDriver() const { return 0.0; }
@@ -15,18 +14,6 @@ double DriverSdl::fpsInterp(double* load) const {
 void DriverSdl::fpsInterp(double, double) {}
 
 void DriverSdl::clearCmd() {}
-
-unsigned DriverSdl::asyncGenerateSpriteFrame(Image*, int) { return nextRenderable_++; }
-unsigned DriverSdl::asyncGenerateMapLayer(Image*, int) { return nextRenderable_++; }
-unsigned DriverSdl::asyncGenerateQuantized(Image*, int) { return nextRenderable_++; }
-unsigned DriverSdl::asyncGenerateTrueColor(Image*) { return nextRenderable_++; }
-void DriverSdl::asyncUpdateSpriteFrame(unsigned, Image*, int) {}
-void DriverSdl::asyncUpdateMapLayer(unsigned, Image*, int) {}
-void DriverSdl::asyncUpdateQuantized(unsigned, Image*, int) {}
-void DriverSdl::asyncUpdateTrueColor(unsigned, Image*) {}
-void DriverSdl::asyncDisposeRenderable(unsigned) {}
-DriverSurface* DriverSdl::getRenderable(unsigned) { return nullptr; }
-void DriverSdl::clearRenderables() {}
 
 bool DriverSdl::usingFont() { return false; }
 

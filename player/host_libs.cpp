@@ -11,6 +11,8 @@
 #include "lib_database.h"
 #include "lib_date_time.h"
 #include "lib_debug.h"
+#include "lib_driver.h"
+#include "lib_driver_sdl.h"
 #include "lib_encoding.h"
 #include "lib_event.h"
 #include "lib_exception.h"
@@ -56,6 +58,8 @@ void host_libs_use(LMPInterpreter* p, bool first) {
     use_lib_database(p, first);
     use_lib_date_time(p, first);
     use_lib_debug(p, first);
+    use_lib_driver(p, first);
+    use_lib_driver_sdl(p, first);
     use_lib_encoding(p, first);
     use_lib_encryption(p, first);
     use_lib_event(p, first);

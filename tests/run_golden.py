@@ -3,7 +3,8 @@
 with the .out file beside it; a .in file, when present, feeds INPUT. The
 scripts of a folder holding a file named "run_with_disk" each run on a
 fresh empty disk folder of their own (lmrun --disk), where their relative
-paths land, removed afterwards."""
+paths land, removed afterwards; a "make_disk.py" beside them fills each
+fresh disk first (it gets the disk's path)."""
 import difflib
 import os
 import re
@@ -26,6 +27,9 @@ def run_case(lmrun, script):
     if os.path.exists(os.path.join(os.path.dirname(script), "run_with_disk")):
         disk = tempfile.mkdtemp(prefix="orvane-golden-")
         command[1:1] = ["--disk", disk]
+        maker = os.path.join(os.path.dirname(script), "make_disk.py")
+        if os.path.exists(maker):
+            subprocess.run([sys.executable, maker, disk], check=True)
     try:
         proc = subprocess.run(command, input=stdin, capture_output=True, cwd=os.path.dirname(script), env=env,
                               timeout=60)

@@ -9,6 +9,7 @@
 #include "driver.h"
 #include "encoding.h"
 #include "file.h"
+#include "headless_driver.h"
 #include "host_libs.h"
 #include "lib_co.h"
 #include "lib_database.h"
@@ -159,11 +160,11 @@ void headless_open_process(void) {
     // As the host does at start-up: settings come from "config.json".
     file_set_config_getter(player_read_config);
     host_libs_open();
-    DriverManager::open();
+    driver_open(nullptr);
 }
 
 void headless_close_process(void) {
-    DriverManager::close();
+    driver_close();
     host_libs_close();
     lmp_clear_error_message();
     lmp_dispose();
@@ -185,6 +186,7 @@ LMPInterpreter* headless_open(bool first, const char* disk) {
         player_set_persist_file_path("persistence_player.json");
     }
     attach_services(p, open_host);
+    headless_driver_open(p, disk != nullptr);
     give_memory_block(p);
     return p;
 }
@@ -205,6 +207,7 @@ void headless_close(LMPInterpreter*& p) {
     delete open_host;
     open_host = nullptr;
     lmp_close(&p);
+    headless_driver_close();
 }
 
 bool headless_error_reported(void) { return error_reported; }

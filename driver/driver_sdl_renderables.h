@@ -1,0 +1,79 @@
+#pragma once
+// Renderables: the drawable form of a sprite frame, a map layer, a quantized
+// or a true-colour picture. Any thread asks for one and gets its id at once;
+// the render thread builds the surface once per frame. The two maps have a
+// mutex each, always taken data first, then requests.
+#include <cstdint>
+#include <map>
+#include <mutex>
+
+#include "driver_types.h"
+
+class Driver;
+class DriverFrame;
+class DriverLayer;
+class DriverMidi;
+class DriverQuantized;
+class DriverTrueColor;
+class Image;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+struct DriverRenderableRequest {
+    unsigned int id;
+    std::int64_t kind;  // the resource's script type code
+    Image* image;       // the resource's, read only while the request is built
+    int index;          // palette of frames and pictures, tile set of layers, -1 for true colour
+};
+
+struct DriverRenderableData {
+    DriverSurface surface;
+    bool disposed = false;
+};
+
+// The request and data maps of one driver. Every surface owns a copy of the
+// pixels it shows, taken while the request is built: a resource may destroy
+// its picture right after asking for its renderable to be disposed, while a
+// command array that still names the id is being drawn.
+class DriverSdlRenderables {
+public:
+    // Never 0; a wrapped counter starts again at 1.
+    unsigned int generate(std::int64_t kind, Image* image, int index);
+    void update(unsigned int id, std::int64_t kind, Image* image, int index);
+    // Drops the pending request; the built surface is released later by the
+    // render thread, and is never answered again.
+    void dispose(unsigned int id);
+    DriverSurface* get(unsigned int id);
+    // Render thread: releases up to four disposed surfaces, then builds every
+    // pending request.
+    void process(Driver& driver);
+    void clear(Driver& driver);
+    // Entries built and not yet released, disposed ones included.
+    size_t built();
+
+private:
+    static constexpr int RELEASED_PER_FRAME = 4;
+    void releaseDisposed(Driver& driver);
+    DriverSurface build(Driver& driver, const DriverRenderableRequest& request);
+
+    std::mutex requestMutex_;
+    std::mutex dataMutex_;
+    std::map<unsigned int, DriverRenderableRequest> requests_;
+    std::map<unsigned int, DriverRenderableData> data_;
+    unsigned int next_ = 1;
+};
+
+// The texture a renderable is drawn with, made from its CPU pixels on first
+// use (or again when `rebuild`, after a palette change) with an alpha
+// channel and alpha blending. Null when it has no pixels.
+SDL_Texture* driver_sdl_renderable_texture(SDL_Renderer* renderer, DriverSurface& surface, bool rebuild);
+
+// The destroy and clone hooks the SDL side gives resource records: each
+// releases the record's picture (a tune's samples); a tune's clone does
+// nothing.
+void driver_sdl_sprite_dtor(Driver* driver, DriverFrame* frame);
+void driver_sdl_layer_dtor(Driver* driver, DriverLayer* layer);
+void driver_sdl_quantized_dtor(Driver* driver, DriverQuantized* quantized);
+void driver_sdl_true_color_dtor(Driver* driver, DriverTrueColor* picture);
+void driver_sdl_midi_dtor(Driver* driver, DriverMidi* midi);
+void driver_sdl_midi_clone(Driver* driver, DriverMidi* midi);

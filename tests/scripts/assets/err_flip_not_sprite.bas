@@ -1,0 +1,2 @@
+' Flips need a sprite.
+flip_x(load_blank("quantized", 4, 4), 1)

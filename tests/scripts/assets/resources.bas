@@ -1,0 +1,15 @@
+' Each kind of asset file loads as its resource: a SPRITE, a LIST of MAP
+' layers, a QUANTIZED picture. The ending is compared without case.
+s = load_resource("hero.sprite")
+PRINT TYPE(s), " ", TYPE(load_resource("upper.SPRITE")), " ", TYPE(load_resource("none.sprite"));
+m = load_resource("level.map")
+PRINT TYPE(m), " ", LEN(m), " ", TYPE(m(0)), " ", TYPE(m(1));
+PRINT TYPE(load_resource("picture.quantized"));
+' The index picks the palette (or, for maps, the tile set) the resource
+' is drawn with; the under-content flag 0 takes the path as written, here
+' from the working folder, where there is no such file.
+PRINT TYPE(load_resource("hero.sprite", 3)), " ", TYPE(load_resource("content/hero.sprite", 0, 0));
+' What cannot be read is nil: a missing file, and MIDI, not baked yet.
+PRINT load_resource("missing.sprite"), " ", load_resource("missing.quantized"), " ", LEN(load_resource("missing.map"));
+PRINT load_resource("tune.mid");
+PRINT TYPEOF(driver()), " ", VALID(driver());
