@@ -116,6 +116,33 @@ void cmd_extension_default_interpolate(CmdExtension& self, DriverRendererInterpo
         for (int i = 0; i < 3; ++i) field(CMD_EXT_TRIPLE + i * 4);
 }
 
+// Whether a picture's texture must be rebuilt is this frame's palette
+// state, not the previous frame's: a sprite drawn right after a `pal` shows
+// the new colour even when it is blended.
+static void keep_palette_flag(CmdPrimitive& out, const CmdPrimitive& current) {
+    CmdPayload& a = out.payload;
+    const CmdPayload& b = current.payload;
+    switch (out.kind) {
+        case CMD_TRI:
+            a.tri.palette = b.tri.palette;
+            break;
+        case CMD_QUAD:
+            a.quad.palette = b.quad.palette;
+            break;
+        case CMD_SPR:
+            a.spr.palette = b.spr.palette;
+            break;
+        case CMD_LAYER:
+            a.layer.palette = b.layer.palette;
+            break;
+        case CMD_IMG:
+            a.textured.palette = b.textured.palette;
+            break;
+        default:
+            break;
+    }
+}
+
 // Commands of two kinds share no layout: the current one is drawn as it was
 // recorded.
 CmdPrimitive CmdPrimitive::interpolate(DriverRendererInterpolators mode, const CmdPrimitive& other,
@@ -207,5 +234,6 @@ CmdPrimitive CmdPrimitive::interpolate(DriverRendererInterpolators mode, const C
         default:
             break;
     }
+    keep_palette_flag(out, other);
     return out;
 }
