@@ -68,13 +68,16 @@ void rasterize(const CmdTri& tri, const SDL_Surface* texture, const Color4B* col
     int w = texture->w, h = texture->h, bytes = texture->format->BytesPerPixel;
     std::int64_t last = (std::int64_t)w * h - 1;
     if (last < 0) return;
-    float d = (a.y - c.y) * (c.x - b.x) + (b.y - c.y) * (a.x - c.x);
+    // The weights in double precision, so that vertices far off the canvas
+    // still give finite weights; texture coordinates in single precision.
+    double ax = a.x, ay = a.y, bx = b.x, by = b.y, cx = c.x, cy = c.y;
+    double d = (ay - cy) * (cx - bx) + (by - cy) * (ax - cx);
     const auto* pixels = static_cast<const Uint8*>(texture->pixels);
     for (int py = box.top; py <= box.bottom; ++py)
         for (int px = box.left; px <= box.right; ++px) {
-            float wa = ((c.x - b.x) * (py - c.y) + (b.y - c.y) * (px - c.x)) / d;
+            float wa = (float)(((cx - bx) * (py - cy) + (by - cy) * (px - cx)) / d);
             if (!(wa >= 0)) continue;
-            float wb = ((py - c.y) * (a.x - c.x) + (px - c.x) * (c.y - a.y)) / d;
+            float wb = (float)(((py - cy) * (ax - cx) + (px - cx) * (cy - ay)) / d);
             if (!(wb >= 0)) continue;
             float wc = 1 - wa - wb;
             if (wc < -0.000001f) continue;
@@ -104,7 +107,8 @@ void CmdTri::run(Driver* driver, SDL_Renderer* renderer) const {
     }
     driver_sdl_renderable_texture(renderer, *surface, palette);
     CmdTri tri = *this;
-    float area = (tri.c.y - tri.a.y) * (tri.b.x - tri.a.x) - (tri.c.x - tri.a.x) * (tri.b.y - tri.a.y);
+    double area = ((double)tri.c.y - tri.a.y) * ((double)tri.b.x - tri.a.x) -
+                  ((double)tri.c.x - tri.a.x) * ((double)tri.b.y - tri.a.y);
     bool drawn = area < 0 || (area > 0 && twoSided);
     if (area > 0 && twoSided) {
         std::swap(tri.b, tri.c);
