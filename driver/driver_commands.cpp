@@ -105,13 +105,44 @@ void CmdArray::clear() {
     timestamp = 0;
 }
 
+// In place: the C library's qsort would take a heap buffer of the array's
+// size every script frame.
 void CmdArray::sortForMatching() {
-    if (commands.size() > 1) std::qsort(commands.data(), commands.size(), sizeof(CmdPrimitive), CmdPrimitive::compare);
+    std::sort(commands.begin(), commands.end(),
+              [](const CmdPrimitive& a, const CmdPrimitive& b) { return CmdPrimitive::compare(&a, &b) < 0; });
 }
 
 const CmdPrimitive* CmdArray::match(const CmdPrimitive& command) const {
     return static_cast<const CmdPrimitive*>(
         std::bsearch(&command, commands.data(), commands.size(), sizeof(CmdPrimitive), CmdPrimitive::compare));
+}
+
+void CmdArrayQueue::push_back(CmdArray&& array) {
+    if (count_ == slots_.size()) {
+        std::vector<CmdArray> grown(slots_.empty() ? 4 : slots_.size() * 2);
+        for (std::size_t i = 0; i < count_; ++i) grown[i] = std::move(slots_[(head_ + i) % slots_.size()]);
+        slots_ = std::move(grown);
+        head_ = 0;
+    }
+    slots_[(head_ + count_) % slots_.size()] = std::move(array);
+    ++count_;
+}
+
+CmdArray CmdArrayQueue::pop_front() {
+    CmdArray out = std::move(slots_[head_]);
+    head_ = (head_ + 1) % slots_.size();
+    --count_;
+    return out;
+}
+
+void CmdArrayQueue::pop_back() {
+    back() = CmdArray{};
+    --count_;
+}
+
+void CmdArrayQueue::clear() {
+    for (CmdArray& array : slots_) array = CmdArray{};
+    head_ = count_ = 0;
 }
 
 // A multiplicative hash spreads call-site addresses, which share their low

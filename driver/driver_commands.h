@@ -376,6 +376,26 @@ struct CmdArray {
     const CmdPrimitive* match(const CmdPrimitive& command) const;
 };
 
+// A queue of arrays in a ring that grows only when full, so arrays travel
+// between the queues frame after frame without touching the heap.
+class CmdArrayQueue {
+public:
+    bool empty() const { return count_ == 0; }
+    std::size_t size() const { return count_; }
+    CmdArray& front() { return slots_[head_]; }
+    CmdArray& back() { return slots_[(head_ + count_ - 1) % slots_.size()]; }
+    void push_back(CmdArray&& array);
+    CmdArray pop_front();
+    // Frees the newest array.
+    void pop_back();
+    void clear();
+
+private:
+    std::vector<CmdArray> slots_;
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
+};
+
 // How many times each call site has drawn into the current array: an open
 // table that keeps its storage when emptied.
 class CmdOccurrences {

@@ -116,30 +116,16 @@ void cmd_extension_default_interpolate(CmdExtension& self, DriverRendererInterpo
         for (int i = 0; i < 3; ++i) field(CMD_EXT_TRIPLE + i * 4);
 }
 
-// Whether a picture's texture must be rebuilt is this frame's palette
-// state, not the previous frame's: a sprite drawn right after a `pal` shows
-// the new colour even when it is blended.
-static void keep_palette_flag(CmdPrimitive& out, const CmdPrimitive& current) {
-    CmdPayload& a = out.payload;
-    const CmdPayload& b = current.payload;
-    switch (out.kind) {
-        case CMD_TRI:
-            a.tri.palette = b.tri.palette;
-            break;
-        case CMD_QUAD:
-            a.quad.palette = b.quad.palette;
-            break;
-        case CMD_SPR:
-            a.spr.palette = b.spr.palette;
-            break;
-        case CMD_LAYER:
-            a.layer.palette = b.layer.palette;
-            break;
-        case CMD_IMG:
-            a.textured.palette = b.textured.palette;
-            break;
-        default:
-            break;
+// The flag that asks for a picture's texture to be rebuilt, or null.
+static bool* palette_flag(CmdPrimitive& command) {
+    CmdPayload& p = command.payload;
+    switch (command.kind) {
+        case CMD_TRI: return &p.tri.palette;
+        case CMD_QUAD: return &p.quad.palette;
+        case CMD_SPR: return &p.spr.palette;
+        case CMD_LAYER: return &p.layer.palette;
+        case CMD_IMG: return &p.textured.palette;
+        default: return nullptr;
     }
 }
 
@@ -234,6 +220,9 @@ CmdPrimitive CmdPrimitive::interpolate(DriverRendererInterpolators mode, const C
         default:
             break;
     }
-    keep_palette_flag(out, other);
+    // Whether the texture must be rebuilt is this frame's palette state: a
+    // sprite drawn right after a `pal` shows the new colour, blended or not.
+    CmdPrimitive now = other;
+    if (bool* flag = palette_flag(out)) *flag = *palette_flag(now);
     return out;
 }

@@ -4,7 +4,6 @@
 // palettes and tile sets and the run flags the host, the GUI and the frame
 // loop share.
 #include <atomic>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -255,7 +254,6 @@ public:
     // surface, blended with its match in the previous array at factor t.
     void executeCommands(double t);
     const CmdArray& currentArray() const { return current_; }
-    const CmdArray& previousArray() const { return previous_; }
     // A driver without a window draws with a software renderer of its own
     // and its five batch surfaces of the canvas size: how headless runs and
     // tests draw. False when the renderer cannot be made.
@@ -343,10 +341,10 @@ private:
     // sprites and the occurrence counts belong to the interpreter thread;
     // the current and previous arrays to the render side; the hand-over and
     // recycle queues are shared, each under its mutex.
-    std::deque<CmdArray> recording_;
-    std::deque<CmdArray> handedOver_;
+    CmdArrayQueue recording_;
+    CmdArrayQueue handedOver_;
     std::mutex handedOverMutex_;
-    std::deque<CmdArray> recycled_;
+    CmdArrayQueue recycled_;
     std::mutex recycledMutex_;
     std::vector<CmdPrimitive> deferredSprites_;
     CmdOccurrences occurrences_;

@@ -38,16 +38,12 @@ void DriverSdl::handOverArray() {
     CmdArray next;
     {
         std::lock_guard<std::mutex> guard(recycledMutex_);
-        if (!recycled_.empty()) {
-            next = std::move(recycled_.front());
-            recycled_.pop_front();
-        }
+        if (!recycled_.empty()) next = recycled_.pop_front();
     }
     recording_.push_back(std::move(next));
     while (recording_.size() > 1) {
         std::lock_guard<std::mutex> guard(handedOverMutex_);
-        handedOver_.push_back(std::move(recording_.front()));
-        recording_.pop_front();
+        handedOver_.push_back(recording_.pop_front());
     }
     recording_.back().clear();
     occurrences_.clear();
@@ -58,8 +54,7 @@ bool DriverSdl::swapArrays() {
     {
         std::lock_guard<std::mutex> guard(handedOverMutex_);
         if (handedOver_.empty()) return false;
-        next = std::move(handedOver_.front());
-        handedOver_.pop_front();
+        next = handedOver_.pop_front();
     }
     CmdArray old = std::move(previous_);
     previous_ = std::move(current_);
@@ -293,9 +288,8 @@ bool DriverSdl::spr(long id, DriverSprite* sprite, unsigned int renderable, floa
     Vec2F c = cameraOffset();
     CmdPrimitive command = cmd_make(id, CMD_SPR);
     command.second = reinterpret_cast<std::intptr_t>(sprite);
-    command.payload.spr = CmdSprite{{},     paletteChanged(), renderable, frameWidth, frameHeight,
-                                    sx,     sy,               sw,         sh,         dx - c.x,
-                                    dy - c.y, dw,             dh,         rotation_of(rotation), flipX, flipY};
+    command.payload.spr = CmdSprite{{}, paletteChanged(), renderable, frameWidth, frameHeight, sx, sy, sw, sh,
+                                    dx - c.x, dy - c.y, dw, dh, rotation_of(rotation), flipX, flipY};
     bakeClip(command.payload.spr.decorator);
     return commit(std::move(command));
 }

@@ -315,3 +315,18 @@ TEST(Recording, LabelsKeepTheirAddressesWhileTheArrayGrows) {
     strings.clear();
     EXPECT_EQ(strings.add("again", 5), kept[0]) << "emptying keeps the storage";
 }
+
+TEST_F(RecordingTest, HandedOverArraysComeOldestFirst) {
+    for (int frame = 0; frame < 7; ++frame) {
+        driver.rect(1, (float)frame, 0, 1, 1, false, nullptr);
+        driver.handOverArray();
+    }
+    for (int frame = 0; frame < 7; ++frame) {
+        ASSERT_TRUE(driver.swapArrays());
+        ASSERT_EQ(driver.currentArray().commands.size(), 1u);
+        EXPECT_EQ(driver.currentArray().commands[0].payload.rect.x1, (float)frame);
+        EXPECT_NE(driver.currentArray().timestamp, 0u) << "stamped at its first command";
+    }
+    EXPECT_FALSE(driver.swapArrays()) << "nothing more was handed over";
+    EXPECT_EQ(driver.currentArray().commands[0].payload.rect.x1, 6) << "the current array stays";
+}
