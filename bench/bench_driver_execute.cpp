@@ -90,7 +90,8 @@ void mixed_shapes(DriverSdl& d, int i, unsigned picture) {
         case 2: lines(d, i, picture); break;
         case 3: plots(d, i, picture); break;
         default: {
-            Vec2F points[4] = {{x_of(i), y_of(i)}, {x_of(i) + 6, y_of(i)}, {x_of(i) + 8, y_of(i) + 6}, {x_of(i), y_of(i) + 5}};
+            float x = x_of(i), y = y_of(i);
+            Vec2F points[4] = {{x, y}, {x + 6, y}, {x + 8, y + 6}, {x, y + 5}};
             d.poly(i % 64, points, 4, true, nullptr);
         }
     }

@@ -44,6 +44,14 @@ static void blend_color(DriverRendererInterpolators mode, Color4B& a, const Colo
     a = x.color;
 }
 
+// A shape's clip, the fields named and its colour.
+template <typename Shape, typename... Fields>
+static void blend_shape(DriverRendererInterpolators mode, double t, Shape& a, const Shape& b, Fields... fields) {
+    a.decorator.interpolate(mode, b.decorator, t);
+    if constexpr (sizeof...(fields) > 0) blend_fields(mode, t, a, b, fields...);
+    blend_color(mode, a.color, b.color, t);
+}
+
 // A value left out (NaN) in either frame stays as the previous frame has it.
 static void blend_given(DriverRendererInterpolators mode, float& a, float b, double t) {
     if (!std::isnan(a) && !std::isnan(b)) a = blend(mode, a, b, t);
@@ -82,7 +90,8 @@ void CmdClippableDecorator::interpolate(DriverRendererInterpolators mode, const 
 
 static void blend_vertices(DriverRendererInterpolators mode, CmdVertex* a, const CmdVertex* b, int count,
                            double t) {
-    for (int i = 0; i < count; ++i) blend_fields(mode, t, a[i], b[i], &CmdVertex::x, &CmdVertex::y, &CmdVertex::u, &CmdVertex::v);
+    for (int i = 0; i < count; ++i)
+        blend_fields(mode, t, a[i], b[i], &CmdVertex::x, &CmdVertex::y, &CmdVertex::u, &CmdVertex::v);
 }
 
 void CmdTri::interpolate(DriverRendererInterpolators mode, const CmdTri& other, double t) {
@@ -145,45 +154,32 @@ CmdPrimitive CmdPrimitive::interpolate(DriverRendererInterpolators mode, const C
             blend_color(mode, a.col.color, b.col.color, t);
             break;
         case CMD_TEXT:
-            a.text.decorator.interpolate(mode, b.text.decorator, t);
-            blend_fields(mode, t, a.text, b.text, &CmdText::x, &CmdText::y);
-            blend_color(mode, a.text.color, b.text.color, t);
+            blend_shape(mode, t, a.text, b.text, &CmdText::x, &CmdText::y);
             break;
         case CMD_PLOT:
-            a.plot.decorator.interpolate(mode, b.plot.decorator, t);
-            blend_fields(mode, t, a.plot, b.plot, &CmdPlot::x, &CmdPlot::y);
-            blend_color(mode, a.plot.color, b.plot.color, t);
+            blend_shape(mode, t, a.plot, b.plot, &CmdPlot::x, &CmdPlot::y);
             break;
         case CMD_LINE:
-            a.line.decorator.interpolate(mode, b.line.decorator, t);
-            blend_fields(mode, t, a.line, b.line, &CmdLine::x1, &CmdLine::y1, &CmdLine::x2, &CmdLine::y2,
-                         &CmdLine::width);
-            blend_color(mode, a.line.color, b.line.color, t);
+            blend_shape(mode, t, a.line, b.line, &CmdLine::x1, &CmdLine::y1, &CmdLine::x2, &CmdLine::y2,
+                        &CmdLine::width);
             break;
         case CMD_CIRC:
-            a.circ.decorator.interpolate(mode, b.circ.decorator, t);
-            blend_fields(mode, t, a.circ, b.circ, &CmdCirc::x, &CmdCirc::y, &CmdCirc::radius);
-            blend_color(mode, a.circ.color, b.circ.color, t);
+            blend_shape(mode, t, a.circ, b.circ, &CmdCirc::x, &CmdCirc::y, &CmdCirc::radius);
             break;
         case CMD_ELLIPSE:
-            a.ellipse.decorator.interpolate(mode, b.ellipse.decorator, t);
-            blend_fields(mode, t, a.ellipse, b.ellipse, &CmdEllipse::x, &CmdEllipse::y, &CmdEllipse::rx, &CmdEllipse::ry);
-            blend_color(mode, a.ellipse.color, b.ellipse.color, t);
+            blend_shape(mode, t, a.ellipse, b.ellipse, &CmdEllipse::x, &CmdEllipse::y, &CmdEllipse::rx,
+                        &CmdEllipse::ry);
             break;
         case CMD_ARC:
-            a.arc.decorator.interpolate(mode, b.arc.decorator, t);
-            blend_fields(mode, t, a.arc, b.arc, &CmdArc::x, &CmdArc::y, &CmdArc::radius, &CmdArc::start, &CmdArc::end);
-            blend_color(mode, a.arc.color, b.arc.color, t);
+            blend_shape(mode, t, a.arc, b.arc, &CmdArc::x, &CmdArc::y, &CmdArc::radius, &CmdArc::start,
+                        &CmdArc::end);
             break;
         case CMD_BEZIER:
-            a.bezier.decorator.interpolate(mode, b.bezier.decorator, t);
+            blend_shape(mode, t, a.bezier, b.bezier);
             blend_points(mode, a.bezier.points, a.bezier.count, b.bezier.points, b.bezier.count, t);
-            blend_color(mode, a.bezier.color, b.bezier.color, t);
             break;
         case CMD_RECT:
-            a.rect.decorator.interpolate(mode, b.rect.decorator, t);
-            blend_fields(mode, t, a.rect, b.rect, &CmdRect::x1, &CmdRect::y1, &CmdRect::x2, &CmdRect::y2);
-            blend_color(mode, a.rect.color, b.rect.color, t);
+            blend_shape(mode, t, a.rect, b.rect, &CmdRect::x1, &CmdRect::y1, &CmdRect::x2, &CmdRect::y2);
             break;
         case CMD_TRI:
             a.tri.interpolate(mode, b.tri, t);
@@ -192,9 +188,8 @@ CmdPrimitive CmdPrimitive::interpolate(DriverRendererInterpolators mode, const C
             a.quad.interpolate(mode, b.quad, t);
             break;
         case CMD_POLY:
-            a.poly.decorator.interpolate(mode, b.poly.decorator, t);
+            blend_shape(mode, t, a.poly, b.poly);
             blend_points(mode, a.poly.points, a.poly.count, b.poly.points, b.poly.count, t);
-            blend_color(mode, a.poly.color, b.poly.color, t);
             break;
         case CMD_SPR:
             blend_rectangles(mode, a.spr, b.spr, t);

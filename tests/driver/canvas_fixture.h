@@ -60,8 +60,8 @@ struct CanvasFixture : ::testing::Test {
         driver_sdl_read_pixels(driver.renderer(), target);
         std::vector<std::uint8_t> rgba((size_t)WIDTH * HEIGHT * 4);
         for (int y = 0; y < HEIGHT; ++y)
-            memcpy(&rgba[(size_t)y * WIDTH * 4], static_cast<std::uint8_t*>(target.pixels->pixels) + y * target.pixels->pitch,
-                   (size_t)WIDTH * 4);
+            memcpy(&rgba[(size_t)y * WIDTH * 4],
+                   static_cast<std::uint8_t*>(target.pixels->pixels) + y * target.pixels->pitch, (size_t)WIDTH * 4);
         driver.destroySurface(target);
         SDL_SetRenderTarget(driver.renderer(), nullptr);
         return rgba;

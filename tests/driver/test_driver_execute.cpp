@@ -135,7 +135,8 @@ TEST_F(ExecuteTest, TexturedTriangles) {
 
 TEST_F(ExecuteTest, TrianglesStayInsideTheCanvasAndTheClip) {
     unsigned id = picture(4, 4, [](int, int) { return 5; });
-    driver.tri(1, nullptr, id, -1e30f, -1e30f, 0, 0, -1e30f, 1e30f, 0, 1, 1e30f, 0, 1, 0, true, nullptr, false, nullptr);
+    driver.tri(1, nullptr, id, -1e30f, -1e30f, 0, 0, -1e30f, 1e30f, 0, 1, 1e30f, 0, 1, 0, true, nullptr, false,
+               nullptr);
     frame();
     EXPECT_EQ(count(readBack(), shown(5)), WIDTH * HEIGHT) << "a huge triangle covers the canvas, no more";
 

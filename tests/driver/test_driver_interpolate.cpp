@@ -75,7 +75,8 @@ TEST(Interpolation, TheClipMovesOnlyWhenItSaysSo) {
         a.payload.rect.decorator = CmdClippableDecorator{true, 0, 0, 10, 10, interpolateClip};
         b.payload.rect.decorator = CmdClippableDecorator{true, 10, 20, 30, 40, true};
         CmdClippableDecorator d = a.interpolate(LINEAR, b, 0.5).payload.rect.decorator;
-        std::vector<float> expected = interpolateClip ? std::vector<float>{5, 10, 20, 25} : std::vector<float>{0, 0, 10, 10};
+        std::vector<float> expected =
+            interpolateClip ? std::vector<float>{5, 10, 20, 25} : std::vector<float>{0, 0, 10, 10};
         EXPECT_EQ((std::vector<float>{d.x, d.y, d.w, d.h}), expected);
     }
 }

@@ -107,7 +107,9 @@ TEST_F(RecordingTest, PayloadsCarryCameraAndClip) {
              EXPECT_TRUE(s.flipX);
          }},
         {"tri moves its vertices, not their texture coordinates",
-         [&] { return driver.tri(16, nullptr, 3, 10, 5, 0, 0, 20, 5, 1, 0, 10, 15, 0, 1, true, nullptr, true, nullptr); },
+         [&] {
+             return driver.tri(16, nullptr, 3, 10, 5, 0, 0, 20, 5, 1, 0, 10, 15, 0, 1, true, nullptr, true, nullptr);
+         },
          [](const CmdPrimitive& c) {
              const CmdTri& t = c.payload.tri;
              EXPECT_EQ((std::vector<float>{t.a.x, t.a.y, t.b.x, t.b.u, t.c.y, t.c.v}),
@@ -308,7 +310,8 @@ TEST(Recording, LabelsKeepTheirAddressesWhileTheArrayGrows) {
     CmdStrings strings;
     std::vector<const char*> kept;
     std::string big(100000, 'x');
-    for (int i = 0; i < 5000; ++i) kept.push_back(strings.add(i == 2500 ? big.c_str() : "label", i == 2500 ? big.size() : 5));
+    for (int i = 0; i < 5000; ++i)
+        kept.push_back(i == 2500 ? strings.add(big.c_str(), big.size()) : strings.add("label", 5));
     EXPECT_STREQ(kept[0], "label");
     EXPECT_EQ(std::string(kept[2500]), big);
     EXPECT_STREQ(kept[4999], "label");
