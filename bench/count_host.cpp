@@ -17,45 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "heap_counter.h"
 #include "host_libs.h"
 #include "lm_api.h"
 #include "lmp_interpreter.h"
-
-// Every heap allocation of the process (malloc, calloc, realloc, and so
-// operator new too) is counted by standing in for the C library's entry
-// points; the run's share is the difference across it. The sanitizers bring
-// their own allocator, so under them nothing is counted here.
-#if defined(__SANITIZE_ADDRESS__)
-static constexpr bool heap_counted = false;
-static uint64_t heap_calls = 0;
-#else
-static constexpr bool heap_counted = true;
-static uint64_t heap_calls = 0;
-
-extern "C" {
-void* __libc_malloc(size_t size);
-void* __libc_calloc(size_t count, size_t size);
-void* __libc_realloc(void* p, size_t size);
-void __libc_free(void* p);
-
-void* malloc(size_t size) {
-    ++heap_calls;
-    return __libc_malloc(size);
-}
-
-void* calloc(size_t count, size_t size) {
-    ++heap_calls;
-    return __libc_calloc(count, size);
-}
-
-void* realloc(void* p, size_t size) {
-    ++heap_calls;
-    return __libc_realloc(p, size);
-}
-
-void free(void* p) { __libc_free(p); }
-}
-#endif
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bytes.h"
 #include "lmp_interpreter.h"
 #include "platform.h"
 #include "synth.h"
@@ -18,6 +19,7 @@ DriverSdl::DriverSdl(bool threaded, DriverInterpreterHook openInterpreter, Drive
 DriverSdl::~DriverSdl() {
     close();
     if (thread_.joinable()) thread_.detach();
+    if (glyphs_) bytes_destroy(glyphs_);
 }
 
 void DriverSdl::close() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "driver_commands.h"
 #include "driver_sdl_renderables.h"
 #include "work_queue.h"
 
@@ -237,11 +238,47 @@ public:
     void processRenderableRequest();
     DriverSdlRenderables& renderables() { return renderables_; }
 
+    // Interpreter thread: appends a finished command to the newest array;
+    // false when it was dropped (no array, or the array is full).
+    bool commit(CmdPrimitive&& command);
+    // Interpreter thread, at the end of a script frame: appends the frame's
+    // sprites in order of their bottom edge, starts the next array (a
+    // recycled one when there is one) and hands every older array over.
+    void handOverArray();
+    // Render side: the oldest handed-over array becomes current and the
+    // current one previous (sorted for matching while interpolating); the
+    // one before goes back emptied to the recycle queue. False when nothing
+    // was handed over.
+    bool swapArrays();
+    // Render side: runs every command of the current array on its batch
+    // surface, blended with its match in the previous array at factor t.
+    void executeCommands(double t);
+    const CmdArray& currentArray() const { return current_; }
+    // A driver without a window draws with a software renderer of its own
+    // and its five batch surfaces of the canvas size: how headless runs and
+    // tests draw. False when the renderer cannot be made.
+    bool openHeadless();
+    void closeHeadless();
+    // Before the renderer goes: drops the glyph textures SDL2_gfx made on it.
+    void forgetTextTextures();
+
     static constexpr int DRIVER_PLAYER_COUNT = 8;
     static constexpr int DRIVER_BUTTON_COUNT = 6;
 
 private:
     friend class DriverSdlLife;
+    // The newest array of the recording queue, or null.
+    CmdArray* recordingArray();
+    // Bakes the clip state into a command, and gives the camera offset
+    // (0, 0 while the camera is off).
+    void bakeClip(CmdClippableDecorator& decorator) const;
+    Vec2F cameraOffset() const;
+    // The label copied into the newest array, or null when the array
+    // cannot take another command.
+    const char* keepLabel(const char* label, std::size_t length);
+    bool textured(long id, CmdKind kind, std::int64_t second, bool palette, unsigned int renderable, int batch,
+                  float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh,
+                  const Vec3F* rotation, bool flipX, bool flipY);
     // Surfaces and GL textures are made with the driver's context current.
     void makeCurrent();
 
@@ -290,6 +327,30 @@ private:
     bool cameraOn_ = false;
     float camera_[2] = {0, 0};
     std::mutex fontMutex_;
+    Bytes* glyphs_ = nullptr;
+    int cellWidth_ = 0;
+    int cellHeight_ = 0;
+    unsigned int fontKey_ = 0;
+    bool fontChanged_ = false;
+    // The render side's own copy of the glyphs SDL2_gfx draws from: SDL2_gfx
+    // keeps the pointer, and the interpreter thread may replace the held
+    // glyphs at any time.
+    std::vector<std::uint8_t> appliedGlyphs_;
+
+    // The arrays of the script frames. The recording queue, the deferred
+    // sprites and the occurrence counts belong to the interpreter thread;
+    // the current and previous arrays to the render side; the hand-over and
+    // recycle queues are shared, each under its mutex.
+    CmdArrayQueue recording_;
+    CmdArrayQueue handedOver_;
+    std::mutex handedOverMutex_;
+    CmdArrayQueue recycled_;
+    std::mutex recycledMutex_;
+    std::vector<CmdPrimitive> deferredSprites_;
+    CmdOccurrences occurrences_;
+    CmdArray current_;
+    CmdArray previous_;
+    SDL_Surface* headlessCanvas_ = nullptr;
 
     double renderInterval_ = 1.0 / 30.0;
     double scriptInterval_ = 1.0 / 30.0;
@@ -341,3 +402,8 @@ void driver_sdl_palette_clear(DriverPalette* palette);
 // answers the batch that was the target before (-1 for none).
 DriverRendererBatches driver_sdl_select_surface(Driver* driver, DriverRendererBatches batch);
 void driver_sdl_deselect_surface(Driver* driver, DriverRendererBatches previous);
+
+// Reads the renderer's current target (the surface's size, from the top
+// left) into the surface's CPU pixels as ARGB8888 words: bytes blue, green,
+// red, alpha, which the window uploads as red, green, blue, alpha.
+void driver_sdl_read_pixels(SDL_Renderer* renderer, DriverSurface& surface);

@@ -311,6 +311,7 @@ void DriverSdlLife::powerOff(DriverSdl* d, bool threaded) {
     d->unlockPalette();
     d->clearTiles();
     d->usingFont();
+    d->forgetTextTextures();
     d->lockGamepad();
     for (SDL_Joystick* joystick : d->joysticks_) SDL_JoystickClose(joystick);
     d->joysticks_.clear();

@@ -169,6 +169,13 @@ void DriverSdl::renderSurface(DriverSurface& surface) {
     if (must_lock) SDL_UnlockSurface(pixels);
 }
 
+void driver_sdl_read_pixels(SDL_Renderer* renderer, DriverSurface& surface) {
+    SDL_Surface* pixels = surface.pixels;
+    if (!pixels || !renderer) return;
+    SDL_Rect whole{0, 0, surface.width, surface.height};
+    SDL_RenderReadPixels(renderer, &whole, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch);
+}
+
 void DriverSdl::addSurface(int width, int height) {
     surfaces_.emplace_back();
     createSurface(surfaces_.back(), width, height);

@@ -9,6 +9,7 @@
 #include "imgui_impl_sdl_gl2.h"
 #include "imgui_impl_sdl_gl3.h"
 #include "lib_shader.h"
+#include "driver_sdl.h"
 #include "lmp_interpreter.h"
 
 unsigned int ImGui_SdlGL_GenerateSurfaceId(Driver* driver, DriverSurface* surface) {
@@ -27,8 +28,7 @@ unsigned int ImGui_SdlGL_GenerateSurfaceId(Driver* driver, DriverSurface* surfac
 void ImGui_SdlGL_RenderSurface(Driver* driver, SDL_Renderer* renderer, DriverSurface& surface) {
     SDL_Surface* pixels = surface.pixels;
     if (!pixels) return;
-    SDL_Rect whole{0, 0, surface.width, surface.height};
-    SDL_RenderReadPixels(renderer, &whole, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch);
+    driver_sdl_read_pixels(renderer, surface);
     GLuint id = surface.makeId ? surface.makeId(driver, &surface) : surface.glTexture;
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
