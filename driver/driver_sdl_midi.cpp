@@ -8,6 +8,7 @@
 #include "bytes.h"
 #include "driver.h"
 #include "driver_records.h"
+#include "driver_sdl_assets.h"
 #include "encoding.h"
 #include "file.h"
 #include "lmp_interpreter.h"
@@ -74,6 +75,10 @@ bool driver_sdl_midi_bake(Driver* driver, DriverMidi* midi, const char* path) {
     LMPInterpreter* interpreter = driver ? driver->interpreter() : nullptr;
     auto* synth = interpreter ? static_cast<Synth*>(lmp_get_audio(interpreter)) : nullptr;
     return driver_sdl_midi_bake_with(midi, path, synth ? synth->useSoundFont() : std::string());
+}
+
+bool driver_sdl_midi_load(Driver* driver, DriverMidi* midi, const char* path, bool underContent) {
+    return driver_sdl_midi_bake(driver, midi, driver_sdl_asset_path(driver, path, underContent).c_str());
 }
 
 void driver_sdl_midi_dtor(Driver*, DriverMidi* midi) {

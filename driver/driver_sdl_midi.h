@@ -18,6 +18,9 @@ constexpr std::size_t DRIVER_MIDI_MAX_BYTES = 0x3FFFFFF;
 // cannot be opened; an empty or damaged MIDI file or a SoundFont that does
 // not load leave the record without samples and answer true.
 bool driver_sdl_midi_bake(Driver* driver, DriverMidi* midi, const char* path);
+// The file at `path`, inside the disk's "content" folder when underContent
+// is set, as load_resource names it.
+bool driver_sdl_midi_load(Driver* driver, DriverMidi* midi, const char* path, bool underContent);
 // The same with the SoundFont file given: empty for the built-in font.
 bool driver_sdl_midi_bake_with(DriverMidi* midi, const char* path, const std::string& soundFont);
 

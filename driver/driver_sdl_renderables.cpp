@@ -160,15 +160,6 @@ void driver_sdl_layer_dtor(Driver*, DriverLayer* layer) { destroy_picture(layer)
 void driver_sdl_quantized_dtor(Driver*, DriverQuantized* quantized) { destroy_picture(quantized); }
 void driver_sdl_true_color_dtor(Driver*, DriverTrueColor* picture) { destroy_picture(picture); }
 
-void driver_sdl_midi_dtor(Driver*, DriverMidi* midi) {
-    if (midi && midi->bytes()) {
-        bytes_destroy(midi->bytes());
-        midi->bytes(nullptr);
-    }
-}
-
-void driver_sdl_midi_clone(Driver*, DriverMidi*) {}
-
 unsigned DriverSdl::asyncGenerateSpriteFrame(Image* image, int paletteIndex) {
     return renderables_.generate(DriverSprite_Type, image, paletteIndex);
 }

@@ -68,12 +68,9 @@ private:
 // channel and alpha blending. Null when it has no pixels.
 SDL_Texture* driver_sdl_renderable_texture(SDL_Renderer* renderer, DriverSurface& surface, bool rebuild);
 
-// The destroy and clone hooks the SDL side gives resource records: each
-// releases the record's picture (a tune's samples); a tune's clone does
-// nothing.
+// The destroy hooks the SDL side gives picture records: each releases the
+// record's picture (a tune's hooks are driver_sdl_midi.h's).
 void driver_sdl_sprite_dtor(Driver* driver, DriverFrame* frame);
 void driver_sdl_layer_dtor(Driver* driver, DriverLayer* layer);
 void driver_sdl_quantized_dtor(Driver* driver, DriverQuantized* quantized);
 void driver_sdl_true_color_dtor(Driver* driver, DriverTrueColor* picture);
-void driver_sdl_midi_dtor(Driver* driver, DriverMidi* midi);
-void driver_sdl_midi_clone(Driver* driver, DriverMidi* midi);

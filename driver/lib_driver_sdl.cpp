@@ -11,6 +11,7 @@
 
 #include "driver_sdl.h"
 #include "driver_sdl_assets.h"
+#include "driver_sdl_midi.h"
 #include "driver_sdl_renderables.h"
 #include "image.h"
 #include "lib_driver.h"
@@ -99,6 +100,17 @@ int push_layers(lm_interpreter_t* s, void** l, const std::vector<DriverLayer*>& 
     return lm_push_value(s, l, list);
 }
 
+// A tune baked once from the file; the index names no palette for it.
+lm_value_t midi_value(lm_interpreter_t* s, void** l, Driver* driver, const char* path, bool under) {
+    DriverMidi* midi = driver_midi_create();
+    if (!midi) return lmp_nil();
+    midi->midiDtor(driver_sdl_midi_dtor);
+    midi->midiClone(driver_sdl_midi_clone);
+    if (driver_sdl_midi_load(driver, midi, path, under)) return driver_midi_to_value(s, l, midi);
+    driver_midi_destroy(driver, midi, midi->midiDtor());
+    return lmp_nil();
+}
+
 // load_resource(path [, index [, under content]]) ---------------------------
 
 int push_resource(lm_interpreter_t* s, void** l, Driver* driver, const std::string& path, int index, bool under) {
@@ -117,9 +129,7 @@ int push_resource(lm_interpreter_t* s, void** l, Driver* driver, const std::stri
         bool made = quantized && driver_sdl_quantized_load(driver, quantized, file, index, under);
         return lm_push_value(s, l, quantized_value(s, l, driver, quantized, made));
     }
-    // MIDI tunes are not baked yet: a ".mid" file reads as one that cannot
-    // be read.
-    if (ends_with(path, ".mid")) return lm_push_value(s, l, lmp_nil());
+    if (ends_with(path, ".mid")) return lm_push_value(s, l, midi_value(s, l, driver, file, under));
     return raise_unusable(s, l);
 }
 

@@ -5,6 +5,7 @@ tile set the driver takes at start, and sprites, maps and quantized
 pictures, well formed and not."""
 import json
 import os
+import struct
 import sys
 
 
@@ -53,6 +54,14 @@ RAW = {
 }
 
 
+def tune():
+    """A one-track Standard MIDI File: middle C from 0 to 500 ms at the
+    default tempo (480 ticks a beat, 500,000 us a beat)."""
+    events = bytes([0x00, 0x90, 60, 100]) + bytes([0x83, 0x60, 0x80, 60, 0]) + bytes([0x00, 0xFF, 0x2F, 0x00])
+    header = b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480)
+    return header + b"MTrk" + struct.pack(">I", len(events)) + events
+
+
 def main():
     content = os.path.join(sys.argv[1], "content")
     os.makedirs(content, exist_ok=True)
@@ -62,6 +71,8 @@ def main():
     for name, text in RAW.items():
         with open(os.path.join(content, name), "w") as out:
             out.write(text)
+    with open(os.path.join(content, "tune.mid"), "wb") as out:
+        out.write(tune())
 
 
 if __name__ == "__main__":
