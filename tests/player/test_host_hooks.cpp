@@ -3,9 +3,11 @@
 // driver to tell.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver.h"
@@ -170,4 +172,27 @@ TEST_F(HostHooks, AStoppedOrClosedRunLeavesAtTheNextStep) {
     // A step that stands at no position changes nothing.
     EXPECT_EQ(host_on_stepped(s, nullptr, "main.bas", -1, 9, 1), LM_FUNC_OK);
     EXPECT_EQ(lmp_debug_get_line_pointer(p), 7);
+}
+
+TEST_F(HostHooks, APauseHoldsTheStepUntilItEndsOrTheWindowCloses) {
+    lm_interpreter_t* s = lmp_get_interpreter(p);
+    lmp_debug_set_stopped(p, false);
+    // The flag the other thread clears: pause lifted (go on) or window
+    // closed (leave).
+    for (bool closing : {false, true}) {
+        lmp_debug_set_paused(p, true);
+        std::thread gui([this, closing] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(120));
+            if (closing)
+                lmp_debug_set_quitted(p, true);
+            else
+                lmp_debug_set_paused(p, false);
+        });
+        auto start = std::chrono::steady_clock::now();
+        int result = host_on_step(s, "main.bas", 1, 1, true, false);
+        auto waited = std::chrono::steady_clock::now() - start;
+        gui.join();
+        EXPECT_EQ(result, closing ? LM_FUNC_BYE : LM_FUNC_OK);
+        EXPECT_GE(waited, std::chrono::milliseconds(100)) << closing;
+    }
 }
