@@ -4,6 +4,7 @@
 
 // No network object kind exists yet, so a manager has nothing to poll.
 struct NetworkManager {
+    explicit NetworkManager(LMPInterpreter* p) : owner(p) {}
     LMPInterpreter* owner;
 };
 

@@ -41,7 +41,8 @@ std::string disk_title(const std::string& disk_folder) {
     if (!present) return "NO DISK";
     std::string text, title;
     std::string info = Path::combine(Path::combine(disk_folder.c_str(), "content").c_str(), "info.json");
-    rapidjson::Document document;
+    JsonDocument info_json;
+    rapidjson::Document& document = info_json.document;
     if (file_read_all(info.c_str(), text) && !document.Parse(text.c_str()).HasParseError() &&
         string_member(document, "title", title) && !title.empty())
         return title;
@@ -118,8 +119,8 @@ bool player_read_config(const std::string& key, std::string& value) {
     }
     file_destroy(file);
     if (text.empty()) return false;
-    rapidjson::Document document;
-    document.Parse(text.c_str());
-    if (json_process_parsing_result(document, document, nullptr, text.c_str())) return false;
-    return string_member(document, key.c_str(), value);
+    JsonDocument config;
+    config.document.Parse(text.c_str());
+    if (json_process_parsing_result(config.document, config.document, nullptr, text.c_str())) return false;
+    return string_member(config.document, key.c_str(), value);
 }

@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // run's own, so corpus and artifact folders are given as absolute paths.
     char scratch[] = "/tmp/fuzz_host_start.XXXXXX";
     if (!mkdtemp(scratch) || chdir(scratch) != 0) abort();
-    if (!freopen("/dev/null", "w", stderr)) abort();
     lmp_init();
     return 0;
 }
