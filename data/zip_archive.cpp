@@ -39,20 +39,6 @@ struct FileDeleter {
 };
 using OwnedFile = std::unique_ptr<File, FileDeleter>;
 
-// True for an entry name that stays inside the folder it is extracted to:
-// not absolute, and no component of two dots, with either separator.
-bool entry_name_is_safe(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 // The real path of the deepest folder of `path` that exists, so that a
 // folder reached through a symbolic link is seen where it really is.
 std::string real_existing_folder(std::string path) {
@@ -86,6 +72,18 @@ std::string folder_of(const std::string& path) {
 }
 
 }  // namespace
+
+bool zip_entry_name_is_safe(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+        start = end + 1;
+    }
+    return true;
+}
 
 Zip::~Zip() { close(); }
 
@@ -257,7 +255,7 @@ bool Zip::unpackToFile(const char* entry, const char* path, void* pather) {
 // outside, a folder entry makes nothing. False when it should have been
 // written and was not.
 bool Zip::extractOne(const std::string& name, const std::string& root, const std::string& target, Bytes* buffer) {
-    if (!entry_name_is_safe(name)) return true;
+    if (!zip_entry_name_is_safe(name)) return true;
     if (name.back() == '/' || name.back() == '\\') return true;
     std::string folder = folder_of(target);
     if (!is_within(root, real_existing_folder(folder))) return true;

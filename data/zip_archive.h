@@ -49,6 +49,10 @@ private:
     int level_ = 9;
 };
 
+// True for an entry name that stays inside the folder it is extracted to:
+// not absolute, and no component of two dots, with either separator.
+bool zip_entry_name_is_safe(const std::string& name);
+
 // The registry's functions for kind 23120.
 Archive* zip_create();
 void zip_destroy(Archive* archive);

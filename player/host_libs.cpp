@@ -6,6 +6,7 @@
 #include "common.h"
 #include "encryption.h"
 #include "file.h"
+#include "lib_algorithm.h"
 #include "lib_bytes.h"
 #include "lib_co.h"
 #include "lib_complex.h"
@@ -52,6 +53,7 @@ void host_libs_close(void) { host_close_steps(LIBRARY_SERVICES); }
 // their places in this order as they land.
 void host_libs_use(LMPInterpreter* p, bool first) {
     use_lib_common(p, first);
+    use_lib_algorithm(p, first);
     use_lib_archive(p, first);
     use_lib_audio(p, first);
     use_lib_bytes(p, first);

@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "disk.h"
 #include "encoding.h"
 #include "file_info.h"
 #include "json.h"
@@ -49,16 +50,6 @@ std::string disk_title(const std::string& disk_folder) {
     return "...";
 }
 
-// A title is one folder name inside the persist folder: separators and the
-// names "." and ".." would lead elsewhere.
-std::string as_folder_name(std::string title) {
-    for (char& c : title) {
-        if (c == '/' || c == '\\') c = '_';
-    }
-    if (title == "." || title == "..") title = "_";
-    return title;
-}
-
 void ensure_folder(const std::string& path) {
     DirectoryInfo* folder = directory_info_create(path.c_str());
     if (!folder) return;
@@ -78,7 +69,7 @@ std::string player_persist_file_path_of(const char* disk) {
     std::string disk_folder = disk;
     std::string persist_folder = configured("player_persist_dir", "VOREZED");
     std::string base = Path::combine(Path::documentPath().c_str(), persist_folder.c_str());
-    std::string folder = Path::combine(base.c_str(), as_folder_name(disk_title(disk_folder)).c_str());
+    std::string folder = Path::combine(base.c_str(), disk_folder_name(disk_title(disk_folder)).c_str());
     ensure_folder(base);
     ensure_folder(folder);
     std::string file = Path::combine(folder.c_str(), "persistence_player.json");

@@ -23,6 +23,8 @@ packages=(
     # tests that look from the outside
     xvfb xauth libgl1-mesa-dri libegl-mesa0 xdotool imagemagick
     sqlite3 zip unzip sox python3-pil
+    # a General MIDI SoundFont the synthesizer is checked against
+    timgm6mb-soundfont
 )
 
 # One dpkg-query for the whole list keeps the all-present case fast; a
