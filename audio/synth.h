@@ -15,6 +15,8 @@ public:
     // Starts the sounds held back while the driver was locked and resumes
     // paused output.
     virtual void inspire() = 0;
+    // Silences every sound at once.
+    virtual void stop() = 0;
     // The SoundFont file in use; empty for the built-in one.
     virtual std::string useSoundFont() = 0;
 };

@@ -1,4 +1,6 @@
 #include "host_libs.h"
+#include "host_pending.h"
+#include "host_steps.h"
 
 #include "archive.h"
 #include "common.h"
@@ -33,17 +35,20 @@
 #include "lib_work_queue.h"
 #include "lib_zip.h"
 
-void host_libs_open(void) {
-    common_open();
-    archive_open();
-    file_open();
-}
+namespace {
 
-void host_libs_close(void) {
-    file_close();
-    archive_close();
-    common_close();
-}
+const HostStep<> LIBRARY_SERVICES[] = {
+    {"common", common_open, common_close},
+    {"archive", archive_open, archive_close},
+    {"file", file_open, file_close},
+    {"web", web_open, web_close},
+};
+
+}  // namespace
+
+void host_libs_open(void) { host_open_steps(LIBRARY_SERVICES); }
+
+void host_libs_close(void) { host_close_steps(LIBRARY_SERVICES); }
 
 // The host's registration order, so that a name two libraries register fails
 // the same way in every host. Libraries of subsystems not built yet take
@@ -52,6 +57,7 @@ void host_libs_use(LMPInterpreter* p, bool first) {
     use_lib_common(p, first);
     use_lib_algorithm(p, first);
     use_lib_archive(p, first);
+    use_lib_audio(p, first);
     use_lib_bytes(p, first);
     use_lib_co(p, first);
     use_lib_complex(p, first);
@@ -66,18 +72,25 @@ void host_libs_use(LMPInterpreter* p, bool first) {
     use_lib_exception(p, first);
     use_lib_file(p, first);
     use_lib_gpio(p, first);
+    use_lib_gui(p, first);
+    use_lib_gui_imgui(p, first);
     use_lib_image(p, first);
     use_lib_io(p, first);
     use_lib_json(p, first);
     use_lib_math(p, first);
     use_lib_memory(p, first);
     use_lib_messaging(p, first);
+    use_lib_network(p, first);
+    use_lib_network_mongoose(p, first);
     use_lib_neural_network(p, first);
     use_lib_persist(p, first);
+    use_lib_recorder(p, first);
     use_lib_shader(p, first);
     use_lib_system(p, first);
     use_lib_text(p, first);
     use_lib_utils(p, first);
+    use_lib_web(p, first);
     use_lib_work_queue(p, first);
     use_lib_zip(p, first);
+    use_lib_plugin(p, first);
 }

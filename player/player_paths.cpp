@@ -7,6 +7,7 @@
 #include "disk.h"
 #include "encoding.h"
 #include "file_info.h"
+#include "json.h"
 #include "path.h"
 #include "platform.h"
 
@@ -17,12 +18,10 @@ std::string persist_file_path_cache;
 
 constexpr std::size_t PERSIST_PATH_CAPACITY = 4095;
 
-// The string under key in the JSON object of text; nothing for any other
-// text, root or member.
-bool string_member(const std::string& text, const char* key, std::string& value) {
-    rapidjson::Document document;
-    document.Parse(text.c_str());
-    if (document.HasParseError() || !document.IsObject()) return false;
+// The string under key in a document whose root is an object; nothing for
+// any other root or member.
+bool string_member(const rapidjson::Document& document, const char* key, std::string& value) {
+    if (!document.IsObject()) return false;
     auto member = document.FindMember(key);
     if (member == document.MemberEnd() || !member->value.IsString()) return false;
     value.assign(member->value.GetString(), member->value.GetStringLength());
@@ -43,8 +42,10 @@ std::string disk_title(const std::string& disk_folder) {
     if (!present) return "NO DISK";
     std::string text, title;
     std::string info = Path::combine(Path::combine(disk_folder.c_str(), "content").c_str(), "info.json");
-    if (file_read_all(info.c_str(), text) && string_member(text, "title", title) &&
-        !title.empty())
+    JsonDocument info_json;
+    rapidjson::Document& document = info_json.document;
+    if (file_read_all(info.c_str(), text) && !document.Parse(text.c_str()).HasParseError() &&
+        string_member(document, "title", title) && !title.empty())
         return title;
     return "...";
 }
@@ -96,14 +97,21 @@ std::string orvane_persist_file_path() {
     return persist_file_path_cache;
 }
 
+// "config.json" is read whole on every call, so an edit shows at the next
+// query; only a malformed file prints anything.
 bool player_read_config(const std::string& key, std::string& value) {
+    value.clear();
     File* file = file_create();
     if (!file) return false;
     std::string text;
-    if (file->open("config.json", "rb", nullptr)) {
+    if (file->open("config.json", "rb", nullptr) && file->length() > 0) {
         text.resize(static_cast<std::size_t>(file->length()));
         text.resize(file->read(text.data(), text.size()));
     }
     file_destroy(file);
-    return !text.empty() && string_member(text, key.c_str(), value);
+    if (text.empty()) return false;
+    JsonDocument config;
+    config.document.Parse(text.c_str());
+    if (json_process_parsing_result(config.document, config.document, nullptr, text.c_str())) return false;
+    return string_member(config.document, key.c_str(), value);
 }

@@ -43,6 +43,9 @@ void headless_driver_open(LMPInterpreter* p, bool disk) {
     manager->add(headless_driver);
     manager->setMain(headless_driver);
     headless_driver->interpreter(p);
+    // The interpreter was opened before its driver: the driver now reserves
+    // what scripts PEEK and POKE, as the player's does at opening.
+    if (void* block = lmp_get_memory_block(p)) headless_driver->allocate(static_cast<MemoryBlock*>(block));
     if (disk) prepare_from_disk(headless_driver);
 }
 

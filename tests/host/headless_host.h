@@ -1,9 +1,11 @@
 #pragma once
-// The headless host: opens an interpreter the way the player does (every
-// script library, the coroutine dispatcher, the work queue, the memory
-// block), runs a program in it and reports errors as the player does. lmrun
-// runs files through it and the fuzz target that runs its input the way
-// lmrun does comes through here too, so the two never differ.
+// The headless host: opens an interpreter through the player's own opening
+// (host_open_interpreter: the host's hooks, every service and script
+// library), with two differences: INPUT reads standard input and the
+// handler after each statement only serves coroutines and background tasks,
+// there being no pause or window to honour. lmrun runs files through it and
+// the fuzz target that runs its input the way lmrun does comes through here
+// too, so the two never differ.
 #include "lm_api.h"
 #include "lmp_interpreter.h"
 
@@ -18,9 +20,7 @@ void headless_close_process(void);
 // beside its settings, as in the player; without one, paths stay as written
 // and persisted values go into the working directory.
 LMPInterpreter* headless_open(bool first, const char* disk = nullptr);
-// Runs the loaded program, then, as the player does after a run, saves the
-// persisted values, clears the DATA sequence and aborts the coroutines it
-// left behind.
+// Runs the loaded program and cleans up after it as the player does.
 void headless_run(LMPInterpreter* p);
 // Detaches the services and closes the interpreter.
 void headless_close(LMPInterpreter*& p);

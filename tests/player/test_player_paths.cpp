@@ -47,20 +47,39 @@ TEST_F(PlayerPaths, ThePatherJoinsRelativePathsOntoTheDiskFolder) {
 TEST_F(PlayerPaths, TheConfigurationGetterAnswersStringValuesOnly) {
     std::string value = "kept";
     EXPECT_FALSE(player_read_config("player_program_dir", value));
-    const std::pair<const char*, bool> cases[] = {
-        {R"({"player_program_dir": "games"})", true},
-        {R"({"player_program_dir": 3})", false},
-        {R"(["player_program_dir"])", false},
-        {R"({"other": "x"})", false},
-        {"{not json", false},
-        {"", false},
+    EXPECT_EQ(value, "");
+    struct Case {
+        const char* text;
+        bool found;
+        bool complains;  // a parse error is the one failure told on standard error
     };
-    for (const auto& [text, found] : cases) {
-        write(root + "/config.json", text);
+    const Case cases[] = {
+        {R"({"player_program_dir": "games"})", true, false},
+        {R"({"other": "x", "player_program_dir": "games"})", true, false},
+        {R"({"player_program_dir": 3})", false, false},
+        {R"({"player_program_dir": null})", false, false},
+        {R"({"player_program_dir": ["games"]})", false, false},
+        {R"(["player_program_dir"])", false, false},
+        {R"("player_program_dir")", false, false},
+        {R"({"other": "x"})", false, false},
+        {"{not json", false, true},
+        {R"({"player_program_dir": "games",})", false, true},
+        {R"({"player_program_dir": "games"} {})", false, true},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        write(root + "/config.json", c.text);
         value = "kept";
-        EXPECT_EQ(player_read_config("player_program_dir", value), found) << text;
-        EXPECT_EQ(value, found ? "games" : "kept") << text;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(player_read_config("player_program_dir", value), c.found) << c.text;
+        std::string complaint = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(value, c.found ? "games" : "") << c.text;
+        EXPECT_EQ(complaint.rfind("JSON parse error: ", 0) == 0, c.complains) << c.text << ": " << complaint;
     }
+    // Read anew on every call: an edit shows at the next query.
+    write(root + "/config.json", R"({"player_program_dir": "later"})");
+    EXPECT_TRUE(player_read_config("player_program_dir", value));
+    EXPECT_EQ(value, "later");
 }
 
 TEST_F(PlayerPaths, TheSettingsFileLivesUnderTheDocumentsInTheDisksTitleFolder) {
@@ -73,6 +92,13 @@ TEST_F(PlayerPaths, TheSettingsFileLivesUnderTheDocumentsInTheDisksTitleFolder) 
     // Computed once: a later change of disk does not move it.
     write(root + "/game/content/info.json", R"({"title": "Other"})");
     EXPECT_EQ(orvane_persist_file_path(), expected);
+}
+
+TEST_F(PlayerPaths, ATitleThatIsNotUtf8StillNamesTheSettingsFolder) {
+    write(root + "/disk/content/info.json", "{\"title\": \"Caf\xe9 \xff\"}");
+    std::string path = player_persist_file_path_of((root + "/disk").c_str());
+    EXPECT_EQ(path, home + "VOREZED/Caf\xe9 \xff/persistence_player.json");
+    EXPECT_TRUE(std::filesystem::is_directory(home + "VOREZED/Caf\xe9 \xff"));
 }
 
 TEST_F(PlayerPaths, TheScopeGuardDestroysWhatItHolds) {

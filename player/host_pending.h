@@ -1,0 +1,39 @@
+#pragma once
+// Stand-ins for the services and script libraries of subsystems that are not
+// built yet: audio, networking and the web client, the GUI script library,
+// the frame recorder and the plugin library. Each keeps the name and the
+// contract the host calls; the subsystem that builds the real thing moves
+// the declaration into its own header and removes the stand-in here.
+#include "lmp_interpreter.h"
+
+class Synth;
+struct NetworkManager;
+
+// The audio system: none yet, so no audio object is attached and every
+// caller skips its audio step.
+Synth* audio_create();
+void audio_destroy(Synth* audio);
+void use_lib_audio(LMPInterpreter* p, bool first);
+
+// The network creator registry and the networking kit's start and end.
+void network_open();
+void network_close();
+void network_mongoose_open();
+void network_mongoose_close();
+// The interpreter's live network objects, polled once per script frame.
+NetworkManager* network_manager_create(LMPInterpreter* p);
+void network_manager_destroy(LMPInterpreter* p, NetworkManager* manager);
+void network_manager_update(NetworkManager* manager);
+void use_lib_network(LMPInterpreter* p, bool first);
+void use_lib_network_mongoose(LMPInterpreter* p, bool first);
+
+// The web client library: web_close waits for running requests.
+void web_open();
+void web_close();
+void use_lib_web(LMPInterpreter* p, bool first);
+
+void use_lib_gui(LMPInterpreter* p, bool first);
+void use_lib_gui_imgui(LMPInterpreter* p, bool first);
+void booted_lib_gui_imgui(LMPInterpreter* p);
+void use_lib_recorder(LMPInterpreter* p, bool first);
+void use_lib_plugin(LMPInterpreter* p, bool first);

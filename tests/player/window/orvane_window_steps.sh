@@ -1,0 +1,119 @@
+#!/bin/sh
+# The cases of orvane_window_test.sh, run inside the virtual display.
+set -u
+orvane=$1 standin=$2 work=$3
+closer=$(cd "$(dirname "$0")/../../driver/window" && pwd)/close_window.py
+case_name=
+fail() {
+    echo "FAIL ($case_name): $*"
+    kill "$pid" 2>/dev/null
+    echo "--- standard output"; cat "$dir/out.txt"; echo "--- standard error"; cat "$dir/err.txt"
+    exit 1
+}
+
+# start NAME [ENTRY] [ARGS...]: a fresh fixture folder $work/NAME is made by
+# the caller; the player starts in it, the stand-in posting ENTRY when given.
+start() {
+    case_name=$1 entry=$2
+    shift 2
+    dir=$work/$case_name
+    preload=$ORVANE_PRELOAD
+    [ -n "$entry" ] && preload="$preload $standin"
+    (cd "$dir" && exec env ORVANE_ENTRY="$entry" LD_PRELOAD="$preload" "$orvane" "$@" \
+        > out.txt 2> err.txt) &
+    pid=$!
+}
+
+window_of_player() {
+    window=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
+    [ -n "$window" ] || fail "no window"
+}
+
+# Waits up to ten seconds for the player to end by itself; its status in $status.
+wait_for_end() {
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && fail "still running: $1"
+    wait "$pid"
+    status=$?
+}
+
+close_and_expect_status_0() {
+    python3 "$closer" "$window"
+    wait_for_end "after the window closed"
+    [ "$status" = 0 ] || fail "exit status $status"
+}
+
+wait_for_output() {
+    for _ in $(seq 100); do grep -q "$1" "$dir/out.txt" && return 0; sleep 0.1; done
+    fail "no line matching '$1'"
+}
+
+# The lines of standard output that are neither the driver's nor a fiber's.
+program_output() { grep -v -e '^With OpenGL: ' -e ' main fiber: ' "$dir/out.txt"; }
+
+expect_output() {
+    actual=$(program_output)
+    [ "$actual" = "$1" ] || fail "standard output differs: expected
+$1"
+}
+
+# The boot program runs after the locale line; a disk whose title is not
+# UTF-8 is read on the way (for the settings folder) without harm.
+mkdir -p "$work/boot/disk/content"
+printf 'PRINT "booted ", VERSION, " [", CURRENT_FILE, "]";\n' > "$work/boot/bootp.bas"
+printf '{"title": "Caf\351 \377"}' > "$work/boot/disk/content/info.json"
+start boot ""
+window_of_player
+wait_for_output booted
+close_and_expect_status_0
+expect_output "Current locale is C.UTF-8.
+booted 1.5.4 [bootp.bas]"
+[ -s "$dir/err.txt" ] && fail "something on standard error"
+echo "PASS boot"
+
+# Without "bootp.bas" here the player moves to the parent folder, which has
+# none either: the missing boot is told, the window still opens. "-l nil"
+# leaves the process's locale as it started.
+mkdir -p "$work/noboot/inner"
+start noboot/inner "" -l nil
+window_of_player
+close_and_expect_status_0
+expect_output "Current locale is C."
+[ "$(cat "$dir/err.txt")" = "Cannot boot with: bootp.bas." ] || fail "the missing boot program is not told"
+echo "PASS noboot"
+
+# From a folder without "bootp.bas", the parent's boots.
+mkdir -p "$work/boot/child"
+start boot/child ""
+window_of_player
+wait_for_output booted
+close_and_expect_status_0
+echo "PASS parent"
+
+# The posted program runs once; its import is found in its own folder with
+# ".bas" appended; a clean end closes the window by itself.
+mkdir -p "$work/clean/disk/content"
+printf 'PRINT "booted";\n' > "$work/clean/bootp.bas"
+printf 'IMPORT "greeting"\nPRINT greet("main"), " [", CURRENT_FILE, "]";\n' > "$work/clean/disk/content/main.bas"
+printf 'DEF greet(who)\n    RETURN "hello from " + who\nENDDEF\n' > "$work/clean/disk/content/greeting.bas"
+start clean "$work/clean/disk/content/main.bas"
+wait_for_end "after a clean end"
+[ "$status" = 0 ] || fail "exit status $status"
+expect_output "Current locale is C.UTF-8.
+booted
+hello from main [bootp.bas]"
+echo "PASS clean"
+
+# A program that stops with an error prints the report and keeps the window
+# open until the user closes it.
+mkdir -p "$work/error/disk/content"
+printf 'PRINT "before";\nPRINT 1 + LIST(1);\nPRINT "after";\n' > "$work/error/disk/content/main.bas"
+start error "$work/error/disk/content/main.bas"
+window_of_player
+wait_for_output "Message: "
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "the window closed after the error"
+close_and_expect_status_0
+grep -q after "$dir/out.txt" && fail "the program went on after its error"
+grep -q "^    Code 16, Abort Code 3$" "$dir/out.txt" || fail "no error report"
+echo "PASS error"
