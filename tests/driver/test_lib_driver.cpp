@@ -52,7 +52,11 @@ protected:
             manager->getMain()->addPalette(colours);  // index 1
         }
         ASSERT_EQ(lmp_load_string(p, program.c_str(), true), LM_FUNC_OK) << program;
-        headless_run(p);
+        // Run without the host's clean-up after the run, which resets the
+        // program and so its variables.
+        lmp_debug_set_stopped(p, false);
+        lmp_run(p);
+        lmp_debug_set_stopped(p, true);
         lm_interpreter_t* s = lmp_get_interpreter(p);
         std::vector<DriverSprite*> sprites;
         for (const char* name : names) {
