@@ -1,7 +1,7 @@
 #include "host_libs.h"
 
 #include "archive.h"
-#include "common.h"
+#include "lib_common.h"
 #include "encryption.h"
 #include "file.h"
 #include "lib_bytes.h"
