@@ -9,7 +9,7 @@
 #include "lm_internal.h"
 
 bool _is_shared_object(const _object_t* obj) {
-    return obj && (obj == _exp_assign || obj == _OBJ_BOOL_TRUE || obj == _OBJ_BOOL_FALSE);
+    return obj && (obj == _exp_bottom_marker || obj == _OBJ_BOOL_TRUE || obj == _OBJ_BOOL_FALSE);
 }
 
 _object_t* _create_object(void) {
@@ -356,7 +356,7 @@ static void _reverse_slots(_ref_t** slots, unsigned from, unsigned to) {
     }
 }
 
-[[gnu::noinline]] static void _free_queued(_release_queue_t* q) {
+_LM_OUT_OF_LINE static void _free_queued(_release_queue_t* q) {
     while (q->count) {
         _ref_t* ref = _release_slots(q)[--q->count];
         unsigned mark = q->count;
