@@ -1,5 +1,11 @@
 // The expression evaluator: operator precedence over two stacks, with calls,
 // subscripts and prefix operators evaluated inline as operands.
+//
+// Sections: the precedence tables; the shared stacks and temporaries;
+// operands (native calls, subscripts, names); the operator stack; the
+// general scan; nested evaluations and plan names; the numeric runners;
+// the fused assignment and the choice of runners; plans of calls; the
+// entry points.
 #include <cstring>
 
 #include "lm_internal.h"
@@ -98,6 +104,8 @@ bool _ends_expression(lm_func_t fn) {
 static bool _next_is_open_bracket(_ls_node_t* node) {
     return node && node->next && _is_func(_node_object(node->next), _core_open_bracket);
 }
+
+// The shared stacks and an evaluation's temporaries.
 
 // One evaluation: its operators, operands and temporaries are the entries
 // of the interpreter's shared stacks above these floors.
@@ -259,6 +267,8 @@ static int _calc_failed(lm_interpreter_t* s, int result, _object_t* at) {
         _handle_error_on_obj(s, LM_CALCULATION_ERROR, s->source_file, at, LM_FUNC_ERR);
     return result;
 }
+
+// Operands: native calls, subscripts, names.
 
 static int _call_native(_eval_t* ev, _ls_node_t** ast, lm_func_t fn, const char* name) {
     lm_interpreter_t* s = ev->s;
@@ -443,6 +453,8 @@ static int _eval_variable(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t
     return _eval_resolved(ev, ast, c, resolved, out);
 }
 
+// The operator stack.
+
 static void _push_operator(_eval_t* ev, _object_t* op) { _ps_push(&ev->s->eval_operators, op); }
 
 static _object_t* _top_operator(_eval_t* ev) {
@@ -574,6 +586,8 @@ _LM_INLINE static inline void _cleanup(_eval_t* ev) {
     s->eval_operators.count = ev->optr_floor;
     s->eval_operands.count = ev->opnd_floor;
 }
+
+// The general scan.
 
 typedef struct _scan_t {
     _object_t* c;
@@ -905,6 +919,8 @@ static int _run_plan_from(_eval_t* ev, const _expr_plan_t* plan, unsigned first,
     return _finish(ev, plan->end, start, val);
 }
 
+// Nested evaluations and the names a plan resolves.
+
 // The full evaluation counts itself among the evaluations and holds the
 // collector off from start to end. Over plain numbers and variables nothing
 // can tell, so a numeric plan does so only around what may look: reading an
@@ -1008,6 +1024,11 @@ _LM_INLINE static inline bool _number_operands(lm_interpreter_t* s, const _expr_
     if (!named && plan->plain_names) _stamp_plan_names(s, plan, resolving_at);
     return true;
 }
+
+// The numeric runners. Each works a plan's numeric form out on the
+// native stack and declines to the next more general one: the literal
+// and variables runs to the binary run, that to the numeric run, which
+// declines to the general scan.
 
 // A made value as the scan would have pushed it: a cleared temporary.
 static _object_t* _made_operand(const _number_t* value, _object_t* made) {
@@ -1438,6 +1459,8 @@ _LM_INLINE static inline bool _fused_integer_operands(const _expr_plan_t* plan, 
     return true;
 }
 
+// The fused assignment.
+
 // Under the plan's stamp the target and every name stand for what they
 // stood for when the assignment was remembered, so of the general path's
 // checks only those of the moment are left: the depths, the scope's slot,
@@ -1572,6 +1595,8 @@ static int _run_any_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, 
 static int _run_any_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, _object_t* val) {
     return plan->run_into_object(s, plan, l, val);
 }
+
+// Plans of calls.
 
 // The values a plan of calls holds between its steps, each kept by the step
 // that yields it: a number literal (its token is what the scan pushes) or a
@@ -1952,6 +1977,8 @@ _LM_OUT_OF_LINE static int _evaluate_calls(lm_interpreter_t* s, _ls_node_t** l, 
     if (plan->joins_two_calls) return _evaluate_shaped_calls<_two_calls_plan>(s, l, val, made, plan);
     return _evaluate_shaped_calls<_any_call_plan>(s, l, val, made, plan);
 }
+
+// The entry points.
 
 // An evaluation that a numeric plan made already did not settle: one whose
 // plan is made now, or one with an operand that is no number (tried says so).

@@ -3,6 +3,11 @@
 // routine's scope and run the body until RETURN or ENDDEF; a native
 // routine's call goes to the host's function. Lambdas and methods are called
 // through the same path, with their own way of entering scopes.
+//
+// Sections: routine records; bound arguments and the general collection;
+// call shapes; recursive activations' parameter frames; binding and
+// resetting parameters; running the body; the invocation; calls from the
+// text; calls from natives and the host; CALL, DEF, ENDDEF and "...".
 #include <cstring>
 
 #include "lm_internal.h"
@@ -14,6 +19,8 @@ static _var_t _VAR_ARGS = {_var_args_name, nullptr, 0, 0, 0, {}};
 
 typedef struct _param_frame_t _param_frame_t;
 static void _destroy_spare_frames(_routine_t* r);
+
+// Routine records.
 
 _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* owner) {
     _routine_t* routine = (_routine_t*)lm_malloc(sizeof(_routine_t));
@@ -101,6 +108,8 @@ typedef struct _bound_args_t {
     _ls_node_t* extra;
     _object_t inline_values[_INLINE_ARGS];
 } _bound_args_t;
+
+// Bound arguments and the general collection.
 
 // Only the first count values are ever read, so neither the record nor its
 // values need clearing up front. A list short enough for the record's own
@@ -308,6 +317,8 @@ enum { _SHAPE_UNKNOWN, _SHAPE_OTHER, _SHAPE_EVALUATED_FIRST, _SHAPE_PLANNED_ONE,
 
 static bool _is_close_bracket(_object_t* obj) { return _is_func(obj, _core_close_bracket); }
 
+// Call shapes.
+
 static bool _needs_evaluation(_ls_node_t* token) {
     _object_t* obj = _node_object(token);
     if (!obj || obj->type == _KIND_EOL || obj->type == _KIND_SEPARATOR) return false;
@@ -453,6 +464,8 @@ typedef struct _param_frame_t {
 // The slots stand at a fixed distance from the frame, so reaching them loads
 // nothing.
 static inline _param_slot_t* _frame_slots(_param_frame_t* frame) { return (_param_slot_t*)(frame + 1); }
+
+// Recursive activations' parameter frames.
 
 // Runs step on each index below count in order while it answers true; the
 // answer is the index it stopped at. One parameter, the commonest list, is
@@ -645,6 +658,8 @@ _LM_INLINE static inline _running_context_t* _enter_recursive_scope(lm_interpret
     _enter_scope(s, scope);
     return scope;
 }
+
+// Binding and resetting parameters.
 
 // Nil and numbers, nearly all a parameter ever holds, are never shared, so
 // clearing is all they need: in two blocks, which the compiler stores in a
@@ -860,6 +875,8 @@ _LM_INLINE static inline bool _keep_parameter_frame(_routine_t* r, _running_cont
     return false;
 }
 
+// Running the body.
+
 // A kept reference scope leaves the chain as it is, table and all.
 _LM_INLINE static inline void _step_off_kept_scope(lm_interpreter_t* s, _running_context_t* scope) {
     if (s->running_context != scope) return;
@@ -997,6 +1014,8 @@ _LM_INLINE static inline void _pop_scopes_above(lm_interpreter_t* s, _running_co
     if (s->running_context != scope) _pop_scopes_left_above(s, scope);
 }
 
+// The invocation.
+
 // The call proper, once the arguments are bound: the routine's scopes are
 // entered (a method's instance under its own scope, a lambda's captured
 // scopes under its own), the body runs, lambdas made in it capture what they
@@ -1104,6 +1123,8 @@ _LM_INLINE static inline int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_
     return _invoke_as<false>(s, r, bound, return_point, out);
 }
 
+// Calls from the text.
+
 // A call is refused before anything else without a routine, without the
 // native function or the body it runs, and for a lambda that may not run
 // now.
@@ -1197,9 +1218,11 @@ _LM_INLINE static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l
 // may let go of the last variable that holds it (a = NIL inside a.bump()),
 // and the method's own record, which the hooks after the call are given,
 // belongs to the instance.
-[[gnu::noinline, gnu::cold]] static void _hold_instance_of(_class_t* instance) { _ref(&instance->ref, instance); }
+_LM_OUT_OF_LINE [[gnu::cold]] static void _hold_instance_of(_class_t* instance) { _ref(&instance->ref, instance); }
 
-[[gnu::noinline, gnu::cold]] static void _release_instance_of(_class_t* instance) { _unref(&instance->ref, instance); }
+_LM_OUT_OF_LINE [[gnu::cold]] static void _release_instance_of(_class_t* instance) { _unref(&instance->ref, instance); }
+
+// Calls from natives and the host.
 
 // The instance is read before the call: a lambda that let go of itself is
 // gone once its call is over.
@@ -1376,6 +1399,8 @@ int _eval_routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) 
     if (r && s->last_routine == r) return _eval_call_of_running(s, l, r);
     return _eval_routine_call(s, l, r);
 }
+
+// CALL, DEF, ENDDEF and "...".
 
 // CALL name(args) runs the routine as a statement; CALL(name) yields the
 // routine itself as a value.

@@ -1,8 +1,14 @@
 // Statement dispatch and control flow: IF, FOR, FOR ... IN, WHILE, DO,
 // EXIT, GOTO, GOSUB, RETURN and END over the flat token list.
+//
+// Sections: skipping over text; conditions; statement dispatch; running
+// lines and blocks; IF; the loop body and its watch; FOR over a range;
+// FOR ... IN; NEXT, EXIT, WHILE and DO; GOTO and GOSUB; RETURN and END.
 #include <cstring>
 
 #include "lm_internal.h"
+
+// Skipping over text.
 
 static bool _is_binary_operator(lm_func_t fn) {
     return fn == _core_add || fn == _core_sub || fn == _core_mul || fn == _core_div || fn == _core_mod ||
@@ -66,6 +72,8 @@ int _skip_struct(lm_interpreter_t* s, _ls_node_t** l, lm_func_t open_fn, lm_func
     return _handle_error_at_node(s, LM_INCOMPLETE_STRUCTURE, last, LM_FUNC_ERR);
 }
 
+// Conditions.
+
 // The wrapper judges a user-type condition; its answer is true when its
 // first 32 bits are not all zero, as for any other value.
 bool _user_condition_holds(lm_interpreter_t* s, const lm_value_t* condition) {
@@ -114,6 +122,8 @@ int _compare_numbers(_object_t* a, _object_t* b) {
     double x = _number_value(a), y = _number_value(b);
     return x > y ? 1 : (x < y ? -1 : 0);
 }
+
+// Statement dispatch.
 
 static void _check_line_marker(lm_interpreter_t* s, _ls_node_t** ast, int result) {
     if (!s->skip_line_marker || result != LM_SUB_RETURN || s->sub_stack.count != s->skip_line_depth) return;
@@ -261,6 +271,8 @@ _LM_INLINE static inline bool _step_statement_end(lm_interpreter_t* s, _ls_node_
 // Each pass of a loop counts as a step at its keyword, so a host can stop
 // even a loop whose body is empty.
 static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) { return _step_at_token(s, keyword); }
+
+// Running lines and blocks.
 
 int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     if (result != LM_LOOP_CONTINUE) return result;
@@ -518,6 +530,8 @@ static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
     return result;
 }
 
+// IF.
+
 // A condition with a numeric plan is judged from the number the plan makes,
 // which owns nothing; _DECLINED leaves it to the general way.
 _LM_INLINE static inline int _judge_by_plan(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
@@ -693,6 +707,8 @@ int _core_to(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_cor
 int _core_step(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_core_step"); }
 int _core_wend(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_core_wend"); }
 int _core_until(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_core_until"); }
+
+// The loop body and its watch.
 
 // Skips the rest of a loop body after EXIT or a NEXT of an outer loop.
 static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn, lm_func_t close_fn, int result) {
@@ -932,6 +948,8 @@ _LM_INLINE static inline int _common_keep_looping(lm_interpreter_t* s, _ls_node_
         return result;
     }
 }
+
+// FOR over a range.
 
 static int _skip_for_body(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* from) {
     _ls_node_t* at = from ? from->prev : _ls_back(s->program);
@@ -1229,6 +1247,8 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     return result;
 }
 
+// FOR ... IN.
+
 typedef struct _ranged_t {
     _list_it_t* list_it;
     _dict_it_t* dict_it;
@@ -1410,6 +1430,8 @@ int _core_for(lm_interpreter_t* s, void** l) {
     return _counted_for(s, (_ls_node_t**)l, ast);
 }
 
+// NEXT, EXIT, WHILE and DO.
+
 // NEXT ends a pass (LM_LOOP_CONTINUE) with the cursor after it, naming the
 // loop variable it closes, if any, on the scope for the loop to check.
 int _core_next(lm_interpreter_t* s, void** l) {
@@ -1526,6 +1548,8 @@ int _core_do(lm_interpreter_t* s, void** l) {
     }
 }
 
+// GOTO and GOSUB.
+
 static int _jump(lm_interpreter_t* s, _ls_node_t** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     _ls_node_t* target = ast->next;
@@ -1563,6 +1587,8 @@ int _core_gosub(lm_interpreter_t* s, void** l) {
     if (result == LM_FUNC_OK) _ps_push(&s->sub_stack, ast);
     return result;
 }
+
+// RETURN and END.
 
 // What the value after a RETURN, there and no block keyword, is: one
 // operand or more, when no line end that brackets might skip comes first.
