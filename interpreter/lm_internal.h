@@ -42,6 +42,21 @@ extern const size_t _coll_libs_count;
 
 // lm_object.cpp: objects, values, reference counting.
 _object_t* _create_object(void);
+// Whether the object holds a count of a counted record: a reference, list
+// or dictionary always; an array, instance or routine unless it borrows it
+// (collections borrow every routine that is not a lambda). It reads the
+// object alone, never the record, which a collection may have freed.
+inline bool _holds_counted_record(const _object_t* obj) {
+    switch (obj->type) {
+    case _KIND_USERTYPE_REF:
+    case _KIND_LIST:
+    case _KIND_DICT: return true;
+    case _KIND_ARRAY:
+    case _KIND_CLASS:
+    case _KIND_ROUTINE: return !obj->is_ref;
+    default: return false;
+    }
+}
 int _destroy_object(void* data, void* extra);
 // _dispose_object for the kinds that may own something.
 int _dispose_owning_object(_object_t* obj);
@@ -1057,12 +1072,7 @@ typedef struct _searched_hold_t {
 } _searched_hold_t;
 _searched_hold_t _gc_hold_searched(lm_interpreter_t* s, _ref_t* ref);
 bool _gc_release_searched(lm_interpreter_t* s, const _searched_hold_t* hold);
-inline unsigned _gc_popped_mark(lm_interpreter_t* s) { return _root_interpreter(s)->gc.popped_count; }
 void _gc_release_popped_above(lm_interpreter_t* s, unsigned mark);
-// Most statements pop no collection: the check stays at the call.
-inline void _gc_release_popped(lm_interpreter_t* s, unsigned mark) {
-    if (_gc_popped_mark(s) > mark) _gc_release_popped_above(s, mark);
-}
 // Runs a statement (run) and lets go of what the collector popped meanwhile.
 template <typename Run> _LM_INLINE inline int _run_releasing_popped(lm_interpreter_t* s, Run run) {
     // Forks are made with their root, so the root stays the same across

@@ -118,17 +118,7 @@ lm_data_e _internal_type_to_public_type(_data_e kind) {
 // Drops the holder an object has of a counted record before it is
 // overwritten; strings and plain values are overwritten without release.
 static void _release_held_record(_object_t* obj) {
-    switch (obj->type) {
-    case _KIND_USERTYPE_REF:
-    case _KIND_LIST:
-    case _KIND_DICT: _release_contents(obj); break;
-    case _KIND_ARRAY:
-    case _KIND_CLASS:
-    case _KIND_ROUTINE:
-        if (!obj->is_ref) _release_contents(obj);
-        break;
-    default: break;
-    }
+    if (_holds_counted_record(obj)) _release_contents(obj);
 }
 
 // The kind a value's type stands for; false for a type no value has.

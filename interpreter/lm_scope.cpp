@@ -80,11 +80,11 @@ static void _lose_value(_object_t* obj, _running_context_t* scope) {
         return;
     case _KIND_USERTYPE_REF:
     case _KIND_LIST:
-    case _KIND_DICT: _dispose_object(obj); return;
+    case _KIND_DICT:
     case _KIND_ARRAY:
     case _KIND_CLASS:
     case _KIND_ROUTINE:
-        if (!obj->is_ref) _dispose_object(obj);
+        if (_holds_counted_record(obj)) _dispose_object(obj);
         else memset(obj, 0, sizeof(_object_t));
         return;
     case _KIND_LIST_ITERATOR:
