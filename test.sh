@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./test.sh  installs what is missing, builds Release (without the profile
-# training ./run.sh does) and runs the golden scripts on it, builds AddressSanitizer + UBSan and
+# training ./run.sh does) and runs the golden scripts on it (as they are and
+# in plain mode), builds AddressSanitizer + UBSan and
 # runs every ctest test there, then builds the libFuzzer targets with clang
 # and runs each for a few seconds.
 set -euo pipefail
@@ -12,6 +13,8 @@ scripts/deps.sh </dev/null
 ORVANE_PGO=0 scripts/build.sh release
 # Timing shows differently in an optimised build; what scripts print must not.
 python3 tests/run_golden.py build/bin/lmrun tests/scripts </dev/null
+# Every shortcut the optimised evaluator learns must agree with the general way.
+LMRUN_PLAIN=1 python3 tests/run_golden.py build/bin/lmrun tests/scripts </dev/null
 scripts/build.sh asan
 
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common.h"
+#include "lib_common.h"
 #include "lib_values.h"
 #include "lmp_hooks.h"
 #include "lmp_types.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <type_traits>
 
-#include "common.h"
+#include "lib_common.h"
 #include "file.h"
 #include "lmp_types.h"
 #include "lib_values.h"

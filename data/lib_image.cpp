@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "common.h"
+#include "lib_common.h"
 #include "lib_bytes.h"
 #include "lib_complex.h"
 #include "lmp_interpreter.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "auto_release.h"
-#include "common.h"
+#include "lib_common.h"
 #include "file.h"
 #include "lib_values.h"
 #include "lmp_types.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "common.h"
+#include "lib_common.h"
 #include "json_impl.h"
 #include "lib_values.h"
 #include "lmp_hooks.h"

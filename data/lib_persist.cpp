@@ -8,7 +8,7 @@
 #include <string>
 
 #include "auto_release.h"
-#include "common.h"
+#include "lib_common.h"
 #include "file_info.h"
 #include "json.h"
 #include "lmp_hooks.h"

@@ -6,7 +6,7 @@
 // releasing popped values and ending a verb handler.
 #include <cstdint>
 
-#include "common.h"
+#include "lib_common.h"
 #include "file.h"
 #include "lm_api.h"
 #include "lm_memory.h"

@@ -8,7 +8,7 @@
 #include <zlib.h>
 
 #include "archive.h"
-#include "common.h"
+#include "lib_common.h"
 #include "file_replace.h"
 #include "lib_bytes.h"
 #include "lmp_interpreter.h"

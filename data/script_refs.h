@@ -2,7 +2,7 @@
 // Small helpers the data libraries share over referenced script values.
 #include <cstdint>
 
-#include "common.h"
+#include "lib_common.h"
 #include "lmp_types.h"
 
 // The data behind a USERTYPE_REF value of the referenced type `type`; null

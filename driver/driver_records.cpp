@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common.h"
+#include "lib_common.h"
 #include "driver.h"
 #include "lmp_interpreter.h"
 #include "lmp_types.h"

@@ -193,6 +193,11 @@ int lm_join(lm_interpreter_t** s);
 // thread's; 0 goes back to the thread's. Deep nesting then fails with an
 // error before the stack is used up.
 int lm_set_stack_size(lm_interpreter_t* s, size_t bytes);
+// In plain mode s learns no shortcut (expression plans, call shapes, fused
+// assignments, loop watches, RETURN shapes): every evaluation goes the
+// general way, which every shortcut must agree with. Set before a program
+// is loaded; forks made afterwards follow it.
+int lm_set_plain(lm_interpreter_t* s, bool plain);
 int lm_get_forked_from(lm_interpreter_t* s, lm_interpreter_t** out);
 int lm_get_userdata(lm_interpreter_t* s, void** out);
 int lm_set_userdata(lm_interpreter_t* s, void* p);
@@ -330,13 +335,6 @@ typedef void* (*lm_clone_func_t)(lm_interpreter_t* s, void* data);
 typedef unsigned (*lm_hash_func_t)(lm_interpreter_t* s, void* data);
 typedef int (*lm_cmp_func_t)(lm_interpreter_t* s, void* a, void* b);
 typedef int (*lm_fmt_func_t)(lm_interpreter_t* s, void* data, char* buffer, unsigned size);
-
-// The collector asks checkers for values kept outside the interpreter's
-// reach; a checker calls the marker once for each such value.
-typedef void (*lm_alive_marker_t)(lm_interpreter_t* s, void* data, lm_value_t value);
-typedef void (*lm_alive_checker_t)(lm_interpreter_t* s, void* data, lm_alive_marker_t marker);
-typedef void (*lm_alive_value_checker_t)(lm_interpreter_t* s, void* data, lm_value_t value,
-                                         lm_alive_marker_t marker);
 
 // Overrides a referenced value can carry: six operator slots (the bit's
 // position is the slot), the collection override and the member override.

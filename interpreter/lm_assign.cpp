@@ -44,7 +44,7 @@ static bool _makes_calls(_ls_node_t* at) {
 
 // Evaluates into an object the caller provides, left empty on failure; a
 // lone number is copied as it stands.
-[[gnu::always_inline]] static inline int _eval_into(lm_interpreter_t* s, _ls_node_t** ast, _object_t* val) {
+_LM_INLINE static inline int _eval_into(lm_interpreter_t* s, _ls_node_t** ast, _object_t* val) {
     _clear_held(val);
     if (_object_t* value = _makes_calls(*ast) ? nullptr : _lone_number_at(s, *ast)) {
         val->type = value->type;
@@ -149,14 +149,14 @@ static _object_t* _var_or_token(_object_t* found, _object_t* token) {
 // The variable a plain name stands for when the name remembers it, or null
 // for the look-up to find it. A remembered answer with no instance on its
 // path is what the look-up would answer.
-[[gnu::always_inline]] static inline _object_t* _remembered_target(lm_interpreter_t* s, _object_t* token) {
+_LM_INLINE static inline _object_t* _remembered_target(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
     if (var->is_me) return token;
     _name_cache_t* cache = &var->cache;
     return !cache->via && _name_cache_current(s, cache) ? _var_or_token(cache->found, token) : nullptr;
 }
 
-[[gnu::always_inline]] static inline void _store_into_var(_var_t* var, _object_t* val) {
+_LM_INLINE static inline void _store_into_var(_var_t* var, _object_t* val) {
     _object_t* slot = var->data;
     if (val->type == _KIND_LIST_ITERATOR || val->type == _KIND_DICT_ITERATOR) {
         _object_t fresh;
@@ -190,7 +190,7 @@ static bool _keeps_dotted_copy(_object_t* token, _object_t* target) {
 
 // The general run of an assignment the statement may run as a whole from
 // then on, out of line so that the others keep their tail call.
-[[gnu::noinline]] static int _assign_number_remembered(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token,
+_LM_OUT_OF_LINE static int _assign_number_remembered(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token,
                                                        _object_t* target, const _expr_plan_t* plan) {
     uint64_t started_at = _name_generation_now();
     int result = _calc_number_into(s, ast, target->data.variable->data);
@@ -200,14 +200,14 @@ static bool _keeps_dotted_copy(_object_t* token, _object_t* target) {
 
 // A number made by a numeric plan, the commonest value assigned, goes
 // straight into a variable that owns nothing: it is what storing the
-// evaluated value would leave there. _NO_NUMBER_DELIVERED, with nothing
+// evaluated value would leave there. _DECLINED, with nothing
 // done, for a dotted name's copy, a variable that owns its value or an
 // operand that is no number. Out of line, so that other values pay nothing
 // for its frame.
-[[gnu::noinline]] static int _assign_number(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token, _object_t* target) {
-    if (_keeps_dotted_copy(token, target)) return _NO_NUMBER_DELIVERED;
+_LM_OUT_OF_LINE static int _assign_number(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token, _object_t* target) {
+    if (_keeps_dotted_copy(token, target)) return _DECLINED;
     _object_t* slot = target->data.variable->data;
-    if (slot->type != _KIND_INTEGER && slot->type != _KIND_REAL && slot->type != _KIND_NIL) return _NO_NUMBER_DELIVERED;
+    if (slot->type != _KIND_INTEGER && slot->type != _KIND_REAL && slot->type != _KIND_NIL) return _DECLINED;
     const _expr_plan_t* plan = (const _expr_plan_t*)(*ast)->extra;
     if (plan->fusable && plan->fused_token != token) return _assign_number_remembered(s, ast, token, target, plan);
     return _calc_number_into(s, ast, slot);
@@ -217,7 +217,7 @@ static bool _keeps_dotted_copy(_object_t* token, _object_t* target) {
 // name keeps its own copy too; a field named in a method body is the
 // class's own, which an instance's method must not change. The name's dot
 // count was taken when it was made.
-[[gnu::always_inline]] static inline void _store_evaluated(_object_t* token, _object_t* target, _object_t* val) {
+_LM_INLINE static inline void _store_evaluated(_object_t* token, _object_t* target, _object_t* val) {
     if (!_keeps_dotted_copy(token, target)) {
         _store_into_var(target->data.variable, val);
     } else {
@@ -241,7 +241,7 @@ int _assign_evaluated(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token, _
 }
 
 // Stores the value after "=" into target, the variable token names.
-[[gnu::always_inline]] static inline int _assign_resolved(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token,
+_LM_INLINE static inline int _assign_resolved(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token,
                                                      _object_t* target) {
     if (_is_bool_constant(token, target))
         return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, token, LM_FUNC_ERR);
@@ -256,13 +256,13 @@ int _assign_evaluated(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token, _
         return _assign_evaluated(s, ast, token, target);
     }
     int result = _assign_number(s, ast, token, target);
-    return result != _NO_NUMBER_DELIVERED ? result : _assign_evaluated(s, ast, token, target);
+    return result != _DECLINED ? result : _assign_evaluated(s, ast, token, target);
 }
 
 // TRUE and FALSE themselves are refused by _assign_resolved, whatever the
 // look-up finds for their names. Out of line, so that a name that
 // remembers its variable, nearly every one, needs no frame to get there.
-[[gnu::noinline]] static int _assign_looked_up(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token) {
+_LM_OUT_OF_LINE static int _assign_looked_up(lm_interpreter_t* s, _ls_node_t** ast, _object_t* token) {
     return _assign_resolved(s, ast, token, _var_or_token(_look_up_var_name(s, token->data.variable, 1), token));
 }
 
@@ -300,6 +300,9 @@ int _assign_member(lm_interpreter_t* s, _ls_node_t** l, _object_t* member) {
     return _assign_to(s, l, _node_object(*l), member, true);
 }
 
+// LET (or a statement that starts with a variable or an array): the cursor
+// is left after the assigned value; the target takes over the value's
+// holder, and what it held before is released.
 int _core_let(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     if (_is_node_func(ast, _core_let)) {
@@ -350,6 +353,8 @@ static int _read_dimensions(lm_interpreter_t* s, _ls_node_t** ast, int* dims, in
     }
 }
 
+// DIM: the cursor is left after the dimensions; the array's old cells are
+// released before it takes its new shape.
 int _core_dim(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = ((_ls_node_t*)*l)->next;
     _object_t* obj = _node_object(ast);
@@ -429,6 +434,8 @@ int _core_type(lm_interpreter_t* s, void** l) {
     return result;
 }
 
+// MEM pushes the bytes the core holds now, with the cursor after its
+// brackets, if any.
 int _core_mem(lm_interpreter_t* s, void** l) {
     int result = lm_attempt_func_begin(s, l);
     if (result != LM_FUNC_OK) return result;
@@ -436,6 +443,8 @@ int _core_mem(lm_interpreter_t* s, void** l) {
     return lm_push_int(s, l, (int)(uint32_t)(uint64_t)lmm_allocated_bytes());
 }
 
+// IMPORT did its work while loading: at run time it only steps over its
+// argument.
 int _core_import(lm_interpreter_t* s, void** l) {
     int result = lm_attempt_func_begin(s, l);
     if (result != LM_FUNC_OK) return result;

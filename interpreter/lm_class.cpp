@@ -387,6 +387,8 @@ static int _reflect_class_field(void* data, void* name, void* extra) {
     return 0;
 }
 
+// REFLECT pushes a new dictionary of the class's fields, whose only holder
+// is the push; the popped class is released.
 int _core_reflect(lm_interpreter_t* s, void** l) {
     _class_t* c = nullptr;
     int result = _pop_class_argument(s, l, &c);
@@ -403,9 +405,6 @@ int _core_reflect(lm_interpreter_t* s, void** l) {
     value.value.dict = dict;
     return lm_push_value(s, l, value);
 }
-
-// CLASS at run time: the parser made the class; the statement links its
-// bases and runs its body once per run, leaving the cursor after ENDCLASS.
 
 static int _read_bases(lm_interpreter_t* s, _ls_node_t** l, _class_t* c) {
     _ls_node_t* at = *l;
@@ -451,6 +450,8 @@ static int _run_class_body(lm_interpreter_t* s, _ls_node_t** l, _class_t* c) {
     return LM_FUNC_OK;
 }
 
+// CLASS at run time: the parser made the class; the statement links its
+// bases and runs its body once per run, leaving the cursor after ENDCLASS.
 int _core_class(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     if (s->jump_kinds & ~_JUMP_STRUCTURED) {

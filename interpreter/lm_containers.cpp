@@ -378,7 +378,7 @@ int _ht_set_or_insert(_ht_node_t* ht, void* key, void* value) {
 
 // The entry whose stored key is the very pointer given, found through the
 // index, so that a large table does not walk a long bucket.
-[[gnu::noinline]] static _ls_node_t* _index_find_stored(_ht_node_t* ht, void* key) {
+_LM_OUT_OF_LINE static _ls_node_t* _index_find_stored(_ht_node_t* ht, void* key) {
     uint32_t fine = 0;
     if (!ht->fine_hash(key, &fine)) return nullptr;
     _ls_node_t* entry = _index_find(ht, fine, key);

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "lm_inline.h"
+
 // A list is its head node. In the head, data is the node count (an unsigned
 // integer), prev the last node and next the first, both null when empty.
 // In every other node, prev of the first node is the head and next of the

@@ -234,7 +234,7 @@ typedef struct _routine_t {
     _outer_scope_t* outer_scope;
     _ht_node_t* upvalues;
     _ls_node_t* end;
-    _ls_node_t* refered_scopes;
+    _ls_node_t* referred_scopes;
     // A script routine's parameter frames (tables of parameter copies) from
     // recursive activations that ended with nothing else in them, for the
     // next ones: the one kept last first, each linked to the one kept
@@ -337,7 +337,7 @@ typedef struct _running_context_t {
     _var_t* next_loop_var;
     lm_value_t intermediate_value;
     int calc_depth;
-    _ls_node_t* refered_lambdas;
+    _ls_node_t* referred_lambdas;
     _scope_names_t names;
 } _running_context_t;
 
@@ -479,6 +479,11 @@ struct lm_interpreter_t {
     // candidates in proportion, or building a large structure would mark
     // it over and over.
     unsigned gc_due_count;
+    // Learns nothing: no expression plan, call shape, fused assignment,
+    // loop watch or RETURN shape is ever made, so every evaluation takes the
+    // general way. Read only where something would be learnt, never per
+    // evaluation; a fork takes its source's.
+    bool plain;
 };
 
 enum { _JUMP_INSTRUCTIONAL = 1, _JUMP_STRUCTURED = 2 };

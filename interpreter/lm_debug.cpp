@@ -1,9 +1,18 @@
 // Watching a run from the host: the trace of the calls now active and
 // variables read and written by name. The stepped handler itself is called
 // by the statement dispatcher.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "lm_internal.h"
+
+#ifdef LM_CHECKED
+void _lm_check_failed(const char* condition, const char* file, int line) {
+    fprintf(stderr, "%s:%d: interpreter check failed: %s\n", file, line, condition);
+    abort();
+}
+#endif
 
 // Only a variable is read or written by name; an array, routine or class of
 // that name is not a variable's value, so it is refused like a missing name.

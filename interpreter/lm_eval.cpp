@@ -1,26 +1,73 @@
 // The expression evaluator: operator precedence over two stacks, with calls,
 // subscripts and prefix operators evaluated inline as operands.
+//
+// Sections: the precedence tables; the shared stacks and temporaries;
+// operands (native calls, subscripts, names); the operator stack; the
+// general scan; nested evaluations and plan names; the numeric runners;
+// the fused assignment and the choice of runners; plans of calls; the
+// entry points.
 #include <cstring>
 
 #include "lm_internal.h"
 #include "lm_number_ops.h"
 
+// clang-format off
+// The operators in precedence-table order; "#" is the bottom marker that
+// opens and closes every expression, "neg" unary minus.
 static const lm_func_t _PRECEDE_ORDER[] = {
-    _core_add, _core_min, _core_mul, _core_div, _core_mod, _core_pow, _core_open_bracket,
-    _core_close_bracket, _core_dummy_assign, _core_greater, _core_less, _core_greater_equal,
-    _core_less_equal, _core_equal, _core_not_equal, _core_and, _core_or, _core_not, _core_neg, _core_is,
+    _core_add,             // +
+    _core_sub,             // -
+    _core_mul,             // *
+    _core_div,             // /
+    _core_mod,             // MOD
+    _core_pow,             // ^
+    _core_open_bracket,    // (
+    _core_close_bracket,   // )
+    _core_bottom_marker,   // #
+    _core_greater,         // >
+    _core_less,            // <
+    _core_greater_equal,   // >=
+    _core_less_equal,      // <=
+    _core_equal,           // =
+    _core_not_equal,       // <>
+    _core_and,             // AND
+    _core_or,              // OR
+    _core_not,             // NOT
+    _core_neg,             // neg
+    _core_is,              // IS
 };
 
 enum { _PRECEDE_COUNT = sizeof(_PRECEDE_ORDER) / sizeof(_PRECEDE_ORDER[0]) };
 
-// Row: the operator on top of the stack; column: the incoming one.
+// Row: the operator on top of the stack; column: the incoming one, in the
+// same order. '<' pushes the incoming operator, '>' applies the top one
+// first, '=' matches a bracket (or the markers), 'E' is an error. In the
+// columns' heading M is MOD, G >=, L <=, N <>, A AND, O OR, T NOT,
+// n neg and I IS.
+//            "+-*/M^()#><GL=NAOTnI"
 static const char* const _PRECEDE_TABLE[_PRECEDE_COUNT] = {
-    ">><<<<<>>>>>>>>>>>>>", ">><<<<<>>>>>>>>>>>>>", ">>>>><<>>>>>>>>>>>>>", ">>>>><<>>>>>>>>>>>>>",
-    ">><<><<>>>>>>>>>>>>>", ">>>>>><>>>>>>>>>>>>>", "<<<<<<<=E<<<<<<<<<<<", ">>>>>>E>>>>>>>>>>>>>",
-    "<<<<<<<E=<<<<<<<<<<<", "<<<<<<<>>EEEEEE>>>>>", "<<<<<<<>>EEEEEE>>>>>", "<<<<<<<>>EEEEEE>>>>>",
-    "<<<<<<<>>EEEEEE>>>>>", "<<<<<<<>>EEEEEE>>>>>", "<<<<<<<>>EEEEEE>>>>>", "<<<<<<<>><<<<<<>><>>",
-    "<<<<<<<>><<<<<<>><>>", "<<<<<<<>><<<<<<>>>>>", "<<<<<<<>><<<<<<<<<=<", "<<<<<<<>><<<<<<>><>>",
+    /* +   */ ">><<<<<>>>>>>>>>>>>>",
+    /* -   */ ">><<<<<>>>>>>>>>>>>>",
+    /* *   */ ">>>>><<>>>>>>>>>>>>>",
+    /* /   */ ">>>>><<>>>>>>>>>>>>>",
+    /* MOD */ ">><<><<>>>>>>>>>>>>>",
+    /* ^   */ ">>>>>><>>>>>>>>>>>>>",
+    /* (   */ "<<<<<<<=E<<<<<<<<<<<",
+    /* )   */ ">>>>>>E>>>>>>>>>>>>>",
+    /* #   */ "<<<<<<<E=<<<<<<<<<<<",
+    /* >   */ "<<<<<<<>>EEEEEE>>>>>",
+    /* <   */ "<<<<<<<>>EEEEEE>>>>>",
+    /* >=  */ "<<<<<<<>>EEEEEE>>>>>",
+    /* <=  */ "<<<<<<<>>EEEEEE>>>>>",
+    /* =   */ "<<<<<<<>>EEEEEE>>>>>",
+    /* <>  */ "<<<<<<<>>EEEEEE>>>>>",
+    /* AND */ "<<<<<<<>><<<<<<>><>>",
+    /* OR  */ "<<<<<<<>><<<<<<>><>>",
+    /* NOT */ "<<<<<<<>><<<<<<>>>>>",
+    /* neg */ "<<<<<<<>><<<<<<<<<=<",
+    /* IS  */ "<<<<<<<>><<<<<<>><>>",
 };
+// clang-format on
 
 int _operator_precedence(lm_func_t fn) {
     for (int i = 0; i < _PRECEDE_COUNT; ++i)
@@ -58,6 +105,8 @@ static bool _next_is_open_bracket(_ls_node_t* node) {
     return node && node->next && _is_func(_node_object(node->next), _core_open_bracket);
 }
 
+// The shared stacks and an evaluation's temporaries.
+
 // One evaluation: its operators, operands and temporaries are the entries
 // of the interpreter's shared stacks above these floors.
 typedef struct _eval_t {
@@ -68,6 +117,22 @@ typedef struct _eval_t {
     int neg_counter;
     struct _eval_t* outer;
 } _eval_t;
+
+// How full the shared stacks are, which every evaluation leaves as it found
+// them.
+typedef struct _stack_counts_t {
+    unsigned operators;
+    unsigned operands;
+    unsigned temps;
+} _stack_counts_t;
+
+static inline _stack_counts_t _stack_counts(const lm_interpreter_t* s) {
+    return {s->eval_operators.count, s->eval_operands.count, s->eval_temps.count};
+}
+
+static inline bool _same_counts(_stack_counts_t a, _stack_counts_t b) {
+    return a.operators == b.operators && a.operands == b.operands && a.temps == b.temps;
+}
 
 int* _innermost_neg_counter(lm_interpreter_t* s) {
     return s->innermost_eval ? &s->innermost_eval->neg_counter : nullptr;
@@ -203,6 +268,8 @@ static int _calc_failed(lm_interpreter_t* s, int result, _object_t* at) {
     return result;
 }
 
+// Operands: native calls, subscripts, names.
+
 static int _call_native(_eval_t* ev, _ls_node_t** ast, lm_func_t fn, const char* name) {
     lm_interpreter_t* s = ev->s;
     _running_context_t* scope = s->running_context;
@@ -234,7 +301,7 @@ static bool _lone_subscript(lm_interpreter_t* s, _array_t* arr, _ls_node_t* at, 
 
 // The subscripts from the first one's token on, each evaluated in full, to
 // the close bracket, where the cursor is left.
-[[gnu::noinline]] static int _evaluate_subscripts(lm_interpreter_t* s, _ls_node_t** l, _array_t* arr, unsigned* index) {
+_LM_OUT_OF_LINE static int _evaluate_subscripts(lm_interpreter_t* s, _ls_node_t** l, _array_t* arr, unsigned* index) {
     _ls_node_t* ast = *l;
     uint64_t linear = 0, stride = 1;
     int dimension = 0;
@@ -386,6 +453,8 @@ static int _eval_variable(_eval_t* ev, _ls_node_t** ast, _object_t* c, _object_t
     return _eval_resolved(ev, ast, c, resolved, out);
 }
 
+// The operator stack.
+
 static void _push_operator(_eval_t* ev, _object_t* op) { _ps_push(&ev->s->eval_operators, op); }
 
 static _object_t* _top_operator(_eval_t* ev) {
@@ -422,9 +491,10 @@ static int _call_operator(lm_interpreter_t* s, _object_t* op, _object_t* left, _
     return code;
 }
 
-// Applies the operator to the two operands on top, which the caller knows
-// are there.
+// Applies the operator to the two operands on top, which the caller made
+// sure are there.
 static int _apply_operator(_eval_t* ev, _object_t* op) {
+    _LM_CHECK(ev->s->eval_operands.count >= ev->opnd_floor + 2);
     _object_t* right = _pop_operand(ev);
     _object_t* left = _pop_operand(ev);
     _object_t* result = _blank_temp(ev);
@@ -503,16 +573,21 @@ static void _deliver(_eval_t* ev, _object_t* final_value, _object_t* val) {
     _recycle_temp(ev, final_value);
 }
 
-[[gnu::always_inline]] static inline void _cleanup(_eval_t* ev) {
+_LM_INLINE static inline void _cleanup(_eval_t* ev) {
     lm_interpreter_t* s = ev->s;
     while (_object_t* obj = (_object_t*)_ps_pop_above(&s->eval_temps, ev->temps_floor)) {
         _try_clear_intermediate_value(obj, s->running_context);
         _dispose_object(obj);
         _recycle_cleared_temp(ev, obj);
     }
+    // Nothing nested inside took more than it pushed.
+    _LM_CHECK(s->eval_temps.count == ev->temps_floor && s->eval_operators.count >= ev->optr_floor &&
+              s->eval_operands.count >= ev->opnd_floor);
     s->eval_operators.count = ev->optr_floor;
     s->eval_operands.count = ev->opnd_floor;
 }
+
+// The general scan.
 
 typedef struct _scan_t {
     _object_t* c;
@@ -524,7 +599,7 @@ typedef struct _scan_t {
 
 static void _take_next(_scan_t* scan) {
     if (!scan->ast) {
-        scan->c = _exp_assign;
+        scan->c = _exp_bottom_marker;
         return;
     }
     scan->c = _node_object(scan->ast);
@@ -532,7 +607,7 @@ static void _take_next(_scan_t* scan) {
 }
 
 static void _end_here(_scan_t* scan, _ls_node_t* at) {
-    scan->c = _exp_assign;
+    scan->c = _exp_bottom_marker;
     scan->ast = at;
 }
 
@@ -741,15 +816,15 @@ static _object_t* _plain_operand_value(lm_interpreter_t* s, _object_t* token) {
 // The expression's plan, when it has one that applies here: outside any
 // operand limit.
 static const _expr_plan_t* _usable_plan(lm_interpreter_t* s, _ls_node_t* start) {
-    return s->running_context->calc_depth == -1 ? _expression_plan(start) : nullptr;
+    return s->running_context->calc_depth == -1 ? _expression_plan(s, start) : nullptr;
 }
 
 // The scan from the token in scan->c on, to the expression's end.
 static int _scan_rest(_eval_t* ev, _scan_t* scan, _ls_node_t* start, _ls_node_t** l, _object_t* val) {
     lm_interpreter_t* s = ev->s;
     int result = LM_FUNC_OK;
-    while (!(scan->c == _exp_assign && _top_operator(ev) == _exp_assign)) {
-        if (scan->c == _exp_assign) {
+    while (!(scan->c == _exp_bottom_marker && _top_operator(ev) == _exp_bottom_marker)) {
+        if (scan->c == _exp_bottom_marker) {
             result = _is_func(_top_operator(ev), _core_open_bracket)
                          ? _handle_error_on_obj(s, LM_CLOSE_BRACKET_EXPECTED, s->source_file, nullptr, LM_FUNC_ERR)
                          : _reduce(ev, scan->c);
@@ -770,7 +845,7 @@ static int _scan_rest(_eval_t* ev, _scan_t* scan, _ls_node_t* start, _ls_node_t*
 
 // Whether the scan, having taken an operand, now stands on the node.
 static bool _scan_stands_on(const _scan_t* scan, _ls_node_t* node) {
-    return node ? scan->c == _node_object(node) && scan->ast == node->next : scan->c == _exp_assign && !scan->ast;
+    return node ? scan->c == _node_object(node) && scan->ast == node->next : scan->c == _exp_bottom_marker && !scan->ast;
 }
 
 // The number the plain operand after a unary minus holds, or null.
@@ -844,6 +919,8 @@ static int _run_plan_from(_eval_t* ev, const _expr_plan_t* plan, unsigned first,
     return _finish(ev, plan->end, start, val);
 }
 
+// Nested evaluations and the names a plan resolves.
+
 // The full evaluation counts itself among the evaluations and holds the
 // collector off from start to end. Over plain numbers and variables nothing
 // can tell, so a numeric plan does so only around what may look: reading an
@@ -863,7 +940,7 @@ static void _unnest_evaluation(lm_interpreter_t* s, uint8_t gc_disabled) {
 // An element of a number array read by one subscript within its first
 // dimension, or a dictionary's number read by a plain number key; false,
 // with nothing read, for anything the scan would treat otherwise or report.
-[[gnu::always_inline]] static inline bool _read_numeric_element(lm_interpreter_t* s, const _number_code_t* code,
+_LM_INLINE static inline bool _read_numeric_element(lm_interpreter_t* s, const _number_code_t* code,
                                                               _number_t* element) {
     _object_t* c = code->token;
     _object_t* resolved = c->type == _KIND_VAR && !_is_array_var_token(c) ? _resolve_name_token(s, c) : c;
@@ -880,7 +957,7 @@ static void _unnest_evaluation(lm_interpreter_t* s, uint8_t gc_disabled) {
     return true;
 }
 
-[[gnu::always_inline]] static inline bool _numeric_element(lm_interpreter_t* s, const _number_code_t* code,
+_LM_INLINE static inline bool _numeric_element(lm_interpreter_t* s, const _number_code_t* code,
                                                          _number_t* element) {
     uint8_t gc_disabled = _nest_evaluation(s);
     bool read = _read_numeric_element(s, code, element);
@@ -919,7 +996,7 @@ static void _stamp_plan_names(lm_interpreter_t* s, const _expr_plan_t* plan, uin
 // Reads a numeric plan's operands, elements and negations into their codes'
 // values, as the scan would read them; false when one holds anything but a
 // number.
-[[gnu::always_inline]] static inline bool _number_operands(lm_interpreter_t* s, const _expr_plan_t* plan,
+_LM_INLINE static inline bool _number_operands(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                          _number_t* values) {
     static_assert(sizeof(plan->literals) == sizeof(_number_t) * _BLOCK_LITERALS);
     memcpy(values, plan->literals, sizeof(plan->literals));
@@ -948,6 +1025,11 @@ static void _stamp_plan_names(lm_interpreter_t* s, const _expr_plan_t* plan, uin
     return true;
 }
 
+// The numeric runners. Each works a plan's numeric form out on the
+// native stack and declines to the next more general one: the literal
+// and variables runs to the binary run, that to the numeric run, which
+// declines to the general scan.
+
 // A made value as the scan would have pushed it: a cleared temporary.
 static _object_t* _made_operand(const _number_t* value, _object_t* made) {
     memset(made, 0, sizeof(_object_t));
@@ -965,7 +1047,7 @@ static _object_t* _pushed_operand(lm_interpreter_t* s, const _number_code_t* cod
 }
 
 // An operator's handler over the operands the scan would have pushed.
-[[gnu::noinline]] static int _number_by_handler(lm_interpreter_t* s, _object_t* op, _object_t* left, _object_t* right,
+_LM_OUT_OF_LINE static int _number_by_handler(lm_interpreter_t* s, _object_t* op, _object_t* left, _object_t* right,
                                                 _number_t* out) {
     _object_t result;
     memset(&result, 0, sizeof(result));
@@ -974,7 +1056,7 @@ static _object_t* _pushed_operand(lm_interpreter_t* s, const _number_code_t* cod
     return code_result;
 }
 
-[[gnu::noinline]] static int _number_step_by_handler(lm_interpreter_t* s, const _expr_plan_t* plan,
+_LM_OUT_OF_LINE static int _number_step_by_handler(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                      const _number_code_t* code, _number_t* values, _number_t* out) {
     uint8_t gc_disabled = _nest_evaluation(s);
     _object_t left_made, right_made;
@@ -987,7 +1069,7 @@ static _object_t* _pushed_operand(lm_interpreter_t* s, const _number_code_t* cod
 
 // Two numbers that are not both integers, or an operator with no integer
 // form, through the operators' shared arithmetic.
-[[gnu::noinline]] static bool _mixed_operation(_number_op_e op, const _number_t* a, const _number_t* b,
+_LM_OUT_OF_LINE static bool _mixed_operation(_number_op_e op, const _number_t* a, const _number_t* b,
                                                _number_t* out) {
     _object_t left, right, result;
     _show_number(a, &left);
@@ -1002,14 +1084,14 @@ static float _real_of(const _number_t* number) {
 }
 
 // Out of line, so that the integers' way keeps its registers.
-[[gnu::noinline]] static bool _operate_by_real_views(_number_op_e op, const _number_t* a, const _number_t* b,
+_LM_OUT_OF_LINE static bool _operate_by_real_views(_number_op_e op, const _number_t* a, const _number_t* b,
                                                  _number_t* out) {
     return _real_operation(op, _real_of(a), _real_of(b), out) || _mixed_operation(op, a, b, out);
 }
 
 // Two numbers under an operator's form over numbers; false when only its
 // handler can tell.
-[[gnu::always_inline]] static inline bool _operate_numbers(_number_op_e op, const _number_t* a, const _number_t* b,
+_LM_INLINE static inline bool _operate_numbers(_number_op_e op, const _number_t* a, const _number_t* b,
                                                           _number_t* out) {
     bool integers = a->type == _KIND_INTEGER && b->type == _KIND_INTEGER;
     if (integers) return _integer_operation(op, a->data.integer, b->data.integer, out) || _mixed_operation(op, a, b, out);
@@ -1019,7 +1101,7 @@ static float _real_of(const _number_t* number) {
 // Applies the plan's operators in order from the code on, each into its
 // code's value; *made counts the codes whose values are made. An operator
 // that fails leaves the cursor where the scan would.
-[[gnu::always_inline]] static inline int _apply_numbers(lm_interpreter_t* s, const _expr_plan_t* plan,
+_LM_INLINE static inline int _apply_numbers(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                        const _number_code_t* code, _number_t* values, unsigned* made,
                                                        _ls_node_t** l) {
     const _number_code_t* end = plan->number_codes_end;
@@ -1052,7 +1134,7 @@ static bool _slot_holds_number(const _running_context_t* scope) {
 // The values made (elements, negations, results) that the scope's
 // intermediate value may still show are taken out of it, as the scan's
 // temporaries would be; most of the time the slot holds no number at all.
-[[gnu::always_inline]] static inline void _clear_made_intermediates(lm_interpreter_t* s, const _expr_plan_t* plan,
+_LM_INLINE static inline void _clear_made_intermediates(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                                   const _number_t* values, unsigned made) {
     _running_context_t* scope = s->running_context;
     if (!_slot_holds_number(scope)) return;
@@ -1075,7 +1157,7 @@ static void _deliver_number(const _number_t* number, _object_t* val) {
 static void _deliver_number(const _number_t* number, _number_t* out) { *out = *number; }
 
 // Unary minus releases the scope's intermediate value, as its handler does.
-[[gnu::noinline]] static void _release_before_negation(lm_interpreter_t* s) {
+_LM_OUT_OF_LINE static void _release_before_negation(lm_interpreter_t* s) {
     uint8_t gc_disabled = _nest_evaluation(s);
     _assign_public_value(&s->running_context->intermediate_value, nullptr);
     _unnest_evaluation(s, gc_disabled);
@@ -1084,7 +1166,7 @@ static void _deliver_number(const _number_t* number, _number_t* out) { *out = *n
 // The plan's operators from the code on, once the values before it are
 // read or made, and the value the last one makes delivered.
 template <typename Out>
-[[gnu::always_inline]] static inline int _finish_numbers(lm_interpreter_t* s, const _expr_plan_t* plan,
+_LM_INLINE static inline int _finish_numbers(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                         const _number_code_t* from, _number_t* values, _ls_node_t** l,
                                                         Out* val) {
     unsigned made = 0;
@@ -1094,26 +1176,25 @@ template <typename Out>
     return result;
 }
 
-// What a numeric plan's run gives when an operand is no number: nothing is
-// done, for the full evaluation to do it all. It is what _calc_number_into
-// gives then too, so that it hands its plan's run on in tail position.
-enum { _NOT_ALL_NUMBERS = _NO_NUMBER_DELIVERED };
+// A numeric plan's run declines when an operand is no number, as
+// _calc_number_into does, so that it hands its plan's run on in tail
+// position.
 
 // A numeric plan over numbers, the commonest arithmetic and comparison of
 // all: the values it makes stay on the native stack, released as the scan's
 // temporaries would be. Kept out of line so that deep recursion does not
 // carry its frame.
 template <typename Out>
-[[gnu::noinline]] static int _run_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+_LM_OUT_OF_LINE static int _run_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                Out* val) {
     _number_t values[_NUMBER_CODES];
-    if (!_number_operands(s, plan, values)) return _NOT_ALL_NUMBERS;
+    if (!_number_operands(s, plan, values)) return _DECLINED;
     if (plan->negates) _release_before_negation(s);
     return _finish_numbers(s, plan, plan->first_number_apply, values, l, val);
 }
 
 // A literal's or a variable's number; false for anything else.
-[[gnu::always_inline]] static inline bool _plain_number(lm_interpreter_t* s, const _number_code_t* code,
+_LM_INLINE static inline bool _plain_number(lm_interpreter_t* s, const _number_code_t* code,
                                                        _number_t* number) {
     if (code->kind == _NUMBER_LITERAL) {
         *number = code->literal;
@@ -1131,7 +1212,7 @@ template <typename Out>
 // form over numbers takes goes the general way, which starts afresh:
 // nothing here changed anything yet.
 template <typename Out>
-[[gnu::noinline]] static int _run_any_binary_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+_LM_OUT_OF_LINE static int _run_any_binary_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                   Out* val) {
     const _number_code_t* code = plan->number_code;
     const _number_code_t* apply = &code[2];
@@ -1154,14 +1235,14 @@ template <typename Number> static bool _is_integer_number(const Number* number, 
 
 // A literal's or a variable's integer when the variable's name its memory
 // still answers; false, with nothing looked up, for anything else.
-[[gnu::always_inline]] static inline bool _remembered_variable_integer(lm_interpreter_t* s, _object_t* token,
+_LM_INLINE static inline bool _remembered_variable_integer(lm_interpreter_t* s, _object_t* token,
                                                                        int* integer) {
     if (_is_array_var_token(token)) return false;
     _object_t* held = _remembered_value<true>(s, token);
     return held && _is_integer_number(held, integer);
 }
 
-[[gnu::always_inline]] static inline bool _remembered_integer(lm_interpreter_t* s, const _number_code_t* code,
+_LM_INLINE static inline bool _remembered_integer(lm_interpreter_t* s, const _number_code_t* code,
                                                               int* integer) {
     const _number_t* literal = &code->literal;
     if (code->kind == _NUMBER_LITERAL) return _is_integer_number(literal, integer);
@@ -1180,7 +1261,7 @@ static bool _takes_number_as_it_is(const _object_t* val) { return _owns_nothing(
 // tail position, so that its frame saves few registers; anything else goes
 // the way above.
 template <typename Out>
-[[gnu::noinline]] static int _run_binary_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+_LM_OUT_OF_LINE static int _run_binary_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                               Out* val) {
     const _number_code_t* code = plan->number_code;
     const _number_code_t* apply = &code[2];
@@ -1200,7 +1281,7 @@ template <typename Out>
 // The integer a binary plan makes, delivered as _run_binary_plan delivers
 // it.
 template <typename Out>
-[[gnu::always_inline]] static inline int _deliver_binary_integer(const _expr_plan_t* plan, _ls_node_t** l, Out* val,
+_LM_INLINE static inline int _deliver_binary_integer(const _expr_plan_t* plan, _ls_node_t** l, Out* val,
                                                                  int made) {
     *l = plan->end;
     _number_t out;
@@ -1217,7 +1298,7 @@ template <typename Out>
 // apart. Whatever this way does not take goes that way, which starts
 // afresh.
 template <_number_op_e op, bool variable_left, typename Out>
-[[gnu::noinline]] static int _run_literal_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+_LM_OUT_OF_LINE static int _run_literal_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                Out* val) {
     int integer, made;
     if (!_remembered_variable_integer(s, plan->binary_operands[variable_left ? 0 : 1], &integer) ||
@@ -1234,7 +1315,7 @@ template <_number_op_e op, bool variable_left, typename Out>
 // them: two exact integers go through the integer form's own operation
 // while it makes an exact integer, anything else that way.
 template <typename Out>
-[[gnu::noinline]] static int _run_variables_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+_LM_OUT_OF_LINE static int _run_variables_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                  Out* val) {
     int left, right, made;
     if (!_remembered_variable_integer(s, plan->binary_operands[0], &left) ||
@@ -1248,7 +1329,7 @@ template <typename Out>
 // What a name token's variable holds, read as the general run reads it, or
 // with remembered_only as _remembered_value reads it.
 template <bool remembered_only>
-[[gnu::always_inline]] static inline _object_t* _read_name(lm_interpreter_t* s, const _expr_plan_t* plan,
+_LM_INLINE static inline _object_t* _read_name(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                            _object_t* token) {
     if (!remembered_only) return _follow_var(_resolve_name_token(s, token));
     return plan->undotted ? _remembered_value<true>(s, token) : _remembered_value<false>(s, token);
@@ -1261,7 +1342,7 @@ template <bool remembered_only>
 // With remembered_only, a name its memory no longer answers, or one of
 // anything but a variable, gives false too, with nothing looked up.
 template <bool remembered_only>
-[[gnu::always_inline]] static inline bool _integer_operands(lm_interpreter_t* s, const _expr_plan_t* plan, int* values,
+_LM_INLINE static inline bool _integer_operands(lm_interpreter_t* s, const _expr_plan_t* plan, int* values,
                                                           bool* exact) {
     const _number_code_t* code = plan->number_code + plan->block_literals;
     for (int* value = values + plan->block_literals; code != plan->first_number_apply; ++code, ++value) {
@@ -1287,7 +1368,7 @@ static const _number_code_t* _apply_any_integers(const _expr_plan_t* plan, const
 
 // The operators over exact integers while they make exact integers; the
 // first that makes anything else, or the end.
-[[gnu::always_inline]] static inline const _number_code_t* _apply_exact_integers(const _expr_plan_t* plan,
+_LM_INLINE static inline const _number_code_t* _apply_exact_integers(const _expr_plan_t* plan,
                                                                                  int* values) {
     const _number_code_t* code = plan->first_number_apply;
     int* out = values + plan->number_operands;
@@ -1299,7 +1380,7 @@ static const _number_code_t* _apply_any_integers(const _expr_plan_t* plan, const
 // The operators over exact integers while they make exact integers, then
 // over integers of any size while they make integers; the first operator
 // that makes anything else, or none.
-[[gnu::always_inline]] static inline const _number_code_t* _apply_integers(const _expr_plan_t* plan, int* values,
+_LM_INLINE static inline const _number_code_t* _apply_integers(const _expr_plan_t* plan, int* values,
                                                                            bool exact) {
     const _number_code_t* code = exact ? _apply_exact_integers(plan, values) : plan->first_number_apply;
     return code == plan->number_codes_end ? nullptr : _apply_any_integers(plan, code, values);
@@ -1308,7 +1389,7 @@ static const _number_code_t* _apply_any_integers(const _expr_plan_t* plan, const
 // From an operator that makes no integer on, the general run goes on over
 // the values made so far.
 template <typename Out>
-[[gnu::noinline]] static int _finish_integers_in_general(lm_interpreter_t* s, const _expr_plan_t* plan,
+_LM_OUT_OF_LINE static int _finish_integers_in_general(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                          const _number_code_t* from, const int* integers,
                                                          _ls_node_t** l, Out* val) {
     _number_t values[_NUMBER_CODES];
@@ -1317,7 +1398,7 @@ template <typename Out>
 }
 
 template <typename Out>
-[[gnu::noinline]] static int _run_integer_plan_afresh(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+_LM_OUT_OF_LINE static int _run_integer_plan_afresh(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                       Out* val);
 
 // A numeric plan in its integer form over integers, the commonest of the
@@ -1328,7 +1409,7 @@ template <typename Out>
 // names that their memory no longer answers, and a value to let go, send it
 // to the run that looks them up, from the start too.
 template <bool remembered_only, typename Out>
-[[gnu::always_inline]] static inline int _run_integer_plan_by(lm_interpreter_t* s, const _expr_plan_t* plan,
+_LM_INLINE static inline int _run_integer_plan_by(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                               _ls_node_t** l, Out* val) {
     auto elsewhere = remembered_only ? _run_integer_plan_afresh<Out> : _run_numeric_plan<Out>;
     if (_slot_holds_number(s->running_context)) return _run_numeric_plan(s, plan, l, val);
@@ -1349,7 +1430,7 @@ template <bool remembered_only, typename Out>
 }
 
 template <typename Out>
-[[gnu::noinline]] static int _run_integer_plan_afresh(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+_LM_OUT_OF_LINE static int _run_integer_plan_afresh(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                       Out* val) {
     return _run_integer_plan_by<false>(s, plan, l, val);
 }
@@ -1357,7 +1438,7 @@ template <typename Out>
 // The way of names their memory answers keeps the looking up out of its
 // frame.
 template <typename Out>
-[[gnu::noinline]] static int _run_integer_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+_LM_OUT_OF_LINE static int _run_integer_plan(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                Out* val) {
     return _run_integer_plan_by<true>(s, plan, l, val);
 }
@@ -1366,7 +1447,7 @@ template <typename Out>
 // names a variable of its token's own, so that its value holding an
 // integer tells all the general reading checks; false when one holds
 // anything else.
-[[gnu::always_inline]] static inline bool _fused_integer_operands(const _expr_plan_t* plan, int* values,
+_LM_INLINE static inline bool _fused_integer_operands(const _expr_plan_t* plan, int* values,
                                                                   bool* exact) {
     const _number_code_t* code = plan->number_code + plan->block_literals;
     for (int* value = values + plan->block_literals; code != plan->first_number_apply; ++code, ++value) {
@@ -1377,6 +1458,8 @@ template <typename Out>
     }
     return true;
 }
+
+// The fused assignment.
 
 // Under the plan's stamp the target and every name stand for what they
 // stood for when the assignment was remembered, so of the general path's
@@ -1513,6 +1596,8 @@ static int _run_any_numeric_plan(lm_interpreter_t* s, const _expr_plan_t* plan, 
     return plan->run_into_object(s, plan, l, val);
 }
 
+// Plans of calls.
+
 // The values a plan of calls holds between its steps, each kept by the step
 // that yields it: a number literal (its token is what the scan pushes) or a
 // value made by a call or an operator, which the scan would keep as a
@@ -1524,7 +1609,7 @@ typedef struct _call_plan_state_t {
 
 static bool _is_made_value(const _expr_plan_t* plan, unsigned i) { return plan->steps[i].kind != _PLAN_OPERAND; }
 
-[[gnu::noinline]] static void _clear_shown_call_plan_values(_running_context_t* scope, const _expr_plan_t* plan,
+_LM_OUT_OF_LINE static void _clear_shown_call_plan_values(_running_context_t* scope, const _expr_plan_t* plan,
                                                             const _call_plan_state_t* st, unsigned made) {
     for (unsigned i = 0; i < made; ++i)
         if (_is_made_value(plan, i)) _clear_shown_number(scope, &st->values[i]);
@@ -1534,7 +1619,7 @@ static bool _is_made_value(const _expr_plan_t* plan, unsigned i) { return plan->
 // would be; only a slot that shows a number can show one of them, which
 // most calls leave empty. Which of them goes first tells nothing: the slot
 // shows one value at most.
-[[gnu::always_inline]] static inline void _clear_call_plan_values(lm_interpreter_t* s, const _expr_plan_t* plan,
+_LM_INLINE static inline void _clear_call_plan_values(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                                   const _call_plan_state_t* st, unsigned made) {
     _running_context_t* scope = s->running_context;
     if (_slot_holds_number(scope)) _clear_shown_call_plan_values(scope, plan, st, made);
@@ -1544,11 +1629,20 @@ static void _spend_made_value(_eval_t* ev, const _expr_plan_t* plan, const _call
     if (_is_made_value(plan, i)) _show_number(&st->values[i], _new_temp(ev));
 }
 
+// How many values the scan holds on its stack before the given step: every
+// operand and call pushes one, every operator takes two and pushes one.
+static inline unsigned _values_standing(const _expr_plan_t* plan, unsigned until) {
+    unsigned standing = 0;
+    for (unsigned i = 0; i < until; ++i) standing = plan->steps[i].kind == _PLAN_APPLY ? standing - 1 : standing + 1;
+    return standing;
+}
+
 // The values the steps before the given one made, moved onto the shared
 // stacks where the scan would have them, for the replay to go on from
 // there: the spent ones as the operators took them (the right operand
 // first), then what stands on the stack.
 static void _spill_call_plan(_eval_t* ev, const _expr_plan_t* plan, const _call_plan_state_t* st, unsigned until) {
+    _LM_CHECK(ev->s->eval_operands.count == ev->opnd_floor);
     for (unsigned i = 0; i < until; ++i) {
         const _plan_step_t* step = &plan->steps[i];
         if (step->kind != _PLAN_APPLY) continue;
@@ -1565,6 +1659,7 @@ static void _spill_call_plan(_eval_t* ev, const _expr_plan_t* plan, const _call_
         }
         _push_operand_entry(ev, operand);
     }
+    _LM_CHECK(ev->s->eval_operands.count - ev->opnd_floor == _values_standing(plan, until));
 }
 
 // An operator's operand as its handler sees it: the literal's token, or the
@@ -1593,7 +1688,7 @@ struct _two_calls_plan {
 
 // Applies the operator at step, the plan's step i, into the value that step keeps.
 template <typename Shape>
-[[gnu::always_inline]] static inline int _apply_call_plan_operator(lm_interpreter_t* s, const _expr_plan_t* plan,
+_LM_INLINE static inline int _apply_call_plan_operator(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                                   const _plan_step_t* step, unsigned i,
                                                                   _call_plan_state_t* st) {
     _number_t* out = &st->values[i];
@@ -1643,7 +1738,7 @@ static void _take_floors(_eval_t* ev) {
 // on there from the call's value. Only this replay leaves anything on the
 // stacks, so it gives them back itself: a plan of calls that goes its quick
 // way to the end or fails there leaves them at their floors.
-[[gnu::noinline]] static int _run_after_call_in_general(_eval_t* ev, const _expr_plan_t* plan, unsigned i,
+_LM_OUT_OF_LINE static int _run_after_call_in_general(_eval_t* ev, const _expr_plan_t* plan, unsigned i,
                                                         const _call_plan_state_t* st, _ls_node_t* at,
                                                         _ls_node_t* start, _ls_node_t** l, _object_t* val) {
     const _plan_step_t* step = &plan->steps[i];
@@ -1661,7 +1756,7 @@ static void _take_floors(_eval_t* ev) {
 // The replay on the shared stacks from step i, for a plan of calls whose
 // step found no routine, with the values made before it; as above, it gives
 // the stacks back.
-[[gnu::noinline]] static int _replay_plan_from(_eval_t* ev, const _expr_plan_t* plan, const _call_plan_state_t* st,
+_LM_OUT_OF_LINE static int _replay_plan_from(_eval_t* ev, const _expr_plan_t* plan, const _call_plan_state_t* st,
                                                unsigned i, _ls_node_t* start, _ls_node_t** l, _object_t* val) {
     _take_floors(ev);
     _spill_call_plan(ev, plan, st, i);
@@ -1690,7 +1785,7 @@ static const _call_plan_state_t _no_values_made = {};
 // A plan of one call by name (s = advance(s)), the commonest of all: the
 // call's number goes to made, or to val, as the replay below would deliver
 // it, without the values it keeps between steps.
-[[gnu::always_inline]] static inline int _run_lone_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l,
+_LM_INLINE static inline int _run_lone_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l,
                                                              _object_t* val, _number_t* made) {
     lm_interpreter_t* s = ev->s;
     const _plan_step_t* step = &plan->steps[0];
@@ -1721,7 +1816,7 @@ static const _call_plan_state_t _no_values_made = {};
 // the first call that does anything else, the values held move onto the
 // shared stacks and the replay goes on there.
 template <typename Shape>
-[[gnu::always_inline]] static inline int _run_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l,
+_LM_INLINE static inline int _run_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l,
                                                        _object_t* val, _number_t* made) {
     lm_interpreter_t* s = ev->s;
     _ls_node_t* start = *l;
@@ -1769,7 +1864,7 @@ static int _scan_or_replay(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l
     if (plan) return _run_plan_from(ev, plan, 0, *l, l, val);
     _ls_node_t* start = *l;
     _scan_t scan = {nullptr, start, 0, false, false};
-    _push_operator(ev, _exp_assign);
+    _push_operator(ev, _exp_bottom_marker);
     _take_next(&scan);
     return _scan_rest(ev, &scan, start, l, val);
 }
@@ -1784,14 +1879,16 @@ static int _evaluate(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l, _obj
 // val), gives back as it found them; with floors_later, run takes the
 // floors itself should it come to use the stacks.
 template <bool floors_later, typename Run>
-[[gnu::always_inline]] static inline int _evaluate_on_stacks(lm_interpreter_t* s, Run run,
+_LM_INLINE static inline int _evaluate_on_stacks(lm_interpreter_t* s, Run run,
                                                              const _expr_plan_t* plan, _ls_node_t** l,
                                                              _object_t* val) {
     _eval_t ev = {s, 0, 0, 0, 0, s->innermost_eval};
     if (!floors_later) _take_floors(&ev);
+    _stack_counts_t found = _stack_counts(s);
     s->innermost_eval = &ev;
     int result = run(&ev, plan, l, val);
     s->innermost_eval = ev.outer;
+    _LM_CHECK(_same_counts(found, _stack_counts(s)));
     return result;
 }
 
@@ -1824,7 +1921,7 @@ static void _deliver_lone_variable(lm_interpreter_t* s, _ls_node_t** l, _object_
 // The evaluation on the shared stacks, by run, once the checks before it
 // passed.
 template <bool floors_later = false, typename Run>
-[[gnu::always_inline]] static inline int _evaluate_nested_by(lm_interpreter_t* s, Run run,
+_LM_INLINE static inline int _evaluate_nested_by(lm_interpreter_t* s, Run run,
                                                              const _expr_plan_t* plan, _ls_node_t** l,
                                                              _object_t* val) {
     uint8_t gc_disabled = _nest_evaluation(s);
@@ -1834,7 +1931,7 @@ template <bool floors_later = false, typename Run>
 }
 
 // Out of line, so that the plans' quick entry keeps no frame for it.
-[[gnu::noinline]] static int _evaluate_nested(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+_LM_OUT_OF_LINE static int _evaluate_nested(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                               _object_t* val) {
     return _evaluate_nested_by(s, _evaluate, plan, l, val);
 }
@@ -1848,14 +1945,14 @@ typedef int (*_call_plan_runner_t)(_eval_t* ev, const _expr_plan_t* plan, _ls_no
                                    _number_t* made);
 
 template <_call_plan_runner_t Run>
-[[gnu::always_inline]] static inline int _evaluate_call_plan_by(lm_interpreter_t* s, const _expr_plan_t* plan,
+_LM_INLINE static inline int _evaluate_call_plan_by(lm_interpreter_t* s, const _expr_plan_t* plan,
                                                                 _ls_node_t** l, _object_t* val, _number_t* made) {
     auto run = [made](_eval_t* ev, const _expr_plan_t* p, _ls_node_t** at, _object_t* v)
                    __attribute__((always_inline)) { return Run(ev, p, at, v, made); };
     return _evaluate_nested_by<true>(s, run, plan, l, val);
 }
 
-[[gnu::noinline]] static int _evaluate_lone_call(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+_LM_OUT_OF_LINE static int _evaluate_lone_call(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                  _object_t* val) {
     return _evaluate_call_plan_by<_run_lone_call_plan>(s, plan, l, val, nullptr);
 }
@@ -1866,7 +1963,7 @@ static bool _is_lone_call_plan(const _expr_plan_t* plan) {
 }
 
 template <typename Shape>
-[[gnu::noinline]] static int _evaluate_shaped_calls(lm_interpreter_t* s, _ls_node_t** l, _object_t* val,
+_LM_OUT_OF_LINE static int _evaluate_shaped_calls(lm_interpreter_t* s, _ls_node_t** l, _object_t* val,
                                                     _number_t* made, const _expr_plan_t* plan) {
     return _evaluate_call_plan_by<_run_call_plan<Shape>>(s, plan, l, val, made);
 }
@@ -1874,16 +1971,18 @@ template <typename Shape>
 // A plan of calls over numbers, its number going to made when made is given
 // (one lone call delivers into val whatever it comes to); each way in a frame
 // of its own, so that this choice keeps none.
-[[gnu::noinline]] static int _evaluate_calls(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* made,
+_LM_OUT_OF_LINE static int _evaluate_calls(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* made,
                                              const _expr_plan_t* plan) {
     if (_is_lone_call_plan(plan)) return _evaluate_lone_call(s, plan, l, val);
     if (plan->joins_two_calls) return _evaluate_shaped_calls<_two_calls_plan>(s, l, val, made, plan);
     return _evaluate_shaped_calls<_any_call_plan>(s, l, val, made, plan);
 }
 
+// The entry points.
+
 // An evaluation that a numeric plan made already did not settle: one whose
 // plan is made now, or one with an operand that is no number (tried says so).
-[[gnu::noinline]] static int _calc_in_full(lm_interpreter_t* s, _ls_node_t** l, _object_t** val, bool tried) {
+_LM_OUT_OF_LINE static int _calc_in_full(lm_interpreter_t* s, _ls_node_t** l, _object_t** val, bool tried) {
     _ls_node_t* ast = *l;
     if (!ast) return _handle_error_on_obj(s, LM_INVALID_EXPRESSION, s->source_file, nullptr, LM_FUNC_ERR);
     _object_t* first = _node_object(ast);
@@ -1912,7 +2011,7 @@ template <typename Shape>
     const _expr_plan_t* plan = _usable_plan(s, ast);
     if (plan && plan->number_count && !tried) {
         int result = _run_any_numeric_plan(s, plan, l, *val);
-        if (result != _NOT_ALL_NUMBERS) return result;
+        if (result != _DECLINED) return result;
     }
     if (plan && plan->calls_numbers) return _evaluate_calls(s, l, *val, nullptr, plan);
     return _evaluate_nested(s, plan, l, *val);
@@ -1956,12 +2055,12 @@ static const _expr_plan_t* _numeric_plan(_ls_node_t* ast) {
 // The number a ready numeric plan makes, delivered straight into val (an
 // object that owns nothing, such as a variable's value) as _calc_expression
 // would deliver it into a cleared temporary; val changes only when the plan
-// succeeds. _NO_NUMBER_DELIVERED, with nothing done, for an expression
+// succeeds. _DECLINED, with nothing done, for an expression
 // without such a plan or with an operand that is no number.
 template <typename Out>
-[[gnu::always_inline]] static inline int _calc_ready_number(lm_interpreter_t* s, _ls_node_t** l, Out* out) {
+_LM_INLINE static inline int _calc_ready_number(lm_interpreter_t* s, _ls_node_t** l, Out* out) {
     const _expr_plan_t* plan = _numeric_plan(*l);
-    if (!plan || !_within_reading_limits(s)) return _NO_NUMBER_DELIVERED;
+    if (!plan || !_within_reading_limits(s)) return _DECLINED;
     return _run_any_numeric_plan(s, plan, l, out);
 }
 
@@ -1973,21 +2072,21 @@ int _calc_number_value(lm_interpreter_t* s, _ls_node_t** l, _number_t* number) {
 
 int _calc_number_within_limits(lm_interpreter_t* s, _ls_node_t** l, _number_t* number) {
     const _expr_plan_t* plan = _numeric_plan(*l);
-    return plan ? _run_any_numeric_plan(s, plan, l, number) : _NO_NUMBER_DELIVERED;
+    return plan ? _run_any_numeric_plan(s, plan, l, number) : _DECLINED;
 }
 
 // A ready plan with a numeric form, out of line so that a plan of calls
 // reaches its evaluation without a frame here.
-[[gnu::noinline]] static int _calc_ready_numbers(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+_LM_OUT_OF_LINE static int _calc_ready_numbers(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                 _object_t** val) {
     int result = _run_any_numeric_plan(s, plan, l, *val);
-    if (result != _NOT_ALL_NUMBERS) return result;
+    if (result != _DECLINED) return result;
     return _calc_in_full(s, l, val, true);
 }
 
 int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* number) {
     const _expr_plan_t* plan = *l ? _ready_plan(s, *l) : nullptr;
-    if (!plan) return _NO_NUMBER_DELIVERED;
+    if (!plan) return _DECLINED;
     if (!plan->number_count) return _evaluate_calls(s, l, val, number, plan);
     return _run_any_numeric_plan(s, plan, l, number);
 }

@@ -446,7 +446,7 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
 // plan cannot replay. An expression the program's text ends in gets none:
 // code loaded later would carry it on.
 static _expr_plan_t* _follow_scan(_plan_builder_t* b, _ls_node_t* at) {
-    b->operators[b->depth++] = _exp_assign;
+    b->operators[b->depth++] = _exp_bottom_marker;
     bool reexamine = false;
     while (at) {
         _object_t* c = _node_object(at);

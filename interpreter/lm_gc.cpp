@@ -233,25 +233,9 @@ static void _mark_roots(_marking_t* m, lm_interpreter_t* root) {
 // of releasing it: those holds are dropped by the next sweep, so no record is
 // released twice.
 
-// Whether the element holds a count of its record: arrays, instances and
-// lambdas only when the element is not a borrowed reference (collections
-// borrow every routine that is not a lambda). It must not look into the
-// record, which this collection may have freed already.
-static bool _holds_count(const _object_t* obj) {
-    switch (obj->type) {
-    case _KIND_USERTYPE_REF:
-    case _KIND_LIST:
-    case _KIND_DICT: return true;
-    case _KIND_ARRAY:
-    case _KIND_CLASS:
-    case _KIND_ROUTINE: return !obj->is_ref;
-    default: return false;
-    }
-}
-
 static void _discard_element(_gc_t* gc, _object_t* obj) {
     if (!obj || _is_shared_object(obj)) return;
-    if (_holds_count(obj)) {
+    if (_holds_counted_record(obj)) {
         _ref_t* ref = _header_of(obj);
         if (!_was_released(gc, ref)) _gc_add(ref, ref, gc);
     } else {

@@ -1,9 +1,32 @@
 #pragma once
 // Internal functions of the BASIC core, grouped by the module that defines
 // them. Errors are recorded and returned as codes, never thrown.
+//
+// Index, in the order of the sections below (each starts with a line
+// "// lm_FILE.cpp: ..."): the checked invariants (_LM_CHECK); the script
+// libraries' tables; objects and reference counting (lm_object); arrays,
+// lists and dictionaries (lm_collection_records, lm_dict_subscript,
+// lm_access); scopes and name lookup (lm_scope, lm_usertype_call); the
+// interpreter instance (lm_interpreter); loading (lm_lexer); argument
+// scopes (lm_protocol); the evaluator (lm_eval) and its plans
+// (lm_expr_plan.h); statements (lm_statements); the call path
+// (lm_protocol, lm_routines, lm_native_routines, lm_lambda, lm_class);
+// PRINT and INPUT (lm_print); the collector's bookkeeping (lm_gc); popping
+// arguments (lm_protocol).
 #include <cstring>
 
 #include "lm_core.h"
+
+// A condition the code relies on without testing it on its way (operands on
+// the stack, stacks back at their floors): the sanitizer and fuzz trees stop
+// with its place when it fails, Release compiles it to nothing. The
+// condition must have no effect of its own.
+#ifdef LM_CHECKED
+[[noreturn]] void _lm_check_failed(const char* condition, const char* file, int line);
+#define _LM_CHECK(condition) ((condition) ? (void)0 : _lm_check_failed(#condition, __FILE__, __LINE__))
+#else
+#define _LM_CHECK(condition) ((void)sizeof(condition))
+#endif
 
 // A row of a built-in function table: name and native function.
 typedef struct _func_row_t {
@@ -11,7 +34,7 @@ typedef struct _func_row_t {
     lm_func_t pointer;
 } _func_row_t;
 
-// lm_std.cpp and lm_coll.cpp: the standard and collection libraries.
+// lm_std.cpp and lm_coll_library.cpp: the standard and collection libraries.
 extern const _func_row_t _std_libs[];
 extern const size_t _std_libs_count;
 extern const _func_row_t _coll_libs[];
@@ -19,6 +42,21 @@ extern const size_t _coll_libs_count;
 
 // lm_object.cpp: objects, values, reference counting.
 _object_t* _create_object(void);
+// Whether the object holds a count of a counted record: a reference, list
+// or dictionary always; an array, instance or routine unless it borrows it
+// (collections borrow every routine that is not a lambda). It reads the
+// object alone, never the record, which a collection may have freed.
+inline bool _holds_counted_record(const _object_t* obj) {
+    switch (obj->type) {
+    case _KIND_USERTYPE_REF:
+    case _KIND_LIST:
+    case _KIND_DICT: return true;
+    case _KIND_ARRAY:
+    case _KIND_CLASS:
+    case _KIND_ROUTINE: return !obj->is_ref;
+    default: return false;
+    }
+}
 int _destroy_object(void* data, void* extra);
 // _dispose_object for the kinds that may own something.
 int _dispose_owning_object(_object_t* obj);
@@ -170,7 +208,7 @@ const char* _string_text(const char* text);
 int _real_to_int(double d);
 inline float _int_to_real(int i) { return (float)i; }
 
-// lm_collections.cpp: arrays, lists, dictionaries and their iterators.
+// lm_collection_records.cpp: arrays, lists, dictionaries and their iterators.
 _array_t* _create_array(lm_interpreter_t* s, char* name, _data_e kind);
 int _init_array(_array_t* arr);
 void _clear_array(_array_t* arr);
@@ -340,7 +378,7 @@ inline void _renew_reference_scope(_running_context_t* scope) {
     scope->next_loop_var = nullptr;
     memset(&scope->intermediate_value, 0, sizeof(scope->intermediate_value));
     scope->calc_depth = -1;
-    scope->refered_lambdas = nullptr;
+    scope->referred_lambdas = nullptr;
 }
 
 // Enters the scope to enter for p, the answer; with no p, the innermost
@@ -415,7 +453,7 @@ inline _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
 // dots, other than ME, holds no instance along a path: whether it answers
 // is whether it is current.
 template <bool undotted>
-[[gnu::always_inline]] inline _object_t* _remembered_value(lm_interpreter_t* s, _object_t* token) {
+_LM_INLINE inline _object_t* _remembered_value(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
     if (!(undotted ? _name_cache_current(s, &var->cache) : _name_remembered(s, var))) return nullptr;
     _object_t* found = var->cache.found;
@@ -457,7 +495,7 @@ void _clear_scope_table(_running_context_t* scope);
 int _core_var(lm_interpreter_t* s, void** l);
 int _lose_object(void* data, void* extra);
 
-// lm_instance.cpp: instances, function tables, error recording.
+// lm_interpreter.cpp: the interpreter instance, function tables, error recording.
 void _set_current_error(lm_interpreter_t* s, lm_error_e err, const char* file);
 void _set_error_pos(lm_interpreter_t* s, int pos, unsigned short row, unsigned short col);
 int _handle_error_on_obj(lm_interpreter_t* s, lm_error_e err, const char* file, _object_t* obj, int ret);
@@ -493,7 +531,9 @@ lm_func_t _find_func(lm_interpreter_t* s, const char* name, bool* via_module);
 char* _generate_func_name(lm_interpreter_t* s, const char* name, bool with_module);
 int _ht_destroy_module_func_list(void* data, void* extra);
 int _ls_destroy_module_func(void* data, void* extra);
-extern _object_t* _exp_assign;
+// The operator that stands at the bottom of the evaluator's operator stack
+// ("#"): it opens every expression and closes it when it meets itself.
+extern _object_t* _exp_bottom_marker;
 extern _object_t* _OBJ_BOOL_TRUE;
 extern _object_t* _OBJ_BOOL_FALSE;
 
@@ -569,137 +609,10 @@ char _precedence_relation(const _func_t* top, const _func_t* incoming);
 bool _ends_expression(lm_func_t fn);
 
 // lm_expr_plan.cpp: expressions worked out once and replayed.
-typedef enum { _PLAN_OPERAND, _PLAN_APPLY, _PLAN_CALL } _plan_step_e;
-typedef struct _plan_step_t {
-    _plan_step_e kind;
-    // In a plan of calls over numbers, where every step yields one value: an
-    // operator's form over numbers and the steps whose values it takes, and
-    // for every step the step that takes its value (the plan's count for the
-    // last).
-    uint8_t number_op;
-    uint8_t left;
-    uint8_t right;
-    uint8_t taken_by;
-    _object_t* token;  // the operand, the operator applied, or the call, subscript or prefix operator
-    // An operator: where the scan stands when it fails. A call: the called
-    // token's node.
-    _ls_node_t* node;
-    // A call: the node after its close bracket, the scan's open brackets,
-    // and the operators the scan holds meanwhile (a slice of the plan's pool).
-    _ls_node_t* after;
-    // A call or subscript of one plain token in brackets: that token.
-    _object_t* subscript;
-    int brackets;
-    unsigned held_from;
-    unsigned held_count;
-} _plan_step_t;
-// A plan of only operands and at least one of the arithmetic and comparison
-// operators also has a form the evaluator works over plain numbers on the
-// native stack: its operands first (reading them changes nothing), then its
-// operators, each code's value kept apart by its index.
-typedef enum { _NUMBER_LITERAL, _NUMBER_VARIABLE, _NUMBER_ELEMENT, _NUMBER_NEGATE, _NUMBER_APPLY } _number_code_e;
-enum { _NUMBER_CODES = 24, _CALL_PLAN_STEPS = 8, _BLOCK_LITERALS = 4 };
-// A number apart from any object: its kind and its four data bytes, as an
-// object holds them.
-typedef struct _number_t {
-    _data_e type;
-    union {
-        int integer;
-        float real;
-    } data;
-} _number_t;
-typedef struct _number_code_t {
-    uint8_t kind;
-    uint8_t op;     // an operator: its form over numbers
-    uint8_t left;   // a negation or an operator: the codes whose values it takes
-    uint8_t right;
-    _number_t literal;     // a literal: its number
-    _object_t* token;      // the literal, the variable, the array (or its variable), the operator
-    _object_t* subscript;  // an element: its one plain subscript
-    _ls_node_t* node;      // an operator: where the scan stands when it fails; an element: its token
-    // A variable: what its name resolved to when the plan's names were last
-    // resolved together, kept by the replay.
-    mutable _object_t* named;
-} _number_code_t;
-typedef struct _expr_plan_t {
-    _ls_node_t* end;  // the node the evaluation leaves the cursor on
-    unsigned count;
-    unsigned number_count;     // 0 for a plan with no numeric form
-    unsigned number_operands;  // the codes before the first operator
-    // The values of the literal codes the numeric form starts with, as far
-    // as the block goes (zeros after them), copied at once.
-    unsigned block_literals;
-    _number_t literals[_BLOCK_LITERALS];
-    bool negates;
-    // Number literals, arithmetic and at least one call of a routine, whose
-    // values are most often numbers: the evaluator keeps them off the object
-    // stacks until a call yields anything else.
-    bool calls_numbers;
-    // Such a plan of two calls and the operator over their values, as
-    // f(a) + g(b), which the evaluator replays without walking its steps.
-    bool joins_two_calls;
-    // Every variable code names a plain name (no path, not ME), which
-    // resolves alike for as long as names stands; the replay stamps names
-    // when it resolves them all, and clears its generation before it
-    // resolves any.
-    bool plain_names;
-    mutable _name_cache_t names;
-    // No variable code's name has dots or is ME.
-    bool undotted;
-    // The numeric form is one operator over two literals or variables, and
-    // its names are undotted.
-    bool binary;
-    // Every literal of the numeric form is an integer and every code a
-    // literal, a variable or an operator that most often makes an integer of
-    // integers; the block's literals as integers; whether every literal is
-    // one a real holds exactly.
-    bool integer_form;
-    bool exact_literals;
-    // The integer form whose every name is plain (no path, not ME), one
-    // name or many: a statement assigning it to a plain variable may run
-    // as a whole once it is remembered below.
-    bool fusable;
-    int integer_literals[_BLOCK_LITERALS];
-    // The plain variable's token a statement "name = <this plan>" assigns
-    // to, and the variable it named, when its name and the plan's names
-    // were found under the stamp names holds; cleared by every new stamp.
-    mutable _object_t* fused_token;
-    mutable _object_t* fused_target;
-    mutable uint64_t fuse_seen_at;  // the names' generation at the last general run
-    // A binary plan: its variables' tokens, the left one first (null for a
-    // literal), and its integer literal if it has one.
-    _object_t* binary_operands[2];
-    int binary_literal;
-    // The runs that work the numeric form out, picked for its shape when the
-    // plan is made: one delivering into a number, one into an object.
-    int (*run_into_number)(lm_interpreter_t*, const struct _expr_plan_t*, _ls_node_t**, _number_t*);
-    int (*run_into_object)(lm_interpreter_t*, const struct _expr_plan_t*, _ls_node_t**, _object_t*);
-    _number_code_t* number_code;
-    // Where the numeric form's operators start, and its end.
-    const _number_code_t* first_number_apply;
-    const _number_code_t* number_codes_end;
-    _object_t** held_operators;
-    _plan_step_t steps[];
-} _expr_plan_t;
-// The plan of the expression starting at the node, made on first use; null
-// when it has none.
-// Marks a node whose expression was looked at and cannot be planned.
-extern _expr_plan_t _no_expression_plan;
-_expr_plan_t* _build_expression_plan(_ls_node_t* start);
-inline const _expr_plan_t* _expression_plan(_ls_node_t* start) {
-    if (!start->extra) start->extra = _build_expression_plan(start);
-    return start->extra == &_no_expression_plan ? nullptr : (const _expr_plan_t*)start->extra;
-}
-void _forget_expression_plan(_ls_node_t* node);
-// lm_eval.cpp: picks the runs of a plan whose numeric form is made.
-void _choose_numeric_runs(_expr_plan_t* plan);
-// Whether the expression at the node was planned with a numeric form: the
-// quick test before _calc_number_into, so that other expressions pay nothing
-// more for it.
-inline bool _has_numeric_plan(const _ls_node_t* start) {
-    return start && start->extra && ((const _expr_plan_t*)start->extra)->number_count;
-}
-enum { _NO_NUMBER_DELIVERED = -1 };
+#include "lm_expr_plan.h"
+// What a shortcut answers when it declines: nothing was done or bound, and
+// the caller goes the general way.
+enum { _DECLINED = -1 };
 int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val);
 // The same for a caller that reads the number at once: number takes it.
 int _calc_number_value(lm_interpreter_t* s, _ls_node_t** l, _number_t* number);
@@ -708,7 +621,7 @@ int _calc_number_within_limits(lm_interpreter_t* s, _ls_node_t** l, _number_t* n
 // The same for a ready plan of either form: the number a numeric plan, or
 // a plan of calls other than one lone call, makes goes to number; anything
 // else a plan of calls over numbers comes to (any value, as the
-// evaluation's) into val, which is left alone otherwise. _NO_NUMBER_DELIVERED,
+// evaluation's) into val, which is left alone otherwise. _DECLINED,
 // with nothing done, for an expression without a ready plan or a numeric
 // one with an operand that is no number.
 int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _number_t* number);
@@ -801,14 +714,14 @@ inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int resul
 // statement's end needs.
 // The handler's cursor is kept where the caller says, so that a caller
 // whose own cursor is free may lend it and keep no frame for one.
-[[gnu::always_inline]] inline int _step_at_token_with(lm_interpreter_t* s, _ls_node_t* at, void** cursor) {
+_LM_INLINE inline int _step_at_token_with(lm_interpreter_t* s, _ls_node_t* at, void** cursor) {
     lm_debug_stepped_handler_t handler = s->stepped_handler;
     if (!handler) return LM_FUNC_OK;
     _object_t* obj = (_object_t*)at->data;
     *cursor = at;
     return handler(s, cursor, s->source_file, obj->source_pos, obj->source_row, obj->source_col);
 }
-[[gnu::always_inline]] inline int _step_at_token(lm_interpreter_t* s, _ls_node_t* at) {
+_LM_INLINE inline int _step_at_token(lm_interpreter_t* s, _ls_node_t* at) {
     void* cursor;
     return _step_at_token_with(s, at, &cursor);
 }
@@ -816,7 +729,7 @@ inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int resul
 // Steps over the line end at the cursor. One on its own (after a loop's
 // head, a blank line) runs nothing and pops nothing, yet counts as a step;
 // one that closes a statement ends it the same way.
-[[gnu::always_inline]] inline int _step_past_line_end(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* line_end) {
+_LM_INLINE inline int _step_past_line_end(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* line_end) {
     _ls_node_t* next = line_end->next;
     *l = next;
     _destroy_temporary_objects(s);
@@ -858,7 +771,7 @@ int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l);
 // A loop's own pass steps over a line end in place, in the frame it keeps
 // anyway (a routine's body does so in its own way); elsewhere both ways out
 // are calls in tail position, so that the dispatch itself keeps no frame.
-[[gnu::always_inline]] inline int _run_statement_at(lm_interpreter_t* s, _ls_node_t** l, bool force_next,
+_LM_INLINE inline int _run_statement_at(lm_interpreter_t* s, _ls_node_t** l, bool force_next,
                                                     bool in_place) {
     bool at_line_end = _is_token_line_end(*l);
     if (!at_line_end || s->schedule_suspend) return _run_statement(s, l, force_next, at_line_end);
@@ -876,14 +789,14 @@ bool _user_condition_holds(lm_interpreter_t* s, const lm_value_t* condition);
 int _compare_numbers(_object_t* a, _object_t* b);
 
 // Operator, statement and keyword handlers (rows of the core table).
-int _core_dummy_assign(lm_interpreter_t* s, void** l);
+int _core_bottom_marker(lm_interpreter_t* s, void** l);
 _number_op_e _number_op_of(lm_func_t fn);
 // Works the operator over two numbers (integers or reals, variables followed)
 // as its handler would; false, with nothing set, where the handler must run
 // (a zero divisor records an error).
 bool _number_operation(_number_op_e op, _object_t* left, _object_t* right, _object_t* result);
 int _core_add(lm_interpreter_t* s, void** l);
-int _core_min(lm_interpreter_t* s, void** l);
+int _core_sub(lm_interpreter_t* s, void** l);
 int _core_mul(lm_interpreter_t* s, void** l);
 int _core_div(lm_interpreter_t* s, void** l);
 int _core_mod(lm_interpreter_t* s, void** l);
@@ -1159,14 +1072,9 @@ typedef struct _searched_hold_t {
 } _searched_hold_t;
 _searched_hold_t _gc_hold_searched(lm_interpreter_t* s, _ref_t* ref);
 bool _gc_release_searched(lm_interpreter_t* s, const _searched_hold_t* hold);
-inline unsigned _gc_popped_mark(lm_interpreter_t* s) { return _root_interpreter(s)->gc.popped_count; }
 void _gc_release_popped_above(lm_interpreter_t* s, unsigned mark);
-// Most statements pop no collection: the check stays at the call.
-inline void _gc_release_popped(lm_interpreter_t* s, unsigned mark) {
-    if (_gc_popped_mark(s) > mark) _gc_release_popped_above(s, mark);
-}
 // Runs a statement (run) and lets go of what the collector popped meanwhile.
-template <typename Run> [[gnu::always_inline]] inline int _run_releasing_popped(lm_interpreter_t* s, Run run) {
+template <typename Run> _LM_INLINE inline int _run_releasing_popped(lm_interpreter_t* s, Run run) {
     // Forks are made with their root, so the root stays the same across
     // the statement; only a fork has a way to walk to it.
     lm_interpreter_t* root = s->forked_from ? _root_interpreter(s) : s;
@@ -1179,7 +1087,7 @@ template <typename Run> [[gnu::always_inline]] inline int _run_releasing_popped(
 // given, as the statement step would dispatch it, from the caller's frame;
 // where it ran as far as goes to its ending (end).
 template <typename End>
-[[gnu::always_inline]] inline int _run_flow_statement(lm_interpreter_t* s, _ls_node_t** l, lm_func_t keyword, End end) {
+_LM_INLINE inline int _run_flow_statement(lm_interpreter_t* s, _ls_node_t** l, lm_func_t keyword, End end) {
     _ls_node_t* at = *l;
     int result = _run_releasing_popped(s, [&] { return keyword(s, (void**)&at); });
     return end(at, result);
@@ -1238,17 +1146,17 @@ void lmp_on_post_gc(lm_interpreter_t* s, void* table);
 // read without an evaluation: a literal the evaluator has marked constant,
 // or a plain variable holding a number, under the same depth checks. Null
 // when the evaluator has to work it out (or refuse it).
-[[gnu::always_inline]] inline bool _lone_reading_allowed(lm_interpreter_t* s) {
+_LM_INLINE inline bool _lone_reading_allowed(lm_interpreter_t* s) {
     return s->eval_depth < _MAX_EVAL_DEPTH && s->running_context->calc_depth == -1 &&
            !_native_stack_low(s);
 }
-[[gnu::always_inline]] inline _object_t* _lone_variable_number(lm_interpreter_t* s, _object_t* token) {
+_LM_INLINE inline _object_t* _lone_variable_number(lm_interpreter_t* s, _object_t* token) {
     _object_t* value = _follow_var(_resolve_name_token(s, token));
     return _is_number_kind(value->type) ? value : nullptr;
 }
-[[gnu::always_inline]] inline bool _is_plain_var_token(_object_t* token) { return token->type == _KIND_VAR && !_is_array_var_token(token); }
+_LM_INLINE inline bool _is_plain_var_token(_object_t* token) { return token->type == _KIND_VAR && !_is_array_var_token(token); }
 // The same where the caller knows the reading's limits hold.
-[[gnu::always_inline]] inline _object_t* _lone_number_within_limits(lm_interpreter_t* s, _object_t* token) {
+_LM_INLINE inline _object_t* _lone_number_within_limits(lm_interpreter_t* s, _object_t* token) {
     if (token->is_const) return token;
     return _is_plain_var_token(token) ? _lone_variable_number(s, token) : nullptr;
 }

@@ -30,33 +30,33 @@ static void _drop_from(_ls_node_t* list, void* data) {
 // The lambda stands on the scope's list once, and notes the scope, so that
 // whichever of the two goes first leaves the other no dangling pointer.
 static void _refer(_running_context_t* scope, _routine_t* lambda) {
-    if (!scope->refered_lambdas) scope->refered_lambdas = _ls_create();
-    if (_ls_find(scope->refered_lambdas, lambda, nullptr)) return;
-    _ls_pushback(scope->refered_lambdas, lambda);
-    if (!lambda->refered_scopes) lambda->refered_scopes = _ls_create();
-    _ls_pushback(lambda->refered_scopes, scope);
+    if (!scope->referred_lambdas) scope->referred_lambdas = _ls_create();
+    if (_ls_find(scope->referred_lambdas, lambda, nullptr)) return;
+    _ls_pushback(scope->referred_lambdas, lambda);
+    if (!lambda->referred_scopes) lambda->referred_scopes = _ls_create();
+    _ls_pushback(lambda->referred_scopes, scope);
 }
 
 void _forget_refering_lambdas(_running_context_t* scope) {
-    _ls_node_t* lambdas = scope->refered_lambdas;
+    _ls_node_t* lambdas = scope->referred_lambdas;
     if (!lambdas) return;
-    scope->refered_lambdas = nullptr;
+    scope->referred_lambdas = nullptr;
     for (_ls_node_t* node = lambdas->next; node; node = node->next)
-        _drop_from(((_routine_t*)node->data)->refered_scopes, scope);
+        _drop_from(((_routine_t*)node->data)->referred_scopes, scope);
     _ls_destroy(lambdas);
 }
 
-static void _forget_refered_scopes(_routine_t* lambda) {
-    _ls_node_t* scopes = lambda->refered_scopes;
+static void _forget_referred_scopes(_routine_t* lambda) {
+    _ls_node_t* scopes = lambda->referred_scopes;
     if (!scopes) return;
-    lambda->refered_scopes = nullptr;
+    lambda->referred_scopes = nullptr;
     for (_ls_node_t* node = scopes->next; node; node = node->next)
-        _drop_from(((_running_context_t*)node->data)->refered_lambdas, lambda);
+        _drop_from(((_running_context_t*)node->data)->referred_lambdas, lambda);
     _ls_destroy(scopes);
 }
 
 void _destroy_lambda(_routine_t* lambda) {
-    _forget_refered_scopes(lambda);
+    _forget_referred_scopes(lambda);
     _destroy_scope(lambda->scope);
     if (lambda->parameters) _ls_destroy(lambda->parameters);
     if (lambda->outer_scope) _unref(&lambda->outer_scope->ref, lambda->outer_scope);
@@ -298,13 +298,13 @@ static void _capture_names(lm_interpreter_t* s, _running_context_t* scope, _clas
 }
 
 void _capture_for_lambdas(lm_interpreter_t* s, _running_context_t* scope, _class_t* cls) {
-    _ls_node_t* lambdas = scope->refered_lambdas;
+    _ls_node_t* lambdas = scope->referred_lambdas;
     if (!lambdas) return;
-    scope->refered_lambdas = nullptr;
+    scope->referred_lambdas = nullptr;
     _outer_scope_t* outer = _create_outer_scope(s);
     for (_ls_node_t* node = lambdas->next; node; node = node->next) {
         _routine_t* lambda = (_routine_t*)node->data;
-        _drop_from(lambda->refered_scopes, scope);
+        _drop_from(lambda->referred_scopes, scope);
         _capture_names(s, scope, cls, outer, lambda);
         _append_outer_scope(lambda, outer);
     }

@@ -9,7 +9,7 @@
 #include "lm_internal.h"
 
 bool _is_shared_object(const _object_t* obj) {
-    return obj && (obj == _exp_assign || obj == _OBJ_BOOL_TRUE || obj == _OBJ_BOOL_FALSE);
+    return obj && (obj == _exp_bottom_marker || obj == _OBJ_BOOL_TRUE || obj == _OBJ_BOOL_FALSE);
 }
 
 _object_t* _create_object(void) {
@@ -118,17 +118,7 @@ lm_data_e _internal_type_to_public_type(_data_e kind) {
 // Drops the holder an object has of a counted record before it is
 // overwritten; strings and plain values are overwritten without release.
 static void _release_held_record(_object_t* obj) {
-    switch (obj->type) {
-    case _KIND_USERTYPE_REF:
-    case _KIND_LIST:
-    case _KIND_DICT: _release_contents(obj); break;
-    case _KIND_ARRAY:
-    case _KIND_CLASS:
-    case _KIND_ROUTINE:
-        if (!obj->is_ref) _release_contents(obj);
-        break;
-    default: break;
-    }
+    if (_holds_counted_record(obj)) _release_contents(obj);
 }
 
 // The kind a value's type stands for; false for a type no value has.
@@ -356,7 +346,7 @@ static void _reverse_slots(_ref_t** slots, unsigned from, unsigned to) {
     }
 }
 
-[[gnu::noinline]] static void _free_queued(_release_queue_t* q) {
+_LM_OUT_OF_LINE static void _free_queued(_release_queue_t* q) {
     while (q->count) {
         _ref_t* ref = _release_slots(q)[--q->count];
         unsigned mark = q->count;

@@ -146,7 +146,7 @@ static uint32_t _stk_type_of(const unsigned char* usertype) {
 // Hands a pair with a user-type operand to the wrapper's hook: the left
 // operand decides when it is a user type, else the right one, and only
 // vectors and matrices go on. True when the hook wrote the result object.
-[[gnu::noinline]] static bool _ask_calc_hook(lm_interpreter_t* s, void** l, _calc_hook_e op, _operands_t* ops,
+_LM_OUT_OF_LINE static bool _ask_calc_hook(lm_interpreter_t* s, void** l, _calc_hook_e op, _operands_t* ops,
                                              _object_t* left, _object_t* right) {
     _object_t* decides = left->type == _KIND_USERTYPE ? left : right;
     if (!lmm_is_overritable_stk_type(_stk_type_of(decides->data.usertype))) return false;
@@ -190,7 +190,7 @@ int _core_add(lm_interpreter_t* s, void** l) {
     return _arithmetic(s, l, _ARITH_ADD);
 }
 
-int _core_min(lm_interpreter_t* s, void** l) {
+int _core_sub(lm_interpreter_t* s, void** l) {
     if (_calc_hooked(s, l, _CALC_HOOK_SUB)) return LM_FUNC_OK;
     return _arithmetic(s, l, _ARITH_SUB);
 }
@@ -325,7 +325,7 @@ _number_op_e _number_op_of(lm_func_t fn) {
         lm_func_t fn;
         _number_op_e op;
     } forms[] = {
-        {_core_add, _NUMBER_OP_ADD},         {_core_min, _NUMBER_OP_SUB},
+        {_core_add, _NUMBER_OP_ADD},         {_core_sub, _NUMBER_OP_SUB},
         {_core_mul, _NUMBER_OP_MUL},         {_core_div, _NUMBER_OP_DIV},
         {_core_mod, _NUMBER_OP_MOD},         {_core_pow, _NUMBER_OP_POW},
         {_core_equal, _NUMBER_OP_EQ},        {_core_not_equal, _NUMBER_OP_NE},
@@ -483,4 +483,4 @@ int _core_close_bracket(lm_interpreter_t* s, void** l) {
     return LM_SUB_RETURN;
 }
 
-int _core_dummy_assign(lm_interpreter_t* s, void** l) { return _wrong_function_reached(s, l, "_core_dummy_assign"); }
+int _core_bottom_marker(lm_interpreter_t* s, void** l) { return _wrong_function_reached(s, l, "_core_bottom_marker"); }

@@ -3,6 +3,11 @@
 // routine's scope and run the body until RETURN or ENDDEF; a native
 // routine's call goes to the host's function. Lambdas and methods are called
 // through the same path, with their own way of entering scopes.
+//
+// Sections: routine records; bound arguments and the general collection;
+// call shapes; recursive activations' parameter frames; binding and
+// resetting parameters; running the body; the invocation; calls from the
+// text; calls from natives and the host; CALL, DEF, ENDDEF and "...".
 #include <cstring>
 
 #include "lm_internal.h"
@@ -14,6 +19,8 @@ static _var_t _VAR_ARGS = {_var_args_name, nullptr, 0, 0, 0, {}};
 
 typedef struct _param_frame_t _param_frame_t;
 static void _destroy_spare_frames(_routine_t* r);
+
+// Routine records.
 
 _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* owner) {
     _routine_t* routine = (_routine_t*)lm_malloc(sizeof(_routine_t));
@@ -102,6 +109,8 @@ typedef struct _bound_args_t {
     _object_t inline_values[_INLINE_ARGS];
 } _bound_args_t;
 
+// Bound arguments and the general collection.
+
 // Only the first count values are ever read, so neither the record nor its
 // values need clearing up front. A list short enough for the record's own
 // values needs no block.
@@ -159,7 +168,7 @@ static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_o
 
 // A number one token makes is bound as it stands, in the kind and first
 // four bytes that are all a bound number holds.
-[[gnu::always_inline]] static inline void _bind_number(_object_t* arg, _object_t* number) {
+_LM_INLINE static inline void _bind_number(_object_t* arg, _object_t* number) {
     arg->type = number->type;
     arg->is_ref = 0;
     memcpy(&arg->data, &number->data, 4);
@@ -171,7 +180,7 @@ static bool _at_var_args_token(_ls_node_t* ast) { return ast && _is_func(_node_o
 typedef int (*_number_calc_t)(lm_interpreter_t* s, _ls_node_t** l, _number_t* number);
 
 template <_number_calc_t calc>
-[[gnu::always_inline]] static inline int _calc_bound_number(lm_interpreter_t* s, _ls_node_t** at, _object_t* arg) {
+_LM_INLINE static inline int _calc_bound_number(lm_interpreter_t* s, _ls_node_t** at, _object_t* arg) {
     _number_t number;
     int result = calc(s, at, &number);
     if (result != LM_FUNC_OK) return result;
@@ -183,7 +192,7 @@ template <_number_calc_t calc>
 
 // Such a token is an argument and no "...", so neither needs asking before
 // it.
-[[gnu::always_inline]] static inline bool _pop_lone_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg) {
+_LM_INLINE static inline bool _pop_lone_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg) {
     _object_t* number = _pop_lone_number(s, ast);
     if (!number) return false;
     _bind_number(arg, number);
@@ -193,21 +202,21 @@ template <_number_calc_t calc>
 
 // An argument a numeric plan makes, such as n - 1, is evaluated straight
 // into its bound value, with the cursor left where the pop would leave it;
-// _NO_NUMBER_DELIVERED, with nothing done, for any other argument (a value
+// _DECLINED, with nothing done, for any other argument (a value
 // waiting, an operand that is no number, a depth limit), which the pop
 // evaluates as ever.
-[[gnu::always_inline]] static inline int _pop_plan_number(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg) {
+_LM_INLINE static inline int _pop_plan_number(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg) {
     _ls_node_t* at = *ast;
-    if (s->pending_argument || !_has_numeric_plan(at) || _is_eol(_node_object(at))) return _NO_NUMBER_DELIVERED;
+    if (s->pending_argument || !_has_numeric_plan(at) || _is_eol(_node_object(at))) return _DECLINED;
     int result = _calc_bound_number<_calc_number_value>(s, &at, arg);
-    if (result == _NO_NUMBER_DELIVERED) return result;
+    if (result == _DECLINED) return result;
     *ast = result == LM_FUNC_OK ? _after_popped_value(s, at) : at;
     return result;
 }
 
 // Any other argument: a number is bound as it was evaluated; anything else
 // takes the public value's way, as a native routine would pop it.
-[[gnu::always_inline]] static inline int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg,
+_LM_INLINE static inline int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg,
                                                       bool* from_outer, bool* got) {
     *from_outer = _at_var_args_token(*ast);
     *got = true;
@@ -224,7 +233,7 @@ template <_number_calc_t calc>
     // anything else is bound again from its public value.
     arg->type = _KIND_NIL;
     int result = _pop_plan_number(s, ast, arg);
-    if (result == _NO_NUMBER_DELIVERED) result = _pop_object(s, (void**)ast, arg);
+    if (result == _DECLINED) result = _pop_object(s, (void**)ast, arg);
     if (result != LM_FUNC_OK) return result;
     if (*ast && _is_separator(_node_object(*ast), ',')) *ast = (*ast)->next;
     if (_is_number_kind(arg->type)) {
@@ -308,6 +317,8 @@ enum { _SHAPE_UNKNOWN, _SHAPE_OTHER, _SHAPE_EVALUATED_FIRST, _SHAPE_PLANNED_ONE,
 
 static bool _is_close_bracket(_object_t* obj) { return _is_func(obj, _core_close_bracket); }
 
+// Call shapes.
+
 static bool _needs_evaluation(_ls_node_t* token) {
     _object_t* obj = _node_object(token);
     if (!obj || obj->type == _KIND_EOL || obj->type == _KIND_SEPARATOR) return false;
@@ -340,15 +351,16 @@ static uint8_t _read_call_shape(_ls_node_t* site) {
     return _read_lone_shape(token);
 }
 
-static void _learn_call_shape(_ls_node_t* site) {
+// In plain mode every site is one the general collection reads.
+static void _learn_call_shape(lm_interpreter_t* s, _ls_node_t* site) {
     _object_t* obj = _node_object(site);
     if (obj->call_shape != _SHAPE_UNKNOWN) return;
-    obj->call_shape = _read_call_shape(site);
+    obj->call_shape = s->plain ? (uint8_t)_SHAPE_OTHER : _read_call_shape(site);
 }
 
 // A site of one argument that a numeric plan makes up to the close bracket
 // binds the plan's number to a routine of one parameter, as the general
-// collection would; _NO_NUMBER_DELIVERED, with nothing done, for a plan
+// collection would; _DECLINED, with nothing done, for a plan
 // that makes no number, which the general collection evaluates afresh. A
 // failing plan leaves the cursor where the general collection's failure
 // leaves it, with the same bracket closed there. A plan never asks whether
@@ -356,12 +368,12 @@ static void _learn_call_shape(_ls_node_t* site) {
 // The plan runs without the reading's limits, as lone arguments are read.
 static int _bind_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
                                   _ls_node_t** after) {
-    if (r->named_parameters != 1 || r->variadic || s->pending_argument) return _NO_NUMBER_DELIVERED;
+    if (r->named_parameters != 1 || r->variadic || s->pending_argument) return _DECLINED;
     _reserve_values(bound, 1);
     _object_t* arg = &bound->values[0];
     _ls_node_t* at = site->next->next;
     int result = _calc_bound_number<_calc_number_within_limits>(s, &at, arg);
-    if (result == _NO_NUMBER_DELIVERED) return result;
+    if (result == _DECLINED) return result;
     if (result != LM_FUNC_OK) {
         _ps_push(&s->arg_scopes, (void*)(intptr_t)1);
         _close_call_bracket(s, &at);
@@ -387,7 +399,7 @@ static int _bind_lone_arguments(lm_interpreter_t* s, _ls_node_t* site, _routine_
                                 _ls_node_t** after) {
     unsigned shape = _node_object(site)->call_shape;
     unsigned count = r->named_parameters;
-    if (shape != count + _SHAPE_LONE || r->variadic || s->pending_argument) return _NO_NUMBER_DELIVERED;
+    if (shape != count + _SHAPE_LONE || r->variadic || s->pending_argument) return _DECLINED;
     _reserve_values(bound, count);
     // Without arguments the close bracket follows the open one.
     _ls_node_t* token = site->next->next;
@@ -396,7 +408,7 @@ static int _bind_lone_arguments(lm_interpreter_t* s, _ls_node_t* site, _routine_
         _object_t* number = _lone_number_within_limits(s, _node_object(token));
         if (!number) {
             _drop_bound(bound);
-            return _NO_NUMBER_DELIVERED;
+            return _DECLINED;
         }
         _bind_number(&bound->values[index], number);
         close = token->next;
@@ -406,7 +418,7 @@ static int _bind_lone_arguments(lm_interpreter_t* s, _ls_node_t* site, _routine_
     return LM_FUNC_OK;
 }
 
-// The site's shape binds its arguments, or says _NO_NUMBER_DELIVERED with
+// The site's shape binds its arguments, or says _DECLINED with
 // nothing bound for the general collection to read the site afresh.
 static int _bind_by_shape(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
                           _ls_node_t** after) {
@@ -453,13 +465,15 @@ typedef struct _param_frame_t {
 // nothing.
 static inline _param_slot_t* _frame_slots(_param_frame_t* frame) { return (_param_slot_t*)(frame + 1); }
 
+// Recursive activations' parameter frames.
+
 // Runs step on each index below count in order while it answers true; the
 // answer is the index it stopped at. One parameter, the commonest list, is
 // stepped over without a loop. The step is a function named at compile time
 // and given what it needs by value, so no local of the call's has its
 // address taken, which would keep it in the call's native frame.
 template <auto step, typename... Context>
-[[gnu::always_inline]] static inline unsigned _step_while(unsigned count, Context... context) {
+_LM_INLINE static inline unsigned _step_while(unsigned count, Context... context) {
     if (count == 1) return step(0u, context...) ? 1 : 0;
     unsigned index = 0;
     while (index < count && step(index, context...)) ++index;
@@ -506,7 +520,7 @@ static void _destroy_parameter_frame(_param_frame_t* frame) {
 
 // The frame kept last, which the next recursive activation takes, so that
 // each depth of a recursion gets back the frame it had; null with none kept.
-[[gnu::always_inline]] static inline _param_frame_t* _take_spare_frame(_routine_t* r) {
+_LM_INLINE static inline _param_frame_t* _take_spare_frame(_routine_t* r) {
     _param_frame_t* frame = r->spare_frames;
     if (frame) {
         r->spare_frames = frame->next_spare;
@@ -515,7 +529,7 @@ static void _destroy_parameter_frame(_param_frame_t* frame) {
     return frame;
 }
 
-[[gnu::always_inline]] static inline void _keep_spare_frame(_routine_t* r, _param_frame_t* frame) {
+_LM_INLINE static inline void _keep_spare_frame(_routine_t* r, _param_frame_t* frame) {
     frame->next_spare = r->spare_frames;
     r->spare_frames = frame;
     ++r->spare_frame_count;
@@ -544,7 +558,7 @@ struct _linked_chain_t {
 // scope, which takes the parameter copies. Out of line, since most lambdas
 // capture nothing; the two come back in registers, so that the call's frame
 // keeps neither in memory.
-[[gnu::noinline]] static _linked_chain_t _link_captured_chain(lm_interpreter_t* s, _routine_t* r, unsigned* links) {
+_LM_OUT_OF_LINE static _linked_chain_t _link_captured_chain(lm_interpreter_t* s, _routine_t* r, unsigned* links) {
     _running_context_t* scope = _link_captured_scope_chain(s, r, links);
     _param_frame_t* frame = _give_own_parameters(scope, r);
     if (frame) _names_changed();
@@ -559,7 +573,7 @@ struct _linked_chain_t {
 // names; their memory then no longer holds, as for any change.
 // What each name remembered for the caller in this routine, at this
 // generation, is kept for the activation's end.
-[[gnu::always_inline]] static inline bool _remember_parameter_copy(unsigned index, _param_slot_t* slots,
+_LM_INLINE static inline bool _remember_parameter_copy(unsigned index, _param_slot_t* slots,
                                                                    lm_interpreter_t* s, _routine_t* r,
                                                                    _running_context_t* scope, uint64_t now) {
     _param_slot_t* slot = &slots[index];
@@ -580,7 +594,7 @@ struct _linked_chain_t {
     return true;
 }
 
-[[gnu::always_inline]] static inline void _remember_parameter_copies(lm_interpreter_t* s, _routine_t* r,
+_LM_INLINE static inline void _remember_parameter_copies(lm_interpreter_t* s, _routine_t* r,
                                                                      _running_context_t* scope, _param_frame_t* frame) {
     if (r->instance) return;
     uint64_t now = _name_generation_now();
@@ -592,7 +606,7 @@ struct _linked_chain_t {
 // its parameters again right after the call (n - 2 after fib(n - 1)): each
 // name gets back what it remembered for the caller, which holds as long as no
 // name table has changed since, as any memory does.
-[[gnu::always_inline]] static inline bool _give_back_memory_of(unsigned index, const _param_slot_t* slots,
+_LM_INLINE static inline bool _give_back_memory_of(unsigned index, const _param_slot_t* slots,
                                                                lm_interpreter_t* s, _routine_t* r, uint64_t at) {
     const _param_slot_t* slot = &slots[index];
     if (_running_context_t* scope = slot->caller.scope)
@@ -600,7 +614,7 @@ struct _linked_chain_t {
     return true;
 }
 
-[[gnu::always_inline]] static inline void _give_back_caller_memory(lm_interpreter_t* s, _routine_t* r,
+_LM_INLINE static inline void _give_back_caller_memory(lm_interpreter_t* s, _routine_t* r,
                                                                    _param_frame_t* frame) {
     if (r->instance) return;
     // Read once: the memory written may alias the frame for all the compiler knows.
@@ -611,7 +625,7 @@ struct _linked_chain_t {
 // A kept reference scope was kept with no lambda referring to it, and its
 // value was handed over after, which leaves it nil; its link to the chain
 // is set as it is entered. What the body may have left is renewed.
-[[gnu::always_inline]] static inline void _renew_kept_scope(_running_context_t* scope) {
+_LM_INLINE static inline void _renew_kept_scope(_running_context_t* scope) {
     scope->next_loop_var = nullptr;
     scope->calc_depth = -1;
 }
@@ -622,7 +636,7 @@ struct _linked_chain_t {
 // reference scope it was kept with, which stands for the same scope with the
 // same table as when it was last entered (a reference scope's ref and table
 // are set only as it is made), so neither is built again nor compared.
-[[gnu::always_inline]] static inline _running_context_t* _enter_recursive_scope(lm_interpreter_t* s, _routine_t* r,
+_LM_INLINE static inline _running_context_t* _enter_recursive_scope(lm_interpreter_t* s, _routine_t* r,
                                                                                _param_frame_t** frame_out) {
     _param_frame_t* frame = _take_spare_frame(r);
     *frame_out = frame;
@@ -645,6 +659,8 @@ struct _linked_chain_t {
     return scope;
 }
 
+// Binding and resetting parameters.
+
 // Nil and numbers, nearly all a parameter ever holds, are never shared, so
 // clearing is all they need: in two blocks, which the compiler stores in a
 // few wide writes where a whole object's clearing inline becomes a loop.
@@ -665,7 +681,7 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
 // A frame's copies are cleared objects whenever the frame is handed out: it
 // was just made, or kept only once every copy was nil again, and nothing
 // reaches a kept frame. Binding starts at the parameter at index from.
-[[gnu::noinline]] static void _bind_each_parameter(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound,
+_LM_OUT_OF_LINE static void _bind_each_parameter(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound,
                                                    unsigned from) {
     unsigned count = bound->count;
     if (frame) {
@@ -688,7 +704,7 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
 }
 
 // The argument at index goes to its copy when the copy is there.
-[[gnu::always_inline]] static inline bool _bind_to_copy(unsigned index, _param_frame_t* frame, _bound_args_t* bound) {
+_LM_INLINE static inline bool _bind_to_copy(unsigned index, _param_frame_t* frame, _bound_args_t* bound) {
     _var_t* var = _parameter_var(frame, nullptr, index);
     if (var) _move_argument(&bound->values[index], var->data);
     return var != nullptr;
@@ -698,7 +714,7 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
 // number, as it nearly always does, in loops without a call, which take
 // none of the registers the call around them keeps its values in; the
 // first that needs more, and those after it, take the general way.
-[[gnu::always_inline]] static inline void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound) {
+_LM_INLINE static inline void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound) {
     unsigned count = bound->count;
     unsigned index = 0;
     if (frame) {
@@ -721,7 +737,7 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
 // recursive activation's kept copies must. What owns something is let go
 // of out of line, so that the loops over the parameters keep their values
 // in registers.
-[[gnu::noinline]] static bool _reset_owning_parameter(lm_interpreter_t* s, _object_t* obj) {
+_LM_OUT_OF_LINE static bool _reset_owning_parameter(lm_interpreter_t* s, _object_t* obj) {
     if (obj->type == _KIND_STRING) {
         if (!obj->is_ref && obj->data.string) _mark_edge_destroy_string(s->temporary_objects, obj->data.string);
         obj->data.string = nullptr;
@@ -730,7 +746,7 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
     return _dispose_object(obj);
 }
 
-[[gnu::always_inline]] static inline bool _reset_parameter(lm_interpreter_t* s, _var_t* var) {
+_LM_INLINE static inline bool _reset_parameter(lm_interpreter_t* s, _var_t* var) {
     if (!var || !var->data) return false;
     _object_t* obj = var->data;
     if (!_owns_nothing(obj)) return _reset_owning_parameter(s, obj);
@@ -741,7 +757,7 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
 // Whether every parameter holds nil again. A recursive activation's copies
 // are reached through its frame, the routine's own variables through the
 // parameter list.
-[[gnu::noinline]] static bool _reset_each_parameter(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
+_LM_OUT_OF_LINE static bool _reset_each_parameter(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
     bool blank = true;
     unsigned count = r->named_parameters;
     if (frame) {
@@ -758,7 +774,7 @@ static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned ind
 static inline bool _holds_plain(_var_t* var) { return var && var->data && _owns_nothing(var->data); }
 
 // The copy at index is cleared when it holds nil or a number.
-[[gnu::always_inline]] static inline bool _clear_plain_copy(unsigned index, _param_frame_t* frame) {
+_LM_INLINE static inline bool _clear_plain_copy(unsigned index, _param_frame_t* frame) {
     _var_t* var = _parameter_var(frame, nullptr, index);
     bool plain = _holds_plain(var);
     if (plain) _clear_plain_object(var->data);
@@ -769,7 +785,7 @@ static inline bool _holds_plain(_var_t* var) { return var && var->data && _owns_
 // always do; the answer is whether all did. With no call in the loops, the
 // loops take none of the registers that the call around them keeps its
 // values in.
-[[gnu::always_inline]] static inline bool _clear_plain_parameters(_param_frame_t* frame, _routine_t* r) {
+_LM_INLINE static inline bool _clear_plain_parameters(_param_frame_t* frame, _routine_t* r) {
     unsigned count = r->named_parameters;
     if (frame) return _step_while<_clear_plain_copy>(count, frame) == count;
     _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
@@ -783,7 +799,7 @@ static inline bool _holds_plain(_var_t* var) { return var && var->data && _owns_
 
 // A parameter cleared already is cleared again, which changes nothing, when
 // a later one takes the general way.
-[[gnu::always_inline]] static inline bool _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame,
+_LM_INLINE static inline bool _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame,
                                                             _routine_t* r) {
     return _clear_plain_parameters(frame, r) || _reset_each_parameter(s, frame, r);
 }
@@ -811,8 +827,8 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
 // else. The answer is kept for as long as no name table changes; the
 // routine's own scope keeps its table and the routine its parameter list
 // from their making on, so a kept answer needs neither asked again.
-[[gnu::always_inline]] static inline bool _holds_only_parameters(_routine_t* r, _running_context_t* scope) {
-    if (scope != r->scope || scope->refered_lambdas) return false;
+_LM_INLINE static inline bool _holds_only_parameters(_routine_t* r, _running_context_t* scope) {
+    if (scope != r->scope || scope->referred_lambdas) return false;
     uint64_t now = _name_generation_now();
     if (r->bare_scope_generation == now) return true;
     if (!scope->var_dict || !r->parameters) return false;
@@ -839,10 +855,10 @@ static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
 // resetting them found. Only a script routine keeps spare frames, which the
 // call's copy for script routines knows without reading the routine's kind.
 template <bool lambda>
-[[gnu::always_inline]] static inline bool _keep_parameter_frame(_routine_t* r, _running_context_t* scope,
+_LM_INLINE static inline bool _keep_parameter_frame(_routine_t* r, _running_context_t* scope,
                                                                 _param_frame_t* frame, bool untouched, bool blank) {
     bool keep = !lambda && !r->is_cloned && r->spare_frame_count < _MAX_SPARE_RECORDS &&
-                scope->var_dict == frame->table && !scope->refered_lambdas;
+                scope->var_dict == frame->table && !scope->referred_lambdas;
     if (keep && untouched) {
         keep = blank;
     } else if (keep) {
@@ -859,8 +875,10 @@ template <bool lambda>
     return false;
 }
 
+// Running the body.
+
 // A kept reference scope leaves the chain as it is, table and all.
-[[gnu::always_inline]] static inline void _step_off_kept_scope(lm_interpreter_t* s, _running_context_t* scope) {
+_LM_INLINE static inline void _step_off_kept_scope(lm_interpreter_t* s, _running_context_t* scope) {
     if (s->running_context != scope) return;
     s->running_context = scope->prev;
     scope->prev = nullptr;
@@ -871,13 +889,13 @@ template <bool lambda>
 // point comes off, the temporaries go and the host steps at the line end.
 // Any other return point, a pending suspension or a line to skip takes the
 // statement's way.
-[[gnu::always_inline]] static inline bool _ends_at_line_end(lm_interpreter_t* s, _ls_node_t* ast) {
+_LM_INLINE static inline bool _ends_at_line_end(lm_interpreter_t* s, _ls_node_t* ast) {
     if (!_is_func(_node_object(ast), _core_enddef) || s->schedule_suspend || s->skip_line_marker) return false;
     _ls_node_t* point = (_ls_node_t*)_ps_top_above(&s->sub_stack, 0);
     return point && point != s->program && _is_eol(_node_object(point));
 }
 
-[[gnu::always_inline]] static inline void _end_at_line_end(lm_interpreter_t* s) {
+_LM_INLINE static inline void _end_at_line_end(lm_interpreter_t* s) {
     _ls_node_t* point = (_ls_node_t*)_ps_pop_above(&s->sub_stack, 0);
     _destroy_temporary_objects(s);
     _call_stepped_handler(s, point, LM_SUB_RETURN);
@@ -885,7 +903,7 @@ template <bool lambda>
 
 // A body whose statement failed or asked to suspend, before being the
 // statement that did.
-[[gnu::noinline]] static int _body_stopped(lm_interpreter_t* s, int result, _ls_node_t* before) {
+_LM_OUT_OF_LINE static int _body_stopped(lm_interpreter_t* s, int result, _ls_node_t* before) {
     if (result == LM_FUNC_SUSPEND) {
         // There is no call to come back into, so the run cannot resume at a
         // point inside the body.
@@ -901,7 +919,7 @@ template <bool lambda>
 
 // What a body's statement that did not simply go on (result) makes of the
 // call: a RETURN ends it plainly.
-[[gnu::always_inline]] static inline int _body_result(lm_interpreter_t* s, int result, _ls_node_t* before) {
+_LM_INLINE static inline int _body_result(lm_interpreter_t* s, int result, _ls_node_t* before) {
     return result == LM_SUB_RETURN ? LM_FUNC_OK : _body_stopped(s, result, before);
 }
 
@@ -909,7 +927,7 @@ template <bool lambda>
 // (IF, RETURN, a loop), what a routine's statements nearly always start
 // with: it runs from the call's own frame, as the statement step would
 // dispatch it, and a line end that closes it is stepped over here.
-[[gnu::always_inline]] static inline int _run_body_flow_statement(lm_interpreter_t* s, _ls_node_t** l,
+_LM_INLINE static inline int _run_body_flow_statement(lm_interpreter_t* s, _ls_node_t** l,
                                                                   _object_t* obj) {
     _ls_node_t* at;
     int result = _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* ran_to, int ran) {
@@ -928,7 +946,7 @@ template <bool lambda>
 // Any other statement of a body: a line end on its own, as the one after
 // the routine's head always is, is stepped over here; any other statement
 // or ending is the statement step's own, out of line.
-[[gnu::always_inline]] static inline int _run_body_other_statement(lm_interpreter_t* s, _ls_node_t** l,
+_LM_INLINE static inline int _run_body_other_statement(lm_interpreter_t* s, _ls_node_t** l,
                                                                    _object_t* obj) {
     if (obj->type != _KIND_EOL || s->schedule_suspend) return _run_statement(s, l, false, obj->type == _KIND_EOL);
     return _step_past_line_end(s, l, *l);
@@ -938,7 +956,7 @@ template <bool lambda>
 // the evaluator and statement handlers under it never runs out. A keyword
 // of the flow is never the ENDDEF, so only other statements are asked
 // whether they end the body.
-[[gnu::always_inline]] static inline int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
+_LM_INLINE static inline int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
     _ls_node_t* ast = r->entry;
     _ls_node_t* before = return_point;
     // Nearly every body starts with the line end after the routine's head,
@@ -968,7 +986,7 @@ template <bool lambda>
 
 // A call's result goes to out, or to the caller's scope value when out is
 // null, and its slot is left nil; a failed call's result is dropped.
-[[gnu::always_inline]] static inline void _hand_over_result(lm_interpreter_t* s, int result, lm_value_t* out,
+_LM_INLINE static inline void _hand_over_result(lm_interpreter_t* s, int result, lm_value_t* out,
                                                             lm_value_t* slot) {
     if (result != LM_FUNC_OK) {
         _assign_public_value_purge(slot, true);
@@ -988,13 +1006,15 @@ template <bool lambda>
 // The scopes a body left entered above scope come off. The chain nearly
 // always ends at scope already, which is asked inline; the rest is out of
 // line, where it keeps the call's registers free.
-[[gnu::noinline]] static void _pop_scopes_left_above(lm_interpreter_t* s, _running_context_t* scope) {
+_LM_OUT_OF_LINE static void _pop_scopes_left_above(lm_interpreter_t* s, _running_context_t* scope) {
     while (s->running_context && s->running_context != scope) _pop_scope(s, false);
 }
 
-[[gnu::always_inline]] static inline void _pop_scopes_above(lm_interpreter_t* s, _running_context_t* scope) {
+_LM_INLINE static inline void _pop_scopes_above(lm_interpreter_t* s, _running_context_t* scope) {
     if (s->running_context != scope) _pop_scopes_left_above(s, scope);
 }
+
+// The invocation.
 
 // The call proper, once the arguments are bound: the routine's scopes are
 // entered (a method's instance under its own scope, a lambda's captured
@@ -1008,7 +1028,7 @@ template <bool lambda>
 // keeps one native frame from its site to the body's statements; left to
 // itself the compiler would make some steps calls again, each adding a frame.
 template <bool lambda>
-[[gnu::always_inline]] static inline int _invoke_as(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
+_LM_INLINE static inline int _invoke_as(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
                                                     _ls_node_t* return_point, lm_value_t* out) {
     if (out) memset(out, 0, sizeof(lm_value_t));
     _routine_t* saved_routine = s->last_routine;
@@ -1056,7 +1076,9 @@ template <bool lambda>
     // An early end leaves the return point pending: it and whatever the
     // body left above it come off at once, as popping them one by one would.
     if (s->sub_stack.count >= depth) s->sub_stack.count = depth ? depth - 1 : 0;
-    if (scope->refered_lambdas) _capture_for_lambdas(s, scope, r->instance);
+    // Nothing in the body took a return point pushed before the call's own.
+    _LM_CHECK(s->sub_stack.count + 1 == depth);
+    if (scope->referred_lambdas) _capture_for_lambdas(s, scope, r->instance);
     if (frame && _name_generation_now() != entered) _look_up_owners(frame);
     bool blank = _reset_parameters(s, frame, r);
     // The result stays in the scope's slot until it is handed over, unless
@@ -1095,16 +1117,18 @@ template <bool lambda>
     return result;
 }
 
-[[gnu::always_inline]] static inline int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
+_LM_INLINE static inline int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
                                                  _ls_node_t* return_point, lm_value_t* out) {
     if (r->type == _ROUTINE_LAMBDA) return _invoke_as<true>(s, r, bound, return_point, out);
     return _invoke_as<false>(s, r, bound, return_point, out);
 }
 
+// Calls from the text.
+
 // A call is refused before anything else without a routine, without the
 // native function or the body it runs, and for a lambda that may not run
 // now.
-[[gnu::always_inline]] static inline bool _call_refused(lm_interpreter_t* s, _routine_t* r) {
+_LM_INLINE static inline bool _call_refused(lm_interpreter_t* s, _routine_t* r) {
     if (!r) return true;
     if (r->type == _ROUTINE_SCRIPT) return !r->entry;
     if (r->type == _ROUTINE_LAMBDA) return !r->entry || _lambda_call_refused(s, r);
@@ -1118,7 +1142,7 @@ template <bool lambda>
 // methods alike ends with an error.
 // Inline where calls from the text come in, so that the native stack is
 // measured in the frame that makes the call.
-[[gnu::always_inline]] static inline int _enter_text_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
+_LM_INLINE static inline int _enter_text_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
     if (_call_refused(s, r)) return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
     if (_call_stack_low(s)) return lmp_on_call_stack_overflow(s, (void**)&at);
     return lmp_hear_prev_call(s, (void**)&at, r, s->call_trace.count);
@@ -1148,7 +1172,7 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
         _drop_bound(bound);
         return result;
     }
-    if (bracketed) _learn_call_shape(site);
+    if (bracketed) _learn_call_shape(s, site);
     return LM_FUNC_OK;
 }
 
@@ -1157,7 +1181,7 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
 // variable that held it (g(other()) where other sets g = 0). Arguments its
 // site's shape binds are numbers that nothing but reading made, which can
 // let go of nothing.
-[[gnu::noinline]] static int _call_lambda_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
+_LM_OUT_OF_LINE static int _call_lambda_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
                                                     bool bracketed, _bound_args_t* bound) {
     _gc_hold_running_lambda(s, r);
     _ls_node_t* ast = *l;
@@ -1171,13 +1195,13 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
 // Arguments come from the text at *l: after the routine's token between
 // brackets, or, inline, as the rest of a built-in's argument list. On return
 // *l is the node after them and the result is the current scope's value.
-[[gnu::always_inline]] static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
+_LM_INLINE static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
                                                         bool bracketed) {
     _ls_node_t* ast = *l;
     _bound_args_t bound;
     _start_bound(&bound);
-    int result = bracketed ? _bind_by_shape(s, ast, r, &bound, &ast) : _NO_NUMBER_DELIVERED;
-    if (result == _NO_NUMBER_DELIVERED) {
+    int result = bracketed ? _bind_by_shape(s, ast, r, &bound, &ast) : _DECLINED;
+    if (result == _DECLINED) {
         if (r->type == _ROUTINE_LAMBDA) return _call_lambda_from_text(s, l, r, bracketed, &bound);
         result = _collect_from_text(s, &ast, r, bracketed, &bound);
     }
@@ -1194,25 +1218,27 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
 // may let go of the last variable that holds it (a = NIL inside a.bump()),
 // and the method's own record, which the hooks after the call are given,
 // belongs to the instance.
-[[gnu::noinline, gnu::cold]] static void _hold_instance_of(_class_t* instance) { _ref(&instance->ref, instance); }
+_LM_OUT_OF_LINE [[gnu::cold]] static void _hold_instance_of(_class_t* instance) { _ref(&instance->ref, instance); }
 
-[[gnu::noinline, gnu::cold]] static void _release_instance_of(_class_t* instance) { _unref(&instance->ref, instance); }
+_LM_OUT_OF_LINE [[gnu::cold]] static void _release_instance_of(_class_t* instance) { _unref(&instance->ref, instance); }
+
+// Calls from natives and the host.
 
 // The instance is read before the call: a lambda that let go of itself is
 // gone once its call is over.
-[[gnu::always_inline]] static inline _class_t* _hold_instance(const _routine_t* r) {
+_LM_INLINE static inline _class_t* _hold_instance(const _routine_t* r) {
     _class_t* instance = r->instance;
     if (instance) [[unlikely]] _hold_instance_of(instance);
     return instance;
 }
 
-[[gnu::always_inline]] static inline void _release_instance(_class_t* instance) {
+_LM_INLINE static inline void _release_instance(_class_t* instance) {
     if (instance) [[unlikely]] _release_instance_of(instance);
 }
 
 // The body's expressions nest afresh: the depth of routine calls bounds the
 // native stack across calls.
-[[gnu::always_inline]] static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
+_LM_INLINE static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
                                                            bool bracketed) {
     _ls_node_t* at = *l;
     int entered = _enter_text_call(s, at, r);
@@ -1234,7 +1260,7 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
 
 // *l is the routine's token; on return it is the token right after the
 // call's close bracket, whichever way the body returned.
-[[gnu::noinline]] int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+_LM_OUT_OF_LINE int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     return _guarded_text_call(s, l, r, true);
 }
 
@@ -1358,7 +1384,7 @@ static bool _is_tail_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
 
 // A call of the routine running, which may be a tail call; out of line, so
 // that every other call statement goes straight on to the call.
-[[gnu::noinline]] static int _eval_call_of_running(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+_LM_OUT_OF_LINE static int _eval_call_of_running(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     if (r->type == _ROUTINE_SCRIPT && _is_tail_call(s, *l, r)) {
         _ls_node_t* at = *l;
         if (int refused = _enter_call(s, at, r)) return refused;
@@ -1373,6 +1399,8 @@ int _eval_routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) 
     if (r && s->last_routine == r) return _eval_call_of_running(s, l, r);
     return _eval_routine_call(s, l, r);
 }
+
+// CALL, DEF, ENDDEF and "...".
 
 // CALL name(args) runs the routine as a statement; CALL(name) yields the
 // routine itself as a value.
@@ -1412,6 +1440,8 @@ int _core_call(lm_interpreter_t* s, void** l) {
     return result;
 }
 
+// DEF: the first pass records the parameters and where the body starts;
+// every pass leaves the cursor after the matching ENDDEF, holding nothing.
 int _core_def(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     if (s->jump_kinds & ~_JUMP_STRUCTURED)
@@ -1449,6 +1479,8 @@ int _core_def(lm_interpreter_t* s, void** l) {
     return LM_FUNC_OK;
 }
 
+// ENDDEF returns (LM_SUB_RETURN) with the cursor on the popped return
+// point; without one the run ends with its error.
 int _core_enddef(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     _ls_node_t* point = (s->sub_stack.count == 0) ? nullptr : (_ls_node_t*)_ps_pop_above(&s->sub_stack, 0);

@@ -62,7 +62,7 @@ bool _scope_on_chain(lm_interpreter_t* s, _running_context_t* p) {
 // A reference scope that holds no table and that no lambda refers to is a
 // bare record, kept for reuse while there is room.
 static void _retire_reference_scope(lm_interpreter_t* s, _running_context_t* scope) {
-    bool bare = !scope->var_dict && !scope->refered_lambdas;
+    bool bare = !scope->var_dict && !scope->referred_lambdas;
     if (!(bare && s->spare_ref_scopes.count < _MAX_SPARE_RECORDS && _ps_push(&s->spare_ref_scopes, scope)))
         _destroy_scope(scope);
 }
@@ -80,11 +80,11 @@ static void _lose_value(_object_t* obj, _running_context_t* scope) {
         return;
     case _KIND_USERTYPE_REF:
     case _KIND_LIST:
-    case _KIND_DICT: _dispose_object(obj); return;
+    case _KIND_DICT:
     case _KIND_ARRAY:
     case _KIND_CLASS:
     case _KIND_ROUTINE:
-        if (!obj->is_ref) _dispose_object(obj);
+        if (_holds_counted_record(obj)) _dispose_object(obj);
         else memset(obj, 0, sizeof(_object_t));
         return;
     case _KIND_LIST_ITERATOR:
@@ -293,7 +293,7 @@ static void _scope_remember(lm_interpreter_t* s, _scope_names_t* names, uint64_t
 // What a name the variable and the innermost scope no longer remember
 // names, found by a search; out of line, so that a remembered name costs
 // its caller only the checks.
-[[gnu::noinline]] static _object_t* _look_up_afresh(lm_interpreter_t* s, _var_t* var, int path_mode, uint64_t now) {
+_LM_OUT_OF_LINE static _object_t* _look_up_afresh(lm_interpreter_t* s, _var_t* var, int path_mode, uint64_t now) {
     if (var->dots) return _look_up_path(s, var, path_mode, now);
     _ls_node_t* hit = _search_plain(s, nullptr, var->name, nullptr, nullptr);
     _object_t* found = hit ? (_object_t*)hit->data : nullptr;
@@ -304,7 +304,7 @@ static void _scope_remember(lm_interpreter_t* s, _scope_names_t* names, uint64_t
 
 // What a name its variable no longer remembers names: what the innermost
 // scope remembers, else a search.
-[[gnu::always_inline]] static inline _object_t* _look_up_unremembered(lm_interpreter_t* s, _var_t* var,
+_LM_INLINE static inline _object_t* _look_up_unremembered(lm_interpreter_t* s, _var_t* var,
                                                                       int path_mode) {
     uint64_t now = _name_generation_now();
     _object_t* found;
@@ -320,7 +320,7 @@ _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode) {
 }
 
 // ME in a method is the instance the method was called on.
-[[gnu::noinline]] static _object_t* _resolve_me(lm_interpreter_t* s, _object_t* token) {
+_LM_OUT_OF_LINE static _object_t* _resolve_me(lm_interpreter_t* s, _object_t* token) {
     _ls_node_t* me = _search_current_instance(s, token->data.variable->name, nullptr, nullptr);
     return me ? (_object_t*)me->data : token;
 }

@@ -1,11 +1,17 @@
 // Statement dispatch and control flow: IF, FOR, FOR ... IN, WHILE, DO,
 // EXIT, GOTO, GOSUB, RETURN and END over the flat token list.
+//
+// Sections: skipping over text; conditions; statement dispatch; running
+// lines and blocks; IF; the loop body and its watch; FOR over a range;
+// FOR ... IN; NEXT, EXIT, WHILE and DO; GOTO and GOSUB; RETURN and END.
 #include <cstring>
 
 #include "lm_internal.h"
 
+// Skipping over text.
+
 static bool _is_binary_operator(lm_func_t fn) {
-    return fn == _core_add || fn == _core_min || fn == _core_mul || fn == _core_div || fn == _core_mod ||
+    return fn == _core_add || fn == _core_sub || fn == _core_mul || fn == _core_div || fn == _core_mod ||
            fn == _core_pow || fn == _core_equal || fn == _core_less || fn == _core_greater ||
            fn == _core_less_equal || fn == _core_greater_equal || fn == _core_not_equal || fn == _core_and ||
            fn == _core_or || fn == _core_is;
@@ -66,6 +72,8 @@ int _skip_struct(lm_interpreter_t* s, _ls_node_t** l, lm_func_t open_fn, lm_func
     return _handle_error_at_node(s, LM_INCOMPLETE_STRUCTURE, last, LM_FUNC_ERR);
 }
 
+// Conditions.
+
 // The wrapper judges a user-type condition; its answer is true when its
 // first 32 bits are not all zero, as for any other value.
 bool _user_condition_holds(lm_interpreter_t* s, const lm_value_t* condition) {
@@ -79,7 +87,7 @@ bool _user_condition_holds(lm_interpreter_t* s, const lm_value_t* condition) {
 }
 
 // Out of line, so that judging a number costs a condition no frame.
-[[gnu::noinline]] static bool _user_value_holds(lm_interpreter_t* s, _object_t* value) {
+_LM_OUT_OF_LINE static bool _user_value_holds(lm_interpreter_t* s, _object_t* value) {
     lm_value_t pub;
     memset(&pub, 0, sizeof(pub));
     _internal_object_to_public_value(value, &pub);
@@ -114,6 +122,8 @@ int _compare_numbers(_object_t* a, _object_t* b) {
     double x = _number_value(a), y = _number_value(b);
     return x > y ? 1 : (x < y ? -1 : 0);
 }
+
+// Statement dispatch.
 
 static void _check_line_marker(lm_interpreter_t* s, _ls_node_t** ast, int result) {
     if (!s->skip_line_marker || result != LM_SUB_RETURN || s->sub_stack.count != s->skip_line_depth) return;
@@ -163,19 +173,19 @@ static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
 
 // A statement remembered as a plain variable taking a plan's integer runs
 // as a whole while what it found holds.
-[[gnu::always_inline]] static inline bool _ran_fused_assignment(lm_interpreter_t* s, _ls_node_t** l,
+_LM_INLINE static inline bool _ran_fused_assignment(lm_interpreter_t* s, _ls_node_t** l,
                                                                 _object_t* token) {
     const _expr_plan_t* fused = _fused_plan_at(*l, token);
     return fused && _assign_fused_number(s, l, fused);
 }
 
-[[gnu::always_inline]] static inline bool _opens_bracket_after(_ls_node_t* at) {
+_LM_INLINE static inline bool _opens_bracket_after(_ls_node_t* at) {
     return at->next && _is_func(_node_object(at->next), _core_open_bracket);
 }
 
 // A variable's statement with no bracket after the name: an assignment to
 // the variable itself.
-[[gnu::always_inline]] static inline int _plain_variable_statement(lm_interpreter_t* s, _ls_node_t** l,
+_LM_INLINE static inline int _plain_variable_statement(lm_interpreter_t* s, _ls_node_t** l,
                                                                    _object_t* obj) {
     if (_ran_fused_assignment(s, l, obj)) return LM_FUNC_OK;
     return _assign_plain_variable(s, l);
@@ -183,7 +193,7 @@ static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
 
 // A statement that starts with a variable: an assignment, to it or to one
 // of its elements, or a call of the routine it holds.
-[[gnu::always_inline]] static inline int _variable_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
+_LM_INLINE static inline int _variable_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
     if (!_opens_bracket_after(*l)) return _plain_variable_statement(s, l, obj);
     // The name is resolved once, for the call or the element alike.
     _object_t* named = _resolve_name_token(s, obj);
@@ -229,7 +239,7 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
 
 // Steps over what closes a finished statement; a function that follows a
 // statement directly (a second PRINT) stays for the next dispatch.
-[[gnu::always_inline]] static inline bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_next,
+_LM_INLINE static inline bool _step_statement_end(lm_interpreter_t* s, _ls_node_t** l, bool force_next,
                                                              int result) {
     _ls_node_t* ast = *l;
     if (!ast) return true;
@@ -262,6 +272,8 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
 // even a loop whose body is empty.
 static int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) { return _step_at_token(s, keyword); }
 
+// Running lines and blocks.
+
 int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     if (result != LM_LOOP_CONTINUE) return result;
     if (s->last_error == LM_SUCCESS) _handle_error_at_node(s, LM_SYNTAX_ERROR, statement, LM_FUNC_ERR);
@@ -270,7 +282,7 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
 
 // Steps over what closes a statement that ran as far as ast and answered
 // result, and takes a suspension scheduled meanwhile.
-[[gnu::always_inline]] static inline int _end_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast,
+_LM_INLINE static inline int _end_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast,
                                                         bool force_next, int result) {
     if (_closed_by_line_end(s, ast, result)) return _step_past_line_end(s, l, ast);
     if (s->schedule_suspend) {
@@ -292,20 +304,20 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     return ast ? _statement_answer(result, _step_at_token(s, ast)) : _call_stepped_handler(s, ast, result);
 }
 
-[[gnu::noinline]] int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool ran) {
+_LM_OUT_OF_LINE int _run_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next, bool ran) {
     _ls_node_t* ast = *l;
     int result = ran ? LM_FUNC_OK : _run_releasing_popped(s, [&] { return _dispatch(s, &ast); });
     return _end_statement(s, l, ast, force_next, result);
 }
 
-[[gnu::noinline]] int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast, int result) {
+_LM_OUT_OF_LINE int _end_ran_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast, int result) {
     return _end_statement(s, l, ast, false, result);
 }
 
 // A plain RETURN's step where temporaries are left to let go of or nothing
 // follows the return point; out of line, so that the commonest step keeps
 // no frame.
-[[gnu::noinline]] static void _step_after_plain_return_fully(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast,
+_LM_OUT_OF_LINE static void _step_after_plain_return_fully(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast,
                                                            _ls_node_t** cursor) {
     _destroy_temporary_objects(s);
     *l = ast;
@@ -313,7 +325,7 @@ int _outside_any_loop(lm_interpreter_t* s, _ls_node_t* statement, int result) {
     else _call_stepped_handler(s, ast, LM_SUB_RETURN);
 }
 
-[[gnu::always_inline]] static inline void _step_after_plain_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast,
+_LM_INLINE static inline void _step_after_plain_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast,
                                                                    _ls_node_t** cursor) {
     _step_statement_end(s, &ast, false, LM_SUB_RETURN);
     if (!ast || _holds_temporary_objects(s)) return _step_after_plain_return_fully(s, l, ast, cursor);
@@ -328,12 +340,12 @@ void _step_after_body_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* as
 // A one-line branch goes on from l, so the handler's cursor is one of its own.
 // Inline in the IF, whose frame has room for the cursor: a call would cost
 // more than the step itself.
-[[gnu::always_inline]] static inline void _step_after_branch_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
+_LM_INLINE static inline void _step_after_branch_return(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* ast) {
     _ls_node_t* cursor;
     _step_after_plain_return(s, l, ast, &cursor);
 }
 
-[[gnu::noinline]] int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l) {
+_LM_OUT_OF_LINE int _step_past_line_end_out_of_line(lm_interpreter_t* s, _ls_node_t** l) {
     return _step_past_line_end(s, l, *l);
 }
 
@@ -362,7 +374,7 @@ static int _branch_end(_ls_node_t** ast, _ls_node_t* program) {
 // A statement of a one-line branch that starts with a keyword of the flow,
 // as a RETURN after THEN does: it runs from the branch's own frame, as the
 // statement step would dispatch it.
-[[gnu::always_inline]] static inline int _run_line_flow_statement(lm_interpreter_t* s, _ls_node_t** l,
+_LM_INLINE static inline int _run_line_flow_statement(lm_interpreter_t* s, _ls_node_t** l,
                                                                   _object_t* obj) {
     return _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* at, int result) -> int {
         if (!_returned_plainly(s, at, result)) return _end_ran_statement(s, l, at, result);
@@ -372,7 +384,7 @@ static int _branch_end(_ls_node_t** ast, _ls_node_t* program) {
 }
 
 // A statement of a one-line branch, which a line end never starts.
-[[gnu::always_inline]] static inline int _run_line_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
+_LM_INLINE static inline int _run_line_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
     if (!_is_flow_keyword(obj)) return _run_statement(s, l, false, false);
     return _run_line_flow_statement(s, l, obj);
 }
@@ -394,7 +406,7 @@ static inline _object_t* _next_branch_statement(_ls_node_t** ast) {
 // the flow when flow says so; false once the branch is over, with *result
 // what it ends with.
 template <bool flow>
-[[gnu::always_inline]] static inline bool _branch_goes_on(lm_interpreter_t* s, _ls_node_t** ast, _object_t* obj,
+_LM_INLINE static inline bool _branch_goes_on(lm_interpreter_t* s, _ls_node_t** ast, _object_t* obj,
                                                           int* result) {
     *result = flow ? _run_line_flow_statement(s, ast, obj) : _run_line_statement(s, ast, obj);
     if (*result != LM_FUNC_OK) {
@@ -413,7 +425,7 @@ template <bool flow>
 
 // A branch whose first statement is known to start with a keyword of the
 // flow (flow_first) runs it without a look at what starts it.
-[[gnu::always_inline]] static inline int _run_one_line(lm_interpreter_t* s, _ls_node_t** l, bool flow_first) {
+_LM_INLINE static inline int _run_one_line(lm_interpreter_t* s, _ls_node_t** l, bool flow_first) {
     _ls_node_t* ast = *l;
     int result = LM_FUNC_OK;
     bool goes_on = !flow_first || _branch_goes_on<true>(s, &ast, (_object_t*)ast->data, &result);
@@ -518,16 +530,18 @@ static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
     return result;
 }
 
+// IF.
+
 // A condition with a numeric plan is judged from the number the plan makes,
-// which owns nothing; _NO_NUMBER_DELIVERED leaves it to the general way.
-[[gnu::always_inline]] static inline int _judge_by_plan(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
+// which owns nothing; _DECLINED leaves it to the general way.
+_LM_INLINE static inline int _judge_by_plan(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
     _number_t number;
     int made = _calc_number_value(s, ast, &number);
     if (made == LM_FUNC_OK) *truth = _number_bits_set(&number);
     return made;
 }
 
-[[gnu::always_inline]] static inline int _judge_in_full(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
+_LM_INLINE static inline int _judge_in_full(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
     _object_t held;
     memset(&held, 0, sizeof(held));
     _object_t* val = &held;
@@ -539,13 +553,13 @@ static int _false_branch(lm_interpreter_t* s, _ls_node_t** l) {
 }
 
 // Inline: every IF, ELSEIF, WHILE and UNTIL pass judges one.
-[[gnu::always_inline]] static inline int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
+_LM_INLINE static inline int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
     int made = _judge_by_plan(s, ast, truth);
-    if (made != _NO_NUMBER_DELIVERED) return made;
+    if (made != _DECLINED) return made;
     return _judge_in_full(s, ast, truth);
 }
 
-[[gnu::always_inline]] static inline int _expect_then(lm_interpreter_t* s, _ls_node_t** ast) {
+_LM_INLINE static inline int _expect_then(lm_interpreter_t* s, _ls_node_t** ast) {
     if (_is_node_func(*ast, _core_then)) {
         *ast = (*ast)->next;
         return LM_FUNC_OK;
@@ -643,11 +657,11 @@ typedef struct _if_head_t {
 // ended where no pass has looked yet, past its THEN: the shape of what
 // follows, which a plan's condition keeps on its IF. A THEN that ends the
 // program is not kept, as lines may yet be added after it.
-[[gnu::noinline]] static _if_head_t _reach_then(lm_interpreter_t* s, _object_t* keyword, _ls_node_t** ast, int made,
+_LM_OUT_OF_LINE static _if_head_t _reach_then(lm_interpreter_t* s, _object_t* keyword, _ls_node_t** ast, int made,
                                                 bool truth) {
     _ls_node_t* then = *ast;
     _if_head_t head = {made, truth, _IF_SHAPE_UNKNOWN};
-    if (made == _NO_NUMBER_DELIVERED) head.result = _judge_in_full(s, ast, &head.truth);
+    if (made == _DECLINED) head.result = _judge_in_full(s, ast, &head.truth);
     if (head.result == LM_FUNC_OK) head.result = _expect_then(s, ast);
     if (head.result != LM_FUNC_OK) return head;
     head.shape = _if_shape_after_then(*ast);
@@ -655,6 +669,8 @@ typedef struct _if_head_t {
     return head;
 }
 
+// IF: the cursor is left after the branch that ran (past ENDIF, or at the
+// end of a one-line IF's line); the condition holds nothing once judged.
 int _core_if(lm_interpreter_t* s, void** l) {
     _object_t* keyword = (_object_t*)((_ls_node_t*)*l)->data;
     _ls_node_t* ast = ((_ls_node_t*)*l)->next;
@@ -691,6 +707,8 @@ int _core_to(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_cor
 int _core_step(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_core_step"); }
 int _core_wend(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_core_wend"); }
 int _core_until(lm_interpreter_t* s, void** l) { return _wrong_function(s, l, "_core_until"); }
+
+// The loop body and its watch.
 
 // Skips the rest of a loop body after EXIT or a NEXT of an outer loop.
 static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn, lm_func_t close_fn, int result) {
@@ -739,7 +757,7 @@ static int _run_first_as_statement(lm_interpreter_t* s, _ls_node_t** ast, _loop_
 
 // Steps over a line end on its own, as the statement step would, to the
 // token known to follow it: the line end runs nothing, yet counts as a step.
-[[gnu::always_inline]] static inline int _step_over_known_line_end(lm_interpreter_t* s, _ls_node_t** ast) {
+_LM_INLINE static inline int _step_over_known_line_end(lm_interpreter_t* s, _ls_node_t** ast) {
     *ast = (*ast)->next;
     _destroy_temporary_objects(s);
     return _step_at_token(s, *ast);
@@ -748,7 +766,7 @@ static int _run_first_as_statement(lm_interpreter_t* s, _ls_node_t** ast, _loop_
 // A first statement's ending, as the statement step would end it; the line
 // end before the NEXT, known from an earlier pass, is stepped over without
 // a look at its token, and what follows it ends the pass (reached_next).
-[[gnu::always_inline]] static inline int _end_first_statement(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* at,
+_LM_INLINE static inline int _end_first_statement(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* at,
                                                               const _loop_body_t* body, int result,
                                                               bool* reached_next) {
     if (result != LM_FUNC_OK || at != body->tail_end || !at || s->schedule_suspend)
@@ -763,7 +781,7 @@ static int _run_first_as_statement(lm_interpreter_t* s, _ls_node_t** ast, _loop_
 // with: the lexer gave its token its kind, and the token its neighbour, for
 // good.
 template <typename Dispatch>
-[[gnu::always_inline]] static inline int _run_first_known(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
+_LM_INLINE static inline int _run_first_known(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
                                                           Dispatch dispatch) {
     _ls_node_t* at = *ast;
     int result = _run_releasing_popped(s, [&] { return dispatch(&at); });
@@ -820,7 +838,7 @@ static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_
 
 // Only a variable's token is ever marked as fused. A fused assignment pops
 // nothing, so it runs in the loop's own frame, without the statement step's.
-[[gnu::always_inline]] static inline int _run_first_fused(lm_interpreter_t* s, _ls_node_t** ast,
+_LM_INLINE static inline int _run_first_fused(lm_interpreter_t* s, _ls_node_t** ast,
                                                           const _loop_body_t* body, bool* reached_next) {
     _ls_node_t* at = *ast;
     const _expr_plan_t* plan = body->fused_plan;
@@ -829,10 +847,12 @@ static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_
     return _end_first_statement(s, ast, at, body, LM_FUNC_OK, reached_next);
 }
 
-static _loop_body_t _find_loop_body(_ls_node_t* head_end) {
+// In plain mode no body is watched: every pass steps its statements as any
+// others.
+static _loop_body_t _find_loop_body(lm_interpreter_t* s, _ls_node_t* head_end) {
     _loop_body_t body = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, _run_first_as_statement,
                          _FUSE_WATCH_PASSES};
-    if (!head_end || !_is_eol(_node_object(head_end))) return body;
+    if (s->plain || !head_end || !_is_eol(_node_object(head_end))) return body;
     _object_t* first = _node_object(head_end->next);
     if (!first || _is_eol(first) || _is_func(first, _core_next)) return body;
     body.head_end = head_end;
@@ -851,7 +871,7 @@ static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
 // done, for a pass that starts elsewhere or has a suspension to take, which
 // the rest of the pass steps as any other node. A fused first statement
 // closed by the line end before the NEXT has ended the pass (reached_next).
-[[gnu::always_inline]] static inline int _start_pass(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
+_LM_INLINE static inline int _start_pass(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
                                                      bool* reached_next) {
     if (!*ast || s->schedule_suspend) return LM_FUNC_OK;
     if (*ast == body->head_end) {
@@ -869,7 +889,7 @@ static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
 // statement, the head's line end is any node: coming to it again (a jump
 // back) steps over it and runs the statement after it as the statement step
 // would.
-[[gnu::always_inline]] static inline int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var,
+_LM_INLINE static inline int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var,
                                                               _loop_body_t* body) {
     _ls_node_t* ast = *l;
     unsigned depth = s->sub_stack.count;
@@ -929,6 +949,8 @@ static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
     }
 }
 
+// FOR over a range.
+
 static int _skip_for_body(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* from) {
     _ls_node_t* at = from ? from->prev : _ls_back(s->program);
     int skipped = _skip_struct(s, &at, _core_for, nullptr, _core_next);
@@ -943,7 +965,7 @@ static int _skip_for_body(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* fro
 // becomes the real sum; a whole real sum becomes an integer again. A loop
 // without STEP (by_one) adds the integer one, which an integer short of the
 // largest takes as it is.
-[[gnu::always_inline]] static inline void _step_loop_var(_object_t* value, _object_t* step, bool by_one) {
+_LM_INLINE static inline void _step_loop_var(_object_t* value, _object_t* step, bool by_one) {
     if (by_one && value && value->type == _KIND_INTEGER && value->data.integer < INT32_MAX) {
         ++value->data.integer;
         return;
@@ -1023,7 +1045,7 @@ static int _eval_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _for_bounds_t
 // Whether value has gone past end, the number the end bound came to. A
 // loop without STEP (by_one) steps by the integer one on every pass, so an
 // integer variable and end are told without a look at the step.
-[[gnu::always_inline]] static inline bool _for_finished(_object_t* value, _object_t* end, _object_t* step_bound,
+_LM_INLINE static inline bool _for_finished(_object_t* value, _object_t* end, _object_t* step_bound,
                                                         bool by_one) {
     if (by_one && value->type == _KIND_INTEGER && end->type == _KIND_INTEGER)
         return value->data.integer > end->data.integer;
@@ -1077,7 +1099,7 @@ static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
     return {token, allowed && token->type == _KIND_VAR, nullptr, nullptr, 0, nullptr, nullptr};
 }
 
-[[gnu::always_inline]] static inline _lone_bounds_t _find_lone_bounds(lm_interpreter_t* s, _ls_node_t* to_node) {
+_LM_INLINE static inline _lone_bounds_t _find_lone_bounds(lm_interpreter_t* s, _ls_node_t* to_node) {
     _lone_bounds_t lone = {nullptr, nullptr, nullptr, {}, {}};
     _ls_node_t* after = to_node->next;
     if (!_ends_after_operand(_node_object(after))) return lone;
@@ -1096,7 +1118,7 @@ static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
 }
 
 // Whether what a bound's name named on the last pass is what it names now.
-[[gnu::always_inline]] static inline bool _lone_bound_found(lm_interpreter_t* s, const _lone_bound_t* bound) {
+_LM_INLINE static inline bool _lone_bound_found(lm_interpreter_t* s, const _lone_bound_t* bound) {
     return bound->found && bound->stamp == _name_generation_now() && bound->scope == s->running_context &&
            bound->routine == s->last_routine;
 }
@@ -1115,7 +1137,7 @@ static _object_t* _look_up_lone_bound(lm_interpreter_t* s, _lone_bound_t* bound)
 
 // What a bound's name comes to now: while the stamp, scope and routine are
 // those of the last pass, what the variable it named then holds.
-[[gnu::always_inline]] static inline _object_t* _lone_bound_value(lm_interpreter_t* s, _lone_bound_t* bound) {
+_LM_INLINE static inline _object_t* _lone_bound_value(lm_interpreter_t* s, _lone_bound_t* bound) {
     if (!_lone_bound_found(s, bound)) return _follow_var(_look_up_lone_bound(s, bound));
     if (!bound->found_var || !bound->found_var->data) return _follow_var(bound->found);
     // What a variable holds is nearly always its value itself, a number,
@@ -1127,7 +1149,7 @@ static _object_t* _look_up_lone_bound(lm_interpreter_t* s, _lone_bound_t* bound)
 // The number a lone bound's token comes to, or null when the evaluator has
 // to work it out: any token but a variable is a number where it stands once
 // the evaluator has marked it constant.
-[[gnu::always_inline]] static inline _object_t* _lone_bound_number(lm_interpreter_t* s, _lone_bound_t* bound) {
+_LM_INLINE static inline _object_t* _lone_bound_number(lm_interpreter_t* s, _lone_bound_t* bound) {
     if (!bound->named) return bound->token->is_const ? bound->token : nullptr;
     if (_is_array_var_token(bound->token)) return nullptr;
     _object_t* value = _lone_bound_value(s, bound);
@@ -1198,7 +1220,7 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     // Without STEP the step is one on every pass.
     bool by_one = lone.after_end && !lone.step_at;
     if (by_one) _step_by_one(bounds.step);
-    _loop_body_t body = _find_loop_body(lone.step_at ? lone.after_step : lone.after_end);
+    _loop_body_t body = _find_loop_body(s, lone.step_at ? lone.after_step : lone.after_end);
     for (;;) {
         ast = to_node;
         if ((result = _step_loop(s, var_node)) != LM_FUNC_OK) break;
@@ -1224,6 +1246,8 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     *l = ast;
     return result;
 }
+
+// FOR ... IN.
 
 typedef struct _ranged_t {
     _list_it_t* list_it;
@@ -1364,7 +1388,7 @@ static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node
     _gc_hold_root(s, coll);
     _gc_hold_root(s, saved);
     _ls_node_t* body = ast;
-    _loop_body_t known = _find_loop_body(body);
+    _loop_body_t known = _find_loop_body(s, body);
     while (result == LM_FUNC_OK && (result = _step_loop(s, var_node)) == LM_FUNC_OK) {
         bool more = false;
         result = _iterate(s, &ast, &it, var, at, &more);
@@ -1391,6 +1415,10 @@ static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node
     return result;
 }
 
+// FOR: the cursor is left after the loop's NEXT (or where an error or a
+// jump out stopped it); the loop variable keeps its last value; the bounds,
+// read again on every pass, are held by the loop until it ends, and a FOR
+// ... IN holds its collection as a root meanwhile.
 int _core_for(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = ((_ls_node_t*)*l)->next;
     _object_t* obj = _node_object(ast);
@@ -1402,6 +1430,10 @@ int _core_for(lm_interpreter_t* s, void** l) {
     return _counted_for(s, (_ls_node_t**)l, ast);
 }
 
+// NEXT, EXIT, WHILE and DO.
+
+// NEXT ends a pass (LM_LOOP_CONTINUE) with the cursor after it, naming the
+// loop variable it closes, if any, on the scope for the loop to check.
 int _core_next(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     _object_t* named = _node_object(ast->next);
@@ -1410,6 +1442,8 @@ int _core_next(lm_interpreter_t* s, void** l) {
     return LM_LOOP_CONTINUE;
 }
 
+// EXIT leaves the innermost loop (LM_LOOP_BREAK) with the cursor after it;
+// the loop skips to its end.
 int _core_exit(lm_interpreter_t* s, void** l) {
     (void)s;
     *l = ((_ls_node_t*)*l)->next;
@@ -1439,6 +1473,9 @@ static int _skip_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn, 
     return LM_FUNC_OK;
 }
 
+// WHILE: the cursor is left after the WEND once the condition is false (or
+// where an error stopped it); each pass's condition value is released before
+// the body runs.
 int _core_while(lm_interpreter_t* s, void** l) {
     _ls_node_t* head = (_ls_node_t*)*l;
     _ls_node_t* ast = head;
@@ -1474,6 +1511,8 @@ int _core_while(lm_interpreter_t* s, void** l) {
     return s->last_error ? LM_FUNC_ERR : LM_FUNC_OK;
 }
 
+// DO ... UNTIL: the cursor is left at the end of the UNTIL statement once
+// its condition is true (or where an error stopped it).
 int _core_do(lm_interpreter_t* s, void** l) {
     _ls_node_t* head = (_ls_node_t*)*l;
     _ls_node_t* body = head->next;
@@ -1509,6 +1548,8 @@ int _core_do(lm_interpreter_t* s, void** l) {
     }
 }
 
+// GOTO and GOSUB.
+
 static int _jump(lm_interpreter_t* s, _ls_node_t** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     _ls_node_t* target = ast->next;
@@ -1534,14 +1575,20 @@ static int _jump(lm_interpreter_t* s, _ls_node_t** l) {
     return LM_FUNC_OK;
 }
 
+// GOTO: the cursor is left on the node before the label's, which the
+// statement step moves past; nothing is held.
 int _core_goto(lm_interpreter_t* s, void** l) { return _jump(s, (_ls_node_t**)l); }
 
+// GOSUB: the cursor is left as GOTO leaves it and the GOSUB's own node is
+// pushed as the return point a RETURN pops.
 int _core_gosub(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     int result = _jump(s, (_ls_node_t**)l);
     if (result == LM_FUNC_OK) _ps_push(&s->sub_stack, ast);
     return result;
 }
+
+// RETURN and END.
 
 // What the value after a RETURN, there and no block keyword, is: one
 // operand or more, when no line end that brackets might skip comes first.
@@ -1557,12 +1604,12 @@ static uint8_t _return_shape_of(_ls_node_t* at) {
 // value that is no number, an error, or no plan's value at all, which the
 // pop evaluates. Out of line, so that a number the plan makes goes to the
 // slot in a frame that keeps nothing for these.
-[[gnu::noinline]] static int _return_made_value(lm_interpreter_t* s, _ls_node_t* at, _object_t* popped, int made) {
+_LM_OUT_OF_LINE static int _return_made_value(lm_interpreter_t* s, _ls_node_t* at, _object_t* popped, int made) {
     if (made == LM_FUNC_OK) {
         _lend_popped_string(s, popped);
         return _push_popped(s, (void**)&at, popped);
     }
-    if (made != _NO_NUMBER_DELIVERED) {
+    if (made != _DECLINED) {
         _dispose_object(popped);
         return made;
     }
@@ -1575,10 +1622,10 @@ static uint8_t _return_shape_of(_ls_node_t* at) {
 // is there, no line end before it; a pending argument would be taken
 // instead, and anything the plan does not settle goes the pop's way. A
 // numeric plan's number goes to the slot as it is.
-[[gnu::always_inline]] static inline int _return_planned_value(lm_interpreter_t* s, _ls_node_t* at) {
+_LM_INLINE static inline int _return_planned_value(lm_interpreter_t* s, _ls_node_t* at) {
     _object_t popped;
     popped.type = _KIND_NIL;
-    if (s->pending_argument) return _return_made_value(s, at, &popped, _NO_NUMBER_DELIVERED);
+    if (s->pending_argument) return _return_made_value(s, at, &popped, _DECLINED);
     _number_t number;
     number.type = _KIND_NIL;
     int made = _calc_planned_into(s, &at, &popped, &number);
@@ -1588,9 +1635,11 @@ static uint8_t _return_shape_of(_ls_node_t* at) {
 
 // Whether a RETURN seen for the first time has a value, there and no block
 // keyword, whose shape its keyword then keeps; out of line, as it runs once.
-[[gnu::noinline]] static bool _learn_return_shape(lm_interpreter_t* s, _object_t* keyword, _ls_node_t* at) {
+// In plain mode every value is taken as an expression, which the pop
+// evaluates.
+_LM_OUT_OF_LINE static bool _learn_return_shape(lm_interpreter_t* s, _object_t* keyword, _ls_node_t* at) {
     if (!_has_arg(s, at) || _at_block_keyword(at)) return false;
-    keyword->return_shape = _return_shape_of(at);
+    keyword->return_shape = s->plain ? (uint8_t)_RETURN_SHAPE_EXPRESSION : _return_shape_of(at);
     return true;
 }
 
@@ -1614,7 +1663,7 @@ static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
 
 // Where a RETURN goes once its value, if any, was left: back to the call
 // or GOSUB that it returns from.
-[[gnu::always_inline]] static inline int _return_to_caller(lm_interpreter_t* s, void** l, _ls_node_t* ast,
+_LM_INLINE static inline int _return_to_caller(lm_interpreter_t* s, void** l, _ls_node_t* ast,
                                                            int valued) {
     if (valued != LM_FUNC_OK) return valued;
     if (s->sub_stack.count == 0) {
@@ -1625,21 +1674,21 @@ static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
     return LM_SUB_RETURN;
 }
 
-[[gnu::noinline]] static int _return_in_full(lm_interpreter_t* s, void** l) {
+_LM_OUT_OF_LINE static int _return_in_full(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     return _return_to_caller(s, l, ast, _return_value(s, ast));
 }
 
 // A routine's RETURN at ast whose value was learnt to be more than one
 // operand.
-[[gnu::noinline]] static int _return_expression(lm_interpreter_t* s, void** l, _ls_node_t* ast) {
+_LM_OUT_OF_LINE static int _return_expression(lm_interpreter_t* s, void** l, _ls_node_t* ast) {
     return _return_to_caller(s, l, ast, _return_planned_value(s, ast->next));
 }
 
 // The number a RETURN's one operand gives as _pop_operand_number gives it,
 // read from a number's token or through a plain name its memory answers;
 // null, with nothing looked up, for anything else.
-[[gnu::always_inline]] static inline _object_t* _remembered_operand_number(lm_interpreter_t* s, _object_t* token) {
+_LM_INLINE static inline _object_t* _remembered_operand_number(lm_interpreter_t* s, _object_t* token) {
     _object_t* value = nullptr;
     if (token->is_const)
         value = token;
@@ -1653,7 +1702,7 @@ static int _return_value(lm_interpreter_t* s, _ls_node_t* ast) {
 // write it to the slot and go back: the slot holds nil or a number, the
 // push leaves the collector alone and a return point waits. Null, with
 // nothing changed, for anything else.
-[[gnu::always_inline]] static inline _object_t* _quick_returned_number(lm_interpreter_t* s, _ls_node_t* ast) {
+_LM_INLINE static inline _object_t* _quick_returned_number(lm_interpreter_t* s, _ls_node_t* ast) {
     _running_context_t* scope = s->running_context;
     if (s->sub_stack.count == 0 || !ast->next) return nullptr;
     if (!_is_nil_or_number(scope->intermediate_value.type) || !_push_leaves_collector_idle(s)) return nullptr;
@@ -1676,6 +1725,7 @@ int _core_return(lm_interpreter_t* s, void** l) {
     return LM_SUB_RETURN;
 }
 
+// END stops the run (LM_FUNC_END) wherever it stands.
 int _core_end(lm_interpreter_t* s, void** l) {
     int result = lm_attempt_func_begin(s, l);
     if (result != LM_FUNC_OK) return result;

@@ -18,7 +18,7 @@ enum { _STD_HANDLED = _OVERRIDE_HANDLED | _OVERRIDE_FAILED, _STD_PUSHED = _OVERR
 enum { _STD_REAL_TEXT_SIZE = 318, _STD_INT_TEXT_SIZE = 16 };
 
 // The position of a dictionary iterator before its first entry, as the
-// iterators of lm_collections.cpp mark it.
+// iterators of lm_collection_records.cpp mark it.
 static _ls_node_t* const _STD_DICT_IT_START = (_ls_node_t*)~(uintptr_t)0;
 
 // A fault met while another is pending is not recorded, and the function

@@ -30,13 +30,13 @@ inline int lmp_watched_post_call(const _wrapper_watch_t* watch, lm_interpreter_t
 
 // What the core calls: the watch published for the interpreter, else
 // whatever record its userdata names now.
-[[gnu::always_inline]] inline int lmp_hear_prev_call(lm_interpreter_t* s, void** l, void* routine,
+_LM_INLINE inline int lmp_hear_prev_call(lm_interpreter_t* s, void** l, void* routine,
                                                      unsigned int depth) {
     const _wrapper_watch_t* watch = s->wrapper_watch;
     return watch ? lmp_watched_prev_call(watch, s, l, routine, depth) : lmp_on_prev_call(s, l, routine, depth);
 }
 
-[[gnu::always_inline]] inline int lmp_hear_post_call(lm_interpreter_t* s, void** l, void* routine) {
+_LM_INLINE inline int lmp_hear_post_call(lm_interpreter_t* s, void** l, void* routine) {
     const _wrapper_watch_t* watch = s->wrapper_watch;
     return watch ? lmp_watched_post_call(watch, s, l, routine) : lmp_on_post_call(s, l, routine);
 }

@@ -138,7 +138,7 @@ void lmp_on_post_gc(lm_interpreter_t* s, void* table) {
 
 // The clock is read only when collections keep an interval, out of line, so
 // that every push without one asks in a frame of nothing.
-[[gnu::noinline]] static bool lmp_gc_interval_passed(LMPInterpreter* p) {
+_LM_OUT_OF_LINE static bool lmp_gc_interval_passed(LMPInterpreter* p) {
     unsigned long long now = lmp_timestamp();
     if (p->last_gc_stamp >= now) return false;
     if (now - p->last_gc_stamp < p->gc_interval) return false;

@@ -113,8 +113,9 @@ void lmp_make_values(lm_interpreter_t* s, void** l, lm_value_t* out, const First
 
 const lm_value_t& lmp_nil(void);
 
-// Popping.
+// Popping and pushing texts; the pushed copy is the core's to free.
 int lmp_pop_stdstring(lm_interpreter_t* s, void** l, std::string* out);
+int lmp_push_stdstring(lm_interpreter_t* s, void** l, const std::string& text);
 int lmp_pop_routine(lm_interpreter_t* s, void** l, lm_value_t* out);
 int lmp_pop_routine(lm_interpreter_t* s, void** l, lm_value_t* out, const char* default_name);
 

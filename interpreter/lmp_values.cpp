@@ -18,6 +18,10 @@ int lmp_pop_stdstring(lm_interpreter_t* s, void** l, std::string* out) {
     return result;
 }
 
+int lmp_push_stdstring(lm_interpreter_t* s, void** l, const std::string& text) {
+    return lm_push_string(s, l, lm_strdup(text.c_str()));
+}
+
 static int lmp_expect_routine(lm_interpreter_t* s, void** l, const lm_value_t* out) {
     if (out->type == LM_TYPE_ROUTINE) return LM_FUNC_OK;
     return lm_raise_error(s, l, LM_ROUTINE_EXPECTED, LM_FUNC_ERR);

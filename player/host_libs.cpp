@@ -3,7 +3,7 @@
 #include "host_steps.h"
 
 #include "archive.h"
-#include "common.h"
+#include "lib_common.h"
 #include "encryption.h"
 #include "file.h"
 #include "lib_algorithm.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "common.h"
+#include "lib_common.h"
 #include "lmp_interpreter.h"
 #include "lmp_types.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common.h"
+#include "lib_common.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "common.h"
+#include "lib_common.h"
 #include "lmp_hooks.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "common.h"
+#include "lib_common.h"
 #include "lmp_hooks.h"
 #include "lmp_types.h"
 

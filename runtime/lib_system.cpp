@@ -55,10 +55,6 @@ void system_explore(const char* path) { platform_explore(Encoding::toOs(path).c_
 
 // Script functions.
 
-static int push_copy(lm_interpreter_t* s, void** l, const std::string& text) {
-    return lm_push_string(s, l, lm_strdup(text.c_str()));
-}
-
 static int close_without_args(lm_interpreter_t* s, void** l) {
     if (int result = lm_attempt_open_bracket(s, l)) return result;
     return lm_attempt_close_bracket(s, l);
@@ -90,7 +86,7 @@ static int system_set_output_visible(lm_interpreter_t* s, void** l) {
 static int push_folder(lm_interpreter_t* s, void** l, std::string folder) {
     Encoding::fromOs(folder);
     Path::uniform(folder);
-    return push_copy(s, l, folder);
+    return lmp_push_stdstring(s, l, folder);
 }
 
 static int system_get_app_directory(lm_interpreter_t* s, void** l) {
@@ -120,10 +116,10 @@ static int system_script_set_clipboard_text(lm_interpreter_t* s, void** l) {
 static int system_script_get_clipboard_text(lm_interpreter_t* s, void** l) {
     if (int result = close_without_args(s, l)) return result;
     if (!system_get_api_get_clipboard_text_enabled()) {
-        push_copy(s, l, "");
+        lmp_push_stdstring(s, l, "");
         return lmp_func_prompt_disabled(s, l, "GET_CLIPBOARD_TEXT()");
     }
-    return push_copy(s, l, system_get_clipboard_text());
+    return lmp_push_stdstring(s, l, system_get_clipboard_text());
 }
 
 static int system_script_has_clipboard_text(lm_interpreter_t* s, void** l) {
@@ -134,7 +130,7 @@ static int system_script_has_clipboard_text(lm_interpreter_t* s, void** l) {
 static int system_os(lm_interpreter_t* s, void** l) {
     if (int result = lm_attempt_func_begin(s, l)) return result;
     if (int result = lm_attempt_func_end(s, l)) return result;
-    return push_copy(s, l, "LINUX");
+    return lmp_push_stdstring(s, l, "LINUX");
 }
 
 // The command goes to the shell as the script wrote it: running it is what

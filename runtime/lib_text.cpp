@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common.h"
+#include "lib_common.h"
 #include "encoding.h"
 #include "lm_memory.h"
 #include "lmp_hooks.h"
@@ -17,11 +17,6 @@
 #include "text_regex.h"
 
 namespace {
-
-int push_text(lm_interpreter_t* s, void** l, const std::string& text) {
-    char* copy = (char*)lm_memdup(text.c_str(), (unsigned)text.size() + 1);
-    return lm_push_string(s, l, copy);
-}
 
 // The list is made, filled and only then pushed, which gives it its holder.
 template <typename Element>
@@ -94,7 +89,7 @@ int change_case(lm_interpreter_t* s, void** l, void (*convert)(std::string&)) {
     std::string text;
     if (int result = pop_texts(s, l, &text)) return result;
     convert(text);
-    return push_text(s, l, text);
+    return lmp_push_stdstring(s, l, text);
 }
 
 int lcase(lm_interpreter_t* s, void** l) { return change_case(s, l, Text::toLowerCase); }

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common.h"
+#include "lib_common.h"
 #include "work_queue.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "archive.h"
 #include "bytes.h"
 #include "file.h"
-#include "common.h"
+#include "lib_common.h"
 #include "lib_zip.h"
 #include "lmp_interpreter.h"
 #include "zip_archive.h"

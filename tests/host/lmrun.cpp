@@ -22,6 +22,10 @@ bool readable(const char* path) {
 int run_file(const char* path, const char* disk) {
     LMPInterpreter* p = headless_open(true, disk);
     if (!p) return 1;
+    // LMRUN_PLAIN=1 runs the program the general way only, which the golden
+    // scripts' second pass compares with what the shortcuts print.
+    const char* plain = getenv("LMRUN_PLAIN");
+    if (plain && strcmp(plain, "1") == 0) lm_set_plain(lmp_get_interpreter(p), true);
     if (lmp_load_file(p, path) == LM_FUNC_OK) headless_run(p);
     headless_close(p);
     return headless_error_reported() ? 1 : 0;

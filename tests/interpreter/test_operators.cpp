@@ -77,7 +77,7 @@ const Case CASES[] = {
     {"overflow of + promotes", _core_add, I(2147483647), I(1), REAL, 2147483648.0, nullptr, 0, LM_SUCCESS},
     {"overflow of * promotes", _core_mul, I(65536), I(65536), REAL, 4294967296.0, nullptr, 0, LM_SUCCESS},
     {"overflow of * by 2", _core_mul, I(2147483647), I(2), REAL, 4294967296.0, nullptr, 0, LM_SUCCESS},
-    {"INT_MIN - 1 rounds back to INT_MIN", _core_min, I(INT32_MIN), I(1), INT, -2147483648.0, nullptr, 0,
+    {"INT_MIN - 1 rounds back to INT_MIN", _core_sub, I(INT32_MIN), I(1), INT, -2147483648.0, nullptr, 0,
      LM_SUCCESS},
     {"INT_MIN / -1 is real", _core_div, I(INT32_MIN), I(-1), REAL, 2147483648.0, nullptr, 0, LM_SUCCESS},
     {"INT_MIN MOD -1 is 0", _core_mod, I(INT32_MIN), I(-1), INT, 0, nullptr, 0, LM_SUCCESS},
@@ -109,12 +109,12 @@ const Case CASES[] = {
     {"join with a number", _core_add, S("a"), I(1), INT, 0, nullptr, 3, LM_STRING_EXPECTED},
     {"number joined to a string", _core_add, I(1), S("a"), INT, 0, nullptr, 3, LM_STRING_EXPECTED},
     // A text's data bytes are its address, which is no number.
-    {"text - 1", _core_min, S("a"), I(1), INT, 0, nullptr, 3, LM_NUMBER_EXPECTED},
+    {"text - 1", _core_sub, S("a"), I(1), INT, 0, nullptr, 3, LM_NUMBER_EXPECTED},
     {"2 * text", _core_mul, I(2), VAR(S("a")), INT, 0, nullptr, 3, LM_NUMBER_EXPECTED},
     {"0 / text before the zero divisor", _core_div, I(0), S("a"), INT, 0, nullptr, 3, LM_NUMBER_EXPECTED},
     {"text MOD 0", _core_mod, S("a"), I(0), INT, 0, nullptr, 3, LM_NUMBER_EXPECTED},
     {"2 ^ text", _core_pow, I(2), S("a"), INT, 0, nullptr, 3, LM_NUMBER_EXPECTED},
-    {"nil - 1 reads nil as 0", _core_min, NIL(), I(1), INT, -1, nullptr, 0, LM_SUCCESS},
+    {"nil - 1 reads nil as 0", _core_sub, NIL(), I(1), INT, -1, nullptr, 0, LM_SUCCESS},
 
     {"1 = 1.0", _core_equal, I(1), R(1.0f), INT, 1, nullptr, 0, LM_SUCCESS},
     {"nil = nil", _core_equal, NIL(), NIL(), INT, 1, nullptr, 0, LM_SUCCESS},
@@ -260,7 +260,7 @@ TEST(Operators, GuardsReportWrongFunctionWithTheirOwnName) {
         const char* name;
     } guards[] = {{_core_open_bracket, "_core_open_bracket"},
                   {_core_close_bracket, "_core_close_bracket"},
-                  {_core_dummy_assign, "_core_dummy_assign"}};
+                  {_core_bottom_marker, "_core_bottom_marker"}};
     for (auto& g : guards) {
         lm_interpreter_t s{};
         s.source_file = "main.bas";

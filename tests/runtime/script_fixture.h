@@ -6,7 +6,7 @@
 // tests of one library on top of it.
 
 #include "../interpreter/host_fixture.h"
-#include "common.h"
+#include "lib_common.h"
 #include "lmp_interpreter.h"
 #include "host_libs.h"
 

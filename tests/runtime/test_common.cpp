@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common.h"
+#include "lib_common.h"
 #include "script_fixture.h"
 
 using namespace host_fixture;

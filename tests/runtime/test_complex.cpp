@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common.h"
+#include "lib_common.h"
 #include "lib_complex.h"
 #include "lmp_hooks.h"
 #include "script_fixture.h"

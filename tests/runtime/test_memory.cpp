@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common.h"
+#include "lib_common.h"
 #include "lib_memory.h"
 #include "lmp_hooks.h"
 #include "script_fixture.h"

@@ -1,6 +1,6 @@
 // The common verb layer: the process-wide handler tables, the three forms a
 // verb's script function takes, and the common extended-error texts.
-#include "common.h"
+#include "lib_common.h"
 
 #include <cinttypes>
 #include <compare>

@@ -1,7 +1,7 @@
 // The collection library: the script functions that make lists and
 // dictionaries, work on them as stacks, queues and sets, sort, search, clone
 // and convert them, and step iterators over them. Every element operation
-// goes through the records of lm_collections.cpp; every value popped here is
+// goes through the records of lm_collection_records.cpp; every value popped here is
 // released on every path, the collection argument with the purge form so
 // that an iterator nobody stored is destroyed.
 #include <cmath>

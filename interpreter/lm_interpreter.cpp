@@ -7,26 +7,76 @@
 
 #include "lm_internal.h"
 
-_object_t* _exp_assign = nullptr;
+_object_t* _exp_bottom_marker = nullptr;
 _object_t* _OBJ_BOOL_TRUE = nullptr;
 _object_t* _OBJ_BOOL_FALSE = nullptr;
 
 // The unnamed row is the unary minus, which the parser makes directly.
+// clang-format off
 static const _func_row_t _core_libs[] = {
-    {"#", _core_dummy_assign}, {"+", _core_add}, {"-", _core_min}, {"*", _core_mul}, {"/", _core_div},
-    {"MOD", _core_mod}, {"^", _core_pow}, {"(", _core_open_bracket}, {")", _core_close_bracket},
-    {nullptr, _core_neg}, {"=", _core_equal}, {"<", _core_less}, {">", _core_greater},
-    {"<=", _core_less_equal}, {">=", _core_greater_equal}, {"<>", _core_not_equal}, {"AND", _core_and},
-    {"OR", _core_or}, {"NOT", _core_not}, {"IS", _core_is}, {"LET", _core_let}, {"DIM", _core_dim},
-    {"IF", _core_if}, {"THEN", _core_then}, {"ELSEIF", _core_elseif}, {"ELSE", _core_else},
-    {"ENDIF", _core_endif}, {"FOR", _core_for}, {"IN", _core_in}, {"TO", _core_to}, {"STEP", _core_step},
-    {"NEXT", _core_next}, {"WHILE", _core_while}, {"WEND", _core_wend}, {"DO", _core_do},
-    {"UNTIL", _core_until}, {"EXIT", _core_exit}, {"GOTO", _core_goto}, {"GOSUB", _core_gosub},
-    {"RETURN", _core_return}, {"CALL", _core_call}, {"DEF", _core_def}, {"ENDDEF", _core_enddef},
-    {"...", _core_args}, {"CLASS", _core_class}, {"ENDCLASS", _core_endclass}, {"NEW", _core_new},
-    {"VAR", _core_var}, {"REFLECT", _core_reflect}, {"LAMBDA", _core_lambda}, {"~", _core_lambda},
-    {"MEM", _core_mem}, {"TYPE", _core_type}, {"IMPORT", _core_import}, {"END", _core_end},
+    // operators
+    {"#", _core_bottom_marker},
+    {"+", _core_add},
+    {"-", _core_sub},
+    {"*", _core_mul},
+    {"/", _core_div},
+    {"MOD", _core_mod},
+    {"^", _core_pow},
+    {"(", _core_open_bracket},
+    {")", _core_close_bracket},
+    {nullptr, _core_neg},
+    {"=", _core_equal},
+    {"<", _core_less},
+    {">", _core_greater},
+    {"<=", _core_less_equal},
+    {">=", _core_greater_equal},
+    {"<>", _core_not_equal},
+    {"AND", _core_and},
+    {"OR", _core_or},
+    {"NOT", _core_not},
+    {"IS", _core_is},
+    // statements
+    {"LET", _core_let},
+    {"DIM", _core_dim},
+    // flow
+    {"IF", _core_if},
+    {"THEN", _core_then},
+    {"ELSEIF", _core_elseif},
+    {"ELSE", _core_else},
+    {"ENDIF", _core_endif},
+    {"FOR", _core_for},
+    {"IN", _core_in},
+    {"TO", _core_to},
+    {"STEP", _core_step},
+    {"NEXT", _core_next},
+    {"WHILE", _core_while},
+    {"WEND", _core_wend},
+    {"DO", _core_do},
+    {"UNTIL", _core_until},
+    {"EXIT", _core_exit},
+    {"GOTO", _core_goto},
+    {"GOSUB", _core_gosub},
+    {"RETURN", _core_return},
+    // routines
+    {"CALL", _core_call},
+    {"DEF", _core_def},
+    {"ENDDEF", _core_enddef},
+    {"...", _core_args},
+    // classes and lambdas
+    {"CLASS", _core_class},
+    {"ENDCLASS", _core_endclass},
+    {"NEW", _core_new},
+    {"VAR", _core_var},
+    {"REFLECT", _core_reflect},
+    {"LAMBDA", _core_lambda},
+    {"~", _core_lambda},
+    // declarations and the end
+    {"MEM", _core_mem},
+    {"TYPE", _core_type},
+    {"IMPORT", _core_import},
+    {"END", _core_end},
 };
+// clang-format on
 
 static_assert(sizeof(_core_libs) / sizeof(_core_libs[0]) == 55, "the core table has 55 rows");
 
@@ -58,17 +108,17 @@ static _object_t* _create_bool_var(const char* name, int value) {
 }
 
 int lm_init(void) {
-    if (_exp_assign) return LM_FUNC_ERR;
-    _exp_assign = _create_object();
-    _exp_assign->type = _KIND_FUNC;
-    _exp_assign->data.func = (_func_t*)lm_malloc(sizeof(_func_t));
-    _exp_assign->data.func->name = lm_strdup("#");
-    _exp_assign->data.func->pointer = _core_dummy_assign;
-    _exp_assign->data.func->precedence = _operator_precedence(_core_dummy_assign);
-    _exp_assign->data.func->infix = true;
-    _exp_assign->data.func->flow = false;
-    _exp_assign->data.func->ends_operand = false;
-    _exp_assign->data.func->number_op = _NUMBER_OP_NONE;
+    if (_exp_bottom_marker) return LM_FUNC_ERR;
+    _exp_bottom_marker = _create_object();
+    _exp_bottom_marker->type = _KIND_FUNC;
+    _exp_bottom_marker->data.func = (_func_t*)lm_malloc(sizeof(_func_t));
+    _exp_bottom_marker->data.func->name = lm_strdup("#");
+    _exp_bottom_marker->data.func->pointer = _core_bottom_marker;
+    _exp_bottom_marker->data.func->precedence = _operator_precedence(_core_bottom_marker);
+    _exp_bottom_marker->data.func->infix = true;
+    _exp_bottom_marker->data.func->flow = false;
+    _exp_bottom_marker->data.func->ends_operand = false;
+    _exp_bottom_marker->data.func->number_op = _NUMBER_OP_NONE;
     if (!_OBJ_BOOL_TRUE) _OBJ_BOOL_TRUE = _create_bool_var("TRUE", 1);
     if (!_OBJ_BOOL_FALSE) _OBJ_BOOL_FALSE = _create_bool_var("FALSE", 0);
     return LM_FUNC_OK;
@@ -85,11 +135,11 @@ static void _free_shared_var(_object_t** obj) {
 }
 
 int lm_dispose(void) {
-    if (!_exp_assign) return LM_FUNC_ERR;
-    lm_free(_exp_assign->data.func->name);
-    lm_free(_exp_assign->data.func);
-    lm_free(_exp_assign);
-    _exp_assign = nullptr;
+    if (!_exp_bottom_marker) return LM_FUNC_ERR;
+    lm_free(_exp_bottom_marker->data.func->name);
+    lm_free(_exp_bottom_marker->data.func);
+    lm_free(_exp_bottom_marker);
+    _exp_bottom_marker = nullptr;
     _free_shared_var(&_OBJ_BOOL_TRUE);
     _free_shared_var(&_OBJ_BOOL_FALSE);
     return LM_FUNC_OK;
@@ -328,6 +378,12 @@ int lm_join(lm_interpreter_t** s) {
 int lm_set_stack_size(lm_interpreter_t* s, size_t bytes) {
     if (!s) return LM_FUNC_ERR;
     s->stack_size = bytes;
+    return LM_FUNC_OK;
+}
+
+int lm_set_plain(lm_interpreter_t* s, bool plain) {
+    if (!s) return LM_FUNC_ERR;
+    s->plain = plain;
     return LM_FUNC_OK;
 }
 
