@@ -7,9 +7,9 @@
 #include <climits>
 #include <string>
 
-#include "common.h"
 #include "driver.h"
 #include "driver_records.h"
+#include "lib_common.h"
 #include "lmp_hooks.h"
 #include "lmp_interpreter.h"
 #include "lmp_types.h"

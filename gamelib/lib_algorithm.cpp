@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common.h"
+#include "lib_common.h"
 #include "lib_complex.h"
 #include "lmp_hooks.h"
 #include "lmp_types.h"
