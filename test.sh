@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# ./test.sh  installs what is missing, builds Release (without the profile
+# ./test.sh  installs what is missing, builds the Release lmrun (without the profile
 # training ./run.sh does) and runs the golden scripts on it (as they are and
 # in plain mode), builds AddressSanitizer + UBSan and
 # runs every ctest test there, then builds the libFuzzer targets with clang
@@ -10,7 +10,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 scripts/deps.sh </dev/null
 # The profile training only makes the host faster, which no test needs.
-ORVANE_PGO=0 scripts/build.sh release
+ORVANE_PGO=0 ORVANE_TARGETS=lmrun scripts/build.sh release
 # Timing shows differently in an optimised build; what scripts print must not.
 python3 tests/run_golden.py build/bin/lmrun tests/scripts </dev/null
 # Every shortcut the optimised evaluator learns must agree with the general way.

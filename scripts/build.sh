@@ -34,7 +34,11 @@ case "${1:-}" in
             profile=(-DORVANE_PROFILE=)
         fi
         cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release "${profile[@]}"
-        cmake --build "$root/build" -j"$jobs"
+        # ORVANE_TARGETS names the only targets to build (test.sh needs just
+        # lmrun from this tree; the sanitizer tree builds everything).
+        targets=()
+        for target in ${ORVANE_TARGETS:-}; do targets+=(--target "$target"); done
+        cmake --build "$root/build" -j"$jobs" "${targets[@]}"
         ;;
     asan)
         cmake -S "$root" -B "$root/build-asan" \
