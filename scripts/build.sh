@@ -11,11 +11,19 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${ORVANE_JOBS:-$(nproc)}
 
+# A compiler cache, where the machine has one, makes rebuilds of the three
+# trees (and of several checkouts of the same tree) take only what changed.
+launcher=()
+if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 # train_profile DIR: builds the host instrumented into build-pgo/ and runs
 # the training programs through it, leaving a fresh profile in DIR (counts of
 # an earlier build would not match the code).
 train_profile() {
-    cmake -S "$root" -B "$root/build-pgo" -DCMAKE_BUILD_TYPE=Release \
+    cmake -S "$root" -B "$root/build-pgo" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
         -DORVANE_PROFILE=generate -DORVANE_PROFILE_DIR="$1"
     cmake --build "$root/build-pgo" -j"$jobs" --target lmrun
     rm -rf "$1"
@@ -33,7 +41,7 @@ case "${1:-}" in
         else
             profile=(-DORVANE_PROFILE=)
         fi
-        cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release "${profile[@]}"
+        cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "${profile[@]}"
         # ORVANE_TARGETS names the only targets to build (test.sh needs just
         # lmrun from this tree; the sanitizer tree builds everything).
         targets=()
@@ -41,12 +49,12 @@ case "${1:-}" in
         cmake --build "$root/build" -j"$jobs" "${targets[@]}"
         ;;
     asan)
-        cmake -S "$root" -B "$root/build-asan" \
+        cmake -S "$root" -B "$root/build-asan" "${launcher[@]}" \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_SANITIZE=ON
         cmake --build "$root/build-asan" -j"$jobs"
         ;;
     fuzz)
-        CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" \
+        CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" "${launcher[@]}" \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON
         cmake --build "$root/build-fuzz" -j"$jobs" --target fuzzers
         ;;

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     # toolchain
-    cmake g++ make ninja-build pkg-config python3
+    cmake g++ make ninja-build pkg-config python3 ccache
     clang libclang-rt-14-dev
     # libraries the subsystems link
     libsdl2-dev libsdl2-gfx-dev rapidjson-dev libsqlite3-dev zlib1g-dev
