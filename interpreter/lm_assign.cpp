@@ -35,18 +35,11 @@ static void _clear_held(_object_t* val) {
     val->source_col = 0;
 }
 
-// Whether the expression at the node has a plan of calls, which no lone
-// number ever has.
-static bool _makes_calls(_ls_node_t* at) {
-    const _expr_plan_t* plan = at ? (const _expr_plan_t*)at->extra : nullptr;
-    return plan && plan->calls_numbers;
-}
-
 // Evaluates into an object the caller provides, left empty on failure; a
 // lone number is copied as it stands.
 _LM_INLINE static inline int _eval_into(lm_interpreter_t* s, _ls_node_t** ast, _object_t* val) {
     _clear_held(val);
-    if (_object_t* value = _makes_calls(*ast) ? nullptr : _lone_number_at(s, *ast)) {
+    if (_object_t* value = _has_call_plan(*ast) ? nullptr : _lone_number_at(s, *ast)) {
         val->type = value->type;
         val->data = value->data;
         *ast = (*ast)->next;
@@ -208,7 +201,7 @@ _LM_OUT_OF_LINE static int _assign_number(lm_interpreter_t* s, _ls_node_t** ast,
     if (_keeps_dotted_copy(token, target)) return _DECLINED;
     _object_t* slot = target->data.variable->data;
     if (slot->type != _KIND_INTEGER && slot->type != _KIND_REAL && slot->type != _KIND_NIL) return _DECLINED;
-    const _expr_plan_t* plan = (const _expr_plan_t*)(*ast)->extra;
+    const _expr_plan_t* plan = _plan_at(*ast);
     if (plan->fusable && plan->fused_token != token) return _assign_number_remembered(s, ast, token, target, plan);
     return _calc_number_into(s, ast, slot);
 }
@@ -252,7 +245,7 @@ _LM_INLINE static inline int _assign_resolved(lm_interpreter_t* s, _ls_node_t** 
     // Only a numeric plan's number comes back here: other values leave
     // this frame for the one that stores them.
     if (!_has_numeric_plan(*ast)) {
-        if (_makes_calls(*ast) && !_keeps_dotted_copy(token, target)) return _assign_lone_call(s, ast, token, target);
+        if (_has_call_plan(*ast) && !_keeps_dotted_copy(token, target)) return _assign_lone_call(s, ast, token, target);
         return _assign_evaluated(s, ast, token, target);
     }
     int result = _assign_number(s, ast, token, target);

@@ -1,10 +1,11 @@
 #pragma once
-// Expression plans (lm_expr_plan.cpp builds them, lm_eval.cpp replays them):
-// the steps of an expression's scan worked out once, their numeric form,
-// and the plan record kept on the expression's first node.
+// Expression plans (lm_expr_plan.cpp builds them, lm_eval.cpp and
+// lm_numeric_runners.cpp replay them): the steps of an expression's scan
+// worked out once, their numeric form, and the plan record kept on the
+// expression's first node.
 //
-// Index: plan steps (_plan_step_t) - numbers apart from objects (_number_t)
-// - the numeric form (_number_code_t) - the plan (_expr_plan_t) - making,
+// Index: plan steps (_plan_step_t) - numbers apart from objects (_number_t) -
+// the numeric form (_number_code_t) - the plan (_expr_plan_t) - making,
 // finding and forgetting a node's plan.
 #include "lm_core.h"
 
@@ -130,11 +131,24 @@ inline const _expr_plan_t* _expression_plan(lm_interpreter_t* s, _ls_node_t* sta
     return start->extra == &_no_expression_plan ? nullptr : (const _expr_plan_t*)start->extra;
 }
 void _forget_expression_plan(_ls_node_t* node);
-// lm_eval.cpp: picks the runs of a plan whose numeric form is made.
+// lm_numeric_runners.cpp: picks the runners of a plan whose numeric form is
+// made.
 void _choose_numeric_runs(_expr_plan_t* plan);
-// Whether the expression at the node was planned with a numeric form: the
-// quick test before _calc_number_into, so that other expressions pay nothing
-// more for it.
+// The tests of a node's plan as it was made, whatever the moment (the
+// evaluator's entry points add the reading's limits): the plan, or null
+// before the expression's first evaluation; the mark of an expression
+// without a plan has neither form.
+inline const _expr_plan_t* _plan_at(const _ls_node_t* start) {
+    return start ? (const _expr_plan_t*)start->extra : nullptr;
+}
+// Planned with a numeric form: the quick test before _calc_number_into, so
+// that other expressions pay nothing more for it.
 inline bool _has_numeric_plan(const _ls_node_t* start) {
-    return start && start->extra && ((const _expr_plan_t*)start->extra)->number_count;
+    const _expr_plan_t* plan = _plan_at(start);
+    return plan && plan->number_count;
+}
+// Planned as calls over numbers, which no lone number makes.
+inline bool _has_call_plan(const _ls_node_t* start) {
+    const _expr_plan_t* plan = _plan_at(start);
+    return plan && plan->calls_numbers;
 }

@@ -7,11 +7,11 @@
 // libraries' tables; objects and reference counting (lm_object); arrays,
 // lists and dictionaries (lm_collection_records, lm_dict_subscript,
 // lm_access); scopes and name lookup (lm_scope, lm_usertype_call); the
-// interpreter instance (lm_interpreter); loading (lm_lexer); argument
-// scopes (lm_protocol); the evaluator (lm_eval) and its plans
-// (lm_expr_plan.h); statements (lm_statements); the call path
-// (lm_protocol, lm_routines, lm_native_routines, lm_lambda, lm_class);
-// PRINT and INPUT (lm_print); the collector's bookkeeping (lm_gc); popping
+// interpreter instance (lm_interpreter); loading (lm_lexer); argument scopes
+// (lm_protocol); the evaluator (lm_eval, lm_numeric_runners) and its plans
+// (lm_expr_plan.h); statements (lm_statements, lm_loops); the call path
+// (lm_protocol, lm_routines, lm_native_routines, lm_lambda, lm_class); PRINT
+// and INPUT (lm_print); the collector's bookkeeping (lm_gc); popping
 // arguments (lm_protocol).
 #include <cstring>
 
@@ -591,7 +591,7 @@ inline int _push_popped(lm_interpreter_t* s, void** l, _object_t* popped) {
 // nil, with nothing more to release.
 int _push_held_value(lm_interpreter_t* s, lm_value_t* val);
 
-// lm_eval.cpp: the expression evaluator.
+// lm_eval.cpp, lm_numeric_runners.cpp: the expression evaluator.
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val);
 int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned* index, bool* whole_array);
 bool _is_operator(lm_func_t op);
@@ -629,8 +629,7 @@ int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _num
 // one was built; a node's plan stays the same while the program stands.
 inline const _expr_plan_t* _assigned_plan_at(_ls_node_t* at) {
     _ls_node_t* assign = at->next;
-    _ls_node_t* value = assign ? assign->next : nullptr;
-    return value ? (const _expr_plan_t*)value->extra : nullptr;
+    return _plan_at(assign ? assign->next : nullptr);
 }
 // "name = value" once the cursor is past the "=": the value evaluated and
 // stored into target, the variable token names.
@@ -693,7 +692,7 @@ inline bool _is_array_var_token(_object_t* token) {
 }
 void _copy_borrowed(_object_t* src, _object_t* tgt);
 
-// lm_statements.cpp: statement dispatch and control flow.
+// lm_statements.cpp, lm_loops.cpp: statement dispatch and control flow.
 int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next);
 // A statement's own failure or return wins over the stepped handler's answer.
 inline int _statement_answer(int result, int stepped) { return result == LM_FUNC_OK ? stepped : result; }
@@ -786,7 +785,6 @@ int _skip_to(lm_interpreter_t* s, _ls_node_t** l, lm_func_t fn, _data_e kind);
 int _skip_struct(lm_interpreter_t* s, _ls_node_t** l, lm_func_t open_fn, lm_func_t block_fn, lm_func_t close_fn);
 bool _condition_is_true(lm_interpreter_t* s, _object_t* val);
 bool _user_condition_holds(lm_interpreter_t* s, const lm_value_t* condition);
-int _compare_numbers(_object_t* a, _object_t* b);
 
 // Operator, statement and keyword handlers (rows of the core table).
 int _core_bottom_marker(lm_interpreter_t* s, void** l);

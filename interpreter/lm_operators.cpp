@@ -172,6 +172,10 @@ static inline bool _calc_hooked(lm_interpreter_t* s, void** l, _calc_hook_e op) 
     return _ask_calc_hook(s, l, op, ops, left, right);
 }
 
+// +: a hook's vector or matrix sum first; two integers in 64 bits wrapped
+// to 32; two strings joined into a string the result owns; a string with
+// anything else error 17 (a string expected), the result untouched; other
+// numbers by their real views.
 int _core_add(lm_interpreter_t* s, void** l) {
     if (_calc_hooked(s, l, _CALC_HOOK_ADD)) return LM_FUNC_OK;
     _operands_t* ops = _operands_of(l);
@@ -190,6 +194,9 @@ int _core_add(lm_interpreter_t* s, void** l) {
     return _arithmetic(s, l, _ARITH_ADD);
 }
 
+// -, * and /: a hook's answer for a vector or matrix, else the numbers'
+// arithmetic; an operand that holds an address is error 16, and / by zero
+// leaves NaN or infinity with its error recorded.
 int _core_sub(lm_interpreter_t* s, void** l) {
     if (_calc_hooked(s, l, _CALC_HOOK_SUB)) return LM_FUNC_OK;
     return _arithmetic(s, l, _ARITH_SUB);
@@ -214,6 +221,8 @@ static bool _mod_values(_object_t* result, _object_t* left, _object_t* right) {
     return true;
 }
 
+// MOD: both operands truncated to integers (_int_view), the remainder
+// taking the left one's sign; by zero as / is.
 int _core_mod(lm_interpreter_t* s, void** l) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
@@ -229,6 +238,8 @@ static void _pow_values(_object_t* result, _object_t* left, _object_t* right) {
     _set_normalised(result, (float)p);
 }
 
+// ^: always over the real views, a whole result within range made an
+// integer.
 int _core_pow(lm_interpreter_t* s, void** l) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
@@ -283,6 +294,7 @@ static int _compare(lm_interpreter_t* s, void** l, _cmp_e op) {
     return LM_FUNC_OK;
 }
 
+// The comparisons leave 1 or 0, and never fail once the operands are there.
 int _core_equal(lm_interpreter_t* s, void** l) { return _compare(s, l, _CMP_EQ); }
 
 int _core_not_equal(lm_interpreter_t* s, void** l) { return _compare(s, l, _CMP_NE); }
@@ -316,6 +328,8 @@ static int _logic(lm_interpreter_t* s, void** l, bool both) {
     return LM_FUNC_OK;
 }
 
+// AND and OR leave 1 or 0; both operands were evaluated, neither is
+// skipped.
 int _core_and(lm_interpreter_t* s, void** l) { return _logic(s, l, true); }
 
 int _core_or(lm_interpreter_t* s, void** l) { return _logic(s, l, false); }
@@ -354,6 +368,8 @@ bool _number_operation(_number_op_e op, _object_t* left, _object_t* right, _obje
     }
 }
 
+// IS: 1 or 0 for a value against a type mask or an instance against a
+// class; any other pair is the class-expected error.
 int _core_is(lm_interpreter_t* s, void** l) {
     _operands_t* ops = _operands_of(l);
     if (!ops || !ops->left || !ops->right || !ops->result)
@@ -408,6 +424,9 @@ static int _pop_prefix_operand(lm_interpreter_t* s, void** l, lm_value_t* val) {
     return result;
 }
 
+// NOT reads its own operand from the cursor, which it leaves after it, and
+// pushes 1 for zero or nil, 0 for anything else; a user type is judged as a
+// condition is. The popped value is released on every path.
 int _core_not(lm_interpreter_t* s, void** l) {
     lm_value_t arg;
     memset(&arg, 0, sizeof arg);

@@ -1,0 +1,90 @@
+#pragma once
+// What the statement files (lm_statements.cpp and lm_loops.cpp) share:
+// the tests of the text, conditions, the plain variable's statement and a
+// loop's step. What is inline here is inline in both files, as it was
+// when they were one.
+#include <cstring>
+
+#include "lm_internal.h"
+
+static inline bool _is_node_func(_ls_node_t* node, lm_func_t fn) { return node && _is_func(_node_object(node), fn); }
+
+// Leaves the cursor on the ':' or line end that closes the current
+// statement, for the dispatcher to step over.
+static inline _ls_node_t* _to_statement_end(_ls_node_t* ast) {
+    while (ast && !_is_eol(_node_object(ast)) && !_is_separator(_node_object(ast), ':')) ast = ast->next;
+    return ast;
+}
+
+// Conditions.
+
+// Whether the first word of the data has a bit set: for a number, that it
+// is not zero (a negative zero holds too).
+static inline bool _first_word_set(const void* data) {
+    uint32_t bits;
+    memcpy(&bits, data, sizeof(bits));
+    return bits != 0;
+}
+
+static inline bool _number_bits_set(const _number_t* number) { return _first_word_set(&number->data); }
+
+// A condition with a numeric plan is judged from the number the plan makes,
+// which owns nothing; _DECLINED leaves it to the general way.
+_LM_INLINE static inline int _judge_by_plan(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
+    _number_t number;
+    int made = _calc_number_value(s, ast, &number);
+    if (made == LM_FUNC_OK) *truth = _number_bits_set(&number);
+    return made;
+}
+
+_LM_INLINE static inline int _judge_in_full(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
+    _object_t held;
+    memset(&held, 0, sizeof(held));
+    _object_t* val = &held;
+    int result = _calc_expression(s, ast, &val);
+    if (result == LM_FUNC_OK) *truth = _condition_is_true(s, val);
+    // A number left in the object here owns nothing and goes with it.
+    if (val != &held || !_is_number_kind(val->type)) _dispose_object(val);
+    return result;
+}
+
+// Inline: every IF, ELSEIF, WHILE and UNTIL pass judges one.
+_LM_INLINE static inline int _eval_condition(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
+    int made = _judge_by_plan(s, ast, truth);
+    if (made != _DECLINED) return made;
+    return _judge_in_full(s, ast, truth);
+}
+
+// Statements a loop body runs as the dispatcher does.
+
+// A statement remembered as a plain variable taking a plan's integer runs
+// as a whole while what it found holds.
+_LM_INLINE static inline bool _ran_fused_assignment(lm_interpreter_t* s, _ls_node_t** l,
+                                                                _object_t* token) {
+    const _expr_plan_t* fused = _fused_plan_at(*l, token);
+    return fused && _assign_fused_number(s, l, fused);
+}
+
+_LM_INLINE static inline bool _opens_bracket_after(_ls_node_t* at) {
+    return at->next && _is_func(_node_object(at->next), _core_open_bracket);
+}
+
+// A variable's statement with no bracket after the name: an assignment to
+// the variable itself.
+_LM_INLINE static inline int _plain_variable_statement(lm_interpreter_t* s, _ls_node_t** l,
+                                                                   _object_t* obj) {
+    if (_ran_fused_assignment(s, l, obj)) return LM_FUNC_OK;
+    return _assign_plain_variable(s, l);
+}
+
+// Loops and blocks.
+
+// Each pass of a loop counts as a step at its keyword, so a host can stop
+// even a loop whose body is empty.
+static inline int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) { return _step_at_token(s, keyword); }
+
+// A RETURN whose return point was pushed inside the block (by a GOSUB there)
+// lets the block go on; one that returns past the block leaves it.
+static inline bool _returned_inside(lm_interpreter_t* s, int result, unsigned depth) {
+    return result == LM_SUB_RETURN && s->sub_stack.count >= depth;
+}
