@@ -480,7 +480,7 @@ static int _call_operator(lm_interpreter_t* s, _object_t* op, _object_t* left, _
 
 // An operator's handler over the operands the scan would have pushed.
 _LM_OUT_OF_LINE int _number_by_handler(lm_interpreter_t* s, _object_t* op, _object_t* left, _object_t* right,
-                                                _number_t* out) {
+                                       _number_t* out) {
     _object_t result;
     memset(&result, 0, sizeof(result));
     int code_result = _call_operator(s, op, left, right, &result);

@@ -74,9 +74,10 @@ _LM_OUT_OF_LINE bool _operate_by_real_views(_number_op_e op, const _number_t* a,
 // Two numbers under an operator's form over numbers; false when only its
 // handler can tell.
 _LM_INLINE static inline bool _operate_numbers(_number_op_e op, const _number_t* a, const _number_t* b,
-                                                          _number_t* out) {
+                                               _number_t* out) {
     bool integers = a->type == _KIND_INTEGER && b->type == _KIND_INTEGER;
-    if (integers) return _integer_operation(op, a->data.integer, b->data.integer, out) || _mixed_operation(op, a, b, out);
+    if (integers)
+        return _integer_operation(op, a->data.integer, b->data.integer, out) || _mixed_operation(op, a, b, out);
     return _operate_by_real_views(op, a, b, out);
 }
 

@@ -67,8 +67,7 @@ _LM_INLINE static inline int _step_over_known_line_end(lm_interpreter_t* s, _ls_
 // end before the NEXT, known from an earlier pass, is stepped over without
 // a look at its token, and what follows it ends the pass (reached_next).
 _LM_INLINE static inline int _end_first_statement(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* at,
-                                                              const _loop_body_t* body, int result,
-                                                              bool* reached_next) {
+                                                  const _loop_body_t* body, int result, bool* reached_next) {
     if (result != LM_FUNC_OK || at != body->tail_end || !at || s->schedule_suspend)
         return _end_ran_statement(s, ast, at, result);
     *ast = at;
@@ -82,7 +81,7 @@ _LM_INLINE static inline int _end_first_statement(lm_interpreter_t* s, _ls_node_
 // good.
 template <typename Dispatch>
 _LM_INLINE static inline int _run_first_known(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
-                                                          Dispatch dispatch) {
+                                              Dispatch dispatch) {
     _ls_node_t* at = *ast;
     int result = _run_releasing_popped(s, [&] { return dispatch(&at); });
     // The loop finds the NEXT at the node it comes to.
@@ -138,8 +137,8 @@ static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_
 
 // Only a variable's token is ever marked as fused. A fused assignment pops
 // nothing, so it runs in the loop's own frame, without the statement step's.
-_LM_INLINE static inline int _run_first_fused(lm_interpreter_t* s, _ls_node_t** ast,
-                                                          const _loop_body_t* body, bool* reached_next) {
+_LM_INLINE static inline int _run_first_fused(lm_interpreter_t* s, _ls_node_t** ast, const _loop_body_t* body,
+                                              bool* reached_next) {
     _ls_node_t* at = *ast;
     const _expr_plan_t* plan = body->fused_plan;
     if (plan->fused_token != body->fused_token || !_assign_fused_number(s, &at, plan))
@@ -150,7 +149,7 @@ _LM_INLINE static inline int _run_first_fused(lm_interpreter_t* s, _ls_node_t** 
 // In plain mode no body is watched: every pass steps its statements as any
 // others.
 static _loop_body_t _find_loop_body(lm_interpreter_t* s, _ls_node_t* head_end) {
-    _loop_body_t body = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, _run_first_as_statement,
+    _loop_body_t body = {nullptr,           nullptr, nullptr, nullptr, nullptr, nullptr, _run_first_as_statement,
                          _FUSE_WATCH_PASSES};
     if (s->plain || !head_end || !_is_eol(_node_object(head_end))) return body;
     _object_t* first = _node_object(head_end->next);
@@ -172,7 +171,7 @@ static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
 // the rest of the pass steps as any other node. A fused first statement
 // closed by the line end before the NEXT has ended the pass (reached_next).
 _LM_INLINE static inline int _start_pass(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
-                                                     bool* reached_next) {
+                                         bool* reached_next) {
     if (!*ast || s->schedule_suspend) return LM_FUNC_OK;
     if (*ast == body->head_end) {
         int result = _step_over_known_line_end(s, ast);
@@ -190,7 +189,7 @@ _LM_INLINE static inline int _start_pass(lm_interpreter_t* s, _ls_node_t** ast, 
 // back) steps over it and runs the statement after it as the statement step
 // would.
 _LM_INLINE static inline int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var,
-                                                              _loop_body_t* body) {
+                                                  _loop_body_t* body) {
     _ls_node_t* ast = *l;
     unsigned depth = s->sub_stack.count;
     bool reached_next = false;
@@ -356,8 +355,7 @@ static int _eval_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _for_bounds_t
 // Whether value has gone past end, the number the end bound came to. A
 // loop without STEP (by_one) steps by the integer one on every pass, so an
 // integer variable and end are told without a look at the step.
-_LM_INLINE static inline bool _for_finished(_object_t* value, _object_t* end, _object_t* step_bound,
-                                                        bool by_one) {
+_LM_INLINE static inline bool _for_finished(_object_t* value, _object_t* end, _object_t* step_bound, bool by_one) {
     if (by_one && value->type == _KIND_INTEGER && end->type == _KIND_INTEGER)
         return value->data.integer > end->data.integer;
     _object_t* step = _follow_var(step_bound);

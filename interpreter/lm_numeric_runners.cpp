@@ -15,7 +15,7 @@
 // dimension, or a dictionary's number read by a plain number key; false,
 // with nothing read, for anything the scan would treat otherwise or report.
 _LM_INLINE static inline bool _read_numeric_element(lm_interpreter_t* s, const _number_code_t* code,
-                                                              _number_t* element) {
+                                                    _number_t* element) {
     _object_t* c = code->token;
     _object_t* resolved = c->type == _KIND_VAR && !_is_array_var_token(c) ? _resolve_name_token(s, c) : c;
     _object_t* held = _follow_var(resolved);
@@ -31,8 +31,7 @@ _LM_INLINE static inline bool _read_numeric_element(lm_interpreter_t* s, const _
     return true;
 }
 
-_LM_INLINE static inline bool _numeric_element(lm_interpreter_t* s, const _number_code_t* code,
-                                                         _number_t* element) {
+_LM_INLINE static inline bool _numeric_element(lm_interpreter_t* s, const _number_code_t* code, _number_t* element) {
     uint8_t gc_disabled = _nest_evaluation(s);
     bool read = _read_numeric_element(s, code, element);
     _unnest_evaluation(s, gc_disabled);
@@ -60,8 +59,7 @@ static void _stamp_plan_names(lm_interpreter_t* s, const _expr_plan_t* plan, uin
 // Reads a numeric plan's operands, elements and negations into their codes'
 // values, as the scan would read them; false when one holds anything but a
 // number.
-_LM_INLINE static inline bool _number_operands(lm_interpreter_t* s, const _expr_plan_t* plan,
-                                                         _number_t* values) {
+_LM_INLINE static inline bool _number_operands(lm_interpreter_t* s, const _expr_plan_t* plan, _number_t* values) {
     static_assert(sizeof(plan->literals) == sizeof(_number_t) * _BLOCK_LITERALS);
     memcpy(values, plan->literals, sizeof(plan->literals));
     bool named = plan->plain_names && _plan_names_hold(s, plan);
@@ -101,7 +99,7 @@ static _object_t* _pushed_operand(lm_interpreter_t* s, const _number_code_t* cod
 }
 
 _LM_OUT_OF_LINE static int _number_step_by_handler(lm_interpreter_t* s, const _expr_plan_t* plan,
-                                                     const _number_code_t* code, _number_t* values, _number_t* out) {
+                                                   const _number_code_t* code, _number_t* values, _number_t* out) {
     uint8_t gc_disabled = _nest_evaluation(s);
     _object_t left_made, right_made;
     _object_t* left = _pushed_operand(s, &plan->number_code[code->left], &values[code->left], &left_made);
@@ -113,8 +111,7 @@ _LM_OUT_OF_LINE static int _number_step_by_handler(lm_interpreter_t* s, const _e
 
 // Two numbers that are not both integers, or an operator with no integer
 // form, through the operators' shared arithmetic.
-_LM_OUT_OF_LINE bool _mixed_operation(_number_op_e op, const _number_t* a, const _number_t* b,
-                                               _number_t* out) {
+_LM_OUT_OF_LINE bool _mixed_operation(_number_op_e op, const _number_t* a, const _number_t* b, _number_t* out) {
     _object_t left, right, result;
     _show_number(a, &left);
     _show_number(b, &right);
@@ -128,17 +125,15 @@ static float _real_of(const _number_t* number) {
 }
 
 // Out of line, so that the integers' way keeps its registers.
-_LM_OUT_OF_LINE bool _operate_by_real_views(_number_op_e op, const _number_t* a, const _number_t* b,
-                                                 _number_t* out) {
+_LM_OUT_OF_LINE bool _operate_by_real_views(_number_op_e op, const _number_t* a, const _number_t* b, _number_t* out) {
     return _real_operation(op, _real_of(a), _real_of(b), out) || _mixed_operation(op, a, b, out);
 }
 
 // Applies the plan's operators in order from the code on, each into its
 // code's value; *made counts the codes whose values are made. An operator
 // that fails leaves the cursor where the scan would.
-_LM_INLINE static inline int _apply_numbers(lm_interpreter_t* s, const _expr_plan_t* plan,
-                                                       const _number_code_t* code, _number_t* values, unsigned* made,
-                                                       _ls_node_t** l) {
+_LM_INLINE static inline int _apply_numbers(lm_interpreter_t* s, const _expr_plan_t* plan, const _number_code_t* code,
+                                            _number_t* values, unsigned* made, _ls_node_t** l) {
     const _number_code_t* end = plan->number_codes_end;
     _number_t* out = values + (code - plan->number_code);
     for (; code != end; ++code, ++out) {
@@ -159,7 +154,7 @@ _LM_INLINE static inline int _apply_numbers(lm_interpreter_t* s, const _expr_pla
 // intermediate value may still show are taken out of it, as the scan's
 // temporaries would be; most of the time the slot holds no number at all.
 _LM_INLINE static inline void _clear_made_intermediates(lm_interpreter_t* s, const _expr_plan_t* plan,
-                                                                  const _number_t* values, unsigned made) {
+                                                        const _number_t* values, unsigned made) {
     _running_context_t* scope = s->running_context;
     if (!_slot_holds_number(scope)) return;
     for (unsigned i = made; i-- > 0;) {
@@ -179,9 +174,8 @@ _LM_OUT_OF_LINE static void _release_before_negation(lm_interpreter_t* s) {
 // The plan's operators from the code on, once the values before it are
 // read or made, and the value the last one makes delivered.
 template <typename Out>
-_LM_INLINE static inline int _finish_numbers(lm_interpreter_t* s, const _expr_plan_t* plan,
-                                                        const _number_code_t* from, _number_t* values, _ls_node_t** l,
-                                                        Out* val) {
+_LM_INLINE static inline int _finish_numbers(lm_interpreter_t* s, const _expr_plan_t* plan, const _number_code_t* from,
+                                             _number_t* values, _ls_node_t** l, Out* val) {
     unsigned made = 0;
     int result = _apply_numbers(s, plan, from, values, &made, l);
     _clear_made_intermediates(s, plan, values, made);
@@ -214,8 +208,7 @@ _LM_INLINE static inline int _finish_numbers(lm_interpreter_t* s, const _expr_pl
 // temporaries would be. Kept out of line so that deep recursion does not
 // carry its frame.
 template <typename Out>
-_LM_OUT_OF_LINE static int _run_numbers(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                               Out* val) {
+_LM_OUT_OF_LINE static int _run_numbers(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, Out* val) {
     _number_t values[_NUMBER_CODES];
     if (!_number_operands(s, plan, values)) return _DECLINED;
     if (plan->negates) _release_before_negation(s);
@@ -223,8 +216,7 @@ _LM_OUT_OF_LINE static int _run_numbers(lm_interpreter_t* s, const _expr_plan_t*
 }
 
 // A literal's or a variable's number; false for anything else.
-_LM_INLINE static inline bool _plain_number(lm_interpreter_t* s, const _number_code_t* code,
-                                                       _number_t* number) {
+_LM_INLINE static inline bool _plain_number(lm_interpreter_t* s, const _number_code_t* code, _number_t* number) {
     if (code->kind == _NUMBER_LITERAL) {
         *number = code->literal;
         return true;
@@ -242,7 +234,7 @@ _LM_INLINE static inline bool _plain_number(lm_interpreter_t* s, const _number_c
 // nothing here changed anything yet.
 template <typename Out>
 _LM_OUT_OF_LINE static int _run_binary_numbers(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                                  Out* val) {
+                                               Out* val) {
     const _number_code_t* code = plan->number_code;
     const _number_code_t* apply = &code[2];
     _number_t values[2], out;
@@ -256,7 +248,8 @@ _LM_OUT_OF_LINE static int _run_binary_numbers(lm_interpreter_t* s, const _expr_
     return LM_FUNC_OK;
 }
 
-template <typename Number> static bool _is_integer_number(const Number* number, int* integer) {
+template <typename Number>
+static bool _is_integer_number(const Number* number, int* integer) {
     if (number->type != _KIND_INTEGER) return false;
     *integer = number->data.integer;
     return true;
@@ -264,15 +257,13 @@ template <typename Number> static bool _is_integer_number(const Number* number, 
 
 // A literal's or a variable's integer when the variable's name its memory
 // still answers; false, with nothing looked up, for anything else.
-_LM_INLINE static inline bool _remembered_variable_integer(lm_interpreter_t* s, _object_t* token,
-                                                                       int* integer) {
+_LM_INLINE static inline bool _remembered_variable_integer(lm_interpreter_t* s, _object_t* token, int* integer) {
     if (_is_array_var_token(token)) return false;
     _object_t* held = _remembered_value<true>(s, token);
     return held && _is_integer_number(held, integer);
 }
 
-_LM_INLINE static inline bool _remembered_integer(lm_interpreter_t* s, const _number_code_t* code,
-                                                              int* integer) {
+_LM_INLINE static inline bool _remembered_integer(lm_interpreter_t* s, const _number_code_t* code, int* integer) {
     const _number_t* literal = &code->literal;
     if (code->kind == _NUMBER_LITERAL) return _is_integer_number(literal, integer);
     return _remembered_variable_integer(s, code->token, integer);
@@ -291,7 +282,7 @@ static bool _takes_number_as_it_is(const _object_t* val) { return _owns_nothing(
 // the way above.
 template <typename Out>
 _LM_OUT_OF_LINE static int _run_binary_integers(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                              Out* val) {
+                                                Out* val) {
     const _number_code_t* code = plan->number_code;
     const _number_code_t* apply = &code[2];
     int first, second;
@@ -310,8 +301,7 @@ _LM_OUT_OF_LINE static int _run_binary_integers(lm_interpreter_t* s, const _expr
 // The integer a binary plan makes, delivered as _run_binary_integers delivers
 // it.
 template <typename Out>
-_LM_INLINE static inline int _deliver_binary_integer(const _expr_plan_t* plan, _ls_node_t** l, Out* val,
-                                                                 int made) {
+_LM_INLINE static inline int _deliver_binary_integer(const _expr_plan_t* plan, _ls_node_t** l, Out* val, int made) {
     *l = plan->end;
     _number_t out;
     _set_int(&out, made);
@@ -328,7 +318,7 @@ _LM_INLINE static inline int _deliver_binary_integer(const _expr_plan_t* plan, _
 // afresh.
 template <_number_op_e op, bool variable_left, typename Out>
 _LM_OUT_OF_LINE static int _run_variable_with_literal(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                               Out* val) {
+                                                      Out* val) {
     int integer, made;
     if (!_remembered_variable_integer(s, plan->binary_operands[variable_left ? 0 : 1], &integer) ||
         _slot_holds_number(s->running_context) || !_takes_number_as_it_is(val))
@@ -344,8 +334,7 @@ _LM_OUT_OF_LINE static int _run_variable_with_literal(lm_interpreter_t* s, const
 // them: two exact integers go through the integer form's own operation
 // while it makes an exact integer, anything else that way.
 template <typename Out>
-_LM_OUT_OF_LINE static int _run_two_variables(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                                 Out* val) {
+_LM_OUT_OF_LINE static int _run_two_variables(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, Out* val) {
     int left, right, made;
     if (!_remembered_variable_integer(s, plan->binary_operands[0], &left) ||
         !_remembered_variable_integer(s, plan->binary_operands[1], &right) || _slot_holds_number(s->running_context) ||
@@ -358,8 +347,7 @@ _LM_OUT_OF_LINE static int _run_two_variables(lm_interpreter_t* s, const _expr_p
 // What a name token's variable holds, read as the general run reads it, or
 // with remembered_only as _remembered_value reads it.
 template <bool remembered_only>
-_LM_INLINE static inline _object_t* _read_name(lm_interpreter_t* s, const _expr_plan_t* plan,
-                                                           _object_t* token) {
+_LM_INLINE static inline _object_t* _read_name(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t* token) {
     if (!remembered_only) return _follow_var(_resolve_name_token(s, token));
     return plan->undotted ? _remembered_value<true>(s, token) : _remembered_value<false>(s, token);
 }
@@ -372,7 +360,7 @@ _LM_INLINE static inline _object_t* _read_name(lm_interpreter_t* s, const _expr_
 // anything but a variable, gives false too, with nothing looked up.
 template <bool remembered_only>
 _LM_INLINE static inline bool _integer_operands(lm_interpreter_t* s, const _expr_plan_t* plan, int* values,
-                                                          bool* exact) {
+                                                bool* exact) {
     const _number_code_t* code = plan->number_code + plan->block_literals;
     for (int* value = values + plan->block_literals; code != plan->first_number_apply; ++code, ++value) {
         if (_is_array_var_token(code->token)) return false;
@@ -397,8 +385,7 @@ static const _number_code_t* _apply_any_integers(const _expr_plan_t* plan, const
 
 // The operators over exact integers while they make exact integers; the
 // first that makes anything else, or the end.
-_LM_INLINE static inline const _number_code_t* _apply_exact_integers(const _expr_plan_t* plan,
-                                                                                 int* values) {
+_LM_INLINE static inline const _number_code_t* _apply_exact_integers(const _expr_plan_t* plan, int* values) {
     const _number_code_t* code = plan->first_number_apply;
     int* out = values + plan->number_operands;
     for (; code != plan->number_codes_end; ++code, ++out)
@@ -409,8 +396,7 @@ _LM_INLINE static inline const _number_code_t* _apply_exact_integers(const _expr
 // The operators over exact integers while they make exact integers, then
 // over integers of any size while they make integers; the first operator
 // that makes anything else, or none.
-_LM_INLINE static inline const _number_code_t* _apply_integers(const _expr_plan_t* plan, int* values,
-                                                                           bool exact) {
+_LM_INLINE static inline const _number_code_t* _apply_integers(const _expr_plan_t* plan, int* values, bool exact) {
     const _number_code_t* code = exact ? _apply_exact_integers(plan, values) : plan->first_number_apply;
     return code == plan->number_codes_end ? nullptr : _apply_any_integers(plan, code, values);
 }
@@ -419,8 +405,8 @@ _LM_INLINE static inline const _number_code_t* _apply_integers(const _expr_plan_
 // the values made so far.
 template <typename Out>
 _LM_OUT_OF_LINE static int _finish_integers_in_general(lm_interpreter_t* s, const _expr_plan_t* plan,
-                                                         const _number_code_t* from, const int* integers,
-                                                         _ls_node_t** l, Out* val) {
+                                                       const _number_code_t* from, const int* integers, _ls_node_t** l,
+                                                       Out* val) {
     _number_t values[_NUMBER_CODES];
     for (unsigned i = 0; i < (unsigned)(from - plan->number_code); ++i) _set_int(&values[i], integers[i]);
     return _finish_numbers(s, plan, from, values, l, val);
@@ -428,7 +414,7 @@ _LM_OUT_OF_LINE static int _finish_integers_in_general(lm_interpreter_t* s, cons
 
 template <typename Out>
 _LM_OUT_OF_LINE static int _run_integers_looked_up(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                                      Out* val);
+                                                   Out* val);
 
 // A numeric plan in its integer form over integers, the commonest of the
 // longer ones (s = (s + i * 3) MOD 7), worked out without kinds to carry
@@ -438,8 +424,7 @@ _LM_OUT_OF_LINE static int _run_integers_looked_up(lm_interpreter_t* s, const _e
 // names that their memory no longer answers, and a value to let go, send it
 // to the run that looks them up, from the start too.
 template <bool remembered_only, typename Out>
-_LM_INLINE static inline int _run_integers_by(lm_interpreter_t* s, const _expr_plan_t* plan,
-                                                              _ls_node_t** l, Out* val) {
+_LM_INLINE static inline int _run_integers_by(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, Out* val) {
     auto elsewhere = remembered_only ? _run_integers_looked_up<Out> : _run_numbers<Out>;
     if (_slot_holds_number(s->running_context)) return _run_numbers(s, plan, l, val);
     if (plan->plain_names && !(remembered_only ? _name_cache_current(s, &plan->names) : _plan_names_hold(s, plan)))
@@ -460,7 +445,7 @@ _LM_INLINE static inline int _run_integers_by(lm_interpreter_t* s, const _expr_p
 
 template <typename Out>
 _LM_OUT_OF_LINE static int _run_integers_looked_up(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                                      Out* val) {
+                                                   Out* val) {
     return _run_integers_by<false>(s, plan, l, val);
 }
 
@@ -468,7 +453,7 @@ _LM_OUT_OF_LINE static int _run_integers_looked_up(lm_interpreter_t* s, const _e
 // frame.
 template <typename Out>
 _LM_OUT_OF_LINE static int _run_integers_remembered(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
-                                               Out* val) {
+                                                    Out* val) {
     return _run_integers_by<true>(s, plan, l, val);
 }
 
@@ -478,8 +463,7 @@ _LM_OUT_OF_LINE static int _run_integers_remembered(lm_interpreter_t* s, const _
 // names a variable of its token's own, so that its value holding an
 // integer tells all the general reading checks; false when one holds
 // anything else.
-_LM_INLINE static inline bool _fused_integer_operands(const _expr_plan_t* plan, int* values,
-                                                                  bool* exact) {
+_LM_INLINE static inline bool _fused_integer_operands(const _expr_plan_t* plan, int* values, bool* exact) {
     const _number_code_t* code = plan->number_code + plan->block_literals;
     for (int* value = values + plan->block_literals; code != plan->first_number_apply; ++code, ++value) {
         const _object_t* held = code->named->data.variable->data;
@@ -505,8 +489,7 @@ bool _assign_fused_number(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_
     int values[_NUMBER_CODES];
     memcpy(values, plan->integer_literals, sizeof(plan->integer_literals));
     bool exact = plan->exact_literals;
-    if (!_fused_integer_operands(plan, values, &exact) || _apply_integers(plan, values, exact))
-        return false;
+    if (!_fused_integer_operands(plan, values, &exact) || _apply_integers(plan, values, exact)) return false;
     _number_t result;
     _set_int(&result, values[plan->number_count - 1]);
     // Reading the operands changed nothing: the slot still owns nothing.
@@ -553,18 +536,21 @@ void _fuse_assignment(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t* 
 
 // The choice of runners.
 
-template <typename Out> using _numeric_run_t = int (*)(lm_interpreter_t*, const _expr_plan_t*, _ls_node_t**, Out*);
+template <typename Out>
+using _numeric_run_t = int (*)(lm_interpreter_t*, const _expr_plan_t*, _ls_node_t**, Out*);
 
 // The shapes of binary plans whose integers the integers' own operations
 // work with: a variable and an integer literal that orders as its real, on
 // either side, or two variables.
 typedef enum { _VARIABLE_LEFT, _VARIABLE_RIGHT, _TWO_VARIABLES, _OTHER_BINARY } _binary_shape_e;
 
-template <_number_op_e op, typename Out> static _numeric_run_t<Out> _literal_run(bool variable_left) {
+template <_number_op_e op, typename Out>
+static _numeric_run_t<Out> _literal_run(bool variable_left) {
     return variable_left ? _run_variable_with_literal<op, true, Out> : _run_variable_with_literal<op, false, Out>;
 }
 
-template <typename Out> static _numeric_run_t<Out> _literal_run_for(_number_op_e op, bool variable_left) {
+template <typename Out>
+static _numeric_run_t<Out> _literal_run_for(_number_op_e op, bool variable_left) {
     switch (op) {
     case _NUMBER_OP_ADD: return _literal_run<_NUMBER_OP_ADD, Out>(variable_left);
     case _NUMBER_OP_SUB: return _literal_run<_NUMBER_OP_SUB, Out>(variable_left);
@@ -581,7 +567,8 @@ template <typename Out> static _numeric_run_t<Out> _literal_run_for(_number_op_e
 
 static bool _orders_as_literal(const _number_code_t* code) {
     const _number_t* literal = &code->literal;
-    return code->kind == _NUMBER_LITERAL && literal->type == _KIND_INTEGER && _orders_as_its_real(literal->data.integer);
+    return code->kind == _NUMBER_LITERAL && literal->type == _KIND_INTEGER &&
+           _orders_as_its_real(literal->data.integer);
 }
 
 // The shape of a binary plan's operands, the left one first.
@@ -593,7 +580,8 @@ static _binary_shape_e _binary_shape(const _number_code_t* left, const _number_c
     return _OTHER_BINARY;
 }
 
-template <typename Out> static _numeric_run_t<Out> _numeric_run_for(const _expr_plan_t* plan, _binary_shape_e shape) {
+template <typename Out>
+static _numeric_run_t<Out> _numeric_run_for(const _expr_plan_t* plan, _binary_shape_e shape) {
     _number_op_e op = plan->binary ? (_number_op_e)plan->number_code[2].op : _NUMBER_OP_NONE;
     if (shape == _TWO_VARIABLES && _has_integer_result(op)) return _run_two_variables<Out>;
     bool with_literal = shape == _VARIABLE_LEFT || shape == _VARIABLE_RIGHT;
@@ -618,4 +606,3 @@ void _choose_numeric_runs(_expr_plan_t* plan) {
     plan->run_into_number = _numeric_run_for<_number_t>(plan, shape);
     plan->run_into_object = _numeric_run_for<_object_t>(plan, shape);
 }
-

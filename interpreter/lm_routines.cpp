@@ -344,8 +344,7 @@ static uint8_t _read_call_shape(_ls_node_t* site) {
     _ls_node_t* token = open->next;
     if (_is_close_bracket(_node_object(token))) return _SHAPE_LONE;
     if (_needs_evaluation(token)) {
-        bool planned = _has_numeric_plan(token) &&
-                       _is_close_bracket(_node_object(_plan_at(token)->end));
+        bool planned = _has_numeric_plan(token) && _is_close_bracket(_node_object(_plan_at(token)->end));
         return planned ? _SHAPE_PLANNED_ONE : _SHAPE_EVALUATED_FIRST;
     }
     return _read_lone_shape(token);

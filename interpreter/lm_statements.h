@@ -59,8 +59,7 @@ _LM_INLINE static inline int _eval_condition(lm_interpreter_t* s, _ls_node_t** a
 
 // A statement remembered as a plain variable taking a plan's integer runs
 // as a whole while what it found holds.
-_LM_INLINE static inline bool _ran_fused_assignment(lm_interpreter_t* s, _ls_node_t** l,
-                                                                _object_t* token) {
+_LM_INLINE static inline bool _ran_fused_assignment(lm_interpreter_t* s, _ls_node_t** l, _object_t* token) {
     const _expr_plan_t* fused = _fused_plan_at(*l, token);
     return fused && _assign_fused_number(s, l, fused);
 }
@@ -71,8 +70,7 @@ _LM_INLINE static inline bool _opens_bracket_after(_ls_node_t* at) {
 
 // A variable's statement with no bracket after the name: an assignment to
 // the variable itself.
-_LM_INLINE static inline int _plain_variable_statement(lm_interpreter_t* s, _ls_node_t** l,
-                                                                   _object_t* obj) {
+_LM_INLINE static inline int _plain_variable_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
     if (_ran_fused_assignment(s, l, obj)) return LM_FUNC_OK;
     return _assign_plain_variable(s, l);
 }
