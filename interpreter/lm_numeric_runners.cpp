@@ -230,7 +230,7 @@ _LM_INLINE static inline bool _plain_number(lm_interpreter_t* s, const _number_c
 
 // One operator over two literals or variables worked out as the general run
 // would without its loops. Anything but two numbers that the operator's
-// form over numbers takes goes the general way, which starts afresh:
+// form over numbers takes goes to _run_numbers, which starts afresh:
 // nothing here changed anything yet.
 template <typename Out>
 _LM_OUT_OF_LINE static int _run_binary_numbers(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
@@ -279,7 +279,7 @@ static bool _takes_number_as_it_is(const _object_t* val) { return _owns_nothing(
 // answers (none has dots or is ME), into a value with nothing to let go
 // while the scope's slot shows no number. This way makes no call but in
 // tail position, so that its frame saves few registers; anything else goes
-// the way above.
+// to _run_binary_numbers.
 template <typename Out>
 _LM_OUT_OF_LINE static int _run_binary_integers(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                 Out* val) {
@@ -314,8 +314,8 @@ _LM_INLINE static inline int _deliver_binary_integer(const _expr_plan_t* plan, _
 // operations work (_operates_with_literal), both picked when the plan is
 // made: the variable's integer, read as _run_binary_integers reads it, goes
 // straight into the operation, with no real views and no operator to tell
-// apart. Whatever this way does not take goes that way, which starts
-// afresh.
+// apart. Whatever this way does not take goes to _run_binary_integers,
+// which starts afresh.
 template <_number_op_e op, bool variable_left, typename Out>
 _LM_OUT_OF_LINE static int _run_variable_with_literal(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                       Out* val) {
@@ -332,7 +332,7 @@ _LM_OUT_OF_LINE static int _run_variable_with_literal(lm_interpreter_t* s, const
 // A binary plan of two variables (total + k, i < n) under an operator that
 // most often makes an integer of integers, read as _run_binary_integers reads
 // them: two exact integers go through the integer form's own operation
-// while it makes an exact integer, anything else that way.
+// while it makes an exact integer, anything else to _run_binary_integers.
 template <typename Out>
 _LM_OUT_OF_LINE static int _run_two_variables(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, Out* val) {
     int left, right, made;
@@ -419,10 +419,10 @@ _LM_OUT_OF_LINE static int _run_integers_looked_up(lm_interpreter_t* s, const _e
 // A numeric plan in its integer form over integers, the commonest of the
 // longer ones (s = (s + i * 3) MOD 7), worked out without kinds to carry
 // while its operators make integers. A made value the scope's slot may
-// show, or an operand that is no integer, send it the general way, which
-// starts afresh: nothing here changed anything yet. With remembered_only,
-// names that their memory no longer answers, and a value to let go, send it
-// to the run that looks them up, from the start too.
+// show sends it to _run_numbers; an operand that is no integer to the next
+// runner, _run_integers_looked_up with remembered_only (as do names their
+// memory no longer answers and a value to let go), else _run_numbers. Each
+// starts afresh: nothing here changed anything yet.
 template <bool remembered_only, typename Out>
 _LM_INLINE static inline int _run_integers_by(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l, Out* val) {
     auto elsewhere = remembered_only ? _run_integers_looked_up<Out> : _run_numbers<Out>;
