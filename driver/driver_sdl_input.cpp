@@ -153,6 +153,11 @@ bool DriverSdl::touch(int index, DriverTouch* out) {
     return down(*out);
 }
 
+void DriverSdl::renderTouches(std::vector<DriverTouch>& out) {
+    std::lock_guard<std::mutex> guard(inputMutex_);
+    out = renderTouches_;
+}
+
 bool DriverSdl::btn(int player, int button) {
     requestedTypes_ |= DRIVER_INPUT_BUTTON;
     return any_button(player, button, [&](int b) { return buttons_[player][b]; });

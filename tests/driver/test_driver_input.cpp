@@ -204,6 +204,10 @@ TEST_F(InputTest, OnscreenPadPressesPlayerZeroAndHidesTheTouches) {
     EXPECT_FALSE(driver.touch(0, &touch)) << "the pad is using the touch";
     EXPECT_EQ(touch.x, -1);
     EXPECT_EQ(touch.y, -1);
+    std::vector<DriverTouch> rendered;
+    driver.renderTouches(rendered);
+    ASSERT_EQ(rendered.size(), 1u);
+    EXPECT_EQ(rendered[0].x, 0) << "the render side's snapshot keeps the touch";
     driver.lockGamepad();
     driver.onscreenGamepad();
     driver.unlockGamepad();
