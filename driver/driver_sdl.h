@@ -228,6 +228,8 @@ public:
     SDL_Joystick* joystick(int index) override;
     const std::vector<std::string>& joystickNames() const override { return joystickNames_; }
     bool touch(int index, DriverTouch* out) override;
+    // A copy of the render side's touches, taken under the input mutex.
+    void renderTouches(std::vector<DriverTouch>& out);
     bool btn(int player, int button) override;
     bool btnp(int player, int button) override;
     bool key(int keycode) override;

@@ -27,6 +27,8 @@ bool DriverSdl::touch(int, DriverTouch* out) {
     return false;
 }
 
+void DriverSdl::renderTouches(std::vector<DriverTouch>& out) { out.clear(); }
+
 bool DriverSdl::btn(int, int) { return false; }
 bool DriverSdl::btnp(int, int) { return false; }
 bool DriverSdl::key(int) { return false; }
