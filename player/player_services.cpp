@@ -10,8 +10,3 @@ LMPAPI_Internal* orvane_plugin_block(LMPInterpreter* p) {
     return table ? table->internal : nullptr;
 }
 
-EditorPlugins* editor_create_plugin() { return nullptr; }
-
-void editor_plug(Driver*, LMPInterpreter*, EditorPlugins*) {}
-
-void editor_destroy_plugin(EditorPlugins*) {}
