@@ -27,7 +27,7 @@ class DriverQuantized;
 struct DriverTiles;
 class DriverTrueColor;
 struct Effects;
-struct EditorPlugins;
+class EditorPlugins;
 struct LMPInterpreter;
 struct SDL_Renderer;
 struct SDL_Window;

@@ -130,12 +130,11 @@ int host_on_stepped(lm_interpreter_t* s, void**, const char*, int position, unsi
     return LM_FUNC_OK;
 }
 
-void host_on_error(lm_interpreter_t* s, lm_error_e code, const char* message, const char* file, int position,
-                   unsigned short row, unsigned short column, int abortCode) {
-    if (code == LM_SUCCESS) return;
+void host_report_error(lm_interpreter_t* s, lm_error_e code, const char* message, const char* file, int position,
+                       unsigned short row, unsigned short column, int abortCode, const char* driverFile,
+                       bool flag) {
     errors_reported.fetch_add(1);
     LMPInterpreter* p = lmp_get_interpreter_plus(s);
-    if (Synth* audio = static_cast<Synth*>(lmp_get_audio(p))) audio->stop();
     unsigned short shown_row = row ? row : 1, shown_column = column ? column : 1;
     int shown_abort = abortCode;
     if (code == LM_EXTENDED_ABORT) {
@@ -147,7 +146,15 @@ void host_on_error(lm_interpreter_t* s, lm_error_e code, const char* message, co
     print("Error:\n    Ln %d, Col %d%s%s\n    Code %d, Abort Code %d\n    Message: %s.\n", shown_row, shown_column,
           file ? place_label(code) : "", file ? file : "", (int)code, shown_abort, message);
     if (Driver* driver = main_driver())
-        driver->onError(s, code, message, file, position, shown_row, shown_column, shown_abort, true);
+        driver->onError(s, code, message, driverFile, position, shown_row, shown_column, shown_abort, flag);
+}
+
+void host_on_error(lm_interpreter_t* s, lm_error_e code, const char* message, const char* file, int position,
+                   unsigned short row, unsigned short column, int abortCode) {
+    if (code == LM_SUCCESS) return;
+    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    if (Synth* audio = static_cast<Synth*>(lmp_get_audio(p))) audio->stop();
+    host_report_error(s, code, message, file, position, row, column, abortCode, file, true);
     if (CoDispatcher* dispatcher = dispatcher_of(p)) co_dispatch_to_main(dispatcher);
 }
 

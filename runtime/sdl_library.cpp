@@ -28,7 +28,8 @@ bool resolve_all(void* handle) {
            resolve(handle, "SDL_ShowSimpleMessageBox", &library.ShowSimpleMessageBox) &&
            resolve(handle, "SDL_SetTextInputRect", &library.SetTextInputRect) &&
            resolve(handle, "SDL_PushEvent", &library.PushEvent) &&
-           resolve(handle, "SDL_RegisterEvents", &library.RegisterEvents);
+           resolve(handle, "SDL_RegisterEvents", &library.RegisterEvents) &&
+           resolve(handle, "SDL_PollEvent", &library.PollEvent);
 }
 
 // A library that lacks one of the calls is not used at all, and its handle

@@ -1,6 +1,7 @@
 #pragma once
-// The few SDL calls the runtime makes (clipboard, message box, text input
-// position, extended events) reach SDL through here. SDL and the libraries
+// The few SDL calls the runtime and the player library make (clipboard,
+// message box, text input position, extended events, the editor plug-ins'
+// event polling) reach SDL through here. SDL and the libraries
 // under it take longer to map and relocate than a short headless run takes
 // to run, so the process loads it only when one of these calls comes; a host
 // that links SDL itself gets the very library it already holds, state and all.
@@ -16,6 +17,7 @@ struct SdlLibrary {
     decltype(&SDL_SetTextInputRect) SetTextInputRect;
     decltype(&SDL_PushEvent) PushEvent;
     decltype(&SDL_RegisterEvents) RegisterEvents;
+    decltype(&SDL_PollEvent) PollEvent;
 };
 
 // SDL, loaded on the first call; null when the process cannot load it, which
