@@ -3,33 +3,10 @@
 // the host-function table and the editor plug-in hooks.
 #include <string>
 
-class Driver;
-struct LMPInterpreter;
+#include "plugin_abi.h"
 
 // The window title for the current disk.
 std::string orvane_window_title();
-
-// The block a plugin may fill in; slot 247 of the host-function table
-// points at it. The host zero-fills it and sets none of the hooks.
-struct LMPAPI_Internal {
-    const char* title;
-    const unsigned char* logo;
-    unsigned int logoSize;
-    int canvasWidth;
-    int canvasHeight;
-    void (*eventHook)(Driver*, void* sdlEvent);
-    void* guiHook;
-    bool (*resizeHook)(Driver*, int windowWidth, int windowHeight, int* canvasWidth, int* canvasHeight);
-    void (*wheelHook)(Driver*, int dx, int dy, int canvasX, int canvasY);
-    int (*frameHook)(Driver*, int* exitCode, bool* continueFlag, float elapsedSeconds);
-    void* updateHook;
-    void (*focusHook)(Driver*, bool gained);
-    void (*closedHook)(Driver*);
-    bool (*quitHook)(Driver*);
-    void* reserved[2];
-};
-
-constexpr int LMPAPI_INTERNAL_SLOT = 247;
 
 // The plugin block of an interpreter's host-function table, or null.
 LMPAPI_Internal* orvane_plugin_block(LMPInterpreter* p);
