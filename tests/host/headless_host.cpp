@@ -13,6 +13,7 @@
 #include "host_hooks.h"
 #include "host_interpreter.h"
 #include "host_libs.h"
+#include "host_plugins.h"
 #include "platform.h"
 #include "player_paths.h"
 #include "work_queue.h"
@@ -60,6 +61,8 @@ const HostHooks HEADLESS_HOOKS = {headless_on_stepped, lm_gets};
 // The pather of the one interpreter open at a time.
 FilePather disk_pather;
 
+LMPAPI* plugin_table = nullptr;
+
 }  // namespace
 
 int headless_on_stepped(lm_interpreter_t* s, void** l, const char* file, int pos, unsigned short row,
@@ -77,9 +80,12 @@ void headless_open_process(void) {
     file_set_config_getter(player_read_config);
     host_libs_open();
     driver_open(nullptr);
+    // The built-in plugins only, after the driver manager the table points at.
+    plugin_table = host_plugins_open(false, nullptr);
 }
 
 void headless_close_process(void) {
+    host_plugins_close();
     driver_close();
     host_libs_close();
     lmp_clear_error_message();
@@ -90,6 +96,7 @@ LMPInterpreter* headless_open(bool first, const char* disk) {
     LMPInterpreter* p = nullptr;
     host_open_interpreter(&p, first, HEADLESS_HOOKS);
     if (!p) return nullptr;
+    lmp_set_plugin_api(p, plugin_table);
     if (disk) {
         std::string folder = Encoding::fromOs(platform_absolute_of(Encoding::toOs(disk)).c_str());
         disk_pather = player_file_pather(folder.c_str());

@@ -17,6 +17,9 @@ start() {
     case_name=$1 entry=$2
     shift 2
     dir=$work/$case_name
+    # A player's folder has its plugin folder, also where the player goes
+    # when the boot program is missing: without one the loader says so.
+    mkdir -p "$dir/plugins/x64" "$dir/../plugins/x64"
     preload=$ORVANE_PRELOAD
     [ -n "$entry" ] && preload="$preload $standin"
     (cd "$dir" && exec env ORVANE_ENTRY="$entry" LD_PRELOAD="$preload" "$orvane" "$@" \
