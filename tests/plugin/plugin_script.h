@@ -40,12 +40,13 @@ protected:
         std::filesystem::remove_all(disk);
     }
 
+    // The host registered the plugin's functions; the plugin now calls
+    // through the restricted table instead of the host's.
     LMPInterpreter* open() {
         LMPInterpreter* p = headless_open(first, disk.c_str());
         first = false;
         table = plugin_table_of_named_slots();
         load_plugin_primitives(&table);
-        use_plugin_primitives(p, true);
         return p;
     }
 
