@@ -1,7 +1,7 @@
 ' a HASH that changes the dictionary its key is looked up in stops the
 ' lookup or the put_in with 61; the dictionary stays whole
 table = DICT()
-CLASS key
+CLASS hashed
   VAR v = 0
   DEF HASH()
     REMOVE(table, "other")
@@ -12,7 +12,7 @@ CLASS key
     RETURN v - o.v
   ENDDEF
 ENDCLASS
-k = NEW(key)
+k = NEW(hashed)
 k.v = 1
 table("other") = 0
 DEF look_up()

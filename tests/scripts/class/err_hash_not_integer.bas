@@ -1,5 +1,5 @@
 ' HASH must answer an integer; the error is recorded and the key hashes as 0
-CLASS key
+CLASS hashed
   DEF HASH()
     RETURN "h"
   ENDDEF
@@ -8,5 +8,5 @@ CLASS key
   ENDDEF
 ENDCLASS
 d = DICT()
-d(NEW(key)) = 1
+d(NEW(hashed)) = 1
 PRINT "the run goes on";

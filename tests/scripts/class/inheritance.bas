@@ -10,7 +10,7 @@ CLASS shape
     RETURN 0
   ENDDEF
 ENDCLASS
-CLASS rect(shape)
+CLASS oblong(shape)
   VAR name$ = "rect"
   VAR sides = 4
   VAR w = 1
@@ -19,7 +19,7 @@ CLASS rect(shape)
     RETURN w * h
   ENDDEF
 ENDCLASS
-CLASS square(rect)
+CLASS square(oblong)
   VAR name$ = "square"
   DEF set_side(n)
     w = n
@@ -27,7 +27,7 @@ CLASS square(rect)
   ENDDEF
 ENDCLASS
 s = NEW(shape)
-r = NEW(rect)
+r = NEW(oblong)
 r.w = 2
 r.h = 5
 q = NEW(square)
@@ -38,7 +38,7 @@ PRINT q.describe();
 CALL q.set_side(4)
 PRINT q.area(), " ", r.area();
 ' IS with classes: an instance is its class and every ancestor
-PRINT q IS square, q IS rect, q IS shape, r IS square, square IS shape, shape IS square;
+PRINT q IS square, q IS oblong, q IS shape, r IS square, square IS shape, shape IS square;
 ' REFLECT lists members, the nearest first, with methods as ROUTINE
 info = REFLECT(q)
 PRINT LEN(info), " ", info("NAME$"), " ", info("W"), " ", info("AREA"), " ", info("SET_SIDE");

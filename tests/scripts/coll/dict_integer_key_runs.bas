@@ -48,8 +48,8 @@ DEF check(origin, stride)
   NEXT
   first = ""
   shown = 0
-  FOR key IN d
-    IF shown < 3 THEN first = first + " " + STR(key)
+  FOR k_ IN d
+    IF shown < 3 THEN first = first + " " + STR(k_)
     shown = shown + 1
   NEXT
   PRINT origin, " ", stride, ": ", found, " ", past, " ", LEN(d), " ", kept, " ", gone, " ", restored, first;

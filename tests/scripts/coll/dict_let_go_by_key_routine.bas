@@ -4,7 +4,7 @@
 ' nobody holds any more fails as a change during the search would, instead
 ' of reading the freed dictionary.
 d = DICT()
-CLASS key
+CLASS hashed
   VAR n = 0
   DEF HASH()
     IF n = 1 THEN d = NIL
@@ -15,10 +15,10 @@ CLASS key
     RETURN n - other.n
   ENDDEF
 ENDCLASS
-first = NEW(key)
-second = NEW(key)
+first = NEW(hashed)
+second = NEW(hashed)
 second.n = 2
-lone = NEW(key)
+lone = NEW(hashed)
 lone.n = 1
 kept = d
 d(first) = "first"

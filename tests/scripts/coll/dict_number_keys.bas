@@ -20,16 +20,16 @@ PRINT d(r), " ", d(-r), " ", d(1) + d(1.0), " ", TYPE(d(1.0));
 PRINT d(-1.5) + "!", " ", d(1.5) + "?";
 PRINT LEN(d);
 shown = ""
-FOR key IN d
-  shown = shown + STR(key) + " "
+FOR k_ IN d
+  shown = shown + STR(k_) + " "
 NEXT
 PRINT shown;
 ' a replaced entry goes to the end of its bucket
 d(k) = 33
 d(-k) = -33
 shown = ""
-FOR key IN d
-  shown = shown + STR(key) + " "
+FOR k_ IN d
+  shown = shown + STR(k_) + " "
 NEXT
 PRINT shown;
 ' values that are not numbers, and keys that are not numbers

@@ -3,7 +3,7 @@
 DEF one(n)
   RETURN n
 ENDDEF
-DEF text(n)
+DEF txt(n)
   RETURN "t" + STR(n)
 ENDDEF
 DEF nothing(n)
@@ -28,8 +28,8 @@ PRINT square(3) + 1, " ", (one(1) + 2) * (3 + square(2)), " ", square(square(2))
 x = square(5)
 PRINT x, " ", one(-4);
 ' calls that yield no number
-PRINT text(1) + text(2), " ", text(3);
-PRINT nothing(1), " ", one(text(4));
+PRINT txt(1) + txt(2), " ", txt(3);
+PRINT nothing(1), " ", one(txt(4));
 l = LIST(1, 2, 3)
 d = DICT(1, "a", 2, "b")
 PRINT LEN(one(l)), " ", LEN(one(d));

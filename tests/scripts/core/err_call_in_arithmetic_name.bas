@@ -2,10 +2,10 @@
 DEF one(n)
   RETURN n
 ENDDEF
-DEF text(n)
+DEF txt(n)
   RETURN "t"
 ENDDEF
 t = 5
-PRINT one(1) - 1, " ", text(2);
+PRINT one(1) - 1, " ", txt(2);
 PRINT "after";
 PRINT 1 + t(2);

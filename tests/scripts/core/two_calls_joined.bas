@@ -5,7 +5,7 @@
 DEF one(n)
   RETURN n
 ENDDEF
-DEF text(n)
+DEF txt(n)
   RETURN "t" + STR(n)
 ENDDEF
 DEF nothing(n)
@@ -40,7 +40,7 @@ PRINT sum(2, 3), " ", sum(1.5, 2), " ", sum(2147483647, 1), " ", sum(16777217, 1
 PRINT diff(10, 3), " ", prod(3, 0.5), " ", quot(7, 2), " ", quot(8, 2), " ", rest(7, 3);
 PRINT less(1, 2), " ", less(2.5, 2), " ", same(3, 3), " ", same(16777217, 16777216);
 PRINT sum("a", "b");
-PRINT one(4) + one(5), " ", text(1) + text(2);
+PRINT one(4) + one(5), " ", txt(1) + txt(2);
 PRINT nothing(1) + one(1), " ", one(1) + nothing(1);
 ' the values of lists and dictionaries picked by a name that holds them
 l = LIST(10, 20, 30)
@@ -55,11 +55,11 @@ PRINT from_list(1), " ", from_dict(2), " ", l(0) + l(2), " ", one(1) - d(1);
 ' a call that yields no number hands the rest to the general replay, which
 ' leaves what the evaluations around it hold where it was
 DEF joined(a)
-  RETURN text(a) + text(a + 1)
+  RETURN txt(a) + txt(a + 1)
 ENDDEF
 w = LIST("x", "y", "z")
 DEF names(a)
-  RETURN w(a) + text(a)
+  RETURN w(a) + txt(a)
 ENDDEF
 PRINT "<" + joined(1) + ">", " ", LEN("ab" + joined(2)), " ", 1 + (2 * (3 + LEN(names(1))));
 k = LIST(1, joined(3), names(2), 2)
@@ -106,7 +106,7 @@ r = TRY(CALL(text_first), CALL(caught))
 r = TRY(CALL(text_second), CALL(caught))
 r = TRY(CALL(second_fails), CALL(caught))
 DEF text_then_number()
-  PRINT text(3) + one(4);
+  PRINT txt(3) + one(4);
 ENDDEF
 r = TRY(CALL(text_then_number), CALL(caught))
 PRINT r;

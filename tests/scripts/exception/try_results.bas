@@ -1,5 +1,5 @@
 ' results of every kind come back from the fork intact
-DEF text()
+DEF txt()
   RETURN "t" + "ext"
 ENDDEF
 DEF numbers()
@@ -13,7 +13,7 @@ ENDDEF
 DEF real()
   RETURN 2.5
 ENDDEF
-t = TRY(CALL(text))
+t = TRY(CALL(txt))
 l = TRY(CALL(numbers))
 d = TRY(CALL(table))
 PRINT t, " ", LEN(l), " ", GET(l, 2), " ", GET(d, "k"), " ", TRY(CALL(real));

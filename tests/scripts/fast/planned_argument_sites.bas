@@ -12,7 +12,7 @@ ENDDEF
 DEF many(...)
   RETURN LEN(...)
 ENDDEF
-DEF text(a)
+DEF txt(a)
   RETURN a
 ENDDEF
 DEF fib(n)
@@ -40,7 +40,7 @@ PRINT fib(15), " ", c.bump(n + 1), " ", c.bump(n * 2), " ", twice(grid(2) + 1), 
 FOR i = 1 TO 4
   IF i = 3 THEN n = "ab"
   IF i = 4 THEN n = 2.5
-  PRINT text(n + n), " ", one(i * 3);
+  PRINT txt(n + n), " ", one(i * 3);
 NEXT
 PRINT one(grid(1) * 2), " ", one(grid(2) - 1);
 PRINT one(grid(3) - 1);

@@ -4,7 +4,7 @@
 DEF one(n)
   RETURN n
 ENDDEF
-DEF text(n)
+DEF txt(n)
   RETURN "t" + STR(n)
 ENDDEF
 DEF nothing(n)
@@ -17,13 +17,13 @@ DEF mixed(a)
   RETURN one(a) * 2 + 0.5
 ENDDEF
 DEF joined(a)
-  RETURN text(a) + text(a + 1)
+  RETURN txt(a) + txt(a + 1)
 ENDDEF
 DEF empty(a)
   RETURN nothing(a) + nothing(a)
 ENDDEF
 DEF lone(a)
-  RETURN text(a)
+  RETURN txt(a)
 ENDDEF
 DEF arithmetic(a)
   RETURN (a + 7) MOD 5

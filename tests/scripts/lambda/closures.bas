@@ -40,7 +40,7 @@ add1 = add(1)
 add12 = add1(2)
 PRINT add12(3), " ", add12(4);
 ' lambdas in collections and as arguments
-DEF map(f, l)
+DEF map_each(f, l)
   out = LIST()
   FOR x IN l
     PUSH(out, f(x))
@@ -48,11 +48,11 @@ DEF map(f, l)
   RETURN out
 ENDDEF
 fs = DICT("sq", LAMBDA(x) (RETURN x * x), "neg", ~(x) (RETURN -x))
-FOR v IN map(fs("sq"), LIST(1, 2, 3))
+FOR v IN map_each(fs("sq"), LIST(1, 2, 3))
   PRINT v, " ";
 NEXT
 PRINT;
-FOR v IN map(fs("neg"), LIST(5, 6))
+FOR v IN map_each(fs("neg"), LIST(5, 6))
   PRINT v, " ";
 NEXT
 PRINT;

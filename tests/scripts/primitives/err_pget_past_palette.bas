@@ -1,0 +1,4 @@
+' The disk's palette holds sixteen colours.
+c = pget 15
+PRINT c = rgba(240, 15, 120, 255);
+c = pget 16

@@ -1,0 +1,2 @@
+' poly, polyfill and polytex are reserved names.
+poly(1, 2, 3)
