@@ -32,7 +32,6 @@ void web_open();
 void web_close();
 void use_lib_web(LMPInterpreter* p, bool first);
 
-void use_lib_gui(LMPInterpreter* p, bool first);
 void use_lib_gui_imgui(LMPInterpreter* p, bool first);
 void booted_lib_gui_imgui(LMPInterpreter* p);
 void use_lib_recorder(LMPInterpreter* p, bool first);
