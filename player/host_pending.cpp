@@ -11,6 +11,8 @@ struct NetworkManager {
 Synth* audio_create() { return nullptr; }
 void audio_destroy(Synth*) {}
 void use_lib_audio(LMPInterpreter*, bool) {}
+void audio_reset(void*) {}
+void audio_pause(void*, bool) {}
 
 void network_open() {}
 void network_close() {}
@@ -26,7 +28,6 @@ void web_open() {}
 void web_close() {}
 void use_lib_web(LMPInterpreter*, bool) {}
 
-void use_lib_gui_imgui(LMPInterpreter*, bool) {}
-void booted_lib_gui_imgui(LMPInterpreter*) {}
 void use_lib_recorder(LMPInterpreter*, bool) {}
+
 void use_lib_plugin(LMPInterpreter*, bool) {}
