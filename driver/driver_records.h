@@ -281,11 +281,6 @@ struct DriverTiles {
     DriverSurface surface;
 };
 
-// A y coordinate a sprite stands on.
-struct DriverStepOn {
-    float y;
-};
-
 // Palette colours: element 0's address, with the 32-bit count in the four
 // bytes before it.
 Color4B* driver_palette_create(int n);

@@ -146,13 +146,6 @@ void DriverSdl::setRendererOrderBy(const char* name) {
         orderBy_.store(3);
 }
 
-void DriverSdl::fps(float driverFps, float interpreterFps) {
-    float driver = driverFps < 1.0f ? 1.0f : driverFps;
-    float script = interpreterFps < 1.0f ? 1.0f : interpreterFps;
-    renderInterval_ = driverFps < 1.0f ? 1.0 : 1.0 / driverFps;
-    scriptInterval_ = 1.0 / (script < driver ? script : driver);
-}
-
 const Color4B* DriverSdl::usingColor() const {
     std::lock_guard<std::mutex> guard(colorMutex_);
     return &color_;
@@ -200,33 +193,4 @@ void DriverSdl::usingCamera(float x, float y) {
 void DriverSdl::usingCamera() {
     cameraOn_ = false;
     camera_[0] = camera_[1] = 0;
-}
-
-void DriverSdl::usingTouch(int* left, int* top, int* width, int* height) const {
-    if (left) *left = touchRect_[0];
-    if (top) *top = touchRect_[1];
-    if (width) *width = touchRect_[2];
-    if (height) *height = touchRect_[3];
-}
-
-void DriverSdl::usingTouch(int left, int top, int width, int height) {
-    touchRect_[0] = left, touchRect_[1] = top, touchRect_[2] = width, touchRect_[3] = height;
-}
-
-DriverButton* DriverSdl::gamepad(int player) {
-    return player >= 0 && player < DRIVER_PLAYER_COUNT ? gamepads_[player] : nullptr;
-}
-
-void DriverSdl::onscreenGamepad(const bool* buttons, int touches) {
-    if (buttons) memcpy(onscreenButtons_, buttons, sizeof(onscreenButtons_));
-    onscreenTouches_ = touches;
-}
-
-void DriverSdl::onscreenGamepad() {
-    memset(onscreenButtons_, 0, sizeof(onscreenButtons_));
-    onscreenTouches_ = 0;
-}
-
-SDL_Joystick* DriverSdl::joystick(int index) {
-    return index >= 0 && index < (int)joysticks_.size() ? joysticks_[index] : nullptr;
 }

@@ -28,8 +28,8 @@ public:
     void* open() override;
     void close() override;
 
-    bool posted() const override { return posted_; }
-    void posted(bool value) override { posted_ = value; }
+    bool posted() const override { return posted_.load(); }
+    void posted(bool value) override { posted_.store(value); }
     int canvasWidth() const override { return canvasWidth_; }
     void canvasWidth(int value) override { canvasWidth_ = value; }
     int canvasHeight() const override { return canvasHeight_; }
@@ -76,11 +76,12 @@ public:
     void allocate(MemoryBlock*) override {}
 
     void fps(float driverFps, float interpreterFps) override;
-    double expectedInterval() const override { return renderInterval_; }
+    double expectedInterval() const override { return renderInterval_.load(); }
+    double scriptInterval() const { return scriptInterval_.load(); }
     double fpsDriver() const override;
     double fpsInterp(double* load) const override;
     void fpsInterp(double work, double total) override;
-    int cmdCount() const override { return cmdCount_; }
+    int cmdCount() const override { return cmdCount_.load(); }
     void clearCmd() override;
     void waitForRunning() override;
     void run() override;
@@ -208,7 +209,7 @@ public:
     bool ext(long id, const CmdExtension& extension) override;
 
     void clear() override;
-    void resume() override {}
+    void resume() override { pacing_ = 0; }
     void actived(long id) override { actived_.store(id); }
     long actived() const override { return actived_.load(); }
     DriverInputTypes inputRequested() override;
@@ -228,10 +229,22 @@ public:
     SDL_Joystick* joystick(int index) override;
     const std::vector<std::string>& joystickNames() const override { return joystickNames_; }
     bool touch(int index, DriverTouch* out) override;
+    // A copy of the render side's touches, taken under the input mutex.
+    void renderTouches(std::vector<DriverTouch>& out);
     bool btn(int player, int button) override;
     bool btnp(int player, int button) override;
     bool key(int keycode) override;
     bool keyp(int keycode) override;
+
+    // Render side, one frame's work between the events and the layers'
+    // drawing: the input snapshot, the batch surfaces' clearing, the swap to
+    // the due array and its execution. types receives the input kinds the
+    // script read.
+    void update(unsigned long long now, double delta, DriverInputTypes& types);
+    // Opens every attached joystick into the list (ones that fail to open
+    // are left out); closes them all and empties the list.
+    void openJoysticks();
+    void closeJoysticks();
 
     // Render thread, once per frame after the commands ran: builds and
     // releases renderables, unless the driver is locked.
@@ -267,6 +280,20 @@ public:
 
 private:
     friend class DriverSdlLife;
+    friend class DriverSdlFrameLoop;
+    // Render side, under the input mutex: the touches of this frame (fingers
+    // first, the mouse standing in for touch 0) and the keyboard.
+    void takeInput(DriverInputTypes& types);
+    void takeTouches();
+    // Interpreter thread, inside sync: copies the render side's snapshot to
+    // the script side and rebuilds the eight players' buttons from it.
+    void handOverInput();
+    void rebuildButtons();
+    bool bindingDown(const DriverButton& binding, bool& joysticksLocked) const;
+    // Empties an array and queues it for reuse, keeping at most four.
+    void recycle(CmdArray&& array);
+    // Recycles every handed-over array.
+    void recycleHandedOver();
     // The newest array of the recording queue, or null.
     CmdArray* recordingArray();
     // Bakes the clip state into a command, and gives the camera offset
@@ -287,7 +314,8 @@ private:
     DriverInterpreterHook openInterpreter_;
     DriverInterpreterHook closeInterpreter_;
     DriverConfig config_;
-    bool posted_ = false;
+    // Set by the first render frame; read by sync on the interpreter thread.
+    std::atomic<bool> posted_{false};
     int canvasWidth_ = 160;
     int canvasHeight_ = 128;
     Effects* effects_ = nullptr;
@@ -352,10 +380,36 @@ private:
     CmdArray previous_;
     SDL_Surface* headlessCanvas_ = nullptr;
 
-    double renderInterval_ = 1.0 / 30.0;
-    double scriptInterval_ = 1.0 / 30.0;
-    int cmdCount_ = 0;
+    // The frame rates are set from the interpreter thread or the GUI and read
+    // by both sides.
+    std::atomic<double> renderInterval_{1.0 / 30.0};
+    std::atomic<double> scriptInterval_{1.0 / 30.0};
+    std::atomic<int> cmdCount_{0};
+    // The end of the previous script frame (0: none yet) and the statistics
+    // of both sides, published once a second's worth has gathered.
+    unsigned long long pacing_ = 0;
+    double workSum_ = 0, totalSum_ = 0;
+    int scriptFrames_ = 0;
+    std::atomic<double> scriptLoad_{0}, scriptFps_{0};
+    double renderSum_ = 0;
+    int renderFrames_ = 0;
+    std::atomic<double> renderFps_{0};
     DriverSdlRenderables renderables_;
+
+    // Input. The render side's snapshot and the input kinds handed to it are
+    // guarded by the input mutex; the script side's copy belongs to the
+    // interpreter thread alone.
+    std::mutex inputMutex_;
+    std::vector<DriverTouch> renderTouches_;
+    std::vector<std::uint8_t> renderKeys_;
+    int renderModifiers_ = 0;
+    int handedTypes_ = DRIVER_INPUT_NONE;
+    std::vector<DriverTouch> touches_;
+    std::vector<std::uint8_t> keys_, previousKeys_;
+    int modifiers_ = 0, previousModifiers_ = 0;
+    bool buttons_[DRIVER_PLAYER_COUNT][DRIVER_BUTTON_COUNT] = {};
+    bool previousButtons_[DRIVER_PLAYER_COUNT][DRIVER_BUTTON_COUNT] = {};
+    int requestedTypes_ = DRIVER_INPUT_NONE;
 
     bool touchMapping_ = true;
     int touchRect_[4] = {0, 0, 0, 0};

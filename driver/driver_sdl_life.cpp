@@ -1,4 +1,4 @@
-// The SDL driver's life: power on, the boot splash, the frame loop, the
+// The SDL driver's life around its frames: power on, the boot splash, the
 // hand-back to the interpreter thread and power off.
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver_sdl.h"
+#include "driver_sdl_present.h"
 #include "image.h"
 #include "imgui_sdl_opengl_selector.h"
 #include "lib_shader.h"
@@ -22,7 +23,6 @@ class DriverSdlLife {
 public:
     static void powerOn(DriverSdl* d, bool threaded);
     static void splash(DriverSdl* d);
-    static int step(DriverSdl* d);
     static void terminate(DriverSdl* d);
     static void powerOff(DriverSdl* d, bool threaded);
 
@@ -33,10 +33,7 @@ private:
     static void showLogo(DriverSdl* d, const unsigned char* bytes, unsigned size);
     static void takePluginBlock(DriverSdl* d);
     static void releaseGraphics(DriverSdl* d, bool threaded);
-    static void handleEvent(DriverSdl* d, SDL_Event& event, bool& running);
 };
-
-static constexpr Uint8 SPLASH_GREY = 124;
 
 static const char* ADVANCED_EFFECTS_FAILED =
     "Cannot initialize with advanced effects, please remove \"effects.json\" to disable it, then launch again.";
@@ -110,13 +107,7 @@ void DriverSdlLife::powerOn(DriverSdl* d, bool threaded) {
     SDL_GL_MakeCurrent(d->window_, d->context_);
     if (!ImGui_SdlGL_CheckCapability(d, d->effects_, d->context_)) fail(d, threaded, ADVANCED_EFFECTS_FAILED);
     d->target_ = current ? current : d->context_;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        SDL_Joystick* joystick = SDL_JoystickOpen(i);
-        if (!joystick) continue;
-        d->joysticks_.push_back(joystick);
-        const char* name = SDL_JoystickName(joystick);
-        d->joystickNames_.push_back(name ? name : "");
-    }
+    d->openJoysticks();
     if (DriverManager* manager = DriverManager::instance()) manager->driving().notify();
 }
 
@@ -147,10 +138,7 @@ static bool make_splash(DriverSdl* d, const unsigned char* bytes, unsigned size,
     return true;
 }
 
-// Fits the logo into the window keeping its shape, on the splash grey. The
-// window belongs to OpenGL from power on, so the logo's GL texture is
-// copied into it there: pictures the software renderer presented on the
-// same window do not reliably stay on screen.
+// Fits the logo into the window keeping its shape, on the splash grey.
 static void present_splash(DriverSdl* d, const SplashPicture& splash) {
     int iw = splash.target.width, ih = splash.target.height, ww, wh;
     SDL_GetWindowSize(d->window(), &ww, &wh);
@@ -166,6 +154,15 @@ static void present_splash(DriverSdl* d, const SplashPicture& splash) {
         }
         fit = SDL_Rect{(ww - (int)w) / 2, (wh - (int)h) / 2, (int)w, (int)h};
     }
+    driver_sdl_present(d, splash.target, fit);
+}
+
+// The window belongs to OpenGL from power on, so a picture's GL texture is
+// copied into it there: pictures the software renderer presented on the
+// same window do not reliably stay on screen.
+void driver_sdl_present(DriverSdl* d, const DriverSurface& picture, const SDL_Rect& fit) {
+    int ww, wh;
+    SDL_GetWindowSize(d->window(), &ww, &wh);
     SDL_GL_MakeCurrent(d->window(), d->context());
     glViewport(0, 0, ww, wh);
     glClearColor(SPLASH_GREY / 255.0f, SPLASH_GREY / 255.0f, SPLASH_GREY / 255.0f, 1.0f);
@@ -173,11 +170,11 @@ static void present_splash(DriverSdl* d, const SplashPicture& splash) {
     GLuint frame = 0;
     glGenFramebuffers(1, &frame);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, splash.target.glTexture, 0);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.glTexture, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // The texture's first row is the picture's top; the window's is its bottom.
-    glBlitFramebuffer(0, 0, iw, ih, fit.x, wh - fit.y, fit.x + fit.w, wh - fit.y - fit.h, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, picture.width, picture.height, fit.x, wh - fit.y, fit.x + fit.w, wh - fit.y - fit.h,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &frame);
     SDL_GL_SwapWindow(d->window());
@@ -242,40 +239,6 @@ void DriverSdlLife::splash(DriverSdl* d) {
     for (int i = 0; i < DRIVER_BATCH_COUNT; ++i) d->addSurface(d->canvasWidth_, d->canvasHeight_);
 }
 
-void DriverSdlLife::handleEvent(DriverSdl* d, SDL_Event& event, bool& running) {
-    if (event.type == SDL_QUIT) running = false;
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED) {
-        int w = event.window.data1, h = event.window.data2;
-        if (w < DRIVER_WINDOW_WIDTH || h < DRIVER_WINDOW_HEIGHT)
-            SDL_SetWindowSize(d->window_, w < DRIVER_WINDOW_WIDTH ? DRIVER_WINDOW_WIDTH : w,
-                              h < DRIVER_WINDOW_HEIGHT ? DRIVER_WINDOW_HEIGHT : h);
-        for (Driven* layer : d->drivens_) layer->resized(d, w, h, false);
-    }
-    for (Driven* layer : d->drivens_) layer->update(d, d->effects_, &event);
-}
-
-// Frames until the window closes or the driver is told to quit: events to
-// the layers, then the layers draw the batch surfaces, paced to the render
-// interval.
-int DriverSdlLife::step(DriverSdl* d) {
-    bool running = true;
-    while (running && !d->quitting()) {
-        Uint64 start = SDL_GetPerformanceCounter();
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) handleEvent(d, event, running);
-        d->paused_ = false;
-        d->stopped_ = lmp_debug_get_stopped(d->interpreter_);
-        unsigned long count = d->orderBy_.load() ? d->surfaces_.size() : (d->surfaces_.empty() ? 0 : 1);
-        for (Driven* layer : d->drivens_)
-            layer->render(d, d->effects_, d->surfaces_.data(), count, false, DRIVER_INPUT_NONE);
-        d->posted_ = true;
-        double spent = (double)(SDL_GetPerformanceCounter() - start) / SDL_GetPerformanceFrequency();
-        int rest = (int)((d->renderInterval_ - spent) * 1000.0);
-        if (rest > 0) SDL_Delay(rest);
-    }
-    return 1;
-}
-
 void DriverSdlLife::terminate(DriverSdl* d) {
     lmp_debug_set_quitted(d->interpreter_, true);
     for (Driven* layer : d->drivens_) layer->onQuit(d);
@@ -312,11 +275,7 @@ void DriverSdlLife::powerOff(DriverSdl* d, bool threaded) {
     d->clearTiles();
     d->usingFont();
     d->forgetTextTextures();
-    d->lockGamepad();
-    for (SDL_Joystick* joystick : d->joysticks_) SDL_JoystickClose(joystick);
-    d->joysticks_.clear();
-    d->joystickNames_.clear();
-    d->unlockGamepad();
+    d->closeJoysticks();
     releaseGraphics(d, threaded);
     // Debian's SDL2_gfx keeps no shared polygon buffer to purge.
     DriverManager* manager = DriverManager::instance();
@@ -329,8 +288,6 @@ void driver_sdl_power_on(Driver* driver, bool threaded) {
 }
 
 void driver_sdl_splash(Driver* driver) { DriverSdlLife::splash(static_cast<DriverSdl*>(driver)); }
-
-int driver_sdl_step(Driver* driver) { return DriverSdlLife::step(static_cast<DriverSdl*>(driver)); }
 
 void driver_sdl_terminate(Driver* driver) { DriverSdlLife::terminate(static_cast<DriverSdl*>(driver)); }
 

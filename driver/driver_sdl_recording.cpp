@@ -42,6 +42,9 @@ void DriverSdl::handOverArray() {
     }
     recording_.push_back(std::move(next));
     while (recording_.size() > 1) {
+        // An array that recorded nothing is dated now: the render side
+        // measures from its date when to swap it in and how far to blend.
+        if (recording_.front().timestamp == 0) recording_.front().timestamp = lmp_timestamp();
         std::lock_guard<std::mutex> guard(handedOverMutex_);
         handedOver_.push_back(recording_.pop_front());
     }
@@ -60,11 +63,27 @@ bool DriverSdl::swapArrays() {
     previous_ = std::move(current_);
     current_ = std::move(next);
     if (interpolator_.load() != DRIVER_INTERPOLATOR_NONE) previous_.sortForMatching();
-    old.clear();
-    std::lock_guard<std::mutex> guard(recycledMutex_);
-    recycled_.push_back(std::move(old));
-    while (recycled_.size() > RECYCLED_KEPT) recycled_.pop_back();
+    recycle(std::move(old));
     return true;
+}
+
+void DriverSdl::recycle(CmdArray&& array) {
+    array.clear();
+    std::lock_guard<std::mutex> guard(recycledMutex_);
+    recycled_.push_back(std::move(array));
+    while (recycled_.size() > RECYCLED_KEPT) recycled_.pop_back();
+}
+
+void DriverSdl::recycleHandedOver() {
+    for (;;) {
+        CmdArray array;
+        {
+            std::lock_guard<std::mutex> guard(handedOverMutex_);
+            if (handedOver_.empty()) return;
+            array = handedOver_.pop_front();
+        }
+        recycle(std::move(array));
+    }
 }
 
 void DriverSdl::clearCmd() {
@@ -73,7 +92,12 @@ void DriverSdl::clearCmd() {
 }
 
 void DriverSdl::clear() {
+    requestedTypes_ = DRIVER_INPUT_NONE;
     autoClear_.store(true);
+    pacing_ = 0;
+    cmdCount_.store(0);
+    scriptLoad_.store(0);
+    scriptFps_.store(0);
     recording_.clear();
     {
         std::lock_guard<std::mutex> guard(handedOverMutex_);

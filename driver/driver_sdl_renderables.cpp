@@ -11,23 +11,52 @@
 #include "image.h"
 #include "lmp_interpreter.h"
 
+// The picture's pixels as they are now, in a picture of their own; null for
+// a picture without pixels.
+static Image* snapshot_of(const Image* image) {
+    if (!image || !image->bytes()) return nullptr;
+    Image* copy = image_create();
+    if (!copy || !copy->loadBlank(image->width(), image->height(), image->bits()) ||
+        copy->channels() != image->channels()) {
+        image_destroy(copy);
+        return nullptr;
+    }
+    memcpy(copy->bytes(), image->bytes(), (size_t)image->width() * image->height() * image->channels());
+    return copy;
+}
+
+void DriverSdlRenderables::dropRequest(unsigned int id) {
+    auto entry = requests_.find(id);
+    if (entry == requests_.end()) return;
+    image_destroy(entry->second.image);
+    requests_.erase(entry);
+}
+
+void DriverSdlRenderables::dropRequests() {
+    for (auto& [id, request] : requests_) image_destroy(request.image);
+    requests_.clear();
+}
+
 unsigned int DriverSdlRenderables::generate(std::int64_t kind, Image* image, int index) {
+    Image* snapshot = snapshot_of(image);
     std::lock_guard<std::mutex> guard(requestMutex_);
     unsigned int id = next_++;
     if (next_ == 0) next_ = 1;
-    return requests_.emplace(id, DriverRenderableRequest{id, kind, image, index}).first->first;
+    dropRequest(id);
+    return requests_.emplace(id, DriverRenderableRequest{id, kind, snapshot, index}).first->first;
 }
 
 void DriverSdlRenderables::update(unsigned int id, std::int64_t kind, Image* image, int index) {
+    Image* snapshot = snapshot_of(image);
     std::lock_guard<std::mutex> guard(requestMutex_);
-    requests_.erase(id);
-    requests_.emplace(id, DriverRenderableRequest{id, kind, image, index});
+    dropRequest(id);
+    requests_.emplace(id, DriverRenderableRequest{id, kind, snapshot, index});
 }
 
 void DriverSdlRenderables::dispose(unsigned int id) {
     {
         std::lock_guard<std::mutex> guard(requestMutex_);
-        requests_.erase(id);
+        dropRequest(id);
     }
     std::lock_guard<std::mutex> guard(dataMutex_);
     auto entry = data_.find(id);
@@ -111,13 +140,13 @@ void DriverSdlRenderables::process(Driver& driver) {
         }
         data_.emplace(id, DriverRenderableData{surface, false});
     }
-    requests_.clear();
+    dropRequests();
 }
 
 void DriverSdlRenderables::clear(Driver& driver) {
     {
         std::lock_guard<std::mutex> guard(requestMutex_);
-        requests_.clear();
+        dropRequests();
         next_ = 1;
     }
     std::lock_guard<std::mutex> guard(dataMutex_);

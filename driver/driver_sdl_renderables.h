@@ -22,8 +22,11 @@ struct SDL_Texture;
 struct DriverRenderableRequest {
     unsigned int id;
     std::int64_t kind;  // the resource's script type code
-    Image* image;       // the resource's, read only while the request is built
-    int index;          // palette of frames and pictures, tile set of layers, -1 for true colour
+    // The request's own copy of the resource's picture as it was when asked
+    // for (null for none): the asking thread goes on writing the picture's
+    // pixels, or destroys it, while the render thread builds from the copy.
+    Image* image;
+    int index;  // palette of frames and pictures, tile set of layers, -1 for true colour
 };
 
 struct DriverRenderableData {
@@ -31,10 +34,12 @@ struct DriverRenderableData {
     bool disposed = false;
 };
 
-// The request and data maps of one driver. Every surface owns a copy of the
-// pixels it shows, taken while the request is built: a resource may destroy
-// its picture right after asking for its renderable to be disposed, while a
-// command array that still names the id is being drawn.
+// The request and data maps of one driver. Every request owns a copy of the
+// picture, taken when it is asked for and handed over under the request
+// lock, and every surface a copy of the pixels it shows, taken while the
+// request is built: a resource may change or destroy its picture right
+// after asking, while the request waits or a command array that still
+// names the id is being drawn.
 class DriverSdlRenderables {
 public:
     // Never 0; a wrapped counter starts again at 1.
@@ -54,6 +59,9 @@ public:
 private:
     static constexpr int RELEASED_PER_FRAME = 4;
     void releaseDisposed(Driver& driver);
+    // Drop pending requests with their copies; the request lock is held.
+    void dropRequest(unsigned int id);
+    void dropRequests();
     DriverSurface build(Driver& driver, const DriverRenderableRequest& request);
 
     std::mutex requestMutex_;

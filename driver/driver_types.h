@@ -64,6 +64,44 @@ enum DriverRendererInterpolators : std::int32_t {
     DRIVER_INTERPOLATOR_LINEAR = 1,
 };
 
+// A y coordinate a sprite stands on.
+struct DriverStepOn {
+    float y;
+};
+
+// SDL's blend factors, operations and composed modes, by their numeric
+// values, so that plugins need no SDL headers to pass them.
+enum DriverRendererBlendFactors : std::int32_t {
+    DRIVER_BLEND_FACTOR_ZERO = 0x1,
+    DRIVER_BLEND_FACTOR_ONE = 0x2,
+    DRIVER_BLEND_FACTOR_SRC_COLOR = 0x3,
+    DRIVER_BLEND_FACTOR_ONE_MINUS_SRC_COLOR = 0x4,
+    DRIVER_BLEND_FACTOR_SRC_ALPHA = 0x5,
+    DRIVER_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA = 0x6,
+    DRIVER_BLEND_FACTOR_DST_COLOR = 0x7,
+    DRIVER_BLEND_FACTOR_ONE_MINUS_DST_COLOR = 0x8,
+    DRIVER_BLEND_FACTOR_DST_ALPHA = 0x9,
+    DRIVER_BLEND_FACTOR_ONE_MINUS_DST_ALPHA = 0xA,
+};
+
+enum DriverRendererBlendOperations : std::int32_t {
+    DRIVER_BLEND_OPERATION_ADD = 0x1,
+    DRIVER_BLEND_OPERATION_SUBTRACT = 0x2,
+    DRIVER_BLEND_OPERATION_REV_SUBTRACT = 0x3,
+    DRIVER_BLEND_OPERATION_MINIMUM = 0x4,
+    DRIVER_BLEND_OPERATION_MAXIMUM = 0x5,
+};
+
+// The four named modes; composed modes are other 32-bit values.
+enum DriverRendererBlendModes : std::int32_t {
+    DRIVER_BLEND_MODE_NONE = 0x0,
+    DRIVER_BLEND_MODE_BLEND = 0x1,
+    DRIVER_BLEND_MODE_ADD = 0x2,
+    DRIVER_BLEND_MODE_MOD = 0x4,
+    DRIVER_BLEND_MODE_MUL = 0x8,
+    DRIVER_BLEND_MODE_INVALID = 0x7FFFFFFF,
+};
+
 struct DriverSurface;
 typedef unsigned int (*DriverSurfaceMakeId)(Driver* driver, DriverSurface* surface);
 
@@ -97,4 +135,8 @@ static_assert(offsetof(DriverSurface, width) == 4 && offsetof(DriverSurface, tex
                   offsetof(DriverSurface, makeId) == 32 && sizeof(DriverSurface) == 48,
               "the surface record's layout is shared with plugins");
 static_assert(sizeof(DriverPalette) == 2 * sizeof(void*), "a palette record is two pointers");
+static_assert(sizeof(DriverStepOn) == 4, "a ground line is one float");
+static_assert(sizeof(DriverRendererBlendFactors) == 4 && sizeof(DriverRendererBlendOperations) == 4 &&
+                  sizeof(DriverRendererBlendModes) == 4,
+              "blend codes are SDL's 32-bit values");
 static_assert(sizeof(Color4B) == 4, "palette colours are four bytes");

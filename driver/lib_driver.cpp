@@ -13,6 +13,7 @@
 #include "lmp_hooks.h"
 #include "lmp_interpreter.h"
 #include "lmp_types.h"
+#include "player_services.h"
 #include "script_refs.h"
 
 Driver* lib_driver_main() {
@@ -190,22 +191,52 @@ struct Evaluating {
     ~Evaluating() { driver->evaluating(false); }
 };
 
-// Passes until the routine, the program or the registry ends them; answers
-// the code and leaves the routine's last result in *last.
+// The plugin block's script-frame hook, or null: it may take a pass for
+// itself, setting its continue flag to false.
+typedef int (*FrameHook)(Driver* driver, int* exitCode, bool* continueFlag, float elapsed);
+
+FrameHook frame_hook(LMPInterpreter* p) {
+    LMPAPI_Internal* block = orvane_plugin_block(p);
+    return block ? block->frameHook : nullptr;
+}
+
+// One pass: the hook (when there is one), the host's step, the script
+// frame's sync and the routine. The pace is what sync sleeps out.
+int run_pass(lm_interpreter_t* s, void** l, Driver* driver, FrameHook hook, const lm_value_t& routine,
+             lm_value_t* last, int* exitCode, bool* leave) {
+    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    lm_value_t elapsed;
+    elapsed.type = LM_TYPE_REAL;
+    bool synced = hook != nullptr;
+    if (hook) {
+        elapsed.value.real = (float)driver->sync(p);
+        bool goOn = true;
+        int code = hook(driver, exitCode, &goOn, elapsed.value.real);
+        if (!goOn) return code;
+    }
+    const DriverStepper& step = DriverManager::instance()->stepper();
+    if (step && step(s, nullptr, 0, 0, true, true) == LM_FUNC_BYE) {
+        *leave = true;
+        return LM_FUNC_OK;
+    }
+    if (!synced) elapsed.value.real = (float)driver->sync(p);
+    drop_result(s, last);
+    int code = lm_eval_routine(s, l, routine, &elapsed, 1, last);
+    *exitCode = exit_code_of(*last);
+    return code;
+}
+
+// Passes until the routine, the hook, the program or the registry ends
+// them; answers the code and leaves the routine's last result in *last.
 int run_frames(lm_interpreter_t* s, void** l, Driver* driver, const lm_value_t& routine, lm_value_t* last,
                int* exitCode) {
-    LMPInterpreter* p = lmp_get_interpreter_plus(s);
+    FrameHook hook = frame_hook(lmp_get_interpreter_plus(s));
     DriverManager* manager = DriverManager::instance();
     while (manager && manager->has(driver)) {
         Evaluating evaluating(driver);
-        const DriverStepper& step = manager->stepper();
-        if (step && step(s, nullptr, 0, 0, true, true) == LM_FUNC_BYE) return LM_FUNC_OK;
-        lm_value_t elapsed;
-        elapsed.type = LM_TYPE_REAL;
-        elapsed.value.real = (float)driver->sync(p);
-        drop_result(s, last);
-        int code = lm_eval_routine(s, l, routine, &elapsed, 1, last);
-        *exitCode = exit_code_of(*last);
+        bool leave = false;
+        int code = run_pass(s, l, driver, hook, routine, last, exitCode, &leave);
+        if (leave) return LM_FUNC_OK;
         if (ends_loop(code, *exitCode)) return code == LM_FUNC_END ? LM_FUNC_OK : code;
     }
     return LM_FUNC_OK;

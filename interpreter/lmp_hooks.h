@@ -7,34 +7,7 @@
 #include <functional>
 
 #include "lmp_interpreter.h"
-
-struct LMPReferenced;
-
-// Slot order is part of the plugin interface: the call, collection and
-// purging handlers declare no destructor.
-class LMPCallHandler {
-public:
-    virtual int onPrevCall(lm_interpreter_t* s, void** l, void* routine) = 0;
-    virtual int onPostCall(lm_interpreter_t* s, void** l, void* routine) = 0;
-};
-
-class LMPDisposingHandler {
-public:
-    virtual void onDispose(LMPInterpreter* p, LMPReferenced* ref) = 0;
-    virtual ~LMPDisposingHandler() {}
-};
-
-class LMPGCHandler {
-public:
-    virtual void onPrepareGc(LMPInterpreter* p, void* table) = 0;
-    virtual void onPrevGc(LMPInterpreter* p, void* table) = 0;
-    virtual void onPostGc(LMPInterpreter* p, void* table) = 0;
-};
-
-class LMPPurgingHandler {
-public:
-    virtual void onPurging(LMPInterpreter* p) = 0;
-};
+#include "lmp_shared_types.h"
 
 typedef std::function<void(lm_interpreter_t*, void*, void (*)(lm_interpreter_t*, void*, lm_value_t))>
     LMPAliveChecker;

@@ -8,39 +8,7 @@
 #include <vector>
 
 #include "lmp_interpreter.h"
-
-// A stacked value is exactly the 72-byte payload of a USERTYPE value.
-struct LMPStackedData {
-    unsigned char bytes[LM_USERTYPE_SIZE - 4];
-};
-
-struct LMPStacked {
-    unsigned int type;
-    LMPStackedData data;
-};
-
-static_assert(sizeof(LMPStacked) == LM_USERTYPE_SIZE, "a stacked value fills the user-type payload");
-
-typedef int (*lmp_ref_fmt_func_t)(lm_interpreter_t* s, void* record, char* buffer, unsigned size);
-
-// The record behind a referenced value; the format callback receives the
-// record itself, not the data.
-struct LMPReferenced {
-    long type;
-    void* data;
-    unsigned long long extra;
-    lm_dtor_func_t destroy;
-    lm_clone_func_t clone;
-    lm_hash_func_t hash;
-    lm_cmp_func_t compare;
-    lmp_ref_fmt_func_t format;
-};
-
-// The data pointer and extra word of a referenced value, as copied out.
-struct LMPBytes {
-    void* data;
-    unsigned long long extra;
-};
+#include "lmp_shared_types.h"
 
 // Stacked values.
 LMPStacked lmp_new_stk(lm_interpreter_t* s, lm_value_t* out, unsigned int type, LMPStackedData data);

@@ -3,8 +3,8 @@
 #include "lmp_interpreter.h"
 
 LMPAPI_Internal* orvane_plugin_block(LMPInterpreter* p) {
-    void** table = static_cast<void**>(lmp_get_plugin_api(p));
-    return table ? static_cast<LMPAPI_Internal*>(table[LMPAPI_INTERNAL_SLOT]) : nullptr;
+    LMPAPI* table = static_cast<LMPAPI*>(lmp_get_plugin_api(p));
+    return table ? table->internal : nullptr;
 }
 
 EditorPlugins* editor_create_plugin() { return nullptr; }

@@ -4,31 +4,7 @@
 #include <string>
 
 #include "player_paths.h"
-
-class Driver;
-struct LMPInterpreter;
-
-// The block a plugin may fill in; slot 247 of the host-function table
-// points at it. The host zero-fills it and sets none of the hooks.
-struct LMPAPI_Internal {
-    const char* title;
-    const unsigned char* logo;
-    unsigned int logoSize;
-    int canvasWidth;
-    int canvasHeight;
-    void (*eventHook)(Driver*, void* sdlEvent);
-    void* guiHook;
-    bool (*resizeHook)(Driver*, int windowWidth, int windowHeight, int* canvasWidth, int* canvasHeight);
-    void (*wheelHook)(Driver*, int dx, int dy, int canvasX, int canvasY);
-    int (*frameHook)(Driver*, int* exitCode, bool* continueFlag, float elapsedSeconds);
-    void* updateHook;
-    void (*focusHook)(Driver*, bool gained);
-    void (*closedHook)(Driver*);
-    bool (*quitHook)(Driver*);
-    void* reserved[2];
-};
-
-constexpr int LMPAPI_INTERNAL_SLOT = 247;
+#include "plugin_abi.h"
 
 // The plugin block of an interpreter's host-function table, or null.
 LMPAPI_Internal* orvane_plugin_block(LMPInterpreter* p);

@@ -2,16 +2,55 @@
 // A windowless SDL driver with its five batch surfaces on a 160 x 128
 // canvas and a 16-colour palette, driven a script frame at a time: record,
 // hand over, swap in, execute, and read the composed canvas back the way
-// the window does.
+// the window does; and the comparison with a reviewed picture.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <lodepng.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "driver_records.h"
 #include "driver_sdl.h"
+
+// The composed batches of a headless driver as the window gets them: RGBA
+// bytes, row by row.
+inline std::vector<std::uint8_t> canvas_read_back(DriverSdl& driver, int width, int height) {
+    DriverSurface target;
+    driver.createSurface(target, width, height);
+    driver.postSurfaces(target);
+    driver_sdl_read_pixels(driver.renderer(), target);
+    std::vector<std::uint8_t> rgba((size_t)width * height * 4);
+    for (int y = 0; y < height; ++y)
+        memcpy(&rgba[(size_t)y * width * 4],
+               static_cast<std::uint8_t*>(target.pixels->pixels) + y * target.pixels->pitch, (size_t)width * 4);
+    driver.destroySurface(target);
+    SDL_SetRenderTarget(driver.renderer(), nullptr);
+    return rgba;
+}
+
+// Compares what was drawn with the reviewed picture DIR/NAME.png pixel for
+// pixel; a difference, or no picture, fails and writes DIR/NAME.actual.png.
+inline void expect_reference_picture(const std::string& dir, const std::string& name,
+                                     const std::vector<std::uint8_t>& drawn, int width, int height) {
+    std::vector<unsigned char> expected;
+    unsigned w = 0, h = 0;
+    bool loaded = lodepng::decode(expected, w, h, dir + "/" + name + ".png") == 0 && w == (unsigned)width &&
+                  h == (unsigned)height;
+    size_t differing = 0;
+    if (loaded)
+        for (size_t i = 0; i < drawn.size(); i += 4)
+            if (memcmp(&drawn[i], &expected[i], 4) != 0) ++differing;
+    if (!loaded || differing) {
+        std::string actual = dir + "/" + name + ".actual.png";
+        lodepng::encode(actual, drawn, width, height);
+        ADD_FAILURE() << (loaded ? std::to_string(differing) + " pixels differ" : "no reference")
+                      << "; drawn: " << actual;
+    }
+}
 
 struct CanvasFixture : ::testing::Test {
     static constexpr int WIDTH = 160, HEIGHT = 128;
@@ -52,20 +91,7 @@ struct CanvasFixture : ::testing::Test {
         driver.executeCommands(t);
     }
 
-    // The composed batches as the window gets them: RGBA bytes, row by row.
-    std::vector<std::uint8_t> readBack() {
-        DriverSurface target;
-        driver.createSurface(target, WIDTH, HEIGHT);
-        driver.postSurfaces(target);
-        driver_sdl_read_pixels(driver.renderer(), target);
-        std::vector<std::uint8_t> rgba((size_t)WIDTH * HEIGHT * 4);
-        for (int y = 0; y < HEIGHT; ++y)
-            memcpy(&rgba[(size_t)y * WIDTH * 4],
-                   static_cast<std::uint8_t*>(target.pixels->pixels) + y * target.pixels->pitch, (size_t)WIDTH * 4);
-        driver.destroySurface(target);
-        SDL_SetRenderTarget(driver.renderer(), nullptr);
-        return rgba;
-    }
+    std::vector<std::uint8_t> readBack() { return canvas_read_back(driver, WIDTH, HEIGHT); }
 
     static Color4B at(const std::vector<std::uint8_t>& rgba, int x, int y) {
         const std::uint8_t* p = &rgba[((size_t)y * WIDTH + x) * 4];

@@ -203,21 +203,7 @@ struct Pixels : CanvasFixture, ::testing::WithParamInterface<std::string> {};
 TEST_P(Pixels, MatchesItsReference) {
     Scene scene;
     scenes().at(GetParam())(*this, scene);
-    std::vector<std::uint8_t> drawn = readBack();
-    std::string reference = std::string(ORVANE_PIXELS_DIR) + "/" + GetParam() + ".png";
-    std::vector<unsigned char> expected;
-    unsigned w = 0, h = 0;
-    bool loaded = lodepng::decode(expected, w, h, reference) == 0 && w == (unsigned)WIDTH && h == (unsigned)HEIGHT;
-    size_t differing = 0;
-    if (loaded)
-        for (size_t i = 0; i < drawn.size(); i += 4)
-            if (memcmp(&drawn[i], &expected[i], 4) != 0) ++differing;
-    if (!loaded || differing) {
-        std::string actual = std::string(ORVANE_PIXELS_DIR) + "/" + GetParam() + ".actual.png";
-        lodepng::encode(actual, drawn, WIDTH, HEIGHT);
-        ADD_FAILURE() << (loaded ? std::to_string(differing) + " pixels differ" : "no reference") << "; drawn: "
-                      << actual;
-    }
+    expect_reference_picture(ORVANE_PIXELS_DIR, GetParam(), readBack(), WIDTH, HEIGHT);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Pixels, ::testing::Values("cls", "shapes", "lines", "arcs", "palette_repetition",

@@ -113,6 +113,31 @@ TEST_F(RenderablesTest, UpdatesReplaceTheSurfaceAndLockingHoldsEverything) {
     image_destroy(image);
 }
 
+// The interpreter thread writes pixels (sset, iset, mset) and may drop the
+// resource while a request waits for the render side: the request builds
+// from the picture as it was when asked for, never from the live one.
+TEST_F(RenderablesTest, ARequestKeepsThePictureAsItWasWhenAsked) {
+    Image* image = indexed(2, 2, 3);
+    unsigned generated = driver.asyncGenerateQuantized(image, 0);
+    image->set(1, 1, 6);
+    unsigned updated = driver.asyncGenerateSpriteFrame(image, 0);
+    image->set(0, 0, 9);
+    driver.asyncUpdateSpriteFrame(updated, image, 0);
+    image->set(0, 0, 12);
+    image_destroy(image);  // the resource goes before the render side runs
+    driver.processRenderableRequest();
+    EXPECT_EQ(pixel(driver.getRenderable(generated), 1, 1), 3);
+    EXPECT_EQ(pixel(driver.getRenderable(updated), 0, 0), 9);
+    EXPECT_EQ(pixel(driver.getRenderable(updated), 1, 1), 6);
+
+    Image* pending = indexed(2, 2, 1);
+    driver.asyncUpdateQuantized(generated, pending, 0);
+    image_destroy(pending);
+    driver.asyncDisposeRenderable(generated);  // drops the waiting copy with the request
+    driver.processRenderableRequest();
+    EXPECT_EQ(driver.getRenderable(generated), nullptr);
+}
+
 // Failures still give an entry, with an empty surface that measures 0 x 0.
 TEST_F(RenderablesTest, EveryKindBuildsItsSurface) {
     Image* frame = indexed(3, 2, 4);

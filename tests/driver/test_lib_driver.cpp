@@ -14,6 +14,7 @@
 #include "headless_host.h"
 #include "image.h"
 #include "lmp_types.h"
+#include "player_services.h"
 
 namespace {
 
@@ -139,4 +140,54 @@ TEST_F(ScriptedDriver, FlipsAndTheirConditions) {
             EXPECT_TRUE(sprite->flipX()) << "no condition on x";
             EXPECT_TRUE(sprite->flipY()) << "moving up with condition -1";
         });
+}
+
+// The plugin block's script-frame hook takes each pass first, after its
+// sync: while it lets the pass go on the routine runs without a second
+// sync; once it stops a pass with an exit code the loop ends there.
+namespace {
+
+struct HookCalls {
+    int calls = 0;
+    std::vector<float> elapsed;
+} hook_calls;
+
+int third_pass_ends(Driver*, int* exitCode, bool* continueFlag, float elapsed) {
+    hook_calls.elapsed.push_back(elapsed);
+    if (++hook_calls.calls == 3) {
+        *exitCode = 7;
+        *continueFlag = false;
+    }
+    return LM_FUNC_OK;
+}
+
+}  // namespace
+
+TEST_F(ScriptedDriver, TheFrameHookRunsBeforeEachPassAndMayEndTheLoop) {
+    LMPInterpreter* p = headless_open(first, disk.c_str());
+    first = false;
+    ASSERT_NE(p, nullptr);
+    LMPAPI_Internal block{};
+    block.frameHook = third_pass_ends;
+    void* table[LMPAPI_INTERNAL_SLOT + 1] = {};
+    table[LMPAPI_INTERNAL_SLOT] = &block;
+    lmp_set_plugin_api(p, table);
+    const char* program = "N = 0\nS = 0\nDEF update(delta)\n  N = N + 1\n  S = S + delta\nENDDEF\nR = update_with(driver())\n";
+    ASSERT_EQ(lmp_load_string(p, program, true), LM_FUNC_OK);
+    lmp_debug_set_stopped(p, false);
+    lmp_run(p);
+    lmp_debug_set_stopped(p, true);
+    lm_interpreter_t* s = lmp_get_interpreter(p);
+    lm_value_t n = lmp_nil(), total = lmp_nil();
+    lm_get_global_value_by_name(s, "N", &n);
+    lm_get_global_value_by_name(s, "S", &total);
+    EXPECT_EQ(n.type, LM_TYPE_INTEGER);
+    EXPECT_EQ(n.value.integer, 2) << "the routine ran in the two passes the hook let go on";
+    ASSERT_EQ(hook_calls.elapsed.size(), 3u);
+    // The disk's frame rates pace the script at 30 frames a second; the
+    // routine gets the same seconds as the hook, from the pass's one sync.
+    for (float e : hook_calls.elapsed) EXPECT_GE(e, 1 / 30.0f - 0.002f);
+    EXPECT_FLOAT_EQ(total.value.real, hook_calls.elapsed[0] + hook_calls.elapsed[1]);
+    lmp_set_plugin_api(p, nullptr);
+    headless_close(p);
 }

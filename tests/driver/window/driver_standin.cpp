@@ -1,12 +1,18 @@
 // Stands in for the player around the SDL driver: powers it on, shows the
-// splash until the stand-in boot has run, then shows one surface the
-// program filled, scaled into the window through the GUI backend, until the
+// splash until the stand-in boot has run, then runs a small scene until the
 // window is closed; then powers off. The boot ends when the file named by
-// the first argument appears (or after twenty seconds), so a test can look at
-// the splash first.
+// the first argument appears (or after twenty seconds), so a test can look
+// at the splash first.
+//
+// The scene is recorded on a script thread at 30 frames a second and shown
+// by the render loop at 60: four quadrants in a white frame and a black
+// square that slides from left to right over the first four seconds and
+// then stays. The script thread reports the first frame in which the space
+// key is down and the first in which it was released.
 #include <SDL.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -20,23 +26,11 @@
 
 namespace {
 
-// The test picture: four quadrants and a white frame on the canvas, in the
-// red-blue exchanged order the renderer's readback expects.
-void paint(SDL_Renderer* renderer, int w, int h) {
-    auto fill = [renderer](SDL_Rect rect, Uint8 r, Uint8 g, Uint8 b) {
-        SDL_SetRenderDrawColor(renderer, b, g, r, 255);
-        SDL_RenderFillRect(renderer, &rect);
-    };
-    fill({0, 0, w, h}, 255, 255, 255);
-    fill({4, 4, w / 2 - 4, h / 2 - 4}, 255, 0, 0);
-    fill({w / 2, 4, w / 2 - 4, h / 2 - 4}, 0, 255, 0);
-    fill({4, h / 2, w / 2 - 4, h / 2 - 4}, 0, 0, 255);
-    fill({w / 2, h / 2, w / 2 - 4, h / 2 - 4}, 255, 255, 0);
-}
+constexpr int MOVING_FRAMES = 120;
 
+// Shows the canvas batch scaled over the whole window.
 struct CanvasLayer : RecordingLayer {
     using RecordingLayer::RecordingLayer;
-    bool painted = false;
 
     static void destroy(Driven* layer) { delete static_cast<CanvasLayer*>(layer); }
     Destroyer dtor() override { return destroy; }
@@ -56,14 +50,8 @@ struct CanvasLayer : RecordingLayer {
                 DriverInputTypes) override {
         if (!count) return;
         DriverSurface& canvas = surfaces[0];
-        if (!painted) {
-            driver->prepareSurface(0);
-            paint(driver->renderer(), canvas.width, canvas.height);
-            driver->renderSurface(canvas);
-            painted = true;
-            printf("Surface shown.\n");
-            fflush(stdout);
-        }
+        SDL_SetRenderTarget(driver->renderer(), canvas.texture);
+        driver->renderSurface(canvas);
         ImGui_SdlGL_NewFrame(driver, effects, driver->window());
         ImVec2 size = ImGui::GetIO().DisplaySize;
         ImGui::GetBackgroundDrawList()->AddImage((ImTextureID)(intptr_t)canvas.glTexture, ImVec2(0, 0), size);
@@ -71,13 +59,45 @@ struct CanvasLayer : RecordingLayer {
     }
 };
 
-// The interpreter thread's part: the boot ends when the marker appears,
-// and the interpreter closes as soon as the driver says it quits.
-void interpreter_thread(Driver* driver, const char* marker) {
+void fill(Driver* driver, long id, float x1, float y1, float x2, float y2, Color4B color) {
+    driver->rect(id, x1, y1, x2, y2, true, &color);
+}
+
+// One script frame of the scene; the same ids every frame, so the render
+// side blends the square between its positions.
+void record_scene(Driver* driver, int frame) {
+    int w = driver->canvasWidth(), h = driver->canvasHeight();
+    fill(driver, 1, 0, 0, w - 1, h - 1, {255, 255, 255, 255});
+    fill(driver, 2, 4, 4, w / 2 - 1, h / 2 - 1, {255, 0, 0, 255});
+    fill(driver, 3, w / 2, 4, w - 5, h / 2 - 1, {0, 255, 0, 255});
+    fill(driver, 4, 4, h / 2, w / 2 - 1, h - 5, {0, 0, 255, 255});
+    fill(driver, 5, w / 2, h / 2, w - 5, h - 5, {255, 255, 0, 255});
+    float x = 10.0f + 120.0f * (float)std::min(frame, MOVING_FRAMES) / MOVING_FRAMES;
+    fill(driver, 6, x, h / 2 - 6, x + 11, h / 2 + 5, {0, 0, 0, 255});
+}
+
+void report_once(bool seen, bool& reported, const char* line) {
+    if (!seen || reported) return;
+    reported = true;
+    printf("%s\n", line);
+    fflush(stdout);
+}
+
+// The interpreter thread's part: the boot ends when the marker appears;
+// then a script frame at a time until the driver says it quits, and the
+// interpreter counts as closed.
+void script_thread(Driver* driver, LMPInterpreter* p, const char* marker) {
     DriverManager::instance()->driving().wait();
     for (int i = 0; i < 2000 && !std::filesystem::exists(marker); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     driver->interpreting().notify();
+    bool down = false, released = false;
+    for (int frame = 0; !lmp_debug_get_quitted(p); ++frame) {
+        record_scene(driver, frame);
+        report_once(driver->key(SDLK_SPACE), down, "Space down.");
+        report_once(driver->keyp(SDLK_SPACE), released, "Space released.");
+        driver->sync(p);
+    }
     driver->interpreting().notify();
 }
 
@@ -90,13 +110,19 @@ int main(int argc, char** argv) {
     driver_sdl_open();
     DriverConfig config;
     Driver* driver = driver_sdl_create(false, true, nullptr, nullptr, nullptr, &config);
+    driver->fps(60.0f, 30.0f);
+    LMPInterpreter* p = nullptr;
+    lmp_open(&p);
+    lmp_debug_set_stopped(p, false);
+    driver->interpreter(p);
     std::vector<std::string> log;
     driver->driven(new CanvasLayer(&log, "canvas"));
-    std::thread interpreter(interpreter_thread, driver, marker);
+    std::thread script(script_thread, driver, p, marker);
     driver->run();
-    interpreter.join();
+    script.join();
     DriverManager::instance()->remove(driver);
     driver_sdl_destroy(driver);
+    lmp_close(&p);
     driver_close();
     driver_sdl_close();
     lmp_dispose();

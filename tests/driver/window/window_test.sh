@@ -1,9 +1,10 @@
 #!/bin/sh
 # window_test.sh STANDIN REFERENCES MODE: runs the stand-in player in a real
 # window under Xvfb (Mesa's software GL) and checks, pixel for pixel, the
-# splash and then the filled surface against the reviewed pictures, that
-# resizing below 640 x 512 is refused and that closing the window ends the
-# process with status 0. MODE "effects" runs with "effects.json" present
+# splash and then the scene against the reviewed pictures (after its square
+# moved between two pictures), that a key pressed reaches the script side,
+# that resizing below 640 x 512 is refused and that closing the window ends
+# the process with status 0. MODE "effects" runs with "effects.json" present
 # (the OpenGL 3.2 pipeline); both pipelines must give the same pictures.
 set -eu
 standin=$1 references=$2 mode=$3
