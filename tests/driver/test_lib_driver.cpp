@@ -169,9 +169,9 @@ TEST_F(ScriptedDriver, TheFrameHookRunsBeforeEachPassAndMayEndTheLoop) {
     ASSERT_NE(p, nullptr);
     LMPAPI_Internal block{};
     block.frameHook = third_pass_ends;
-    void* table[LMPAPI_INTERNAL_SLOT + 1] = {};
-    table[LMPAPI_INTERNAL_SLOT] = &block;
-    lmp_set_plugin_api(p, table);
+    LMPAPI table{};
+    table.internal = &block;
+    lmp_set_plugin_api(p, &table);
     const char* program = "N = 0\nS = 0\nDEF update(delta)\n  N = N + 1\n  S = S + delta\nENDDEF\nR = update_with(driver())\n";
     ASSERT_EQ(lmp_load_string(p, program, true), LM_FUNC_OK);
     lmp_debug_set_stopped(p, false);
