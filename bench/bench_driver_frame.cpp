@@ -98,7 +98,7 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["readback_upload_ms"] = upload / frames;
     state.counters["present_ms"] = present / frames;
 }
-BENCHMARK(BM_RenderFrame)->Arg(10000)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrame)->Arg(10000)->Arg(65535)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // sync with an interval too short to sleep: what handing a frame over costs
 // the script side (the commands were recorded before, outside the timing).
@@ -120,6 +120,8 @@ void BM_ScriptHandOver(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ScriptHandOver)->Arg(0)->Arg(10000)->Arg(65535)->Unit(benchmark::kMicrosecond);
+// Recording a frame takes far longer than handing it over: a fixed count of
+// frames keeps the run short.
+BENCHMARK(BM_ScriptHandOver)->Arg(0)->Arg(10000)->Arg(65535)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -9,4 +9,4 @@ export LIBGL_ALWAYS_SOFTWARE=1 ORVANE_HEADLESS=1 DBUS_SESSION_BUS_ADDRESS=disabl
 export HOME=$(mktemp -d)
 trap 'rm -rf "$HOME"' EXIT
 # One core for the whole process, Mesa's rasterizer threads included.
-LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 640x512x24" taskset -c 0 "$bench" --benchmark_min_time=2
+LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 640x512x24" taskset -c 0 "$bench"

@@ -75,8 +75,10 @@ File* file_create();
 void file_destroy(File* file);
 
 // The writing handlers' list lives from file_open to file_close (host
-// start-up to shutdown). Adding a handler already there moves it last.
-typedef bool (*FileWritingHandler)(FILE* stream, LMPReferenced* record);
+// start-up to shutdown). Adding a handler already there moves it last. A
+// handler answers non-zero when it wrote the value; plugins hand theirs in
+// through the host-function table, whose boolean is an unsigned char.
+typedef unsigned char (*FileWritingHandler)(FILE* stream, LMPReferenced* record);
 void file_open();
 void file_close();
 void file_add_writting_handler(FileWritingHandler handler);

@@ -9,19 +9,15 @@
 
 #include "driver_records.h"
 #include "driver_sdl.h"
+#include "driver_sdl_gfx.h"
 
 namespace {
 
-// SDL2_gfx takes the lowest byte as red: shapes reach the batch surface
-// with red and blue exchanged, and the read-back for the window exchanges
-// them once more.
 Uint32 gfx_color(Driver* driver, const CmdColor& color) {
-    Color4B c = color.has ? color.color : *driver->usingColor();
-    return (Uint32)c.a << 24 | (Uint32)c.r << 16 | (Uint32)c.g << 8 | (Uint32)c.b;
+    return driver_sdl_gfx_color(color.has ? color.color : *driver->usingColor());
 }
 
-// SDL2_gfx coordinates: toward zero, then the low 16 bits.
-Sint16 gfx(float value) { return (Sint16)cmd_trunc(value); }
+Sint16 gfx(float value) { return driver_sdl_gfx_coordinate(value); }
 
 // A coordinate that is not a number draws nothing.
 bool numbers(std::initializer_list<float> values) {

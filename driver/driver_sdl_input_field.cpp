@@ -9,6 +9,7 @@
 #include <string>
 
 #include "driver.h"
+#include "driver_sdl_gfx.h"
 #include "lmp_interpreter.h"
 
 #define STB_TEXTEDIT_CHARTYPE char
@@ -114,16 +115,6 @@ void layout_row(StbTexteditRow* row, InputFieldImpl* text, int start) {
 #define STB_TEXTEDIT_IMPLEMENTATION
 #include <stb/stb_textedit.h>
 
-namespace {
-
-std::uint32_t gfx_colour(const Color4B& c) {
-    return std::uint32_t(c.a) << 24 | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
-}
-
-Sint16 gfx_coordinate(float value) { return Sint16(int(value)); }
-
-}  // namespace
-
 bool driver_sdl_input_field_caret_shown(unsigned long long& reference, unsigned long long ticks) {
     constexpr unsigned long long Second = 1000000000ULL;
     if (reference == 0) {
@@ -224,17 +215,17 @@ void InputFieldImpl::draw(Driver* driver, unsigned long long ticks, const Vec4F&
     if (state_->select_start != state_->select_end) {
         int lo = std::min(state_->select_start, state_->select_end);
         int hi = std::max(state_->select_start, state_->select_end);
-        boxColor(renderer, gfx_coordinate(rect.x + float(Cell * lo)), gfx_coordinate(rect.y),
-                 gfx_coordinate(rect.x + float(Cell * hi)), gfx_coordinate(rect.y + rect.w),
-                 gfx_colour(selectionColour ? *selectionColour : current));
+        boxColor(renderer, driver_sdl_gfx_coordinate(rect.x + float(Cell * lo)), driver_sdl_gfx_coordinate(rect.y),
+                 driver_sdl_gfx_coordinate(rect.x + float(Cell * hi)), driver_sdl_gfx_coordinate(rect.y + rect.w),
+                 driver_sdl_gfx_color(selectionColour ? *selectionColour : current));
     }
-    std::uint32_t ink = gfx_colour(textColour ? *textColour : current);
+    std::uint32_t ink = driver_sdl_gfx_color(textColour ? *textColour : current);
     driver->usingFont();
-    stringColor(renderer, gfx_coordinate(rect.x), gfx_coordinate(rect.y), c_str(), ink);
+    stringColor(renderer, driver_sdl_gfx_coordinate(rect.x), driver_sdl_gfx_coordinate(rect.y), c_str(), ink);
     if (caret) {
         float left = rect.x + float(Cell * state_->cursor);
-        boxColor(renderer, gfx_coordinate(left), gfx_coordinate(rect.y), gfx_coordinate(left + 2),
-                 gfx_coordinate(rect.y + Cell), ink);
+        boxColor(renderer, driver_sdl_gfx_coordinate(left), driver_sdl_gfx_coordinate(rect.y), driver_sdl_gfx_coordinate(left + 2),
+                 driver_sdl_gfx_coordinate(rect.y + Cell), ink);
     }
     SDL_RenderSetClipRect(renderer, previous.w > 0 && previous.h > 0 ? &previous : nullptr);
 }

@@ -1,6 +1,7 @@
 #include "host_pending.h"
 
 #include "lmp_interpreter.h"
+#include "lmp_types.h"
 
 // No network object kind exists yet, so a manager has nothing to poll.
 struct NetworkManager {
@@ -13,6 +14,7 @@ void audio_destroy(Synth*) {}
 void use_lib_audio(LMPInterpreter*, bool) {}
 void audio_reset(void*) {}
 void audio_pause(void*, bool) {}
+AudioSfx* audio_sfx(AudioWave*) { return nullptr; }
 
 void network_open() {}
 void network_close() {}
@@ -23,6 +25,8 @@ void network_manager_destroy(LMPInterpreter*, NetworkManager* manager) { lmp_del
 void network_manager_update(NetworkManager*) {}
 void use_lib_network(LMPInterpreter*, bool) {}
 void use_lib_network_mongoose(LMPInterpreter*, bool) {}
+lm_value_t network_to_value(lm_interpreter_t*, void**, Network*) { return lmp_nil(); }
+Network* network_from_value(lm_interpreter_t*, void**, lm_value_t*) { return nullptr; }
 
 void web_open() {}
 void web_close() {}
@@ -30,4 +34,5 @@ void use_lib_web(LMPInterpreter*, bool) {}
 
 void use_lib_recorder(LMPInterpreter*, bool) {}
 
-void use_lib_plugin(LMPInterpreter*, bool) {}
+DriverCodeEdit* driver_sdl_code_edit_open(Driver*) { return nullptr; }
+void driver_sdl_code_edit_close(DriverCodeEdit*) {}

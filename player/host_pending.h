@@ -1,12 +1,18 @@
 #pragma once
 // Stand-ins for the services and script libraries of subsystems that are not
 // built yet: audio, networking and the web client, the frame recorder's
-// script library and the plugin library. Each keeps the name and the
-// contract the host calls; the subsystem that builds the real thing moves
-// the declaration into its own header and removes the stand-in here.
+// script library, the code-edit control and the sound-effect factory. Each
+// keeps the name and the contract the host calls; the subsystem that builds
+// the real thing moves the declaration into its own header and removes the
+// stand-in here.
 #include "lmp_interpreter.h"
 
+class Driver;
+class DriverCodeEdit;
+class Network;
 class Synth;
+struct AudioSfx;
+struct AudioWave;
 struct NetworkManager;
 
 // The audio system: none yet, so no audio object is attached and every
@@ -18,6 +24,8 @@ void audio_destroy(Synth* audio);
 void audio_reset(void* audio);
 void audio_pause(void* audio, bool paused);
 void use_lib_audio(LMPInterpreter* p, bool first);
+// A sound effect made from a wave: none yet.
+AudioSfx* audio_sfx(AudioWave* wave);
 
 // The network creator registry and the networking kit's start and end.
 void network_open();
@@ -30,6 +38,10 @@ void network_manager_destroy(LMPInterpreter* p, NetworkManager* manager);
 void network_manager_update(NetworkManager* manager);
 void use_lib_network(LMPInterpreter* p, bool first);
 void use_lib_network_mongoose(LMPInterpreter* p, bool first);
+// Network objects as script values: none exist, so every value is NIL and
+// no value holds one.
+lm_value_t network_to_value(lm_interpreter_t* s, void** l, Network* network);
+Network* network_from_value(lm_interpreter_t* s, void** l, lm_value_t* value);
 
 // The web client library: web_close waits for running requests.
 void web_open();
@@ -38,4 +50,6 @@ void use_lib_web(LMPInterpreter* p, bool first);
 
 void use_lib_recorder(LMPInterpreter* p, bool first);
 
-void use_lib_plugin(LMPInterpreter* p, bool first);
+// The driver's code-edit control: none opens.
+DriverCodeEdit* driver_sdl_code_edit_open(Driver* driver);
+void driver_sdl_code_edit_close(DriverCodeEdit* edit);

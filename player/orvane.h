@@ -37,8 +37,8 @@ bool lmh_threaded_interpreter();
 void lmh_start_interpreter(const char* locale, bool loadConfigAndPlugins, const char* pluginList, bool threaded);
 
 // Opening and closing the player's interpreter. lmh_create also opens the
-// library services; it answers the host-function table, null while no
-// plugin host is built.
+// library services and the plugin host (the shared objects only when
+// loadConfigAndPlugins); it answers the host-function table.
 void* lmh_create(LMPInterpreter** out, bool loadConfigAndPlugins, const char* pluginList);
 void lmh_open_interpreter(LMPInterpreter** out);
 void lmh_close_interpreter(LMPInterpreter** p);

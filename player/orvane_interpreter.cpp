@@ -9,6 +9,7 @@
 #include "host_hooks.h"
 #include "host_interpreter.h"
 #include "host_libs.h"
+#include "host_plugins.h"
 #include "lmp_hooks.h"
 #include "orvane.h"
 #include "platform.h"
@@ -97,10 +98,11 @@ void wait_for_quit(LMPInterpreter* p) {
 
 }  // namespace
 
-void* lmh_create(LMPInterpreter** out, bool, const char*) {
+void* lmh_create(LMPInterpreter** out, bool loadConfigAndPlugins, const char* pluginList) {
     host_libs_open();
+    LMPAPI* table = host_plugins_open(loadConfigAndPlugins, pluginList);
     lmh_open_interpreter(out);
-    return nullptr;
+    return table;
 }
 
 void lmh_open_interpreter(LMPInterpreter** out) { host_open_interpreter(out, true, HOST_PLAYER_HOOKS); }
@@ -111,6 +113,7 @@ void lmh_destroy(LMPInterpreter** p) {
     lmp_destroy_importing_directories(*p);
     lmh_close_interpreter(p);
     lmp_clear_error_message();
+    host_plugins_close();
     host_libs_close();
 }
 

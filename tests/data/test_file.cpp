@@ -199,8 +199,8 @@ TEST_F(FileTest, ReadAllStopsAtTheFirstZero) {
 }
 
 namespace {
-bool first_handler(FILE*, LMPReferenced*) { return false; }
-bool second_handler(FILE* stream, LMPReferenced*) { return fputs("2", stream) >= 0; }
+unsigned char first_handler(FILE*, LMPReferenced*) { return 0; }
+unsigned char second_handler(FILE* stream, LMPReferenced*) { return fputs("2", stream) >= 0; }
 bool config_answer(const std::string& key, std::string& value) {
     if (key != "k") return false;
     value = "v";

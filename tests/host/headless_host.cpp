@@ -13,6 +13,7 @@
 #include "host_hooks.h"
 #include "host_interpreter.h"
 #include "host_libs.h"
+#include "host_plugins.h"
 #include "lib_gui.h"
 #include "platform.h"
 #include "player_paths.h"
@@ -61,6 +62,8 @@ const HostHooks HEADLESS_HOOKS = {headless_on_stepped, lm_gets};
 // The pather of the one interpreter open at a time.
 FilePather disk_pather;
 
+LMPAPI* plugin_table = nullptr;
+
 }  // namespace
 
 int headless_on_stepped(lm_interpreter_t* s, void** l, const char* file, int pos, unsigned short row,
@@ -78,6 +81,8 @@ void headless_open_process(void) {
     file_set_config_getter(player_read_config);
     host_libs_open();
     driver_open(nullptr);
+    // The built-in plugins only, after the driver manager the table points at.
+    plugin_table = host_plugins_open(false, nullptr);
     // The GUI library registers its shell's creator with the first
     // interpreter, as it does in the player.
     gui_open();
@@ -85,6 +90,7 @@ void headless_open_process(void) {
 
 void headless_close_process(void) {
     gui_close();
+    host_plugins_close();
     driver_close();
     host_libs_close();
     lmp_clear_error_message();
@@ -95,6 +101,7 @@ LMPInterpreter* headless_open(bool first, const char* disk) {
     LMPInterpreter* p = nullptr;
     host_open_interpreter(&p, first, HEADLESS_HOOKS);
     if (!p) return nullptr;
+    lmp_set_plugin_api(p, plugin_table);
     if (disk) {
         std::string folder = Encoding::fromOs(platform_absolute_of(Encoding::toOs(disk)).c_str());
         disk_pather = player_file_pather(folder.c_str());

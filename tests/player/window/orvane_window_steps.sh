@@ -18,6 +18,9 @@ start() {
     case_name=$1
     shift
     dir=$work/$case_name
+    # A player's folder has its plugin folder, also where the player goes
+    # when the boot program is missing: without one the loader says so.
+    mkdir -p "$dir/plugins/x64" "$dir/../plugins/x64"
     (cd "$dir" && exec env LD_PRELOAD="$ORVANE_PRELOAD" "$orvane" "$@" > out.txt 2> err.txt) &
     pid=$!
 }
