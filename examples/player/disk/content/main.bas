@@ -24,28 +24,41 @@ DIM by(2)
 DIM bdx(2)
 DIM bdy(2)
 
-' The map cell under a canvas point.
-DEF cell(x, y)
-  RETURN mget(grove, 0, FLOOR(x / TILE), FLOOR(y / TILE))
+' The drawing functions answer through statements, so the routines that
+' read the map are called as statements too and leave their answer in a
+' global: cell, the map cell under a canvas point; hit, whether an 8 x 8
+' box overlaps a wall or a rock.
+cell = 0
+hit = 0
+' The round's state, set by new_round.
+hx = 0
+hy = 0
+score = 0
+awake = 0
+coins = 0
+
+DEF read_tile(x, y)
+  column = FLOOR(x / TILE)
+  row = FLOOR(y / TILE)
+  cell = mget grove, 0, column, row
 ENDDEF
 
-' True when an 8 x 8 box at x, y overlaps a wall or a rock.
-DEF blocked(x, y)
+DEF test_box(x, y)
+  hit = 0
   FOR corner = 0 TO 3
-    t = cell(x + (corner MOD 2) * 7, y + FLOOR(corner / 2) * 7)
-    IF t = WALL OR t = ROCK THEN RETURN 1
+    read_tile(x + (corner MOD 2) * 7, y + FLOOR(corner / 2) * 7)
+    IF cell = WALL OR cell = ROCK THEN hit = 1
   NEXT
-  RETURN 0
 ENDDEF
 
 DEF count_coins()
-  n = 0
+  coins = 0
   FOR cy = 0 TO 15
     FOR cx = 0 TO 19
-      IF mget(grove, 0, cx, cy) = COIN THEN n = n + 1
+      cell = mget grove, 0, cx, cy
+      IF cell = COIN THEN coins = coins + 1
     NEXT
   NEXT
-  RETURN n
 ENDDEF
 
 ' A new crop of coins on free grass once the last one is taken.
@@ -54,7 +67,8 @@ DEF scatter_coins()
   WHILE placed < 8
     cx = FLOOR(RND(1, 19))
     cy = FLOOR(RND(1, 15))
-    IF mget(grove, 0, cx, cy) = 0 THEN
+    cell = mget grove, 0, cx, cy
+    IF cell = 0 THEN
       mset grove, 0, cx, cy, COIN
       placed = placed + 1
     ENDIF
@@ -79,28 +93,34 @@ DEF move_hero()
   IF btn(2) THEN dy = -SPEED
   IF btn(3) THEN dy = SPEED
   IF dx <> 0 OR dy <> 0 THEN awake = 1
-  IF NOT blocked(hx + dx, hy) THEN hx = hx + dx
-  IF NOT blocked(hx, hy + dy) THEN hy = hy + dy
+  test_box(hx + dx, hy)
+  IF hit = 0 THEN hx = hx + dx
+  test_box(hx, hy + dy)
+  IF hit = 0 THEN hy = hy + dy
 ENDDEF
 
 DEF take_coin()
   cx = FLOOR((hx + 4) / TILE)
   cy = FLOOR((hy + 4) / TILE)
-  IF mget(grove, 0, cx, cy) <> COIN THEN RETURN 0
-  mset grove, 0, cx, cy, 0
-  score = score + 1
-  IF score > best THEN best = score
-  coins = coins - 1
-  IF coins = 0 THEN
-    scatter_coins()
-    coins = count_coins()
+  cell = mget grove, 0, cx, cy
+  IF cell = COIN THEN
+    mset grove, 0, cx, cy, 0
+    score = score + 1
+    IF score > best THEN best = score
+    coins = coins - 1
+    IF coins = 0 THEN
+      scatter_coins()
+      count_coins()
+    ENDIF
   ENDIF
 ENDDEF
 
 ' Bats fly straight and turn back at walls and rocks.
 DEF move_bat(i)
-  IF blocked(bx(i) + bdx(i), by(i)) THEN bdx(i) = -bdx(i)
-  IF blocked(bx(i), by(i) + bdy(i)) THEN bdy(i) = -bdy(i)
+  test_box(bx(i) + bdx(i), by(i))
+  IF hit THEN bdx(i) = -bdx(i)
+  test_box(bx(i), by(i) + bdy(i))
+  IF hit THEN bdy(i) = -bdy(i)
   bx(i) = bx(i) + bdx(i)
   by(i) = by(i) + bdy(i)
   IF ABS(bx(i) - hx) < 6 AND ABS(by(i) - hy) < 6 THEN new_round()
@@ -125,5 +145,5 @@ DEF update(delta)
 ENDDEF
 
 new_round()
-coins = count_coins()
+count_coins()
 update_with(driver())
