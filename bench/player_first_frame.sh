@@ -7,7 +7,7 @@
 # median in milliseconds.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-orvane=${1:-$root/build/bin/orvane}
+orvane=$(realpath "${1:-$root/build/bin/orvane}")
 runs=${2:-5}
 export LIBGL_ALWAYS_SOFTWARE=1 ORVANE_HEADLESS=1 DBUS_SESSION_BUS_ADDRESS=disabled:
 work=$(mktemp -d)
@@ -20,13 +20,13 @@ orvane=$1 game=$2 home=$3
 cp -r "$game" "$home/game"
 cd "$home/game"
 start=$(date +%s%N)
-HOME=$home "$orvane" > /dev/null 2>&1 &
+HOME=$home "$orvane" > "$home/player.log" 2>&1 &
 pid=$!
 # A pixel of grass inside the canvas: cell (1, 1) of the grove.
 while :; do
     pixel=$(import -window root -crop 1x1+38+38 -depth 8 txt:- 2>/dev/null | tail -n 1 || true)
     case $pixel in *"#3E8948"*|*"#48893E"*) break ;; esac
-    kill -0 "$pid" 2>/dev/null || { echo "the player ended early" >&2; exit 1; }
+    kill -0 "$pid" 2>/dev/null || { echo "the player ended early:" >&2; cat "$home/player.log" >&2; exit 1; }
 done
 end=$(date +%s%N)
 kill "$pid"
