@@ -1,4 +1,5 @@
 #include "host_libs.h"
+#include "gui_pending.h"
 #include "host_pending.h"
 #include "host_steps.h"
 
@@ -15,6 +16,7 @@
 #include "lib_debug.h"
 #include "lib_driver.h"
 #include "lib_driver_sdl.h"
+#include "lib_gui.h"
 #include "lib_encoding.h"
 #include "lib_event.h"
 #include "lib_exception.h"

@@ -12,6 +12,8 @@ struct NetworkManager {
 Synth* audio_create() { return nullptr; }
 void audio_destroy(Synth*) {}
 void use_lib_audio(LMPInterpreter*, bool) {}
+void audio_reset(void*) {}
+void audio_pause(void*, bool) {}
 AudioSfx* audio_sfx(AudioWave*) { return nullptr; }
 
 void network_open() {}
@@ -30,9 +32,6 @@ void web_open() {}
 void web_close() {}
 void use_lib_web(LMPInterpreter*, bool) {}
 
-void use_lib_gui(LMPInterpreter*, bool) {}
-void use_lib_gui_imgui(LMPInterpreter*, bool) {}
-void booted_lib_gui_imgui(LMPInterpreter*) {}
 void use_lib_recorder(LMPInterpreter*, bool) {}
 
 DriverCodeEdit* driver_sdl_code_edit_open(Driver*) { return nullptr; }

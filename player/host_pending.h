@@ -1,10 +1,10 @@
 #pragma once
 // Stand-ins for the services and script libraries of subsystems that are not
-// built yet: audio, networking and the web client, the GUI script library,
-// the frame recorder, the code-edit control and the sound-effect factory.
-// Each keeps the name and the contract the host calls; the subsystem that
-// builds the real thing moves the declaration into its own header and
-// removes the stand-in here.
+// built yet: audio, networking and the web client, the frame recorder's
+// script library, the code-edit control and the sound-effect factory. Each
+// keeps the name and the contract the host calls; the subsystem that builds
+// the real thing moves the declaration into its own header and removes the
+// stand-in here.
 #include "lmp_interpreter.h"
 
 class Driver;
@@ -19,6 +19,10 @@ struct NetworkManager;
 // caller skips its audio step.
 Synth* audio_create();
 void audio_destroy(Synth* audio);
+// The player's audio steps on an interpreter's audio object (null: none):
+// the default sound font at full volume; pausing all output.
+void audio_reset(void* audio);
+void audio_pause(void* audio, bool paused);
 void use_lib_audio(LMPInterpreter* p, bool first);
 // A sound effect made from a wave: none yet.
 AudioSfx* audio_sfx(AudioWave* wave);
@@ -44,9 +48,6 @@ void web_open();
 void web_close();
 void use_lib_web(LMPInterpreter* p, bool first);
 
-void use_lib_gui(LMPInterpreter* p, bool first);
-void use_lib_gui_imgui(LMPInterpreter* p, bool first);
-void booted_lib_gui_imgui(LMPInterpreter* p);
 void use_lib_recorder(LMPInterpreter* p, bool first);
 
 // The driver's code-edit control: none opens.

@@ -4,10 +4,8 @@
 #include <string>
 
 #include "lib_editor.h"
+#include "player_paths.h"
 #include "plugin_abi.h"
-
-// The window title for the current disk.
-std::string orvane_window_title();
 
 // The plugin block of an interpreter's host-function table, or null.
 LMPAPI_Internal* orvane_plugin_block(LMPInterpreter* p);

@@ -14,6 +14,7 @@
 #include "host_interpreter.h"
 #include "host_libs.h"
 #include "host_plugins.h"
+#include "lib_gui.h"
 #include "platform.h"
 #include "player_paths.h"
 #include "work_queue.h"
@@ -82,9 +83,13 @@ void headless_open_process(void) {
     driver_open(nullptr);
     // The built-in plugins only, after the driver manager the table points at.
     plugin_table = host_plugins_open(false, nullptr);
+    // The GUI library registers its shell's creator with the first
+    // interpreter, as it does in the player.
+    gui_open();
 }
 
 void headless_close_process(void) {
+    gui_close();
     host_plugins_close();
     driver_close();
     host_libs_close();

@@ -45,6 +45,9 @@ protected:
     LMPInterpreter* open() {
         LMPInterpreter* p = headless_open(first, disk.c_str());
         first = false;
+        // The host registered the plugin's functions as it opened the
+        // interpreter; they reach the host only through the copied table,
+        // which now holds just the slots the plugin may call.
         table = plugin_table_of_named_slots();
         load_plugin_primitives(&table);
         return p;
