@@ -19,6 +19,7 @@
 #include "lib_event.h"
 #include "lib_exception.h"
 #include "lib_file.h"
+#include "lib_gui_script.h"
 #include "lib_gpio.h"
 #include "lib_image.h"
 #include "lib_io.h"

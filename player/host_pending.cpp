@@ -27,7 +27,5 @@ void web_close() {}
 void use_lib_web(LMPInterpreter*, bool) {}
 
 void use_lib_gui(LMPInterpreter*, bool) {}
-void use_lib_gui_imgui(LMPInterpreter*, bool) {}
-void booted_lib_gui_imgui(LMPInterpreter*) {}
 void use_lib_recorder(LMPInterpreter*, bool) {}
 void use_lib_plugin(LMPInterpreter*, bool) {}

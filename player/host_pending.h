@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for the services and script libraries of subsystems that are not
-// built yet: audio, networking and the web client, the GUI script library,
+// built yet: audio, networking and the web client, the GUI registry,
 // the frame recorder and the plugin library. Each keeps the name and the
 // contract the host calls; the subsystem that builds the real thing moves
 // the declaration into its own header and removes the stand-in here.
@@ -33,7 +33,5 @@ void web_close();
 void use_lib_web(LMPInterpreter* p, bool first);
 
 void use_lib_gui(LMPInterpreter* p, bool first);
-void use_lib_gui_imgui(LMPInterpreter* p, bool first);
-void booted_lib_gui_imgui(LMPInterpreter* p);
 void use_lib_recorder(LMPInterpreter* p, bool first);
 void use_lib_plugin(LMPInterpreter* p, bool first);
