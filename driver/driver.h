@@ -298,8 +298,8 @@ public:
     virtual int onPickFilesystem(const char* a, const char* b, bool c, void* d) = 0;
     virtual void onQuit(Driver* driver) = 0;
     virtual void onPaused() = 0;
-    virtual void allowPauseInGame(Driver* driver) = 0;
-    virtual void isPausedInGame(Driver* driver) = 0;
+    virtual bool allowPauseInGame(Driver* driver) = 0;
+    virtual bool isPausedInGame(Driver* driver) = 0;
     virtual void onPausedInGame(Driver* driver) = 0;
     virtual void onResumedInGame(Driver* driver) = 0;
     // True while the layer takes the script frame for itself.

@@ -15,6 +15,7 @@
 #include "lib_debug.h"
 #include "lib_driver.h"
 #include "lib_driver_sdl.h"
+#include "lib_gui.h"
 #include "lib_encoding.h"
 #include "lib_event.h"
 #include "lib_exception.h"

@@ -26,6 +26,5 @@ void web_open() {}
 void web_close() {}
 void use_lib_web(LMPInterpreter*, bool) {}
 
-void use_lib_gui(LMPInterpreter*, bool) {}
 void use_lib_recorder(LMPInterpreter*, bool) {}
 void use_lib_plugin(LMPInterpreter*, bool) {}

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the services and script libraries of subsystems that are not
-// built yet: audio, networking and the web client, the GUI registry,
-// the frame recorder and the plugin library. Each keeps the name and the
+// built yet: audio, networking and the web client, the frame recorder and
+// the plugin library. Each keeps the name and the
 // contract the host calls; the subsystem that builds the real thing moves
 // the declaration into its own header and removes the stand-in here.
 #include "lmp_interpreter.h"
@@ -32,6 +32,5 @@ void web_open();
 void web_close();
 void use_lib_web(LMPInterpreter* p, bool first);
 
-void use_lib_gui(LMPInterpreter* p, bool first);
 void use_lib_recorder(LMPInterpreter* p, bool first);
 void use_lib_plugin(LMPInterpreter* p, bool first);

@@ -6,6 +6,7 @@
 #include "host_hooks.h"
 #include "host_pending.h"
 #include "host_steps.h"
+#include "lib_gui.h"
 #include "player_paths.h"
 
 namespace {
@@ -20,6 +21,8 @@ void close_sdl(const HostOptions&) { driver_sdl_close(); }
 void open_config(const HostOptions& options) {
     if (options.loadConfigAndPlugins) file_set_config_getter(player_read_config);
 }
+void open_gui(const HostOptions&) { gui_open(); }
+void close_gui(const HostOptions&) { gui_close(); }
 void open_network(const HostOptions&) { network_open(); }
 void close_network(const HostOptions&) { network_close(); }
 void open_mongoose(const HostOptions&) { network_mongoose_open(); }
@@ -30,6 +33,7 @@ const HostStep<const HostOptions&> PROCESS_SERVICES[] = {
     {"driver", open_driver, close_driver},
     {"sdl", open_sdl, close_sdl},
     {"config", open_config, nullptr},
+    {"gui", open_gui, close_gui},
     {"network", open_network, close_network},
     {"network mongoose", open_mongoose, close_mongoose},
 };

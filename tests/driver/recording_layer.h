@@ -70,8 +70,8 @@ struct RecordingLayer : Driven {
     }
     void onQuit(Driver*) override { note("quit"); }
     void onPaused() override {}
-    void allowPauseInGame(Driver*) override {}
-    void isPausedInGame(Driver*) override {}
+    bool allowPauseInGame(Driver*) override { return false; }
+    bool isPausedInGame(Driver*) override { return false; }
     void onPausedInGame(Driver*) override {}
     void onResumedInGame(Driver*) override {}
     bool onSync(Driver*) override { return false; }
