@@ -30,6 +30,7 @@
 #include "lib_messaging.h"
 #include "lib_neural_network.h"
 #include "lib_persist.h"
+#include "lib_recorder.h"
 #include "lib_shader.h"
 #include "lib_system.h"
 #include "lib_text.h"

@@ -26,5 +26,4 @@ void web_open() {}
 void web_close() {}
 void use_lib_web(LMPInterpreter*, bool) {}
 
-void use_lib_recorder(LMPInterpreter*, bool) {}
 void use_lib_plugin(LMPInterpreter*, bool) {}

@@ -1,9 +1,9 @@
 #pragma once
 // Stand-ins for the services and script libraries of subsystems that are not
-// built yet: audio, networking and the web client, the frame recorder and
-// the plugin library. Each keeps the name and the
-// contract the host calls; the subsystem that builds the real thing moves
-// the declaration into its own header and removes the stand-in here.
+// built yet: audio, networking and the web client, and the plugin library.
+// Each keeps the name and the contract the host calls; the subsystem that
+// builds the real thing moves the declaration into its own header and
+// removes the stand-in here.
 #include "lmp_interpreter.h"
 
 class Synth;
@@ -32,5 +32,4 @@ void web_open();
 void web_close();
 void use_lib_web(LMPInterpreter* p, bool first);
 
-void use_lib_recorder(LMPInterpreter* p, bool first);
 void use_lib_plugin(LMPInterpreter* p, bool first);

@@ -47,14 +47,14 @@ TEST(HostServices, OpenInTheirOrderAndCloseInTheReverseOrder) {
     host_observe_steps(nullptr);
 
     const std::vector<std::string> expected = {
-        "open interpreter core", "open driver", "open sdl", "open config", "open network", "open network mongoose",
+        "open interpreter core", "open driver", "open sdl", "open config", "open gui", "open network", "open network mongoose",
         "open common", "open archive", "open file", "open web",
         "open audio", "open coroutines", "open data sequence", "open memory", "open network manager",
         "open console marker", "open work queue",
         "close work queue", "close network manager", "close memory", "close data sequence", "close coroutines",
         "close audio",
         "close web", "close file", "close archive", "close common",
-        "close network mongoose", "close network", "close sdl", "close driver", "close interpreter core",
+        "close network mongoose", "close network", "close gui", "close sdl", "close driver", "close interpreter core",
     };
     EXPECT_EQ(steps, expected);
 }
