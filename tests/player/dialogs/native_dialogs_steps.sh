@@ -1,7 +1,7 @@
 #!/bin/sh
 # native_dialogs_steps.sh TOOL WORK: the cases of native_dialogs_test.sh,
 # inside the virtual display.
-set -eu
+set -u
 tool=$1 work=$2
 failed=0
 
@@ -35,25 +35,35 @@ ask() {
     pid=$!
 }
 
+# finish: waits for the tool; a failing run shows its standard error.
+finish() {
+    wait "$pid"
+    status=$?
+    [ "$status" = 0 ] && return 0
+    printf 'FAIL the tool ended with status %s\n' "$status"
+    grep -v dconf "$work/err"
+    failed=1
+}
+
 cases() {
     ask open "txt"
     answer "Open File" "key:ctrl+l" "$work/pick/a.txt" "key:Return"
-    wait "$pid"
+    finish
     expect "$(cat "$work/out")" "$(printf '%s\nchosen' "$work/pick/a.txt")" "a typed path is opened"
 
     ask open ""
     answer "Open File" "key:Escape"
-    wait "$pid"
+    finish
     expect "$(cat "$work/out")" "cancelled" "Escape cancels"
 
     ask save "txt"
     answer "Save File" "key:ctrl+a" "$work/pick/new.txt" "key:Return"
-    wait "$pid"
+    finish
     expect "$(cat "$work/out")" "$(printf '%s\nchosen' "$work/pick/new.txt")" "the save dialog answers a new file"
 
     ask folder "$work/pick"
     answer "Select Folder" "key:Return"
-    wait "$pid"
+    finish
     expect "$(cat "$work/out")" "$(printf '%s\nchosen' "$work/pick")" "the folder picker starts in the given folder"
 }
 

@@ -25,7 +25,8 @@ expect() {
     fi
 }
 
-xvfb-run -a -s "-screen 0 800x600x24" sh "$here/native_dialogs_steps.sh" "$tool" "$work" || failed=1
+xvfb-run -a -s "-screen 0 800x600x24" sh "$here/native_dialogs_steps.sh" "$tool" "$work" ||
+    { echo "FAIL in the virtual display (status $?)"; failed=1; }
 
 ORVANE_HEADLESS=1 "$tool" open "txt" > "$work/out" 2> "$work/err"
 expect "$(cat "$work/out")" "failed" "an unattended run asks nothing"
