@@ -11,6 +11,8 @@ struct NetworkManager {
 Synth* audio_create() { return nullptr; }
 void audio_destroy(Synth*) {}
 void use_lib_audio(LMPInterpreter*, bool) {}
+void audio_reset(void*) {}
+void audio_pause(void*, bool) {}
 
 void network_open() {}
 void network_close() {}

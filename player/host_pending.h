@@ -13,6 +13,10 @@ struct NetworkManager;
 // caller skips its audio step.
 Synth* audio_create();
 void audio_destroy(Synth* audio);
+// The player's audio steps on an interpreter's audio object (null: none):
+// the default sound font at full volume; pausing all output.
+void audio_reset(void* audio);
+void audio_pause(void* audio, bool paused);
 void use_lib_audio(LMPInterpreter* p, bool first);
 
 // The network creator registry and the networking kit's start and end.

@@ -17,17 +17,21 @@ void gui_open() { gui_creators = lmp_new<GuiCreators>(); }
 void gui_close() { lmp_delete(gui_creators); }
 
 void gui_add_creator(unsigned type, Gui* (*create)(), void (*destroy)(Gui*)) {
-    (*gui_creators)[type] = GuiManipulator{create, destroy};
+    if (gui_creators) (*gui_creators)[type] = GuiManipulator{create, destroy};
 }
 
-void gui_remove_creator(unsigned type) { gui_creators->erase(type); }
+void gui_remove_creator(unsigned type) {
+    if (gui_creators) gui_creators->erase(type);
+}
 
 Gui* gui_create(unsigned type, lm_interpreter_t*) {
+    if (!gui_creators) return nullptr;
     auto found = gui_creators->find(type);
     return found == gui_creators->end() ? nullptr : found->second.create();
 }
 
 void gui_destroy(Gui* gui) {
+    if (!gui_creators) return;
     auto found = gui_creators->find(gui->type());
     if (found != gui_creators->end()) found->second.destroy(gui);
 }

@@ -99,9 +99,11 @@ struct GuiManipulator {
     void (*destroy)(Gui* gui);
 };
 
-// The creator table exists between gui_open and gui_close, and nothing else
-// here may be called outside that span. It has no lock: creators are added
-// while the first interpreter opens, and GUIs destroyed at shutdown.
+// The creator table exists between gui_open and gui_close; outside that
+// span (a host that never opens it, such as a test of one library) adding
+// and removing do nothing, creating answers null and destroying leaves the
+// GUI alive. It has no lock: creators are added while the first interpreter
+// opens, and GUIs destroyed at shutdown.
 void gui_open();
 // Frees every record with the table.
 void gui_close();

@@ -6,14 +6,12 @@
 
 #include "driver.h"
 #include "host_hooks.h"
+#include "lib_gui_imgui.h"
 #include "lib_values.h"
 #include "lmp_hooks.h"
 #include "lmp_types.h"
 
 namespace {
-
-// The stacked type code of the GUI shell, named "GUI" to scripts.
-constexpr unsigned GUI_IMGUI_TYPE = 0x4D55;
 
 Driver* main_driver() {
     DriverManager* manager = DriverManager::instance();
@@ -120,9 +118,10 @@ int gui_motherboard_signature(lm_interpreter_t* s, void** l) {
 
 }  // namespace
 
-void use_lib_gui_imgui(LMPInterpreter* p, bool) {
+void use_lib_gui_imgui(LMPInterpreter* p, bool first) {
     lm_interpreter_t* s = lmp_get_interpreter(p);
     lmp_register_stk_type_name(s, GUI_IMGUI_TYPE, "GUI");
+    if (first) gui_add_creator(GUI_IMGUI_TYPE, create_gui, destroy_gui);
     lm_register_func(s, "use_font", gui_use_font);
     lm_register_func(s, "seal_font", gui_seal_font);
     lm_register_func(s, "label", gui_reserved);

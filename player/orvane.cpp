@@ -15,6 +15,7 @@
 #include "host_options.h"
 #include "host_pending.h"
 #include "host_process.h"
+#include "lib_gui_imgui.h"
 #include "lib_system.h"
 #include "lmp_interpreter.h"
 #include "player_paths.h"
@@ -50,8 +51,12 @@ std::thread start_interpreter_thread(std::atomic<bool>* done, std::optional<std:
     });
 }
 
+// The GUI shell is the driver's one layer; the driver destroys it with its
+// layers at power off.
 Driver* create_driver(bool threaded, DriverConfig* config, void** thread) {
-    return driver_sdl_create(threaded, true, thread, nullptr, nullptr, config);
+    Driver* driver = driver_sdl_create(threaded, true, thread, nullptr, nullptr, config);
+    if (Gui* gui = driver ? gui_imgui_create(driver) : nullptr) driver->driven(gui);
+    return driver;
 }
 
 // The driver has no destroy function registered for its type while the

@@ -57,10 +57,28 @@ void ensure_folder(const std::string& path) {
     directory_info_destroy(folder);
 }
 
-std::string compute_persist_file_path() {
+// The window system takes titles as UTF-8: a disk title that is not keeps
+// its well-formed characters, each stray byte shown as U+FFFD.
+std::string well_formed_utf8(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const char* p = text.c_str() + i;
+        int length = encoding_expect_utf8_char(p);
+        if (length > 0 && i + length <= text.size() && encoding_decode_utf8_char(p) >= 0) {
+            out.append(p, length);
+            i += length;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string current_disk_folder() {
     std::string program_folder = configured("player_program_dir", "disk");
     std::string here = Encoding::fromOs(platform_get_current_directory().c_str());
-    return player_persist_file_path_of(Path::combine(here.c_str(), program_folder.c_str()).c_str());
+    return Path::combine(here.c_str(), program_folder.c_str());
 }
 
 }  // namespace
@@ -93,8 +111,13 @@ void player_set_persist_file_path(const std::string& path) {
 
 std::string orvane_persist_file_path() {
     std::lock_guard<std::mutex> hold(player_persist_lock);
-    if (persist_file_path_cache.empty()) persist_file_path_cache = compute_persist_file_path();
+    if (persist_file_path_cache.empty()) persist_file_path_cache = player_persist_file_path_of(current_disk_folder().c_str());
     return persist_file_path_cache;
+}
+
+std::string orvane_window_title() {
+    std::lock_guard<std::mutex> hold(player_persist_lock);
+    return well_formed_utf8(disk_title(current_disk_folder())) + " - ORVANE  v1.5.4";
 }
 
 // "config.json" is read whole on every call, so an edit shows at the next

@@ -15,6 +15,9 @@ FilePather player_file_pather(const char* root);
 // folder ("player_persist_dir", default "VOREZED"), both made when missing.
 // Computed once per process; safe from any thread.
 std::string orvane_persist_file_path();
+// "<disk title> - ORVANE  v1.5.4" for the disk in the configured program
+// folder ("player_program_dir", default "disk"); computed on every call.
+std::string orvane_window_title();
 // The same path for the disk in folder `disk`, its folders made when missing.
 std::string player_persist_file_path_of(const char* disk);
 // Fixes what orvane_persist_file_path answers from now on, for a host that

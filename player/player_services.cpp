@@ -2,9 +2,6 @@
 
 #include "lmp_interpreter.h"
 
-// The title until the player composes one for its disk.
-std::string orvane_window_title() { return "ORVANE"; }
-
 LMPAPI_Internal* orvane_plugin_block(LMPInterpreter* p) {
     void** table = static_cast<void**>(lmp_get_plugin_api(p));
     return table ? static_cast<LMPAPI_Internal*>(table[LMPAPI_INTERNAL_SLOT]) : nullptr;

@@ -3,11 +3,10 @@
 // the host-function table and the editor plug-in hooks.
 #include <string>
 
+#include "player_paths.h"
+
 class Driver;
 struct LMPInterpreter;
-
-// The window title for the current disk.
-std::string orvane_window_title();
 
 // The block a plugin may fill in; slot 247 of the host-function table
 // points at it. The host zero-fills it and sets none of the hooks.

@@ -13,6 +13,7 @@
 #include "host_hooks.h"
 #include "host_interpreter.h"
 #include "host_libs.h"
+#include "lib_gui.h"
 #include "platform.h"
 #include "player_paths.h"
 #include "work_queue.h"
@@ -77,9 +78,13 @@ void headless_open_process(void) {
     file_set_config_getter(player_read_config);
     host_libs_open();
     driver_open(nullptr);
+    // The GUI library registers its shell's creator with the first
+    // interpreter, as it does in the player.
+    gui_open();
 }
 
 void headless_close_process(void) {
+    gui_close();
     driver_close();
     host_libs_close();
     lmp_clear_error_message();

@@ -133,10 +133,18 @@ TEST_F(GuiRegistry, DestroyOfAnUnregisteredTypeLeavesTheGuiAlive) {
 }
 
 // Records still present at close are freed with the table (the sanitizer
-// build reports any left behind).
-TEST_F(GuiRegistry, CloseFreesRemainingRecords) {
+// build reports any left behind); without a table nothing is made, kept or
+// destroyed.
+TEST_F(GuiRegistry, CloseFreesRemainingRecordsAndLeavesNoTable) {
     gui_add_creator(1, make_a, destroy_counted);
     gui_add_creator(2, make_a, destroy_counted);
+    gui_close();
+    gui_add_creator(1, make_a, destroy_counted);
+    EXPECT_EQ(gui_create(1, nullptr), nullptr);
+    CountedGui gui(1);
+    gui_destroy(&gui);
+    EXPECT_EQ(CountedGui::made + CountedGui::destroyed, 0);
+    gui_open();
 }
 
 TEST(GuiAbi, SlotsFollowTheLayerSlots) {

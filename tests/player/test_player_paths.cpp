@@ -101,6 +101,26 @@ TEST_F(PlayerPaths, ATitleThatIsNotUtf8StillNamesTheSettingsFolder) {
     EXPECT_TRUE(std::filesystem::is_directory(home + "VOREZED/Caf\xe9 \xff"));
 }
 
+// The title is read anew on every call; stray bytes of a title that is not
+// UTF-8 reach the window system as U+FFFD.
+TEST_F(PlayerPaths, TheWindowTitleNamesTheDiskAndTheVersion) {
+    EXPECT_EQ(orvane_window_title(), "NO DISK - ORVANE  v1.5.4");
+    struct Case {
+        const char* info;
+        const char* title;
+    } cases[] = {
+        {R"({"title": "Coin Grove"})", "Coin Grove - ORVANE  v1.5.4"},
+        {R"({"title": ""})", "... - ORVANE  v1.5.4"},
+        {"{\"title\": \"Caf\xc3\xa9\"}", "Caf\xc3\xa9 - ORVANE  v1.5.4"},
+        {"{\"title\": \"Caf\xe9 \xff\"}", "Caf\xef\xbf\xbd \xef\xbf\xbd - ORVANE  v1.5.4"},
+        {"{\"title\": \"cut \xe2\x82\"}", "cut \xef\xbf\xbd\xef\xbf\xbd - ORVANE  v1.5.4"},
+    };
+    for (const Case& c : cases) {
+        write(root + "/disk/content/info.json", c.info);
+        EXPECT_EQ(orvane_window_title(), c.title) << c.info;
+    }
+}
+
 TEST_F(PlayerPaths, TheScopeGuardDestroysWhatItHolds) {
     FileInfo* seen = nullptr;
     {

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The cases of orvane_window_test.sh, run inside the virtual display.
 set -u
-orvane=$1 standin=$2 work=$3
+orvane=$1 work=$2
 closer=$(cd "$(dirname "$0")/../../driver/window" && pwd)/close_window.py
 case_name=
 fail() {
@@ -11,16 +11,14 @@ fail() {
     exit 1
 }
 
-# start NAME [ENTRY] [ARGS...]: a fresh fixture folder $work/NAME is made by
-# the caller; the player starts in it, the stand-in posting ENTRY when given.
+# start NAME [ARGS...]: a fresh fixture folder $work/NAME is made by the
+# caller; the player starts in it and posts the program of its "disk"
+# folder, when there is one.
 start() {
-    case_name=$1 entry=$2
-    shift 2
+    case_name=$1
+    shift
     dir=$work/$case_name
-    preload=$ORVANE_PRELOAD
-    [ -n "$entry" ] && preload="$preload $standin"
-    (cd "$dir" && exec env ORVANE_ENTRY="$entry" LD_PRELOAD="$preload" "$orvane" "$@" \
-        > out.txt 2> err.txt) &
+    (cd "$dir" && exec env LD_PRELOAD="$ORVANE_PRELOAD" "$orvane" "$@" > out.txt 2> err.txt) &
     pid=$!
 }
 
@@ -58,11 +56,13 @@ $1"
 }
 
 # The boot program runs after the locale line; a disk whose title is not
-# UTF-8 is read on the way (for the settings folder) without harm.
+# UTF-8 is read on the way (for the settings folder) without harm. Its
+# program runs until the window is closed.
 mkdir -p "$work/boot/disk/content"
 printf 'PRINT "booted ", VERSION, " [", CURRENT_FILE, "]";\n' > "$work/boot/bootp.bas"
 printf '{"title": "Caf\351 \377"}' > "$work/boot/disk/content/info.json"
-start boot ""
+printf 'DEF update(delta)\n  RETURN 0\nENDDEF\nupdate_with(driver())\n' > "$work/boot/disk/content/main.bas"
+start boot
 window_of_player
 wait_for_output booted
 close_and_expect_status_0
@@ -73,18 +73,21 @@ echo "PASS boot"
 
 # Without "bootp.bas" here the player moves to the parent folder, which has
 # none either: the missing boot is told, the window still opens. "-l nil"
-# leaves the process's locale as it started.
+# leaves the process's locale as it started. The disk folder the player
+# looks for is made, empty: there is no program, so the player ends.
 mkdir -p "$work/noboot/inner"
-start noboot/inner "" -l nil
+start noboot/inner -l nil
 window_of_player
-close_and_expect_status_0
+wait_for_end "with no program on the disk"
+[ "$status" = 0 ] || fail "exit status $status"
 expect_output "Current locale is C."
 [ "$(cat "$dir/err.txt")" = "Cannot boot with: bootp.bas." ] || fail "the missing boot program is not told"
+[ -d "$work/noboot/disk/content" ] || fail "no empty disk folder made"
 echo "PASS noboot"
 
 # From a folder without "bootp.bas", the parent's boots.
 mkdir -p "$work/boot/child"
-start boot/child ""
+start boot/child
 window_of_player
 wait_for_output booted
 close_and_expect_status_0
@@ -96,7 +99,7 @@ mkdir -p "$work/clean/disk/content"
 printf 'PRINT "booted";\n' > "$work/clean/bootp.bas"
 printf 'IMPORT "greeting"\nPRINT greet("main"), " [", CURRENT_FILE, "]";\n' > "$work/clean/disk/content/main.bas"
 printf 'DEF greet(who)\n    RETURN "hello from " + who\nENDDEF\n' > "$work/clean/disk/content/greeting.bas"
-start clean "$work/clean/disk/content/main.bas"
+start clean
 wait_for_end "after a clean end"
 [ "$status" = 0 ] || fail "exit status $status"
 expect_output "Current locale is C.UTF-8.
@@ -107,8 +110,9 @@ echo "PASS clean"
 # A program that stops with an error prints the report and keeps the window
 # open until the user closes it.
 mkdir -p "$work/error/disk/content"
+: > "$work/error/bootp.bas"
 printf 'PRINT "before";\nPRINT 1 + LIST(1);\nPRINT "after";\n' > "$work/error/disk/content/main.bas"
-start error "$work/error/disk/content/main.bas"
+start error
 window_of_player
 wait_for_output "Message: "
 sleep 1
