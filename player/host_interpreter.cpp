@@ -11,6 +11,7 @@
 #include "host_steps.h"
 #include "lib_database.h"
 #include "lib_debug.h"
+#include "lib_gui_script.h"
 #include "lib_image.h"
 #include "lib_memory.h"
 #include "lib_persist.h"

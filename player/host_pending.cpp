@@ -32,7 +32,5 @@ void web_open() {}
 void web_close() {}
 void use_lib_web(LMPInterpreter*, bool) {}
 
-void use_lib_recorder(LMPInterpreter*, bool) {}
-
 DriverCodeEdit* driver_sdl_code_edit_open(Driver*) { return nullptr; }
 void driver_sdl_code_edit_close(DriverCodeEdit*) {}

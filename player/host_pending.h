@@ -1,10 +1,9 @@
 #pragma once
 // Stand-ins for the services and script libraries of subsystems that are not
-// built yet: audio, networking and the web client, the frame recorder's
-// script library, the code-edit control and the sound-effect factory. Each
-// keeps the name and the contract the host calls; the subsystem that builds
-// the real thing moves the declaration into its own header and removes the
-// stand-in here.
+// built yet: audio, networking and the web client, the code-edit control
+// and the sound-effect factory. Each keeps the name and the contract the
+// host calls; the subsystem that builds the real thing moves the
+// declaration into its own header and removes the stand-in here.
 #include "lmp_interpreter.h"
 
 class Driver;
@@ -47,8 +46,6 @@ Network* network_from_value(lm_interpreter_t* s, void** l, lm_value_t* value);
 void web_open();
 void web_close();
 void use_lib_web(LMPInterpreter* p, bool first);
-
-void use_lib_recorder(LMPInterpreter* p, bool first);
 
 // The driver's code-edit control: none opens.
 DriverCodeEdit* driver_sdl_code_edit_open(Driver* driver);

@@ -16,6 +16,7 @@
 #include "lmp_interpreter.h"
 #include "platform.h"
 #include "player.h"
+#include "player_dialogs.h"
 #include "player_services.h"
 
 namespace {
@@ -187,7 +188,7 @@ void GuiImGui::render(Driver* driver, const Effects* effects, DriverSurface* sur
     ImGui::PushFont(defaultFont_);
     DriverSurface* canvas = nullptr;
     player_render(driver, this, surfaces, count, &canvas, inputs);
-    recorder_render(recorder_, driver, this, surfaces, count, paused);
+    if (recorder_) recorder_->render(driver, this, surfaces, count, paused);
     ImGui::PopFont();
     SDL_GL_MakeCurrent(window, context_);
     ImGui_SdlGL_Flush(driver, effects, window);
@@ -241,14 +242,18 @@ void GuiImGui::pauseInGame(Driver* driver, bool paused) {
 
 bool GuiImGui::allowScreenshot(Driver* driver) { return player_allow_screenshot(driver, this); }
 
-void GuiImGui::appendScreenshot(Driver*, Image* frame) { screenshots_.push_back(frame); }
-
-void GuiImGui::clearScreenshots(Driver*) {
-    for (Image* frame : screenshots_) image_destroy(frame);
-    screenshots_.clear();
+void GuiImGui::scheduleScreenshot(Driver* driver, unsigned frames, double interval, double delay) {
+    if (frames != 0) clearScreenshots(driver);
+    if (!recorder_) return;
+    recorder_->delay(delay);
+    recorder_->schedule(frames);
+    screenshotInterval_ = interval;
 }
 
-Image* GuiImGui::screenshot(Driver*, std::size_t index, DriverSurface** surface) {
-    if (surface) *surface = nullptr;
-    return index < screenshots_.size() ? screenshots_[index] : nullptr;
+void GuiImGui::appendScreenshot(Driver*, Image* frame) { screenshots_.append(frame); }
+
+void GuiImGui::clearScreenshots(Driver* driver) { screenshots_.clear(driver); }
+
+Image* GuiImGui::screenshot(Driver* driver, std::size_t index, DriverSurface** surface) {
+    return screenshots_.get(driver, index, surface);
 }

@@ -9,6 +9,7 @@
 
 #include "gui_pending.h"
 #include "lib_gui.h"
+#include "lib_recorder.h"
 
 constexpr unsigned GUI_IMGUI_TYPE = 0x4D55;
 
@@ -74,14 +75,15 @@ public:
     void states(void* record) override { states_ = record; }
 
     double screenshotInterval() const override { return screenshotInterval_; }
-    unsigned scheduleScreenshot(Driver*) override { return 0; }
-    void scheduleScreenshot(Driver*, unsigned, double, double) override {}
-    ScreenshotProcessor screenshotProcessor() override { return screenshotProcessor_; }
-    void screenshotProcessor(ScreenshotProcessor processor) override { screenshotProcessor_ = processor; }
+    unsigned scheduleScreenshot(Driver*) override { return recorder_ ? recorder_->schedule() : 0; }
+    void scheduleScreenshot(Driver* driver, unsigned frames, double interval, double delay) override;
+    // Only between open and close, while the recorder exists.
+    ScreenshotProcessor screenshotProcessor() override { return recorder_->processor(); }
+    void screenshotProcessor(ScreenshotProcessor processor) override { recorder_->processor(processor); }
     bool allowScreenshot(Driver* driver) override;
     void appendScreenshot(Driver* driver, Image* frame) override;
     void clearScreenshots(Driver* driver) override;
-    std::size_t screenshotCount() override { return screenshots_.size(); }
+    std::size_t screenshotCount() override { return screenshots_.count(); }
     Image* screenshot(Driver* driver, std::size_t index, DriverSurface** surface) override;
 
 private:
@@ -105,8 +107,7 @@ private:
     GuiErrorHook errorHook_ = nullptr;
     Recorder* recorder_ = nullptr;
     double screenshotInterval_ = 0.1;
-    std::vector<Image*> screenshots_;
-    ScreenshotProcessor screenshotProcessor_;
+    Screenshots screenshots_;
     bool allowPauseInGame_ = true;
     Menu menu_;
 };

@@ -4,11 +4,13 @@
 // functions through which the GUI shell hands the player its life, its
 // window events and one frame at a time.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "driver.h"
 #include "file.h"
+#include "script_dialogs.h"
 
 class Gui;
 class Persist;
@@ -77,8 +79,10 @@ struct PlayerStates {
     int waitingButton = -1;
     bool showOptions = false;
     bool showAbout = false;
-    // The code of the error the error popup shows; 0 for none.
-    int errorCode = 0;
+    // What the running program asked of the window: input, messages, the
+    // error and assertion reports, file dialogs. Held apart, as its locks
+    // stay where they are while the record may be moved.
+    std::unique_ptr<ScriptDialogs> dialogs = std::make_unique<ScriptDialogs>();
     // The player's modal windows drawn so far in this frame (at its start:
     // in the previous one), and of them the script dialogs.
     int modalCount = 0;

@@ -39,6 +39,9 @@ void platform_set_thread_name(const char* name);
 
 // Console, message boxes and text input.
 void platform_redirect_io_to_console();
+// True without a display, or when ORVANE_HEADLESS marks the run as
+// unattended (tests under a virtual display): nothing may wait for a click.
+bool platform_unattended();
 void platform_msgbox(const char* text, const char* caption);
 void platform_open_input();
 void platform_close_input();

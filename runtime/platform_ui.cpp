@@ -14,12 +14,12 @@ static bool env_set(const char* name) {
     return value && *value;
 }
 
-// A run without a display, or one that ORVANE_HEADLESS marks as unattended
-// (tests under a virtual display), must never wait for a click.
-static bool headless() { return env_set("ORVANE_HEADLESS") || (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY")); }
+bool platform_unattended() {
+    return env_set("ORVANE_HEADLESS") || (!env_set("DISPLAY") && !env_set("WAYLAND_DISPLAY"));
+}
 
 void platform_msgbox(const char* text, const char* caption) {
-    const SdlLibrary* sdl = headless() ? nullptr : sdl_library();
+    const SdlLibrary* sdl = platform_unattended() ? nullptr : sdl_library();
     if (sdl && sdl->ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", text ? text : "",
                                          nullptr) == 0)
         return;

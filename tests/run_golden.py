@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs every golden script through lmrun and compares its standard output
-with the .out file beside it; a .in file, when present, feeds INPUT. The
+with the .out file beside it, and its standard error with the .err file
+where there is one; a .in file, when present, feeds INPUT. The
 scripts of a folder holding a file named "run_with_disk" each run on a
 fresh empty disk folder of their own (lmrun --disk), where their relative
 paths land, removed afterwards; a "make_disk.py" beside them fills each
@@ -43,6 +44,13 @@ def run_case(lmrun, script):
     if actual != expected:
         diff = difflib.unified_diff(expected.splitlines(True), actual.splitlines(True), "expected", "actual")
         problems.append("".join(diff))
+    if os.path.exists(base + ".err"):
+        expected_err = open(base + ".err", encoding="utf-8").read()
+        actual_err = proc.stderr.decode("utf-8", "replace")
+        if actual_err != expected_err:
+            diff = difflib.unified_diff(expected_err.splitlines(True), actual_err.splitlines(True),
+                                        "expected stderr", "actual stderr")
+            problems.append("".join(diff))
     if proc.returncode == 3 or proc.returncode < 0 or proc.stderr.strip() and proc.returncode not in (0, 1):
         problems.append("exit status %d, stderr:\n%s" % (proc.returncode, proc.stderr.decode("utf-8", "replace")))
     if proc.returncode == 0 and "Error:\n" in expected:
