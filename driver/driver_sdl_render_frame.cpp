@@ -169,8 +169,12 @@ void DriverSdlFrameLoop::bootNoise(DriverSdl* d) {
         SDL_SetRenderTarget(d->renderer_, nullptr);
         driver_sdl_present(d, noise, SDL_Rect{0, 0, width, height});
         lmp_sleep(NOISE_FRAME_MS);
+        // Input made during the noise is dropped, but a request to close
+        // stays queued for the frame loop: closing the window this early
+        // must still end the player.
         SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_QUIT - 1);
+        SDL_FlushEvents(SDL_QUIT + 1, SDL_LASTEVENT);
     }
     if (audio) audio->sfxVolume(volume);
     d->destroySurface(noise);
