@@ -3,6 +3,7 @@
 set -u
 orvane=$1 work=$2
 closer=$(cd "$(dirname "$0")/../../driver/window" && pwd)/close_window.py
+references=$(cd "$(dirname "$0")" && pwd)
 case_name=
 fail() {
     echo "FAIL ($case_name): $*"
@@ -36,6 +37,18 @@ wait_for_end() {
     kill -0 "$pid" 2>/dev/null && fail "still running: $1"
     wait "$pid"
     status=$?
+}
+
+# Waits up to ten seconds for the screen to match a reviewed reference
+# picture beside this script; a mismatch leaves the actual picture beside it.
+expect_screen() {
+    for _ in $(seq 100); do
+        import -window root "$dir/actual.png" 2>/dev/null &&
+            [ "$(compare -metric AE "$dir/actual.png" "$references/$1.png" null: 2>&1)" = 0 ] && return 0
+        sleep 0.1
+    done
+    cp "$dir/actual.png" "$references/$1.actual.png"
+    fail "the screen differs from $1.png (see $1.actual.png)"
 }
 
 close_and_expect_status_0() {
@@ -118,7 +131,7 @@ printf 'PRINT "before";\nPRINT 1 + LIST(1);\nPRINT "after";\n' > "$work/error/di
 start error
 window_of_player
 wait_for_output "Message: "
-sleep 1
+expect_screen error_popup
 kill -0 "$pid" 2>/dev/null || fail "the window closed after the error"
 close_and_expect_status_0
 grep -q after "$dir/out.txt" && fail "the program went on after its error"
