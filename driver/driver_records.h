@@ -48,7 +48,7 @@ typedef void (*DriverMidiDtor)(Driver*, DriverMidi*);
 typedef void (*DriverMidiClone)(Driver*, DriverMidi*);
 
 // One frame of a sprite, held by value in the sprite's frame list.
-class DriverFrame {
+class DriverFrame final {
 public:
     DriverFrame() = default;
     DriverFrame(Image* image, unsigned int id, float interval) : image_(image), id_(id), interval_(interval) {}
