@@ -4,6 +4,7 @@ set -u
 orvane=$1 work=$2
 closer=$(cd "$(dirname "$0")/../../driver/window" && pwd)/close_window.py
 references=$(cd "$(dirname "$0")" && pwd)
+. "$references/../../driver/window/screen.sh"
 case_name=
 fail() {
     echo "FAIL ($case_name): $*"
@@ -42,11 +43,7 @@ wait_for_end() {
 # Waits up to ten seconds for the screen to match a reviewed reference
 # picture beside this script; a mismatch leaves the actual picture beside it.
 expect_screen() {
-    for _ in $(seq 100); do
-        import -window root "$dir/actual.png" 2>/dev/null &&
-            [ "$(compare -metric AE "$dir/actual.png" "$references/$1.png" null: 2>&1)" = 0 ] && return 0
-        sleep 0.1
-    done
+    screen_matches "$references/$1.png" "$dir/actual.png" && return 0
     cp "$dir/actual.png" "$references/$1.actual.png"
     fail "the screen differs from $1.png (see $1.actual.png)"
 }

@@ -3,6 +3,7 @@
 set -u
 orvane=$1 references=$2 mode=$3 work=$4
 closer=$references/../../driver/window/close_window.py
+. "$references/../../driver/window/screen.sh"
 fail() {
     echo "FAIL ($mode): $*"
     kill "$pid" 2>/dev/null
@@ -14,11 +15,7 @@ fail() {
 # mismatch leaves the actual picture beside the reference.
 expect_screen() {
     name=$1
-    for _ in $(seq 100); do
-        import -window root "$work/actual.png" 2>/dev/null &&
-            [ "$(compare -metric AE "$work/actual.png" "$references/$name.png" null: 2>&1)" = 0 ] && return 0
-        sleep 0.1
-    done
+    screen_matches "$references/$name.png" "$work/actual.png" && return 0
     cp "$work/actual.png" "$references/$name.$mode.actual.png"
     fail "the screen differs from $name.png (see $name.$mode.actual.png)"
 }

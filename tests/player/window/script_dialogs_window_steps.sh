@@ -2,6 +2,7 @@
 # The steps of script_dialogs_window_test.sh, inside the virtual display.
 set -u
 orvane=$1 references=$2 work=$3
+. "$references/../../driver/window/screen.sh"
 fail() {
     echo "FAIL: $*"
     kill "$pid" 2>/dev/null
@@ -14,11 +15,7 @@ fail() {
 # picture; a mismatch leaves the actual picture beside the reference.
 expect_screen() {
     name=$1
-    for _ in $(seq 100); do
-        import -window root "$work/actual.png" 2>/dev/null &&
-            [ "$(compare -metric AE "$work/actual.png" "$references/$name.png" null: 2>&1)" = 0 ] && return 0
-        sleep 0.1
-    done
+    screen_matches "$references/$name.png" "$work/actual.png" && return 0
     cp "$work/actual.png" "$references/$name.actual.png"
     fail "the screen differs from $name.png (see $name.actual.png)"
 }

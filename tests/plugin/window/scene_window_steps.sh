@@ -3,6 +3,7 @@
 set -u
 orvane=$1 references=$2 work=$3
 closer=$references/../../driver/window/close_window.py
+. "$references/../../driver/window/screen.sh"
 fail() {
     echo "FAIL: $*"
     kill "$pid" 2>/dev/null
@@ -15,16 +16,10 @@ LD_PRELOAD="$ORVANE_PRELOAD" "$orvane" > "$work/out.txt" 2> "$work/err.txt" &
 pid=$!
 window=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
 [ -n "$window" ] || fail "no window"
-matched=
-for _ in $(seq 100); do
-    import -window root "$work/actual.png" 2>/dev/null &&
-        [ "$(compare -metric AE "$work/actual.png" "$references/scene.png" null: 2>&1)" = 0 ] && { matched=1; break; }
-    sleep 0.1
-done
-if [ -z "$matched" ]; then
+screen_matches "$references/scene.png" "$work/actual.png" || {
     cp "$work/actual.png" "$references/scene.actual.png"
     fail "the screen differs from scene.png (see scene.actual.png)"
-fi
+}
 python3 "$closer" "$window"
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "still running after the window closed"
