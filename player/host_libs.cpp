@@ -1,5 +1,4 @@
 #include "host_libs.h"
-#include "gui_pending.h"
 #include "host_pending.h"
 #include "host_steps.h"
 

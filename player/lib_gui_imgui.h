@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_pending.h"
+#include "menu.h"
 #include "lib_gui.h"
 #include "lib_recorder.h"
 

@@ -13,7 +13,7 @@
 #include "driver_sdl_assets.h"
 #include "encoding.h"
 #include "file_info.h"
-#include "gui_pending.h"
+#include "player_windows.h"
 #include "host_pending.h"
 #include "imgui_sdl_opengl_selector.h"
 #include "lib_gui.h"
@@ -112,7 +112,7 @@ void modal_bookkeeping_and_pause_key(Driver* driver, Gui* gui, PlayerStates* s) 
         s->modalCount = 0;
         return;
     }
-    if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return;
+    if (!player::utils::escape()) return;
     if (gui->isPausedInGame(driver))
         gui->onResumedInGame(driver);
     else if (gui->allowPauseInGame(driver))

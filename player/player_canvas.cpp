@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "gui_pending.h"
+#include "onscreen_gamepad.h"
 #include "image.h"
 #include "lib_gui.h"
 

@@ -1,0 +1,3 @@
+#include "input_config.h"
+
+void player::msg::inputConfig(Driver*, PlayerStates*) {}

@@ -1,0 +1,3 @@
+#include "onscreen_gamepad.h"
+
+void player::play::onscreenGamepad(Driver*, Gui*, PlayerStates*, DriverInputTypes, bool) {}
