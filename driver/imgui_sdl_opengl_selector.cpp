@@ -25,10 +25,19 @@ unsigned int ImGui_SdlGL_GenerateSurfaceId(Driver* driver, DriverSurface* surfac
     return id;
 }
 
+// Only a render target has pixels to read back: a surface made from pixels
+// (a picture, a text, a pad image) would have them overwritten with
+// whatever the renderer drew last.
+static bool is_render_target(const DriverSurface& surface) {
+    int access = 0;
+    return surface.texture && SDL_QueryTexture(surface.texture, nullptr, &access, nullptr, nullptr) == 0 &&
+           access == SDL_TEXTUREACCESS_TARGET;
+}
+
 void ImGui_SdlGL_RenderSurface(Driver* driver, SDL_Renderer* renderer, DriverSurface& surface) {
     SDL_Surface* pixels = surface.pixels;
     if (!pixels) return;
-    driver_sdl_read_pixels(renderer, surface);
+    if (is_render_target(surface)) driver_sdl_read_pixels(renderer, surface);
     GLuint id = surface.makeId ? surface.makeId(driver, &surface) : surface.glTexture;
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

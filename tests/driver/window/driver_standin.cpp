@@ -7,12 +7,13 @@
 // The scene is recorded on a script thread at 30 frames a second and shown
 // by the render loop at 60: four quadrants in a white frame and a black
 // square that slides from left to right over the first four seconds and
-// then stays. The script thread reports the first frame in which the space
+// then stays; over the red quadrant, a checked badge uploaded from pixels. The script thread reports the first frame in which the space
 // key is down and the first in which it was released.
 #include <SDL.h>
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,9 +29,23 @@ namespace {
 
 constexpr int MOVING_FRAMES = 120;
 
-// Shows the canvas batch scaled over the whole window.
+// An 8 x 8 picture made from pixels: blue and white checks, shown over the
+// red quadrant. Uploading it while the renderer draws into the canvas must
+// keep its own pixels.
+struct Badge {
+    std::array<Color4B, 64> pixels;
+    DriverSurface surface;
+
+    Badge() {
+        for (int i = 0; i < 64; ++i)
+            pixels[i] = (i / 8 + i % 8) % 2 ? Color4B{255, 255, 255, 255} : Color4B{0, 0, 255, 255};
+    }
+};
+
+// Shows the canvas batch scaled over the whole window, and the badge.
 struct CanvasLayer : RecordingLayer {
     using RecordingLayer::RecordingLayer;
+    Badge badge;
 
     static void destroy(Driven* layer) { delete static_cast<CanvasLayer*>(layer); }
     Destroyer dtor() override { return destroy; }
@@ -40,7 +55,10 @@ struct CanvasLayer : RecordingLayer {
         ImGui::GetIO().IniFilename = nullptr;
     }
 
-    void close(Driver* driver) override { ImGui_SdlGL_Shutdown(driver->effects()); }
+    void close(Driver* driver) override {
+        driver->destroySurface(badge.surface);
+        ImGui_SdlGL_Shutdown(driver->effects());
+    }
 
     void update(Driver* driver, const Effects* effects, void* event) override {
         ImGui_SdlGL_ProcessEvent(driver, effects, static_cast<SDL_Event*>(event));
@@ -52,9 +70,15 @@ struct CanvasLayer : RecordingLayer {
         DriverSurface& canvas = surfaces[0];
         SDL_SetRenderTarget(driver->renderer(), canvas.texture);
         driver->renderSurface(canvas);
+        if (!badge.surface.glTexture) {
+            driver->createSurface(badge.surface, 8, 8, badge.pixels.data());
+            driver->renderSurface(badge.surface);
+        }
         ImGui_SdlGL_NewFrame(driver, effects, driver->window());
         ImVec2 size = ImGui::GetIO().DisplaySize;
-        ImGui::GetBackgroundDrawList()->AddImage((ImTextureID)(intptr_t)canvas.glTexture, ImVec2(0, 0), size);
+        ImDrawList* list = ImGui::GetBackgroundDrawList();
+        list->AddImage((ImTextureID)(intptr_t)canvas.glTexture, ImVec2(0, 0), size);
+        list->AddImage((ImTextureID)(intptr_t)badge.surface.glTexture, ImVec2(32, 32), ImVec2(64, 64));
         ImGui_SdlGL_Flush(driver, effects, driver->window());
     }
 };

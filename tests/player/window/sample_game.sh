@@ -12,10 +12,11 @@ fail() {
     exit 1
 }
 
-# Starts the player on the game and waits for its window.
+# start_game [ARG...]: starts the player on the game, with the command-line
+# arguments given, and waits for its window.
 start_game() {
     cd "$work/game"
-    LD_PRELOAD="$ORVANE_PRELOAD" "$orvane" > "$work/out.txt" 2> "$work/err.txt" &
+    LD_PRELOAD="$ORVANE_PRELOAD" "$orvane" "$@" > "$work/out.txt" 2> "$work/err.txt" &
     pid=$!
     window=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
     [ -n "$window" ] || fail "no window"
