@@ -41,6 +41,7 @@ expect_screen pause_menu
 press_at 320 236
 xdotool mousemove 600 20
 expect_screen input_config "$window_part"
+# "Close", at the bottom left of the window.
 press_at 189 437
 expect_screen pause_menu
 
