@@ -293,21 +293,38 @@ bool driver_sdl_pressed_button(int modifiers, const unsigned char* keys, int key
     return false;
 }
 
-bool driver_sdl_get_pressed_button(Driver* driver, DriverButton* out) {
-    if (!driver || !out) return false;
-    int keyCount = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&keyCount);
-    int count = driver->joystickCount();
-    std::vector<std::vector<unsigned char>> buttons((size_t)count);
-    std::vector<DriverJoystickState> joysticks((size_t)count);
+void driver_sdl_take_input_snapshot(Driver* driver, DriverInputSnapshot* out) {
+    out->modifiers = SDL_GetModState();
+    out->keys = SDL_GetKeyboardState(&out->keyCount);
+    int count = driver ? driver->joystickCount() : 0;
+    out->buttons.assign((size_t)count, {});
+    out->joysticks.assign((size_t)count, DriverJoystickState{0, nullptr, 0});
     for (int i = 0; i < count; ++i) {
         SDL_Joystick* joystick = driver->joystick(i);
         int buttonCount = joystick ? SDL_JoystickNumButtons(joystick) : 0;
-        for (int b = 0; b < buttonCount; ++b) buttons[i].push_back(SDL_JoystickGetButton(joystick, b));
+        for (int b = 0; b < buttonCount; ++b) out->buttons[i].push_back(SDL_JoystickGetButton(joystick, b));
         int hat = joystick && SDL_JoystickNumHats(joystick) > 0 ? SDL_JoystickGetHat(joystick, 0) : 0;
-        joysticks[i] = DriverJoystickState{hat, buttons[i].data(), (int)buttons[i].size()};
+        out->joysticks[i] = DriverJoystickState{hat, out->buttons[i].data(), (int)out->buttons[i].size()};
     }
-    return driver_sdl_pressed_button(SDL_GetModState(), keys, keyCount, joysticks.data(), count, out);
+}
+
+bool driver_sdl_pressed_button(const DriverInputSnapshot& held, DriverButton* out) {
+    return driver_sdl_pressed_button(held.modifiers, held.keys, held.keyCount, held.joysticks.data(),
+                                     (int)held.joysticks.size(), out);
+}
+
+bool driver_sdl_capture_binding(const DriverInputSnapshot& held, DriverButton* out) {
+    bool escape = held.keys && SDL_SCANCODE_ESCAPE < held.keyCount && held.keys[SDL_SCANCODE_ESCAPE];
+    if (escape || !driver_sdl_pressed_button(held, out)) return false;
+    if (out->kind == BUTTON_KEYBOARD && out->code == SDL_SCANCODE_BACKSPACE) bind(out, BUTTON_NONE, 0, 0);
+    return true;
+}
+
+bool driver_sdl_get_pressed_button(Driver* driver, DriverButton* out) {
+    if (!driver || !out) return false;
+    DriverInputSnapshot held;
+    driver_sdl_take_input_snapshot(driver, &held);
+    return driver_sdl_pressed_button(held, out);
 }
 
 std::string driver_sdl_button_name(const DriverButton& button, const char* joystickName) {
@@ -320,12 +337,16 @@ std::string driver_sdl_button_name(const DriverButton& button, const char* joyst
     }
 }
 
+std::string driver_sdl_button_name(Driver* driver, const DriverButton& button) {
+    SDL_Joystick* joystick = nullptr;
+    if (driver && button.kind == BUTTON_JOYSTICK) joystick = driver->joystick(button.joystick);
+    return driver_sdl_button_name(button, joystick ? SDL_JoystickName(joystick) : nullptr);
+}
+
 bool driver_sdl_get_button_name(Driver* driver, const DriverButton* button, char* buffer, size_t size) {
     if (!button) return false;
     if (!buffer || size == 0) return true;
-    SDL_Joystick* joystick = nullptr;
-    if (driver && button->kind == BUTTON_JOYSTICK) joystick = driver->joystick(button->joystick);
-    std::string name = driver_sdl_button_name(*button, joystick ? SDL_JoystickName(joystick) : nullptr);
+    std::string name = driver_sdl_button_name(driver, *button);
     size_t length = name.size() < size - 1 ? name.size() : size - 1;
     memcpy(buffer, name.data(), length);
     buffer[length] = '\0';

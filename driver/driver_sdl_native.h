@@ -74,3 +74,29 @@ struct DriverJoystickState {
 bool driver_sdl_pressed_button(int modifiers, const unsigned char* keys, int keyCount,
                                const DriverJoystickState* joysticks, int joystickCount, DriverButton* out);
 std::string driver_sdl_button_name(const DriverButton& button, const char* joystickName);
+
+// The devices as the binding functions read them at one moment: SDL's
+// modifier and key state, and the first hat and the buttons of each of the
+// driver's joysticks, in index order (an absent one holds nothing). The
+// joystick states point into buttons, so a snapshot is never copied.
+struct DriverInputSnapshot {
+    int modifiers = 0;
+    const unsigned char* keys = nullptr;
+    int keyCount = 0;
+    std::vector<DriverJoystickState> joysticks;
+    std::vector<std::vector<unsigned char>> buttons;
+
+    DriverInputSnapshot() = default;
+    DriverInputSnapshot(const DriverInputSnapshot&) = delete;
+    DriverInputSnapshot& operator=(const DriverInputSnapshot&) = delete;
+};
+void driver_sdl_take_input_snapshot(Driver* driver, DriverInputSnapshot* out);
+bool driver_sdl_pressed_button(const DriverInputSnapshot& held, DriverButton* out);
+// What a user binds a button to in a binding window: the pressed control,
+// except that Backspace clears the binding (device none) and that nothing
+// binds while Escape is held, as Escape closes the window. False while
+// nothing that binds is held.
+bool driver_sdl_capture_binding(const DriverInputSnapshot& held, DriverButton* out);
+// The binding's name with the name SDL gives the driver's joystick at its
+// index.
+std::string driver_sdl_button_name(Driver* driver, const DriverButton& button);

@@ -42,7 +42,8 @@ struct InputTest : ::testing::Test {
     static Uint8* keyboard() { return const_cast<Uint8*>(SDL_GetKeyboardState(nullptr)); }
     static void release() {
         int count = 0;
-        memset(const_cast<Uint8*>(SDL_GetKeyboardState(&count)), 0, (size_t)count);
+        Uint8* keys = const_cast<Uint8*>(SDL_GetKeyboardState(&count));  // count is known after the call
+        memset(keys, 0, (size_t)count);
         SDL_SetModState(KMOD_NONE);
     }
 

@@ -1,7 +1,8 @@
 // What plugins draw and ask the driver with at once: the binding of the
-// control held and its name (as tables over the parts that read no device),
-// the touch copy, and the drawing functions on a windowless driver's batch
-// surface, read back pixel for pixel.
+// control held, a binding window's capture, and a binding's name (as
+// tables over the parts that read no device), the touch copy, and the
+// drawing functions on a windowless driver's batch surface, read back pixel
+// for pixel.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -90,6 +91,46 @@ TEST(DriverNativeButtons, HeldControl) {
         EXPECT_EQ(out.code, c.binding.code);
     }
     EXPECT_FALSE(driver_sdl_pressed_button(KMOD_LCTRL, keys.data(), (int)keys.size(), nullptr, 0, nullptr));
+}
+
+// A binding window's rules over the held control: Backspace, when it is
+// the control taken, clears; Escape held binds nothing at all.
+TEST(DriverNativeButtons, CaptureInABindingWindow) {
+    const unsigned char second[4] = {0, 0, 1, 0};
+    struct Case {
+        const char* what;
+        int modifiers;
+        std::vector<int> held;
+        int hat;
+        bool found;
+        DriverButton binding;
+    };
+    const Case cases[] = {
+        {"Backspace clears", 0, {SDL_SCANCODE_BACKSPACE}, 0, true, {0, 0, 0}},
+        {"a lower key before Backspace", 0, {SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_A}, 0, true, {2, 0, SDL_SCANCODE_A}},
+        {"a modifier before Backspace", KMOD_LALT, {SDL_SCANCODE_BACKSPACE}, 0, true, {2, 0, -256}},
+        {"Return binds", 0, {SDL_SCANCODE_RETURN}, 0, true, {2, 0, SDL_SCANCODE_RETURN}},
+        {"Escape", 0, {SDL_SCANCODE_ESCAPE}, 0, false, {7, 7, 7}},
+        {"Escape with a lower key", 0, {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_A}, 0, false, {7, 7, 7}},
+        {"Escape with a modifier", KMOD_LCTRL, {SDL_SCANCODE_ESCAPE}, 0, false, {7, 7, 7}},
+        {"Escape with the hat", 0, {SDL_SCANCODE_ESCAPE}, SDL_HAT_UP, false, {7, 7, 7}},
+        {"the joystick when no key is held", 0, {}, 0, true, {1, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> keys(SDL_NUM_SCANCODES, 0);
+        for (int key : c.held) keys[key] = 1;
+        DriverInputSnapshot held;
+        held.modifiers = c.modifiers;
+        held.keys = keys.data();
+        held.keyCount = (int)keys.size();
+        held.joysticks.push_back(DriverJoystickState{c.hat, second, 4});
+        DriverButton out{7, 7, 7};
+        EXPECT_EQ(driver_sdl_capture_binding(held, &out), c.found);
+        EXPECT_EQ(out.kind, c.binding.kind);
+        EXPECT_EQ(out.joystick, c.binding.joystick);
+        EXPECT_EQ(out.code, c.binding.code);
+    }
 }
 
 TEST(DriverNativeTouches, CopyPastTheSnapshot) {

@@ -22,10 +22,11 @@ start_game() {
     [ -n "$window" ] || fail "no window"
 }
 
-# Waits up to ten seconds for the screen to match a reference picture; a
-# mismatch leaves the actual picture beside the reference.
+# expect_screen NAME [PART]: waits up to ten seconds for the screen, or its
+# PART (WIDTHxHEIGHT+X+Y), to match the reference picture NAME; a mismatch
+# leaves the actual picture beside the reference.
 expect_screen() {
-    screen_matches "$references/$1.png" "$work/actual.png" && return 0
+    screen_matches "$references/$1.png" "$work/actual.png" "${2:-}" && return 0
     cp "$work/actual.png" "$references/$1.actual.png"
     fail "the screen differs from $1.png (see $1.actual.png)"
 }
