@@ -1,8 +1,7 @@
 // The options window and the statistics overlay on an ImGui context without
 // a renderer. The mouse goes in through the IO record; an item is found by
-// moving the mouse down the window until ImGui reports it hovered, and what a
-// frame showed is read back through ImGui's text log, which records every
-// text, label and check box state drawn.
+// moving the mouse down the window until ImGui reports it hovered, and the
+// text a window showed is read back from the glyphs of its draw list.
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "../plugin/quiet_driver.h"
+#include "../runtime/comma_locale.h"
 #include "lib_system.h"
 #include "player.h"
 #include "player_options.h"
@@ -42,6 +42,14 @@ struct PauseGui : StubGui {
     bool allowPauseInGame(Driver*) override { return allowPause; }
 };
 
+// A value typed into a gamepad field and the setting it leaves.
+struct TypedCase {
+    const char* row;
+    const char* typed;
+    float PlayerSettings::*setting;
+    float stored;
+};
+
 class PlayerOptions : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,6 +65,7 @@ protected:
         system_set_api_sys_enabled(false);
     }
     void TearDown() override {
+        comma_locale::leave();
         ImGui::DestroyContext();
         system_set_api_sys_enabled(false);
     }
@@ -156,6 +165,10 @@ protected:
         if (!options()->StateStorage.GetInt(id, 0)) click(id);
     }
 
+    // Ctrl+click on each case's field, its text typed in a frame of its own.
+    template <std::size_t N>
+    void type_into_fields(const TypedCase (&cases)[N]);
+
     StatDriver driver;
     PauseGui gui;
     PlayerStates s;
@@ -181,24 +194,8 @@ TEST_F(PlayerOptions, TheWindowIsTwentyPixelsNarrowerThanTheDisplayUpToItsScaled
     }
 }
 
-struct TypedCase {
-    const char* row;
-    const char* typed;
-    float PlayerSettings::*setting;
-    float stored;
-};
-
-// ImGui lets a typed value past a drag field's range; the window keeps the
-// setting inside it.
-TEST_F(PlayerOptions, ValuesTypedIntoTheGamepadFieldsAreStoredInsideTheirRange) {
-    const TypedCase cases[] = {
-        {"Padding X", "50", &PlayerSettings::onscreenGamepadPaddingX, 30},
-        {"Padding X", "12.5", &PlayerSettings::onscreenGamepadPaddingX, 12.5f},
-        {"Padding Y", "150", &PlayerSettings::onscreenGamepadPaddingY, 100},
-        {"Padding Y", "-3", &PlayerSettings::onscreenGamepadPaddingY, 0},
-        {"Scale", "0.5", &PlayerSettings::onscreenGamepadScale, 1},
-        {"Scale", "11", &PlayerSettings::onscreenGamepadScale, 10},
-    };
+template <std::size_t N>
+void PlayerOptions::type_into_fields(const TypedCase (&cases)[N]) {
     s.showOptions = true;
     frame();
     open_header("Onscreen gamepad");
@@ -212,6 +209,29 @@ TEST_F(PlayerOptions, ValuesTypedIntoTheGamepadFieldsAreStoredInsideTheirRange) 
         ImGui::ClearActiveID();
         frame();
     }
+}
+
+// ImGui lets a typed value past a drag field's range; the window keeps the
+// setting inside it.
+TEST_F(PlayerOptions, ValuesTypedIntoTheGamepadFieldsAreStoredInsideTheirRange) {
+    const TypedCase cases[] = {
+        {"Padding X", "50", &PlayerSettings::onscreenGamepadPaddingX, 30},
+        {"Padding X", "12.5", &PlayerSettings::onscreenGamepadPaddingX, 12.5f},
+        {"Padding Y", "150", &PlayerSettings::onscreenGamepadPaddingY, 100},
+        {"Padding Y", "-3", &PlayerSettings::onscreenGamepadPaddingY, 0},
+        {"Scale", "0.5", &PlayerSettings::onscreenGamepadScale, 1},
+        {"Scale", "11", &PlayerSettings::onscreenGamepadScale, 10},
+    };
+    type_into_fields(cases);
+}
+
+// The fields read and show numbers with a decimal point whatever the
+// user's locale.
+TEST_F(PlayerOptions, TypedValuesAreReadWithADecimalPointInACommaLocale) {
+    if (!comma_locale::enter()) GTEST_SKIP() << "no comma-decimal locale can be had here";
+    const TypedCase cases[] = {{"Padding X", "12.5", &PlayerSettings::onscreenGamepadPaddingX, 12.5f},
+                               {"Scale", "2.5", &PlayerSettings::onscreenGamepadScale, 2.5f}};
+    type_into_fields(cases);
 }
 
 TEST_F(PlayerOptions, PauseOnFocusLostShowsOnlyWhenTheGuiAllowsPausing) {
