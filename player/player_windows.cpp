@@ -2,7 +2,11 @@
 
 #include <imgui.h>
 
+#include <cstring>
+#include <string>
+
 #include "input_config.h"
+#include "lib_system.h"
 #include "player_dialogs.h"
 #include "player_options.h"
 
@@ -15,3 +19,15 @@ void player_draw_windows(Driver* driver, Gui* gui, PlayerStates* s) {
 }
 
 bool player::utils::escape() { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false); }
+
+void player::utils::url(const char* text, const char* link) {
+    const ImVec4 colour(41 / 255.0f, 148 / 255.0f, 1.0f, 1.0f);
+    ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::PushStyleColor(ImGuiCol_Text, colour);
+    ImGui::TextUnformatted(text);
+    ImGui::PopStyleColor();
+    if (!ImGui::IsItemHovered()) return;
+    std::string underline(strlen(text), '_');
+    ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(colour), underline.c_str());
+    if (ImGui::IsMouseReleased(ImGuiMouseButton_Left)) system_surf(link);
+}

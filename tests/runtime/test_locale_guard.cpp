@@ -2,62 +2,25 @@
 
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "comma_locale.h"
 #include "locale_guard.h"
 #include "text.h"
-
-// glibc keeps the parsed LOCPATH list of every setlocale and newlocale that
-// loads a locale from it, and never frees it; the test's own locale folder is
-// found through LOCPATH, so that list is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
 namespace {
 
 std::string decimal_point() { return std::localeconv()->decimal_point; }
 
-// Makes the process locale a comma-decimal one for each test: an installed
-// German locale, or else one compiled for the test with localedef.
+// Makes the process locale a comma-decimal one for each test.
 class CommaLocale : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (std::setlocale(LC_ALL, "de_DE.UTF-8")) {
-            name_ = "de_DE.UTF-8";
-        } else if (compile_locale()) {
-            name_ = "de_DE.UTF-8";
-        }
-        std::setlocale(LC_ALL, "C");
-    }
-
-    static void TearDownTestSuite() {
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-    }
-
     void SetUp() override {
-        if (name_.empty() || !std::setlocale(LC_ALL, name_.c_str()) || decimal_point() != ",") {
-            std::setlocale(LC_ALL, "C");
-            GTEST_SKIP() << "no comma-decimal locale can be had here";
-        }
+        if (!comma_locale::enter()) GTEST_SKIP() << "no comma-decimal locale can be had here";
     }
 
-    void TearDown() override { std::setlocale(LC_ALL, "C"); }
-
-private:
-    static bool compile_locale() {
-        char pattern[] = "/tmp/orvane-locale-XXXXXX";
-        if (!mkdtemp(pattern)) return false;
-        dir_ = pattern;
-        std::string command = "localedef -i de_DE -f UTF-8 '" + dir_ + "/de_DE.UTF-8' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) return false;
-        setenv("LOCPATH", dir_.c_str(), 1);
-        return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    }
-
-    static inline std::string name_;
-    static inline std::string dir_;
+    void TearDown() override { comma_locale::leave(); }
 };
 
 TEST_F(CommaLocale, TextWritesPointsWhateverTheProcessLocale) {
