@@ -89,6 +89,10 @@ TEST(TextQuad, WidthIsTheWidestLineWithCharacterSpacing) {
     EXPECT_EQ(laid(font, "a\nmm").width, 2 * (m + 2));
     font.charSpacing = -7;  // counts as 0
     EXPECT_EQ(laid(font, "aam").width, 2 * a + m);
+    // With the advance, narrow glyphs take their whole cell.
+    font.useAdvance = true;
+    EXPECT_GT(laid(font, "iii").width, laid(font_of(16), "iii").width);
+    EXPECT_EQ(laid(font, "iii").width % 3, 0);
 }
 
 // A word that does not fit after a space starts the next line at its left
@@ -111,6 +115,31 @@ TEST(TextQuad, WrapMovesAWordThatDoesNotFitAndDropsItsSpace) {
     }
     TextQuad fits = laid(font, "ab cd");
     EXPECT_EQ(fits.height, base_of(font));
+}
+
+// The pixels of `part` appear in `whole` from row `top` on.
+int differing_rows(const TextQuad& whole, int top, const TextQuad& part) {
+    int differing = 0;
+    for (int y = 0; y < part.height; ++y)
+        for (int x = 0; x < whole.width; ++x)
+            if (alpha(whole, x, top + y) != alpha(part, x, y)) {
+                ++differing;
+                break;
+            }
+    return differing;
+}
+
+// A space that itself reaches the wrap width ends the line and is dropped;
+// the first pass counted one line more, which stays empty at the bottom.
+TEST(TextQuad, ASpaceAtTheWrapWidthStartsTheNextLine) {
+    Gui::Font font = font_of(16);
+    font.wrapWidth = laid(font_of(16), "ab").width + 1;
+    TextQuad wrapped = laid(font, "ab cd");
+    int line = base_of(font);
+    ASSERT_EQ(wrapped.height, 3 * line);
+    EXPECT_EQ(differing_rows(wrapped, 0, laid(font_of(16), "ab")), 0);
+    EXPECT_EQ(differing_rows(wrapped, line, laid(font_of(16), "cd")), 0);
+    EXPECT_FALSE(any_ink(wrapped, 0, 2 * line, wrapped.width, 3 * line));
 }
 
 TEST(TextQuad, SpacesAfterALineFeedIndent) {
