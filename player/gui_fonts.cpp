@@ -7,6 +7,7 @@
 #include "file.h"
 #include "file_info.h"
 #include "lib_gui_imgui.h"
+#include "text_quad.h"
 
 namespace {
 
@@ -92,8 +93,17 @@ Bytes* GuiImGui::fontData() {
     return fontData_;
 }
 
-// Laying out text quads comes with the GUI's text drawing; until then no
-// surface is made.
-bool GuiImGui::generateTextQuad(Driver*, DriverSurface*, const Font*, const Char*, unsigned, const char*) {
-    return false;
+// The surface keeps only its texture: its CPU pixels would point into the
+// laid-out buffer, which is released here.
+bool GuiImGui::generateTextQuad(Driver* driver, DriverSurface* surface, const Font* font, const Char* chars,
+                                unsigned charCount, const char* text) {
+    if (!driver || !surface || !font) return false;
+    Bytes* data = font->data ? font->data : fontData();
+    if (!data || data->getSize() == 0) return false;
+    TextQuad quad;
+    if (!text_quad_layout(data->data(), data->getSize(), *font, chars, charCount, text, quad)) return false;
+    driver->createSurface(*surface, quad.width, quad.height, quad.rgba.data());
+    driver->renderSurface(*surface);
+    driver->compactSurface(*surface);
+    return true;
 }

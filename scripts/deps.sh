@@ -25,6 +25,8 @@ packages=(
     sqlite3 zip unzip sox python3-pil
     # a General MIDI SoundFont the synthesizer is checked against
     timgm6mb-soundfont
+    # a TrueType font the text quads are laid out and fuzzed with
+    fonts-dejavu-core
 )
 
 # One dpkg-query for the whole list keeps the all-present case fast; a
