@@ -6,7 +6,7 @@ struct PlayerStates;
 
 namespace player::msg {
 // Drawn while the show flag is set. The button waiting for input takes the
-// control held in this frame; the wait outlives the window, so a capture
-// left running goes on when the window shows again.
+// control held in this frame. Closing the window leaves the wait as it is;
+// opening it from the menu starts without one.
 void inputConfig(Driver* driver, PlayerStates* s);
 }  // namespace player::msg

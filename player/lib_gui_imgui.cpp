@@ -13,6 +13,7 @@
 #include "image.h"
 #include "imgui_sdl_opengl_selector.h"
 #include "lib_shader.h"
+#include "lib_event.h"
 #include "lmp_interpreter.h"
 #include "platform.h"
 #include "player.h"
@@ -22,8 +23,7 @@
 namespace {
 
 // The pause menu posts its commands as this SDL user event.
-constexpr Uint32 MENU_EVENT = SDL_USEREVENT + 2;
-enum MenuCommand { MENU_RESUME = 2, MENU_INPUT = 3, MENU_OPTIONS = 4, MENU_ABOUT = 5 };
+constexpr Uint32 MENU_EVENT = EVENT_EXTENDED_BASE + EVENT_EXTENDED_MENU;
 
 struct StyleColor {
     ImGuiCol slot;
@@ -169,10 +169,10 @@ void GuiImGui::update(Driver* driver, const Effects* effects, void* sdlEvent) {
     ImGui_SdlGL_ProcessEvent(driver, effects, event);
     if (event->type != MENU_EVENT || !player_allow_menu_item_operation(driver, this)) return;
     switch (event->user.code) {
-        case MENU_RESUME: onResumedInGame(driver); break;
-        case MENU_INPUT: player_show_input_config(driver, this); break;
-        case MENU_OPTIONS: player_show_option(driver, this); break;
-        case MENU_ABOUT: player_show_about(driver, this); break;
+        case EVENT_DATA_MENU_RESUME: onResumedInGame(driver); break;
+        case EVENT_DATA_MENU_INPUT: player_show_input_config(driver, this); break;
+        case EVENT_DATA_MENU_OPTIONS: player_show_option(driver, this); break;
+        case EVENT_DATA_MENU_ABOUT: player_show_about(driver, this); break;
         default: break;
     }
 }

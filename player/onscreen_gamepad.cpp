@@ -71,10 +71,13 @@ int press(const GamepadLayout& layout, const std::vector<ImVec2>& points, bool p
 }
 
 // Every finger on every touch device, then the mouse while its left button
-// is held: a button is pressed when any of them is on it.
-std::vector<ImVec2> pointer_points(const PlayerSettings& settings) {
+// is held: a button is pressed when any of them is on it. Fingers are
+// scaled by the window's size in points, which the layout and the mouse
+// use too (the drawable's pixels are more on a high-density display).
+std::vector<ImVec2> pointer_points() {
     std::vector<ImVec2> points;
-    float w = (float)settings.displayWidth - FINGER_SPAN, h = (float)settings.displayHeight - FINGER_SPAN;
+    ImVec2 display = ImGui::GetIO().DisplaySize;
+    float w = display.x - FINGER_SPAN, h = display.y - FINGER_SPAN;
     for (int d = 0; d < SDL_GetNumTouchDevices(); ++d) {
         SDL_TouchID device = SDL_GetTouchDevice(d);
         for (int f = 0; f < SDL_GetNumTouchFingers(device); ++f)
@@ -164,7 +167,7 @@ void onscreenGamepad(Driver* driver, Gui* gui, PlayerStates* s, DriverInputTypes
     bool wanted = s->settings.onscreenGamepadEnabled && (inputs & DRIVER_INPUT_BUTTON);
     if (!force && !wanted) return;
     GamepadState state;
-    if (!readGamepad(driver, *s, current_window_area(), pointer_points(s->settings), &state)) return;
+    if (!readGamepad(driver, *s, current_window_area(), pointer_points(), &state)) return;
     draw(ImGui::GetWindowDrawList(), gui->defaultFont(), state);
 }
 

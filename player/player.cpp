@@ -186,12 +186,15 @@ void player_render(Driver* driver, Gui* gui, DriverSurface*, std::size_t, Driver
     if (!s->started) start_program(driver, s);
     DriverSurface* canvas = nullptr;
     bool decorated = false;
-    if (!driver->stopped()) {
+    // Read once: the interpreter thread may stop the program meanwhile, and
+    // the game window and the keyboard area below it go together.
+    bool running = !driver->stopped();
+    if (running) {
         player::gameCanvas(driver, gui, s, nullptr, 0, inputs, decorated);
         canvas = &s->canvas;
     }
     if (canvasOut) *canvasOut = canvas;
-    if (s->settings.onscreenKeyboardEnabled && !driver->stopped()) player::keyboardArea(driver, s, decorated);
+    if (s->settings.onscreenKeyboardEnabled && running) player::keyboardArea(driver, s, decorated);
     apply_pending_window_state(driver, s);
 }
 

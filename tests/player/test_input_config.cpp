@@ -16,6 +16,7 @@
 #include "input_config.h"
 #include "player.h"
 #include "quiet_driver.h"
+#include "test_imgui_context.h"
 
 namespace {
 
@@ -57,15 +58,7 @@ protected:
     static void TearDownTestSuite() { SDL_Quit(); }
 
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(640, 480);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        io.KeyMap[ImGuiKey_Escape] = SDL_SCANCODE_ESCAPE;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        open_test_imgui(640, 480);
         s.settings.displayWidth = 640;
         s.showInputConfig = true;
         release();

@@ -17,12 +17,13 @@
 #include <utility>
 #include <vector>
 
-#include "../plugin/quiet_driver.h"
 #include "../runtime/comma_locale.h"
 #include "lib_system.h"
 #include "player.h"
 #include "player_options.h"
+#include "../plugin/quiet_driver.h"
 #include "stub_gui.h"
+#include "test_imgui_context.h"
 
 namespace {
 
@@ -53,14 +54,7 @@ struct TypedCase {
 class PlayerOptions : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        io.KeyMap[ImGuiKey_Escape] = SDL_SCANCODE_ESCAPE;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        open_test_imgui(640, 480);
         display(640);
         system_set_api_sys_enabled(false);
     }

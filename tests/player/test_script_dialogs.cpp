@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "script_dialogs.h"
+#include "test_imgui_context.h"
 
 namespace {
 
@@ -127,16 +128,7 @@ const char* const TITLES[] = {"Input", "Message", "Warning", "Error", "Assert"};
 class Popups : public ::testing::Test {
 protected:
     void SetUp() override {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.DisplaySize = ImVec2(640, 480);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.IniFilename = nullptr;
-        io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
-        io.KeyMap[ImGuiKey_Escape] = SDL_SCANCODE_ESCAPE;
-        unsigned char* pixels = nullptr;
-        int width = 0, height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        open_test_imgui(640, 480);
         frame.quit = [this] { ++quits; };
         frame.runNative = [this](const DialogRequest& r) {
             natives.push_back(r.pickKind + " " + r.filter + (r.multiple ? " multiple" : ""));

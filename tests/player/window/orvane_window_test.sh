@@ -10,15 +10,7 @@ orvane=$1
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$here/../../driver/window/window_env.sh"
 # The player settings (the stored monitor) are looked for under HOME.
-export LIBGL_ALWAYS_SOFTWARE=1 ORVANE_HEADLESS=1 HOME="$work" LC_ALL=C.UTF-8
-# Mesa's rasterizer and Xlib are preloaded so they stay mapped until the
-# leak check: SDL unloads Xlib at its end, and what Xlib still held (for the
-# GUI's text input) would be reported as lost.
-dri=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1)
-xlib=$(ls /usr/lib/*/libX11.so.6 2>/dev/null | head -n 1)
-export ORVANE_PRELOAD="$dri $xlib" ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-# No desktop bus: SDL would keep a connection buffer to the end.
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-export LSAN_OPTIONS="suppressions=$here/../../driver/window/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+window_env "$work" "$here/../../driver/window/lsan.supp"
 xvfb-run -a -s "-screen 0 640x512x24" sh "$here/orvane_window_steps.sh" "$orvane" "$work"

@@ -21,12 +21,9 @@ WHILE ticks() - t < 12000
 WEND
 PRINT "chosen: ", open_file_dialog("txt");
 BAS
-export LIBGL_ALWAYS_SOFTWARE=1 HOME="$work/home" LC_ALL=C.UTF-8 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+. "$here/../../driver/window/window_env.sh"
+window_env "$work/home" "$here/script_dialogs.lsan.supp"
 # The file dialog waits for a user here, so the run is not unattended.
 unset ORVANE_HEADLESS
-dri=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1)
-xlib=$(ls /usr/lib/*/libX11.so.6 2>/dev/null | head -n 1)
-export ORVANE_PRELOAD="$dri $xlib" ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-export LSAN_OPTIONS="suppressions=$here/script_dialogs.lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 xvfb-run -a -s "-screen 0 640x512x24" sh "$here/script_dialogs_window_steps.sh" "$orvane" "$here" "$work"

@@ -51,10 +51,7 @@ click 320 288
 click 320 288
 click 209 311
 xdotool mousemove --window "$window" 620 500
-if ! screen_matches "$references/security_options.png" "$work/actual.png" 260x244+190+135; then
-    cp "$work/actual.png" "$references/security_options.actual.png"
-    fail "the options window differs from security_options.png (see security_options.actual.png)"
-fi
+expect_screen security_options 260x244+190+135
 # "Close", then Escape resumes the game.
 click 221 357
 [ -e "$work/marker" ] && fail "the command ran while the game was paused"

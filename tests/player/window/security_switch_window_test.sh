@@ -45,10 +45,6 @@ BAS
 }
 make_disk first "Sys Switch"
 make_disk other "Other Disk"
-export LIBGL_ALWAYS_SOFTWARE=1 ORVANE_HEADLESS=1 HOME="$work/home" LC_ALL=C.UTF-8
-dri=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1)
-xlib=$(ls /usr/lib/*/libX11.so.6 2>/dev/null | head -n 1)
-export ORVANE_PRELOAD="$dri $xlib" ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-export LSAN_OPTIONS="suppressions=$here/../../driver/window/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+. "$here/../../driver/window/window_env.sh"
+window_env "$work/home" "$here/../../driver/window/lsan.supp"
 xvfb-run -a -s "-screen 0 640x512x24" sh "$here/security_switch_window_steps.sh" "$orvane" "$here" "$work"
