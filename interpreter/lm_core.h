@@ -337,6 +337,10 @@ typedef struct _running_context_t {
     _var_t* next_loop_var;
     lm_value_t intermediate_value;
     int calc_depth;
+    // The argument lists opened without a bracket (and PRINT's list) under
+    // way in this scope: a routine's body counts its own, wherever its call
+    // stands.
+    int arg_nesting;
     _ls_node_t* referred_lambdas;
     _scope_names_t names;
 } _running_context_t;
@@ -423,15 +427,14 @@ struct lm_interpreter_t {
     _ptr_stack_t sub_stack;
     _ls_node_t* suspend_point;
     int schedule_suspend;
-    int arg_nesting;
     _ls_node_t* skip_line_marker;
     // How many return points were pending when the marker was set: the
     // marker fires only when a RETURN brings the stack back to that depth.
     unsigned skip_line_depth;
     // The evaluations under way share these stacks, each above the counts
     // it found on entry; finished temporaries wait in spare_temps for reuse.
-    // innermost_eval is the running evaluation, whose counter tells NOT and
-    // unary minus how deep they nest.
+    // innermost_eval is the running evaluation, which keeps the scope in
+    // which NOT or unary minus reads its operand.
     _ptr_stack_t eval_operators;
     _ptr_stack_t eval_operands;
     _ptr_stack_t eval_temps;

@@ -113,7 +113,7 @@ typedef struct _eval_t {
     unsigned optr_floor;
     unsigned opnd_floor;
     unsigned temps_floor;
-    int neg_counter;
+    struct _running_context_t* prefix_scope;
     struct _eval_t* outer;
 } _eval_t;
 
@@ -133,8 +133,8 @@ static inline bool _same_counts(_stack_counts_t a, _stack_counts_t b) {
     return a.operators == b.operators && a.operands == b.operands && a.temps == b.temps;
 }
 
-int* _innermost_neg_counter(lm_interpreter_t* s) {
-    return s->innermost_eval ? &s->innermost_eval->neg_counter : nullptr;
+_running_context_t** _prefix_operand_slot(lm_interpreter_t* s) {
+    return s->innermost_eval ? &s->innermost_eval->prefix_scope : nullptr;
 }
 
 void _release_eval_stacks(lm_interpreter_t* s) {
@@ -1195,7 +1195,7 @@ template <bool floors_later, typename Run>
 _LM_INLINE static inline int _evaluate_on_stacks(lm_interpreter_t* s, Run run,
                                                              const _expr_plan_t* plan, _ls_node_t** l,
                                                              _object_t* val) {
-    _eval_t ev = {s, 0, 0, 0, 0, s->innermost_eval};
+    _eval_t ev = {s, 0, 0, 0, nullptr, s->innermost_eval};
     if (!floors_later) _take_floors(&ev);
     _stack_counts_t found = _stack_counts(s);
     s->innermost_eval = &ev;

@@ -597,9 +597,9 @@ int _get_array_index(lm_interpreter_t* s, _ls_node_t** l, _object_t* c, unsigned
 bool _is_operator(lm_func_t op);
 // The function's row in the precedence table, or -1 when it has none.
 int _operator_precedence(lm_func_t fn);
-// The NOT / unary minus nesting counter of the running evaluation, or null
-// outside any evaluation.
-int* _innermost_neg_counter(lm_interpreter_t* s);
+// Where the running evaluation keeps the scope in which NOT or unary minus
+// reads its operand (null while none does); null outside any evaluation.
+_running_context_t** _prefix_operand_slot(lm_interpreter_t* s);
 void _release_eval_stacks(lm_interpreter_t* s);
 bool _is_flow(lm_func_t op);
 // How the operator on top of the evaluator's stack relates to an incoming
@@ -1178,13 +1178,14 @@ inline _object_t* _lone_number_at(lm_interpreter_t* s, _ls_node_t* at) {
 // reads. Each bracket owns the commas inside it: a list opened with its own
 // bracket always takes them, wherever its call stands (after NOT, in a
 // PRINT item, in a routine called from one). A list opened without one takes
-// a comma only as the outermost such list, and never while NOT or unary
-// minus reads its one operand.
+// a comma only as the outermost such list of the body it stands in, and
+// never while NOT or unary minus reads its one operand there: a routine's
+// body starts with neither, wherever its call stands.
 inline bool _pop_takes_comma(lm_interpreter_t* s) {
     if (_in_bracket_scope(s)) return true;
-    if (s->arg_nesting >= 2) return false;
-    int* counter = _innermost_neg_counter(s);
-    return !counter || *counter == 0;
+    if (s->running_context->arg_nesting >= 2) return false;
+    _running_context_t** reading = _prefix_operand_slot(s);
+    return !reading || *reading != s->running_context;
 }
 // lm_protocol.cpp, inline for the call path. The cursor after a popped
 // value at ast: a comma that ends the value is stepped over when it

@@ -300,11 +300,11 @@ int lm_reset(lm_interpreter_t** s, bool clear_funcs) {
     in->last_routine = nullptr;
     _names_changed();
     in->suspend_point = nullptr;
-    in->arg_nesting = 0;
     in->error_handled = false;
     in->last_error = LM_SUCCESS;
     in->last_error_file = nullptr;
     in->running_context->next_loop_var = nullptr;
+    in->running_context->arg_nesting = 0;
     _assign_public_value(&in->running_context->intermediate_value, nullptr);
     _destroy_program(in);
     in->sub_stack.count = 0;

@@ -396,13 +396,15 @@ static _object_t* _cursor_object(void** l) { return l ? _node_object((_ls_node_t
 // else exactly one operand under an operand limit of 1. The scope's operand
 // limit is back at its old value on every path. A comma after the operand
 // belongs to the list around the operator (f(NOT a, b)), never to the
-// operand's own read: the evaluation's counter says so while it reads.
+// operand's own read: the evaluation keeps the scope it reads in while it
+// reads, so a routine the operand calls reads its own commas in its body.
 static int _pop_prefix_operand(lm_interpreter_t* s, void** l, lm_value_t* val) {
     _ls_node_t** ast = (_ls_node_t**)l;
     _running_context_t* scope = s->running_context;
     int saved_limit = scope->calc_depth;
-    int* counter = _innermost_neg_counter(s);
-    if (counter) ++*counter;
+    _running_context_t** reading = _prefix_operand_slot(s);
+    _running_context_t* outer_reading = reading ? *reading : nullptr;
+    if (reading) *reading = scope;
     _ls_node_t* next = *ast ? (*ast)->next : nullptr;
     int result;
     if (next && _is_func(_node_object(next), _core_open_bracket)) {
@@ -419,7 +421,7 @@ static int _pop_prefix_operand(lm_interpreter_t* s, void** l, lm_value_t* val) {
             if (result == LM_FUNC_OK) result = closed;
         }
     }
-    if (counter) --*counter;
+    if (reading) *reading = outer_reading;
     scope->calc_depth = saved_limit;
     return result;
 }

@@ -162,11 +162,12 @@ static int _print_items(lm_interpreter_t* s, _ls_node_t** ast, bool* failed) {
 // the line, except that a failing PRINT ends its line before returning.
 int _std_print(lm_interpreter_t* s, void** l) {
     if (!s || !l) return LM_FUNC_ERR;
-    ++s->arg_nesting;
+    _running_context_t* scope = s->running_context;
+    ++scope->arg_nesting;
     bool failed = false;
     int result = _print_items(s, (_ls_node_t**)l, &failed);
     if (failed) _printer_of(s)("\n");
-    --s->arg_nesting;
+    --scope->arg_nesting;
     return result;
 }
 

@@ -111,7 +111,7 @@ int lm_attempt_func_begin(lm_interpreter_t* s, void** l) {
     _object_t* obj = _node_object(ast);
     if (obj && obj->type == _KIND_FUNC) {
         *l = ast->next;
-        ++s->arg_nesting;
+        ++s->running_context->arg_nesting;
         return LM_FUNC_OK;
     }
     _pop_arg_scope(s);
@@ -121,7 +121,7 @@ int lm_attempt_func_begin(lm_interpreter_t* s, void** l) {
 int lm_attempt_func_end(lm_interpreter_t* s, void** l) {
     if (!s || !l) return LM_FUNC_ERR;
     _pop_arg_scope(s);
-    --s->arg_nesting;
+    --s->running_context->arg_nesting;
     return LM_FUNC_OK;
 }
 
