@@ -74,7 +74,7 @@ bool read_directory(const std::uint8_t* data, std::size_t length, std::size_t st
     return true;
 }
 
-bool long_enough(const Table& table, std::uint64_t needed) { return !table.present || table.length >= needed; }
+bool long_enough(const Table& table, std::uint64_t needed) { return table.length >= needed; }
 
 bool glyph_ids_below(const std::uint8_t* words, std::uint64_t count, std::uint32_t glyphs) {
     for (std::uint64_t i = 0; i < count; ++i)
@@ -143,7 +143,7 @@ bool cmap_format4(Span sub, std::uint32_t glyphs) {
 }
 
 // The subtable stb_truetype picks is the last Unicode one of the directory;
-// it must be a format stb reads, lie inside the character map and map only
+// there must be one, it must be a format stb reads, lie inside the character map and map only
 // to glyphs of the font.
 bool cmap_inside(Span cmap, std::uint32_t glyphs) {
     if (cmap.length < 4) return false;
@@ -158,7 +158,7 @@ bool cmap_inside(Span cmap, std::uint32_t glyphs) {
             found = true;
         }
     }
-    if (!found) return true;  // stb_truetype refuses the font itself
+    if (!found) return false;
     if (chosen + 2 > cmap.length) return false;
     Span sub{cmap.at + chosen, cmap.length - chosen};
     switch (be16(sub.at)) {
@@ -301,14 +301,14 @@ bool glyphs_inside(const std::uint8_t* data, const Tables& tables) {
 }  // namespace
 
 // Only TrueType outlines are read: stb_truetype follows a CFF table's
-// offsets without any bound.
+// offsets without any bound. A font that passes is one stb_truetype opens.
 long truetype_checked_font_offset(const std::uint8_t* data, std::size_t length) {
     if (!data) return -1;
     long start = first_font_offset(data, length);
     Tables tables;
     if (start < 0 || !read_directory(data, length, (std::size_t)start, tables)) return -1;
     if (!tables.head.present || !tables.hhea.present || !tables.maxp.present || !tables.cmap.present ||
-        !tables.loca.present || !tables.glyf.present)
+        !tables.hmtx.present || !tables.loca.present || !tables.glyf.present)
         return -1;
     if (!long_enough(tables.head, HEAD_LENGTH) || !long_enough(tables.hhea, HHEA_LENGTH) ||
         !long_enough(tables.maxp, MAXP_LENGTH))

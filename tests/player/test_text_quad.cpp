@@ -590,6 +590,15 @@ TEST_F(GuiTextQuad, MakesASurfaceOfTheLaidOutSize) {
     driver.destroySurface(surface);
 }
 
+// A folder in the font file's place has no data to lay out with.
+TEST_F(GuiTextQuad, AFolderNamedLikeTheFontIsNoFont) {
+    std::filesystem::create_directories("fonts/font.ttf");
+    Gui::Font font = font_of(16);
+    DriverSurface surface;
+    EXPECT_FALSE(gui->generateTextQuad(&driver, &surface, &font, nullptr, 0, "a"));
+    EXPECT_EQ(gui->fontData(), nullptr);
+}
+
 TEST_F(GuiTextQuad, TheFontsOwnDataComesFirst) {
     Gui::Font font = font_of(16);
     Bytes* data = bytes_create();
