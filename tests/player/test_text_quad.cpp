@@ -536,6 +536,23 @@ TEST(TextQuad, SoundMapsAndNestingStillLayOut) {
     EXPECT_TRUE(lay(font, "ab", quad, nullptr, 0, nested));
 }
 
+// The fuzzer's seeds are DejaVu Sans cut to a few characters, one with each
+// map format: their glyphs, the composite "é" among them, draw as the whole
+// font draws them.
+TEST(TextQuad, AFontCutToAFewGlyphsDrawsThemAsTheWholeFont) {
+    Gui::Font font = font_of(16);
+    const char* text = "Ag \xc3\xa9\n1_\xe2\x82\xac";
+    TextQuad whole = laid(font, text);
+    for (const char* seed : {"ag_e_format4.ttf", "ag_e_format12.ttf"}) {
+        std::vector<std::uint8_t> bytes = read_file((std::string(FONT_SEEDS) + "/" + seed).c_str());
+        ASSERT_LT(bytes.size(), 4096u) << seed;
+        TextQuad cut;
+        ASSERT_TRUE(lay(font, text, cut, nullptr, 0, bytes)) << seed;
+        EXPECT_EQ(cut.width, whole.width) << seed;
+        EXPECT_EQ(cut.rgba, whole.rgba) << seed;
+    }
+}
+
 TEST(TextQuad, MatchesTheReviewedPicture) {
     Gui::Font font = font_of(16);
     font.color = Color4B{255, 210, 40, 255};
