@@ -76,6 +76,9 @@ bool read_directory(const std::uint8_t* data, std::size_t length, std::size_t st
 
 bool long_enough(const Table& table, std::uint64_t needed) { return table.length >= needed; }
 
+// Glyphs are scaled by the size over the ascent less the descent.
+bool has_height(const std::uint8_t* hhea) { return (std::int16_t)be16(hhea + 4) > (std::int16_t)be16(hhea + 6); }
+
 bool glyph_ids_below(const std::uint8_t* words, std::uint64_t count, std::uint32_t glyphs) {
     for (std::uint64_t i = 0; i < count; ++i)
         if (be16(words + 2 * i) >= glyphs) return false;
@@ -301,7 +304,8 @@ bool glyphs_inside(const std::uint8_t* data, const Tables& tables) {
 }  // namespace
 
 // Only TrueType outlines are read: stb_truetype follows a CFF table's
-// offsets without any bound. A font that passes is one stb_truetype opens.
+// offsets without any bound. A font that passes is one stb_truetype opens
+// and can scale.
 long truetype_checked_font_offset(const std::uint8_t* data, std::size_t length) {
     if (!data) return -1;
     long start = first_font_offset(data, length);
@@ -313,6 +317,7 @@ long truetype_checked_font_offset(const std::uint8_t* data, std::size_t length) 
     if (!long_enough(tables.head, HEAD_LENGTH) || !long_enough(tables.hhea, HHEA_LENGTH) ||
         !long_enough(tables.maxp, MAXP_LENGTH))
         return -1;
+    if (!has_height(data + tables.hhea.offset)) return -1;
     std::uint32_t glyphs = be16(data + tables.maxp.offset + 4);
     if (!cmap_inside(span_of(data, tables.cmap), glyphs)) return -1;
     return glyphs_inside(data, tables) ? start : -1;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,21 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// DejaVu Sans with its ascent and descent zeroed: the rasteriser's scale
+// divides by their difference.
+void write_flat_font(const fs::path& path) {
+    std::ifstream in(DEJAVU_SANS, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto be = [&](std::size_t at, int width) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < width; ++i) value = value << 8 | (unsigned char)bytes[at + i];
+        return value;
+    };
+    for (std::uint32_t i = 0; i < be(4, 2); ++i)
+        if (std::string(&bytes[12 + 16 * i], 4) == "hhea") std::fill_n(&bytes[be(12 + 16 * i + 8, 4) + 4], 4, 0);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
+}
 
 struct GuiFonts : ::testing::Test {
     fs::path folder;
@@ -29,6 +45,7 @@ struct GuiFonts : ::testing::Test {
         std::ofstream(folder / "text.ttf") << "Not a font at all, only some words.\n";
         fs::copy_file(DEJAVU_SANS, folder / "cut.ttf");
         fs::resize_file(folder / "cut.ttf", dejavuSize / 3);
+        write_flat_font(folder / "flat.ttf");
         fs::copy_file(DEJAVU_SANS, folder / "locked.ttf");
         fs::permissions(folder / "locked.ttf", fs::perms::none);
         ImGui::CreateContext();
@@ -68,6 +85,7 @@ TEST_F(GuiFonts, AnUnusableRequestIsSkippedAndTheNextGoodFontIsTheBase) {
         {request("folder.ttf"), "it cannot be read"},
         {request("text.ttf"), "it is not a sound TrueType font"},
         {request("cut.ttf"), "it is not a sound TrueType font"},
+        {request("flat.ttf"), "it is not a sound TrueType font"},
         // A first file with other ranges would bring in the built-in font.
         {request("text.ttf", 16, 4), "it is not a sound TrueType font"},
         {request("locked.ttf"), "it cannot be read"},
