@@ -1,5 +1,7 @@
 #include "truetype_tables.h"
 
+#include <stb_truetype.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -258,15 +260,19 @@ std::uint64_t glyph_offset(const Glyphs& glyphs, std::uint64_t index) {
     return glyphs.wide ? be32(at) : 2 * (std::uint64_t)be16(at);
 }
 
+Span glyph_span(const Glyphs& glyphs, std::uint32_t index) {
+    std::uint64_t start = glyph_offset(glyphs, index), end = glyph_offset(glyphs, index + 1);
+    return {glyphs.data + glyphs.tables.glyf.offset + start, end - start};
+}
+
 // The glyph's nesting depth, 0 for a simple or empty glyph; -1 when its
 // data or a component's is unsound or the nesting is too deep. `level` is
 // how deep the glyph itself is nested.
 int glyph_nesting(Glyphs& glyphs, std::uint32_t index, int level) {
     if (level > COMPOSITE_DEPTH) return -1;
     if (glyphs.nesting[index] >= 0) return level + glyphs.nesting[index] > COMPOSITE_DEPTH ? -1 : glyphs.nesting[index];
-    std::uint64_t start = glyph_offset(glyphs, index), end = glyph_offset(glyphs, index + 1);
-    Span glyph{glyphs.data + glyphs.tables.glyf.offset + start, end - start};
-    if (start == end) return glyphs.nesting[index] = 0;
+    Span glyph = glyph_span(glyphs, index);
+    if (!glyph.length) return glyphs.nesting[index] = 0;
     if (glyph.length < GLYPH_HEADER) return -1;
     std::int16_t contours = (std::int16_t)be16(glyph.at);
     if (contours >= 0) return simple_glyph_inside(glyph, contours) ? glyphs.nesting[index] = 0 : -1;
@@ -281,10 +287,33 @@ int glyph_nesting(Glyphs& glyphs, std::uint32_t index, int level) {
     return glyphs.nesting[index] = deepest + 1;
 }
 
+// The rasteriser sizes a glyph's bitmap by the box in the glyph's header
+// and, when the box's top lands on the bitmap's first row, stops on an edge
+// above that row. Only a glyph whose top is at or below the baseline can
+// land there: none of its points may lie above its top. The outlines are
+// stb_truetype's own, read once the glyph data is known to be sound.
+bool tops_hold(const std::uint8_t* data, long start, const Glyphs& glyphs) {
+    stbtt_fontinfo info;
+    if (!stbtt_InitFont(&info, const_cast<std::uint8_t*>(data), (int)start)) return false;
+    for (std::uint32_t g = 0; g < glyphs.count; ++g) {
+        Span glyph = glyph_span(glyphs, g);
+        int top = glyph.length ? (std::int16_t)be16(glyph.at + 8) : 1;
+        if (top > 0) continue;
+        stbtt_vertex* points = nullptr;
+        int count = stbtt_GetGlyphShape(&info, (int)g, &points);
+        bool above = false;
+        for (int i = 0; i < count; ++i)
+            above = above || points[i].y > top || (points[i].type == STBTT_vcurve && points[i].cy > top);
+        stbtt_FreeShape(&info, points);
+        if (above) return false;
+    }
+    return true;
+}
+
 // Each glyph's outline must lie inside the glyph table and after the one
 // before it, every glyph must have its horizontal metrics, and each glyph's
 // content must fit in its own bytes.
-bool glyphs_inside(const std::uint8_t* data, const Tables& tables) {
+bool glyphs_inside(const std::uint8_t* data, long start, const Tables& tables) {
     std::uint32_t count = be16(data + tables.maxp.offset + 4);
     std::uint64_t longMetrics = be16(data + tables.hhea.offset + 34);
     std::uint64_t metricsLength = 4 * longMetrics + (count > longMetrics ? 2 * (count - longMetrics) : 0);
@@ -298,7 +327,7 @@ bool glyphs_inside(const std::uint8_t* data, const Tables& tables) {
     }
     for (std::uint32_t g = 0; g < count; ++g)
         if (glyph_nesting(glyphs, g, 0) < 0) return false;
-    return true;
+    return tops_hold(data, start, glyphs);
 }
 
 }  // namespace
@@ -320,5 +349,5 @@ long truetype_checked_font_offset(const std::uint8_t* data, std::size_t length) 
     if (!has_height(data + tables.hhea.offset)) return -1;
     std::uint32_t glyphs = be16(data + tables.maxp.offset + 4);
     if (!cmap_inside(span_of(data, tables.cmap), glyphs)) return -1;
-    return glyphs_inside(data, tables) ? start : -1;
+    return glyphs_inside(data, start, tables) ? start : -1;
 }

@@ -489,6 +489,8 @@ TEST(TextQuad, RefusesFontsWhoseCharacterMapOrGlyphsLeadOutside) {
              size_t glyph = glyph_at(b, glyphs_where(b, false, 1)[0]);
              put_be16(b, glyph + 10 + 2 * be16(b, glyph), 0xFFFF);
          }},
+        {"points above a top on the baseline",
+         [](Bytes& b) { put_be16(b, glyph_at(b, glyphs_where(b, false, 1)[0]) + 8, 0); }},
         {"composite naming itself",
          [](Bytes& b) {
              std::uint32_t composite = glyphs_where(b, true, 1)[0];
