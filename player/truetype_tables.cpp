@@ -217,13 +217,14 @@ bool contour_starts_inside(Span glyph, const std::vector<std::uint8_t>& flags) {
     return true;
 }
 
-bool simple_glyph_inside(Span glyph, std::uint64_t contours) {
+// `flags` is scratch space kept from glyph to glyph.
+bool simple_glyph_inside(Span glyph, std::uint64_t contours, std::vector<std::uint8_t>& flags) {
     if (contours == 0) return true;
     std::uint64_t at = GLYPH_HEADER + 2 * contours;
     if (at + 2 > glyph.length) return false;
     std::uint64_t points = be16(glyph.at + at - 2) + 1;
     at += 2 + be16(glyph.at + at);
-    std::vector<std::uint8_t> flags;
+    flags.clear();
     if (!read_flags(glyph, at, points, flags) || at + coordinate_bytes(flags) > glyph.length) return false;
     return contour_starts_inside(glyph, flags);
 }
@@ -253,6 +254,7 @@ struct Glyphs {
     bool wide;
     // How deep each checked glyph's components nest; -1 before its check.
     std::vector<int> nesting;
+    std::vector<std::uint8_t> flags;
 };
 
 std::uint64_t glyph_offset(const Glyphs& glyphs, std::uint64_t index) {
@@ -275,7 +277,7 @@ int glyph_nesting(Glyphs& glyphs, std::uint32_t index, int level) {
     if (!glyph.length) return glyphs.nesting[index] = 0;
     if (glyph.length < GLYPH_HEADER) return -1;
     std::int16_t contours = (std::int16_t)be16(glyph.at);
-    if (contours >= 0) return simple_glyph_inside(glyph, contours) ? glyphs.nesting[index] = 0 : -1;
+    if (contours >= 0) return simple_glyph_inside(glyph, contours, glyphs.flags) ? glyphs.nesting[index] = 0 : -1;
     std::vector<std::uint32_t> parts;
     if (!read_components(glyph, glyphs.count, parts)) return -1;
     int deepest = 0;
@@ -318,7 +320,7 @@ bool glyphs_inside(const std::uint8_t* data, long start, const Tables& tables) {
     std::uint64_t longMetrics = be16(data + tables.hhea.offset + 34);
     std::uint64_t metricsLength = 4 * longMetrics + (count > longMetrics ? 2 * (count - longMetrics) : 0);
     if (!long_enough(tables.hmtx, metricsLength)) return false;
-    Glyphs glyphs{data, tables, count, be16(data + tables.head.offset + 50) != 0, std::vector<int>(count, -1)};
+    Glyphs glyphs{data, tables, count, be16(data + tables.head.offset + 50) != 0, std::vector<int>(count, -1), {}};
     if (tables.loca.length < ((std::uint64_t)count + 1) * (glyphs.wide ? 4 : 2)) return false;
     for (std::uint64_t g = 0, previous = 0; g <= count; ++g) {
         std::uint64_t offset = glyph_offset(glyphs, g);
