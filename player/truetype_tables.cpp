@@ -314,7 +314,7 @@ bool tops_hold(const std::uint8_t* data, long start, const Glyphs& glyphs) {
 
 // Each glyph's outline must lie inside the glyph table and after the one
 // before it, every glyph must have its horizontal metrics, and each glyph's
-// content must fit in its own bytes.
+// content must fit in its own bytes and under its top.
 bool glyphs_inside(const std::uint8_t* data, long start, const Tables& tables) {
     std::uint32_t count = be16(data + tables.maxp.offset + 4);
     std::uint64_t longMetrics = be16(data + tables.hhea.offset + 34);
