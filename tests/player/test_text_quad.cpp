@@ -491,6 +491,15 @@ TEST(TextQuad, RefusesFontsWhoseCharacterMapOrGlyphsLeadOutside) {
          }},
         {"points above a top on the baseline",
          [](Bytes& b) { put_be16(b, glyph_at(b, glyphs_where(b, false, 1)[0]) + 8, 0); }},
+        {"contour starting off the curve at the last point",
+         [](Bytes& b) {
+             // Two contours of one point each, both at the origin; the second
+             // is off the curve.
+             const std::uint8_t outline[] = {0, 0, 0, 1, 0, 0, 0x31, 0x30};
+             size_t glyph = glyph_at(b, glyphs_where(b, false, 1)[0]);
+             put_be16(b, glyph, 2);
+             std::copy(std::begin(outline), std::end(outline), b.begin() + (long)glyph + 10);
+         }},
         {"composite naming itself",
          [](Bytes& b) {
              std::uint32_t composite = glyphs_where(b, true, 1)[0];
