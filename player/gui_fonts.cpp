@@ -3,11 +3,17 @@
 // TrueType data, read on demand from the "fonts" folder.
 #include <imgui.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 #include "bytes.h"
 #include "file.h"
-#include "file_info.h"
-#include "lib_gui_imgui.h"
+#include "gui_fonts.h"
+#include "path.h"
 #include "text_quad.h"
+#include "truetype_tables.h"
 
 namespace {
 
@@ -22,11 +28,10 @@ const ImWchar* glyph_ranges(ImFontAtlas* atlas, int index) {
     return ranges[index < 0 ? 0 : index >= RANGE_COUNT ? RANGE_COUNT - 1 : index];
 }
 
-bool file_exists(const std::string& path) {
-    FileInfo* info = file_info_create(path.c_str());
-    bool present = info && info->exists();
-    if (info) file_info_destroy(info);
-    return present;
+// A boot program may name fonts a disk leaves out: those are passed over
+// quietly, while a folder in a font's place is reported as unreadable.
+bool path_missing(const std::string& path) {
+    return !Path::existsFile(path.c_str()) && !Path::existsDirectory(path.c_str());
 }
 
 ImFontConfig font_config(bool merge, float offsetY) {
@@ -36,8 +41,10 @@ ImFontConfig font_config(bool merge, float offsetY) {
     return config;
 }
 
-// Reads a whole file; null when it does not open or is empty.
+// Reads a whole file; null when it does not open or is empty. A folder is
+// no file: its length as a stream is meaningless.
 Bytes* read_font_file(const char* path) {
+    if (!Path::existsFile(path)) return nullptr;
     File* file = file_create();
     if (!file) return nullptr;
     Bytes* data = nullptr;
@@ -52,38 +59,74 @@ Bytes* read_font_file(const char* path) {
     return data;
 }
 
+// Why the request cannot be used, or null; `data` receives the file's
+// content once it is read.
+const char* font_refusal(const ExtraFont& request, Bytes*& data) {
+    if (!std::isfinite(request.size) || request.size <= 0) return "its size is not a positive number";
+    data = read_font_file(request.path.c_str());
+    if (!data || data->getSize() == 0) return "it cannot be read";
+    if (data->getSize() > (std::size_t)INT_MAX || truetype_checked_font_offset(data->data(), data->getSize()) < 0)
+        return "it is not a sound TrueType font";
+    return nullptr;
+}
+
+// The request's data in a buffer the atlas takes over and frees with
+// IM_FREE; null, with the reason on stderr, when the request cannot be used.
+void* accepted_font_data(const ExtraFont& request, int& length) {
+    Bytes* data = nullptr;
+    void* buffer = nullptr;
+    if (const char* reason = font_refusal(request, data)) {
+        std::fprintf(stderr, "Cannot use font %s: %s.\n", request.path.c_str(), reason);
+    } else {
+        length = (int)data->getSize();
+        buffer = IM_ALLOC((std::size_t)length);
+        std::memcpy(buffer, data->data(), (std::size_t)length);
+    }
+    if (data) bytes_destroy(data);
+    return buffer;
+}
+
 }  // namespace
 
 // The first TrueType file with the default ranges is the base font and every
 // later file merges its glyphs into it; a first file with other ranges
 // merges into ImGui's built-in font, which then is the base.
-ImFont* GuiImGui::buildFonts() {
+ImFont* gui_build_fonts(const std::vector<ExtraFont>& requests) {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     ImFont* font = nullptr;
     int loaded = 0;
     ExtraFont defaults;
-    for (const ExtraFont& request : extraFonts_) {
+    for (const ExtraFont& request : requests) {
         if (request.path.empty()) {
             defaults = request;
             continue;
         }
-        if (!file_exists(request.path)) continue;
+        if (path_missing(request.path)) continue;
+        int length = 0;
+        void* data = accepted_font_data(request, length);
+        if (!data) continue;
         if (request.ranges != 0 && loaded == 0) {
             ImFontConfig config = font_config(false, defaults.offsetY);
-            font = atlas->AddFontDefault(&config);
-            ++loaded;
+            if ((font = atlas->AddFontDefault(&config))) ++loaded;
         }
         ImFontConfig config = font_config(loaded != 0, request.offsetY);
-        font = atlas->AddFontFromFileTTF(request.path.c_str(), request.size, &config,
-                                         glyph_ranges(atlas, request.ranges));
+        ImFont* added = atlas->AddFontFromMemoryTTF(data, length, request.size, &config,
+                                                    glyph_ranges(atlas, request.ranges));
+        if (!added) continue;
+        font = added;
         ++loaded;
     }
     if (!font) {
         ImFontConfig config = font_config(loaded != 0, defaults.offsetY);
         font = atlas->AddFontDefault(&config);
     }
-    extraFonts_.clear();
     for (ImFont* each : atlas->Fonts) each->Scale = 1.0f;
+    return font;
+}
+
+ImFont* GuiImGui::buildFonts() {
+    ImFont* font = gui_build_fonts(extraFonts_);
+    extraFonts_.clear();
     return font;
 }
 

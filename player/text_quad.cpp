@@ -59,7 +59,6 @@ bool open_face(const std::uint8_t* data, std::size_t length, const Gui::Font& fo
     if (offset < 0 || !stbtt_InitFont(&face.info, data, (int)offset)) return false;
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&face.info, &ascent, &descent, &gap);
-    if (ascent - descent <= 0) return false;
     face.scale = font.size / (float)(ascent - descent);
     face.useAdvance = font.useAdvance;
     return true;

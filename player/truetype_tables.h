@@ -6,6 +6,7 @@
 #include <cstdint>
 
 // The offset of the data's first font when its table directory, the header
-// tables the rasteriser reads and its glyph locations all lie inside the
-// data; -1 otherwise.
+// tables the rasteriser reads, its character map, its glyph locations and
+// every glyph's content lie inside the data, composite glyphs nest
+// boundedly and the font has a height; -1 otherwise.
 long truetype_checked_font_offset(const std::uint8_t* data, std::size_t length);

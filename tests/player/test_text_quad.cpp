@@ -394,6 +394,176 @@ TEST(TextQuad, RefusesFontsWhoseTablesPointOutside) {
     }
 }
 
+std::uint32_t be16(const std::vector<std::uint8_t>& bytes, size_t at) { return bytes[at] << 8 | bytes[at + 1]; }
+
+void put_be16(std::vector<std::uint8_t>& bytes, size_t at, std::uint32_t value) {
+    bytes[at] = (std::uint8_t)(value >> 8);
+    bytes[at + 1] = (std::uint8_t)value;
+}
+
+size_t table_at(const std::vector<std::uint8_t>& bytes, const char* tag) { return be32(bytes, entry_of(bytes, tag) + 8); }
+
+std::uint32_t glyph_count(const std::vector<std::uint8_t>& bytes) { return be16(bytes, table_at(bytes, "maxp") + 4); }
+
+// DejaVu Sans keeps four-byte glyph locations.
+size_t glyph_at(const std::vector<std::uint8_t>& bytes, std::uint32_t glyph) {
+    return table_at(bytes, "glyf") + be32(bytes, table_at(bytes, "loca") + 4 * glyph);
+}
+
+// The first glyphs with an outline of their own (contours >= 1) or made of
+// components (contours < 0), in glyph order.
+std::vector<std::uint32_t> glyphs_where(const std::vector<std::uint8_t>& bytes, bool composite, size_t wanted) {
+    std::vector<std::uint32_t> found;
+    for (std::uint32_t g = 0; g < glyph_count(bytes) && found.size() < wanted; ++g) {
+        if (glyph_at(bytes, g) == glyph_at(bytes, g + 1)) continue;
+        std::int16_t contours = (std::int16_t)be16(bytes, glyph_at(bytes, g));
+        if (composite ? contours < 0 : contours > 0) found.push_back(g);
+    }
+    EXPECT_EQ(found.size(), wanted);
+    return found;
+}
+
+// Points every Unicode record of the character map at the subtable of this
+// format, so the rasteriser reads that one.
+size_t use_subtable(std::vector<std::uint8_t>& bytes, std::uint32_t format) {
+    size_t cmap = table_at(bytes, "cmap"), chosen = 0;
+    int count = (int)be16(bytes, cmap + 2);
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t offset = be32(bytes, cmap + 4 + 8 * i + 4);
+        if (be16(bytes, cmap + offset) == format) chosen = offset;
+    }
+    EXPECT_NE(chosen, 0u) << "no format " << format;
+    for (int i = 0; i < count; ++i) put_be32(bytes, cmap + 4 + 8 * i + 4, (std::uint32_t)chosen);
+    return cmap + chosen;
+}
+
+// Makes each composite glyph's first component the next one of the list.
+void chain_composites(std::vector<std::uint8_t>& bytes, const std::vector<std::uint32_t>& composites) {
+    for (size_t i = 0; i + 1 < composites.size(); ++i)
+        put_be16(bytes, glyph_at(bytes, composites[i]) + 12, composites[i + 1]);
+}
+
+// The character map and the glyphs are read without bounds by the
+// rasteriser: counts, offsets and components that lead outside the font
+// are refused, as are composites it would follow without end.
+TEST(TextQuad, RefusesFontsWhoseCharacterMapOrGlyphsLeadOutside) {
+    using Bytes = std::vector<std::uint8_t>;
+    struct Case {
+        const char* name;
+        void (*spoil)(Bytes&);
+    } cases[] = {
+        {"group count past the data", [](Bytes& b) { put_be32(b, use_subtable(b, 12) + 12, 0x10000000u); }},
+        {"group naming a glyph past the font", [](Bytes& b) { put_be32(b, use_subtable(b, 12) + 16 + 8, 0xFFFF00u); }},
+        {"segment count past the table", [](Bytes& b) { put_be16(b, use_subtable(b, 4) + 6, 0xFFFE); }},
+        {"segment search past the segments", [](Bytes& b) { put_be16(b, use_subtable(b, 4) + 12, 0xFFFE); }},
+        {"segment glyph array past the table",
+         [](Bytes& b) {
+             size_t sub = use_subtable(b, 4);
+             size_t segments = be16(b, sub + 6) / 2;
+             put_be16(b, sub + 16 + 6 * segments, 0xFFF0);
+         }},
+        {"byte map longer than the table",
+         [](Bytes& b) {
+             size_t sub = use_subtable(b, 6);
+             put_be16(b, sub, 0);
+             put_be16(b, sub + 2, 0xFFFF);
+         }},
+        {"trimmed map count past the table", [](Bytes& b) { put_be16(b, use_subtable(b, 6) + 8, 0xFFFF); }},
+        {"map format the rasteriser cannot read", [](Bytes& b) { put_be16(b, use_subtable(b, 4), 2); }},
+        {"glyph shorter than its header",
+         [](Bytes& b) {
+             std::uint32_t last = glyph_count(b) - 1;
+             size_t loca = table_at(b, "loca");
+             put_be32(b, loca + 4 * (last + 1), be32(b, loca + 4 * last) + 4);
+         }},
+        {"glyph locations out of order",
+         [](Bytes& b) { put_be32(b, table_at(b, "loca") + 4 * 40, be32(b, table_at(b, "loca") + 4 * 42)); }},
+        {"contour count past the glyph", [](Bytes& b) { put_be16(b, glyph_at(b, glyphs_where(b, false, 1)[0]), 0x7FFF); }},
+        {"point count past the glyph",
+         [](Bytes& b) {
+             size_t glyph = glyph_at(b, glyphs_where(b, false, 1)[0]);
+             put_be16(b, glyph + 10 + 2 * be16(b, glyph) - 2, 0xFFFE);
+         }},
+        {"instructions past the glyph",
+         [](Bytes& b) {
+             size_t glyph = glyph_at(b, glyphs_where(b, false, 1)[0]);
+             put_be16(b, glyph + 10 + 2 * be16(b, glyph), 0xFFFF);
+         }},
+        {"points above a top on the baseline",
+         [](Bytes& b) { put_be16(b, glyph_at(b, glyphs_where(b, false, 1)[0]) + 8, 0); }},
+        {"contour starting off the curve at the last point",
+         [](Bytes& b) {
+             // Two contours of one point each, both at the origin; the second
+             // is off the curve.
+             const std::uint8_t outline[] = {0, 0, 0, 1, 0, 0, 0x31, 0x30};
+             size_t glyph = glyph_at(b, glyphs_where(b, false, 1)[0]);
+             put_be16(b, glyph, 2);
+             std::copy(std::begin(outline), std::end(outline), b.begin() + (long)glyph + 10);
+         }},
+        {"composite naming itself",
+         [](Bytes& b) {
+             std::uint32_t composite = glyphs_where(b, true, 1)[0];
+             put_be16(b, glyph_at(b, composite) + 12, composite);
+         }},
+        {"composites naming each other",
+         [](Bytes& b) {
+             std::vector<std::uint32_t> pair = glyphs_where(b, true, 2);
+             chain_composites(b, {pair[0], pair[1], pair[0]});
+         }},
+        {"composite naming a glyph past the font",
+         [](Bytes& b) { put_be16(b, glyph_at(b, glyphs_where(b, true, 1)[0]) + 12, glyph_count(b)); }},
+        {"composites nested nine deep", [](Bytes& b) { chain_composites(b, glyphs_where(b, true, 9)); }},
+        {"component placed by matching points",
+         [](Bytes& b) {
+             size_t flags = glyph_at(b, glyphs_where(b, true, 1)[0]) + 10;
+             put_be16(b, flags, be16(b, flags) & ~2u);
+         }},
+        {"no glyph table", [](Bytes& b) { std::memcpy(&b[entry_of(b, "glyf")], "CFF ", 4); }},
+    };
+    Gui::Font font = font_of(16);
+    for (const Case& c : cases) {
+        Bytes bytes = dejavu();
+        c.spoil(bytes);
+        TextQuad quad;
+        EXPECT_FALSE(lay(font, "ab", quad, nullptr, 0, bytes)) << c.name;
+    }
+}
+
+// Each subtable format alone still maps the text, and composites nested to
+// the limit are still drawn.
+TEST(TextQuad, SoundMapsAndNestingStillLayOut) {
+    Gui::Font font = font_of(16);
+    TextQuad expected = laid(font, "ab");
+    for (std::uint32_t format : {4u, 12u}) {
+        std::vector<std::uint8_t> bytes = dejavu();
+        use_subtable(bytes, format);
+        TextQuad quad;
+        ASSERT_TRUE(lay(font, "ab", quad, nullptr, 0, bytes)) << format;
+        EXPECT_EQ(quad.rgba, expected.rgba) << format;
+    }
+    std::vector<std::uint8_t> nested = dejavu();
+    chain_composites(nested, glyphs_where(nested, true, 8));
+    TextQuad quad;
+    EXPECT_TRUE(lay(font, "ab", quad, nullptr, 0, nested));
+}
+
+// The fuzzer's seeds are DejaVu Sans cut to a few characters, one with each
+// map format: their glyphs, the composite "é" among them, draw as the whole
+// font draws them.
+TEST(TextQuad, AFontCutToAFewGlyphsDrawsThemAsTheWholeFont) {
+    Gui::Font font = font_of(16);
+    const char* text = "Ag \xc3\xa9\n1_\xe2\x82\xac";
+    TextQuad whole = laid(font, text);
+    for (const char* seed : {"ag_e_format4.ttf", "ag_e_format12.ttf"}) {
+        std::vector<std::uint8_t> bytes = read_file((std::string(FONT_SEEDS) + "/" + seed).c_str());
+        ASSERT_LT(bytes.size(), 4096u) << seed;
+        TextQuad cut;
+        ASSERT_TRUE(lay(font, text, cut, nullptr, 0, bytes)) << seed;
+        EXPECT_EQ(cut.width, whole.width) << seed;
+        EXPECT_EQ(cut.rgba, whole.rgba) << seed;
+    }
+}
+
 TEST(TextQuad, MatchesTheReviewedPicture) {
     Gui::Font font = font_of(16);
     font.color = Color4B{255, 210, 40, 255};
@@ -446,6 +616,15 @@ TEST_F(GuiTextQuad, MakesASurfaceOfTheLaidOutSize) {
     EXPECT_EQ(surface.height, expected.height);
     EXPECT_EQ(surface.height, 2 * (17 + 2));
     driver.destroySurface(surface);
+}
+
+// A folder in the font file's place has no data to lay out with.
+TEST_F(GuiTextQuad, AFolderNamedLikeTheFontIsNoFont) {
+    std::filesystem::create_directories("fonts/font.ttf");
+    Gui::Font font = font_of(16);
+    DriverSurface surface;
+    EXPECT_FALSE(gui->generateTextQuad(&driver, &surface, &font, nullptr, 0, "a"));
+    EXPECT_EQ(gui->fontData(), nullptr);
 }
 
 TEST_F(GuiTextQuad, TheFontsOwnDataComesFirst) {
