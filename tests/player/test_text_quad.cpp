@@ -356,15 +356,30 @@ size_t entry_of(const std::vector<std::uint8_t>& bytes, const char* tag) {
     return 0;
 }
 
+// A copy of DejaVu Sans damaged one way.
+struct SpoiledFont {
+    const char* name;
+    void (*spoil)(std::vector<std::uint8_t>&);
+};
+
+// Each damaged copy is refused: nothing is laid out with it.
+template <std::size_t N>
+void expect_refused(const SpoiledFont (&cases)[N]) {
+    Gui::Font font = font_of(16);
+    for (const SpoiledFont& c : cases) {
+        std::vector<std::uint8_t> bytes = dejavu();
+        c.spoil(bytes);
+        TextQuad quad;
+        EXPECT_FALSE(lay(font, "ab", quad, nullptr, 0, bytes)) << c.name;
+    }
+}
+
 // Fonts come from the disk: tables that point outside the data, glyph
 // locations past the glyph table, and a font without a height are refused
 // before the rasteriser follows them.
 TEST(TextQuad, RefusesFontsWhoseTablesPointOutside) {
     using Bytes = std::vector<std::uint8_t>;
-    struct Case {
-        const char* name;
-        void (*spoil)(Bytes&);
-    } cases[] = {
+    const SpoiledFont cases[] = {
         {"no data", [](Bytes& b) { b.clear(); }},
         {"not a font", [](Bytes& b) { std::fill(b.begin(), b.end(), 'x'); }},
         {"cut short", [](Bytes& b) { b.resize(b.size() / 2); }},
@@ -385,13 +400,7 @@ TEST(TextQuad, RefusesFontsWhoseTablesPointOutside) {
              b[hhea + 5] = b[hhea + 7] = 0;
          }},
     };
-    Gui::Font font = font_of(16);
-    for (const Case& c : cases) {
-        Bytes bytes = dejavu();
-        c.spoil(bytes);
-        TextQuad quad;
-        EXPECT_FALSE(lay(font, "ab", quad, nullptr, 0, bytes)) << c.name;
-    }
+    expect_refused(cases);
 }
 
 std::uint32_t be16(const std::vector<std::uint8_t>& bytes, size_t at) { return bytes[at] << 8 | bytes[at + 1]; }
@@ -448,10 +457,7 @@ void chain_composites(std::vector<std::uint8_t>& bytes, const std::vector<std::u
 // are refused, as are composites it would follow without end.
 TEST(TextQuad, RefusesFontsWhoseCharacterMapOrGlyphsLeadOutside) {
     using Bytes = std::vector<std::uint8_t>;
-    struct Case {
-        const char* name;
-        void (*spoil)(Bytes&);
-    } cases[] = {
+    const SpoiledFont cases[] = {
         {"group count past the data", [](Bytes& b) { put_be32(b, use_subtable(b, 12) + 12, 0x10000000u); }},
         {"group naming a glyph past the font", [](Bytes& b) { put_be32(b, use_subtable(b, 12) + 16 + 8, 0xFFFF00u); }},
         {"segment count past the table", [](Bytes& b) { put_be16(b, use_subtable(b, 4) + 6, 0xFFFE); }},
@@ -520,13 +526,7 @@ TEST(TextQuad, RefusesFontsWhoseCharacterMapOrGlyphsLeadOutside) {
          }},
         {"no glyph table", [](Bytes& b) { std::memcpy(&b[entry_of(b, "glyf")], "CFF ", 4); }},
     };
-    Gui::Font font = font_of(16);
-    for (const Case& c : cases) {
-        Bytes bytes = dejavu();
-        c.spoil(bytes);
-        TextQuad quad;
-        EXPECT_FALSE(lay(font, "ab", quad, nullptr, 0, bytes)) << c.name;
-    }
+    expect_refused(cases);
 }
 
 // Each subtable format alone still maps the text, and composites nested to
