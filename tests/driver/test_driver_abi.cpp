@@ -4,32 +4,12 @@
 // plugin built before it.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
-
 #include "driver.h"
 #include "driver_records.h"
-
-namespace {
-
-// The Itanium C++ ABI stores a pointer to a virtual member as one plus the
-// byte offset of its slot in the virtual table.
-template <typename Member>
-long slot_of(Member member) {
-    static_assert(sizeof(Member) == 2 * sizeof(void*));
-    std::uintptr_t word;
-    memcpy(&word, &member, sizeof(word));
-    return (long)((word - 1) / sizeof(void*));
-}
-
-}  // namespace
+#include "vtable_slots.h"
 
 TEST(DriverAbi, DriverSlotsAreFrozen) {
-    struct Case {
-        const char* name;
-        long slot;
-        long expected;
-    } cases[] = {
+    const SlotCase cases[] = {
         {"config", slot_of(&Driver::config), 0},
         {"slot", slot_of(&Driver::slot), 16},
         {"onGet", slot_of(&Driver::onGet), 33},
@@ -47,7 +27,7 @@ TEST(DriverAbi, DriverSlotsAreFrozen) {
         {"inputRequested", slot_of(&Driver::inputRequested), 155},
         {"keyp", slot_of(&Driver::keyp), 174},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.slot, c.expected) << c.name;
+    expect_slots(cases);
 }
 
 TEST(DriverAbi, LayerAndManagerSlotsAreFrozen) {

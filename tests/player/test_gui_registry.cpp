@@ -2,24 +2,12 @@
 // call through the virtual table.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
-
 #include "lib_gui.h"
 #include "lmp_interpreter.h"
 #include "stub_gui.h"
+#include "../driver/vtable_slots.h"
 
 namespace {
-
-// The Itanium C++ ABI stores a pointer to a virtual member as one plus the
-// byte offset of its slot in the virtual table.
-template <typename Member>
-long slot_of(Member member) {
-    static_assert(sizeof(Member) == 2 * sizeof(void*));
-    std::uintptr_t word;
-    memcpy(&word, &member, sizeof(word));
-    return (long)((word - 1) / sizeof(void*));
-}
 
 // A GUI that only knows its type; every made or destroyed one is counted.
 struct CountedGui : StubGui {
@@ -94,11 +82,7 @@ TEST_F(GuiRegistry, CloseFreesRemainingRecordsAndLeavesNoTable) {
 }
 
 TEST(GuiAbi, SlotsFollowTheLayerSlots) {
-    struct Case {
-        const char* name;
-        long slot;
-        long expected;
-    } cases[] = {
+    const SlotCase cases[] = {
         {"allowPauseInGame", slot_of(&Gui::allowPauseInGame), 26},
         {"onSync", slot_of(&Gui::onSync), 30},
         {"defaultFont", slot_of(&Gui::defaultFont), 33},
@@ -112,6 +96,6 @@ TEST(GuiAbi, SlotsFollowTheLayerSlots) {
          slot_of(static_cast<void (Gui::*)(Gui::ScreenshotProcessor)>(&Gui::screenshotProcessor)), 48},
         {"screenshot", slot_of(&Gui::screenshot), 53},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.slot, c.expected) << c.name;
+    expect_slots(cases);
     EXPECT_EQ(sizeof(Gui::Char), 24u);
 }

@@ -11,15 +11,6 @@ orvane=$1 references=$2 work=$3
 # The window is 320 wide in the 640 x 512 screen, and as high as its rows.
 window_part=320x397+160+57
 
-# press_at X Y: a click held long enough for frames to see the press and
-# the release apart.
-press_at() {
-    xdotool mousemove --window "$window" "$1" "$2" mousedown 1
-    sleep 0.3
-    xdotool mouseup 1
-    sleep 0.3
-}
-
 start_game
 xdotool mousemove 600 20
 expect_screen game_start
@@ -27,26 +18,26 @@ hold Escape 0.5
 expect_screen pause_menu
 
 # INPUT spans 160..480 x 212..260 of the window, under RESUME.
-press_at 320 236
+click 320 236
 # The Right row's button.
-press_at 340 156
+click 340 156
 hold l 0.3
 xdotool mousemove 600 20
 expect_screen input_config "$window_part"
 # Escape while the Up row waits closes the window, binds nothing and
 # leaves the game paused; INPUT opens the window again with no row waiting.
-press_at 340 179
+click 340 179
 hold Escape 0.5
 expect_screen pause_menu
-press_at 320 236
+click 320 236
 xdotool mousemove 600 20
 expect_screen input_config "$window_part"
 # "Close", at the bottom left of the window.
-press_at 189 437
+click 189 437
 expect_screen pause_menu
 
 # RESUME spans 160..480 x 160..208.
-press_at 320 184
+click 320 184
 xdotool mousemove 600 20
 hold l 0.5
 expect_hero_moved "$references/game_start.png" right moved_by_l

@@ -16,10 +16,7 @@ hold Escape 0.5
 expect_screen pause_menu
 
 # RESUME spans 160..480 x 160..208 of the window (the canvas scaled by 4).
-xdotool mousemove --window "$window" 320 184 mousedown 1
-sleep 0.5
-xdotool mouseup 1
-sleep 0.3
+click 320 184 0.5
 xdotool mousemove 600 20
 hold d 0.5
 expect_hero_moved "$references/game_start.png" right resumed_by_click

@@ -41,6 +41,17 @@ hold() {
     sleep 0.3
 }
 
+# click X Y [SECONDS]: the left button held at X Y of the window for SECONDS
+# (0.3 unless given), long enough for a frame of the game or of a window to
+# see the press and the release apart, then a frame's time for the release
+# to take effect.
+click() {
+    xdotool mousemove --window "$window" "$1" "$2" mousedown 1
+    sleep "${3:-0.3}"
+    xdotool mouseup 1
+    sleep 0.5
+}
+
 # expect_hero_moved BEFORE DIRECTION NAME: takes the screen into NAME.png
 # in the work folder and checks that the hero lies further in DIRECTION
 # than in the picture BEFORE.

@@ -28,15 +28,6 @@ api_sys() {
         "$work/home/VOREZED/$1/persistence_player.json"
 }
 
-# click X Y: a press long enough for a frame of the game or of the window
-# to see it, then a frame's time for the release to take effect.
-click() {
-    xdotool mousemove --window "$window" "$1" "$2" mousedown 1
-    sleep 0.3
-    xdotool mouseup 1
-    sleep 0.5
-}
-
 run first
 said "sys refused" || fail "the first try was not refused"
 [ -e "$work/marker" ] && fail "the command ran while the switch was off"
