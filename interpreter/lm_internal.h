@@ -887,11 +887,15 @@ inline int _close_call_bracket(lm_interpreter_t* s, _ls_node_t** l) {
     return LM_FUNC_OK;
 }
 
-// lm_routines.cpp: routines and the one call path of routines, lambdas and
-// methods.
+// lm_routine_records.cpp: a routine's record.
 _routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* owner);
 _routine_t* _clone_routine(_routine_t* routine, _class_t* instance);
 void _destroy_routine(_routine_t* routine);
+
+// lm_routines.cpp: routines and the one call path of routines, lambdas and
+// methods.
+// The kept parameter frames of a recursive routine's activations.
+void _destroy_spare_frames(_routine_t* r);
 bool _is_var_args(void* param);
 // The parameter list grows by a name, or ends with "...", only through these.
 void _add_parameter(_routine_t* routine, _var_t* param);

@@ -4,7 +4,7 @@
 // routine's call goes to the host's function. Lambdas and methods are called
 // through the same path, with their own way of entering scopes.
 //
-// Sections: routine records; bound arguments and the general collection;
+// Sections: parameter lists and the variadic tail; bound arguments and the general collection;
 // call shapes; recursive activations' parameter frames; binding and
 // resetting parameters; running the body; the invocation; calls from the
 // text; calls from natives and the host; CALL, DEF, ENDDEF and "...".
@@ -18,46 +18,8 @@ static char _var_args_name[] = "...";
 static _var_t _VAR_ARGS = {_var_args_name, nullptr, 0, 0, 0, {}};
 
 typedef struct _param_frame_t _param_frame_t;
-static void _destroy_spare_frames(_routine_t* r);
 
-// Routine records.
-
-_routine_t* _create_routine(lm_interpreter_t* s, const char* name, _class_t* owner) {
-    _routine_t* routine = (_routine_t*)lm_malloc(sizeof(_routine_t));
-    memset(routine, 0, sizeof(_routine_t));
-    routine->name = lm_strdup(name);
-    routine->instance = owner;
-    routine->type = _ROUTINE_SCRIPT;
-    routine->scope = _create_running_context(true);
-    (void)s;
-    return routine;
-}
-
-_routine_t* _clone_routine(_routine_t* routine, _class_t* instance) {
-    _routine_t* copy = (_routine_t*)lm_malloc(sizeof(_routine_t));
-    memcpy(copy, routine, sizeof(_routine_t));
-    memset(&copy->ref, 0, sizeof(copy->ref));
-    copy->name = lm_strdup(routine->name);
-    copy->instance = instance;
-    copy->is_cloned = 1;
-    copy->spare_frames = nullptr;
-    copy->spare_frame_count = 0;
-    return copy;
-}
-
-void _destroy_routine(_routine_t* routine) {
-    if (routine->type == _ROUTINE_LAMBDA) {
-        _destroy_lambda(routine);
-        return;
-    }
-    lm_free(routine->name);
-    if (!routine->is_cloned) {
-        if (routine->scope) _destroy_scope(routine->scope);
-        if (routine->parameters) _ls_destroy(routine->parameters);
-    }
-    _destroy_spare_frames(routine);
-    lm_free(routine);
-}
+// Parameter lists and their variadic tail.
 
 bool _is_var_args(void* param) { return param == &_VAR_ARGS; }
 
@@ -534,7 +496,7 @@ _LM_INLINE static inline void _keep_spare_frame(_routine_t* r, _param_frame_t* f
     ++r->spare_frame_count;
 }
 
-static void _destroy_spare_frames(_routine_t* r) {
+void _destroy_spare_frames(_routine_t* r) {
     while (_param_frame_t* frame = _take_spare_frame(r)) _destroy_parameter_frame(frame);
 }
 
