@@ -36,8 +36,14 @@ void SetInput(unsigned char* phonemes) {
 }
 
 int SAMMain() {
-    if (!output) output = std::make_unique<unsigned char[]>(OutputSize);
-    std::memset(output.get(), 128, OutputSize);
+    // The whole buffer is silence after this; only what the last rendering
+    // wrote needs clearing again.
+    if (!output) {
+        output = std::make_unique_for_overwrite<unsigned char[]>(OutputSize);
+        std::memset(output.get(), 128, OutputSize);
+    } else {
+        std::memset(output.get(), 128, output_samples);
+    }
     output_samples = 0;
     std::vector<SpeechFrame> frames;
     if (!speech_layout(input, SpeechMaxCodes, voice, frames)) return 0;

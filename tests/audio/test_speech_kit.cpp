@@ -182,6 +182,18 @@ TEST_F(SpeechKit, RenderingsStartSilentAndRepeatExactly) {
     }
 }
 
+// The buffer is reused: a short rendering after a long one leaves silence,
+// not the long one's samples, past its own end.
+TEST_F(SpeechKit, ARenderingLeavesNoTraceOfTheOneBefore) {
+    std::size_t long_end = render("SPIY1CH SPIY1CH SPIY1CH").samples.size();
+    std::size_t short_end = render("AA").samples.size();
+    ASSERT_LT(short_end, long_end);
+    const unsigned char* out = reinterpret_cast<const unsigned char*>(GetBuffer());
+    for (std::size_t i = short_end; i < long_end; i++) ASSERT_EQ(out[i], 128) << "at " << i;
+    render("XX");
+    for (std::size_t i = 0; i < short_end; i++) ASSERT_EQ(out[i], 128) << "after a refused rendering, at " << i;
+}
+
 TEST_F(SpeechKit, TheVoiceShapesTheRendering) {
     std::vector<unsigned char> plain = render("HEH1LOW").samples;
     EXPECT_GT(plain.size(), LeadIn + 22050 / 4);
