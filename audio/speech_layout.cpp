@@ -50,7 +50,7 @@ bool phrase_final(const std::vector<Item>& items, std::size_t i) {
 }
 
 float vowel_scale(const std::vector<Item>& items, std::size_t i) {
-    float scale = items[i].stress == '1' ? 1.5f : items[i].stress == '2' ? 1.25f : 0.85f;
+    float scale = items[i].stress == '1' ? 1.5f : items[i].stress == '2' ? 1.3f : 0.85f;
     if (i + 1 < items.size() && is_consonant(items[i + 1])) scale *= items[i + 1].phoneme->voiced ? 1.15f : 0.9f;
     if (phrase_final(items, i)) scale *= 1.3f;
     return scale;

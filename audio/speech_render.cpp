@@ -10,6 +10,7 @@ constexpr float Pi = 3.14159265f;
 constexpr float FormantWidths[3] = {90, 110, 170};  // Hz
 constexpr float VoiceGain = 62;
 constexpr float NoiseGain = 180;
+constexpr float Tilt = 0.4f;
 
 // A two-pole resonator: y = x + a1·y1 + a2·y2.
 struct Resonator {
@@ -52,21 +53,24 @@ struct Voice {
         float out = ringing - last_in + 0.98f * last_out;
         last_in = ringing;
         last_out = out;
-        return out;
+        // a voice's spectrum falls with frequency where a bare pulse's is flat
+        tilted += Tilt * (out - tilted);
+        return tilted;
     }
-    float last_in = 0, last_out = 0;
+    float last_in = 0, last_out = 0, tilted = 0;
 };
 
-// Frication: a fixed xorshift sequence through a band-pass resonator whose
-// peak gain is one.
+// Frication: a fixed xorshift sequence through two band-pass resonators in
+// a row (one alone leaves skirts that blur an S into a TH), with a peak
+// gain of one.
 struct Noise {
-    Resonator band;
+    Resonator bands[2];
     float gain = 0;
     std::uint32_t state = 0x2545F491u;
 
     void tune(float freq, float width) {
-        band.tune(freq, width);
-        float r = std::sqrt(-band.a2), w = 2 * Pi * freq / SpeechRate;
+        for (Resonator& band : bands) band.tune(freq, width);
+        float r = std::sqrt(-bands[0].a2), w = 2 * Pi * freq / SpeechRate;
         gain = (1 - r) * std::sqrt(1 - 2 * r * std::cos(2 * w) + r * r);
     }
     float step() {
@@ -74,7 +78,7 @@ struct Noise {
         state ^= state >> 17;
         state ^= state << 5;
         float white = float(state) * (2.0f / 4294967296.0f) - 1.0f;
-        return band.step(gain * white);
+        return bands[1].step(gain * bands[0].step(gain * white));
     }
 };
 
