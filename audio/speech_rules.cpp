@@ -33,7 +33,7 @@ constexpr SpeechRule Rules[] = {
     // E
     rule(" [EVEN]=IY1VAXN"), rule("[EIGH]=EY"), rule("#:T[ED] =IXD"), rule("#:D[ED] =IXD"), rule("#:P[ED] =T"),
     rule("#:K[ED] =T"), rule("#:S[ED] =T"), rule("#:F[ED] =T"), rule("#:CH[ED] =T"), rule("#:SH[ED] =T"),
-    rule("#:[ED] =D"), rule("#:&[ES] =IXZ"), rule("#:[ES] =Z"), rule("#:[E] ="), rule(" :[E] =IY"),
+    rule("#:[ED] =D"), rule("#:[EN] =AXN"), rule("#:&[ES] =IXZ"), rule("#:[ES] =Z"), rule("#:[E] ="), rule(" :[E] =IY"),
     rule("[EE]=IY"), rule("[EAR]=IYR"), rule("[EA]=IY"), rule("[EI]=IY"), rule("[EY] =IY"), rule("[EY]=EY"),
     rule("[EW]=UW"), rule("[ER]#=EHR"), rule("[ER]=ER"), rule("[E]=EH"),
     // F
