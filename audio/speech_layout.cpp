@@ -82,7 +82,8 @@ struct Target {
 };
 
 // Adds the frames of one sound, the formants and their levels moving from
-// the last frame's towards the sound's targets.
+// the last frame's towards the sound's targets, and each frame's pitch lift
+// (0 for a pause, which the phrase's cadence passes over).
 void add_sound(const Target& target, int count, float lift, const SpeechVoice& voice,
                std::vector<SpeechFrame>& frames, std::vector<float>& lifts) {
     const SpeechSound& s = target.sound;
@@ -95,10 +96,9 @@ void add_sound(const Target& target, int count, float lift, const SpeechVoice& v
         std::copy(goal, goal + 3, from.formant);
         std::copy(s.amplitude, s.amplitude + 3, from.amplitude);
     }
-    int moving = s.glide ? count : std::min(count, 3);
+    int moving = std::min(count, 3);
     for (int k = 0; k < count; k++) {
-        float t = k < moving ? float(k + 1) / float(moving + 1) : 1.0f;
-        if (s.glide) t = float(k + 1) / float(count);
+        float t = s.glide ? float(k + 1) / float(count) : k < moving ? float(k + 1) / float(moving + 1) : 1.0f;
         SpeechFrame f = from;
         if (!target.keeps_formants) {
             for (int n = 0; n < 3; n++) {
@@ -120,7 +120,7 @@ void add_sound(const Target& target, int count, float lift, const SpeechVoice& v
 // question mark, and smoothed so that no step is heard.
 void lay_pitch(std::vector<SpeechFrame>& frames, const std::vector<float>& lifts,
                const std::vector<std::size_t>& phrase_ends, const std::vector<char>& end_marks, float base) {
-    constexpr int Cadence = 30;
+    constexpr std::size_t Cadence = 30;
     std::vector<float> target(frames.size(), 1.0f);
     std::size_t start = 0;
     for (std::size_t e = 0; e < phrase_ends.size(); e++) {
@@ -129,15 +129,23 @@ void lay_pitch(std::vector<SpeechFrame>& frames, const std::vector<float>& lifts
             float along = end - start > 1 ? float(i - start) / float(end - start - 1) : 0.0f;
             target[i] = (1.04f - 0.08f * along) * (lifts[i] > 0 ? lifts[i] : 1.0f);
         }
+        // the cadence glides from where it starts over the last sounds of
+        // the phrase, stresses and all
         float last = end_marks[e] == '?' ? 1.35f : end_marks[e] == ',' ? 1.0f : 0.8f;
-        int seen = 0;
-        for (std::size_t i = end; i-- > start && seen < Cadence;) {
-            if (lifts[i] == 0) continue;
-            seen++;
-            target[i] *= last + (1.0f - last) * float(seen) / float(Cadence);
+        std::vector<std::size_t> cadence;
+        for (std::size_t i = end; i-- > start && cadence.size() < Cadence;)
+            if (lifts[i] != 0) cadence.insert(cadence.begin(), i);
+        if (!cadence.empty()) {
+            float from = target[cadence.front()];
+            for (std::size_t k = 0; k < cadence.size(); k++)
+                target[cadence[k]] = from * (1 + (last - 1) * float(k + 1) / float(cadence.size()));
         }
         start = end;
     }
+    // a pause holds the pitch it was left at, so that the last sound fades
+    // on its own cadence
+    for (std::size_t i = 1; i < frames.size(); i++)
+        if (lifts[i] == 0) target[i] = target[i - 1];
     float pitch = target.empty() ? 1.0f : target[0];
     for (std::size_t i = 0; i < frames.size(); i++) {
         pitch += (target[i] - pitch) * 0.35f;

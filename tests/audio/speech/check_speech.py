@@ -57,6 +57,12 @@ def spoken_seconds(samples):
 def fundamental(samples):
     """The median over voiced 40 ms windows of the autocorrelation's peak
     between 50 and 400 Hz."""
+    found = pitch_track(samples)
+    return float(np.median(found)) if found else 0.0
+
+
+def pitch_track(samples):
+    """The fundamental of each voiced 40 ms window, in time order."""
     size, found = 882, []
     for start in range(0, len(samples) - size, size // 2):
         window = samples[start:start + size]
@@ -68,7 +74,7 @@ def fundamental(samples):
         lag = low + int(np.argmax(corr[low:high]))
         if corr[lag] > 0.3 * corr[0]:
             found.append(RATE / lag)
-    return float(np.median(found)) if found else 0.0
+    return found
 
 
 def formants(samples, order=10):
@@ -107,6 +113,15 @@ def main():
         check(pitches[48] > pitches[64] > pitches[96],
               'pitch 48, 64, 96 give %.1f, %.1f, %.1f Hz, falling' % (pitches[48], pitches[64], pitches[96]))
         check(100 <= pitches[64] <= 150, 'pitch 64 gives %.1f Hz (100 to 150)' % pitches[64])
+
+        # the last voiced stretch against the whole: a statement falls, a
+        # question rises
+        for text, rises in (('YOU ARE THERE.', False), ('ARE YOU THERE?', True)):
+            track = pitch_track(render(tool, folder, text))
+            end, whole = float(np.median(track[-3:])), float(np.median(track))
+            check((end > 1.1 * whole) if rises else (end < 0.95 * whole),
+                  '%s ends at %.1f Hz against %.1f Hz over the whole (%s)'
+                  % (text, end, whole, 'rising' if rises else 'falling'))
 
         lengths = {s: spoken_seconds(render(tool, folder, 'HELLO WORLD', speed=s)) for s in (36, 72, 144)}
         for speed, ratio in ((36, 0.5), (144, 2.0)):
