@@ -110,6 +110,7 @@ void add_sound(const Target& target, int count, float lift, const SpeechVoice& v
         f.noise = s.noise;
         f.noise_freq = s.noise_freq;
         f.noise_width = s.noise_width;
+        f.burst = s.burst && k == 0;
         frames.push_back(f);
         lifts.push_back(target.keeps_formants ? 0.0f : lift);
     }

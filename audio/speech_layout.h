@@ -17,6 +17,7 @@ struct SpeechFrame {
     float noise_freq;    // Hz
     float noise_width;   // Hz
     float pitch;         // glottal pulses per second
+    bool burst;          // the noise starts at once
 };
 
 // The most codes one rendering takes, and the most frames one phoneme and

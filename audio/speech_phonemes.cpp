@@ -10,12 +10,13 @@ constexpr float VowelLevels[3] = {1.0f, 0.55f, 0.3f};
 
 constexpr SpeechSound voiced_sound(float f1, float f2, float f3, const float (&levels)[3], float voice,
                                    int frames, bool glide = false) {
-    return {{f1, f2, f3}, {levels[0], levels[1], levels[2]}, voice, 0, 0, 0, (unsigned char)frames, glide};
+    return {{f1, f2, f3}, {levels[0], levels[1], levels[2]}, voice, 0, 0, 0, (unsigned char)frames, glide, false};
 }
 
 constexpr SpeechSound noise_sound(float f1, float f2, float f3, float voice, float noise, float noise_freq,
-                                  float noise_width, int frames) {
-    return {{f1, f2, f3}, {1.0f, 0.08f, 0.03f}, voice, noise, noise_freq, noise_width, (unsigned char)frames, false};
+                                  float noise_width, int frames, bool burst = false) {
+    return {{f1, f2, f3}, {1.0f, 0.08f, 0.03f}, voice, noise, noise_freq, noise_width, (unsigned char)frames, false,
+            burst};
 }
 
 constexpr SpeechPhoneme vowel(const char* code, float f1, float f2, float f3, int frames) {
@@ -53,7 +54,7 @@ constexpr SpeechPhoneme plosive(const char* code, bool voiced, float f2, float b
                                 int closure_frames) {
     SpeechSound closure = noise_sound(200, f2, 2400, voiced ? 0.3f : 0, 0, 0, 0, closure_frames);
     SpeechSound burst = noise_sound(voiced ? 250.0f : 400.0f, f2, 2400, voiced ? 0.3f : 0, voiced ? 0.5f : 0.8f,
-                                    burst_freq, burst_width, 1);
+                                    burst_freq, burst_width, 1, true);
     SpeechSound breath = noise_sound(500, f2, 2500, 0, 0.25f, 1500, 2500, 3);
     if (voiced) return {code, SpeechClass::Plosive, true, 2, {closure, burst}};
     return {code, SpeechClass::Plosive, false, 3, {closure, burst, breath}};
@@ -63,7 +64,7 @@ constexpr SpeechPhoneme plosive(const char* code, bool voiced, float f2, float b
 constexpr SpeechPhoneme affricate(const char* code, bool voiced, int noise_frames) {
     SpeechSound closure = noise_sound(200, 1900, 2500, voiced ? 0.3f : 0, 0, 0, 0, 4);
     SpeechSound release = noise_sound(voiced ? 250.0f : 400.0f, 1900, 2500, voiced ? 0.45f : 0, voiced ? 0.35f : 0.6f,
-                                      2800, 1400, noise_frames);
+                                      2800, 1400, noise_frames, true);
     return {code, SpeechClass::Plosive, voiced, 2, {closure, release}};
 }
 

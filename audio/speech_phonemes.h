@@ -15,6 +15,7 @@ struct SpeechSound {
     float noise_width;   // its bandwidth, Hz
     unsigned char frames;
     bool glide;  // the formants move towards this target over the whole stretch
+    bool burst;  // the noise starts at once: a stop's release
 };
 
 enum class SpeechClass : unsigned char { Vowel, Sonorant, Fricative, Plosive, Pause };

@@ -33,8 +33,8 @@ struct Resonator {
 // rest, struck with the strength that makes each ring at its own level.
 struct Voice {
     Resonator formants[3];
-    float strike[3] = {};
     std::size_t until_pulse = 0;
+    float last_in = 0, last_out = 0, tilted = 0;
 
     float step(const SpeechFrame& frame) {
         float kick[3] = {};
@@ -57,7 +57,6 @@ struct Voice {
         tilted += Tilt * (out - tilted);
         return tilted;
     }
-    float last_in = 0, last_out = 0, tilted = 0;
 };
 
 // Frication: a fixed xorshift sequence through two band-pass resonators in
@@ -94,7 +93,9 @@ void speech_render(std::span<const SpeechFrame> frames, std::size_t frame_sample
     float voice_level = 0, noise_level = 0;
     for (const SpeechFrame& frame : frames) {
         if (frame.noise > 0) noise.tune(frame.noise_freq, frame.noise_width);
-        // levels move across the frame, so that no step clicks
+        // levels move across the frame, so that no step clicks, except for
+        // the noise of a stop's release
+        if (frame.burst) noise_level = frame.noise;
         float voice_step = (frame.voice - voice_level) / float(frame_samples);
         float noise_step = (frame.noise - noise_level) / float(frame_samples);
         for (std::size_t s = 0; s < frame_samples; s++) {
