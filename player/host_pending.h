@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for the services and script libraries of subsystems that are not
-// built yet: audio, networking and the web client, the code-edit control
+// built yet: audio and the web client, the code-edit control
 // and the sound-effect factory. Each keeps the name and the contract the
 // host calls; the subsystem that builds the real thing moves the
 // declaration into its own header and removes the stand-in here.
@@ -8,11 +8,9 @@
 
 class Driver;
 class DriverCodeEdit;
-class Network;
 class Synth;
 struct AudioSfx;
 struct AudioWave;
-struct NetworkManager;
 
 // The audio system: none yet, so no audio object is attached and every
 // caller skips its audio step.
@@ -25,22 +23,6 @@ void audio_pause(void* audio, bool paused);
 void use_lib_audio(LMPInterpreter* p, bool first);
 // A sound effect made from a wave: none yet.
 AudioSfx* audio_sfx(AudioWave* wave);
-
-// The network creator registry and the networking kit's start and end.
-void network_open();
-void network_close();
-void network_mongoose_open();
-void network_mongoose_close();
-// The interpreter's live network objects, polled once per script frame.
-NetworkManager* network_manager_create(LMPInterpreter* p);
-void network_manager_destroy(LMPInterpreter* p, NetworkManager* manager);
-void network_manager_update(NetworkManager* manager);
-void use_lib_network(LMPInterpreter* p, bool first);
-void use_lib_network_mongoose(LMPInterpreter* p, bool first);
-// Network objects as script values: none exist, so every value is NIL and
-// no value holds one.
-lm_value_t network_to_value(lm_interpreter_t* s, void** l, Network* network);
-Network* network_from_value(lm_interpreter_t* s, void** l, lm_value_t* value);
 
 // The web client library: web_close waits for running requests.
 void web_open();
