@@ -45,12 +45,12 @@ void network_dtor(lm_interpreter_t* s, void* object) {
     network_manager_remove(manager, n);
 }
 
-void alive_checker(lm_interpreter_t* s, void*, lm_value_t value, lm_alive_marker_t marker) {
+void alive_checker(lm_interpreter_t* s, void* data, lm_value_t value, lm_alive_marker_t marker) {
     if (lmp_purging(lmp_get_interpreter_plus(s))) return;
     Network* n = network_of(s, value);
     if (!n) return;
     for (const LMPRoutine* r : {&n->routineReceiving(), &n->routineEstablishing(), &n->routineDisconnecting()})
-        if (!r->empty()) marker(s, nullptr, *r);
+        if (!r->empty()) marker(s, data, *r);
 }
 
 int member_get(lm_interpreter_t* s, void** l, Network* n) {
