@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Runs the scripts of tests/scripts/network/peer through lmrun while this
-driver plays their peer on 127.0.0.1 with the standard socket module, and
-compares what each printed (addresses masked) with its .out file. Every
-wait is bounded; a case that goes wrong fails with a line saying which."""
+"""Runs the scripts of tests/scripts/network through lmrun while this driver
+plays their peer on 127.0.0.1 with the standard socket module (a script
+without a case below runs alone), and compares what each printed, with the
+objects' addresses and the ports masked, with its .out file. Every wait is
+bounded; a case that goes wrong fails with a line saying which."""
 import difflib
 import os
 import re
@@ -49,8 +50,9 @@ def free_ports(count):
 class Script:
     def __init__(self, name, lines):
         self.name = name
+        env = dict(os.environ, LMRUN_CHECK_LEAKS="1")
         self.proc = subprocess.Popen([LMRUN, name + ".bas"], cwd=FOLDER, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
         self.proc.stdin.write(("\n".join(str(x) for x in lines) + "\n").encode())
         self.proc.stdin.close()
         self.proc.stdin = None
@@ -238,17 +240,25 @@ def mask(text, ports):
     text = re.sub(r"\(0x[0-9a-fA-F]+\)", "(0xADDR)", text)
 
     def port_name(match):
+        if match.group(2) == "0":
+            return match.group(0)
         return "%s:%s" % (match.group(1), ports.get(int(match.group(2)), "PEER"))
 
     return re.sub(r"(\d+\.\d+\.\d+\.\d+):(\d+)", port_name, text)
 
 
+def case_alone(name):
+    return Script(name, []).finish(), {}
+
+
 def main():
     failed = 0
-    chosen = sys.argv[3:] or list(CASES)
+    alone = sorted(f[:-4] for f in os.listdir(FOLDER) if f.endswith(".bas") and f[:-4] not in ("exchange",))
+    alone = [name for name in alone if name not in CASES]
+    chosen = sys.argv[3:] or list(CASES) + alone
     for name in chosen:
         try:
-            (out, err, code), ports = CASES[name]()
+            (out, err, code), ports = CASES[name]() if name in CASES else case_alone(name)
             actual = mask(out, ports)
             expected = open(os.path.join(FOLDER, name + ".out"), encoding="utf-8").read()
             if os.environ.get("NETWORK_PEER_WRITE"):
