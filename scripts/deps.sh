@@ -24,7 +24,7 @@ packages=(
     lua5.4 yabasic valgrind
     # tests that look from the outside
     xvfb xauth libgl1-mesa-dri libegl-mesa0 xdotool imagemagick
-    sqlite3 zip unzip sox python3-pil
+    sqlite3 zip unzip sox python3-pil iproute2
     # the speech kit's measurements (Debian's own Python) and a recogniser
     # with its English model that hears what the kit says
     python3-numpy pocketsphinx pocketsphinx-en-us
