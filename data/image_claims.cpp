@@ -174,11 +174,53 @@ bool hdr_holds(Cursor c) {
     return true;
 }
 
+// A Huffman table lists at most 256 codes: stb's decoder takes the counts
+// as given and writes past its tables when they add up to more.
+bool jpeg_tables_hold(Cursor& c, std::size_t end) {
+    while (c.at < end && !c.atEnd()) {
+        std::uint64_t codes = 0;
+        for (int length = 1; length <= 16; ++length) codes += c.byte(c.at + length);
+        if (codes > 256) return false;
+        c.skip(17 + codes);
+    }
+    return true;
+}
+
+// The next marker as the decoder finds it: bytes up to a 0xFF are passed
+// over, and so are the 0xFF that pad a marker; in a scan's coded bytes a
+// 0xFF followed by 0 or a restart marker is data. 0 at the end.
+unsigned jpeg_next_marker(Cursor& c, bool inScan) {
+    while (!c.atEnd()) {
+        if (c.next() != 0xFF) continue;
+        unsigned marker = c.next();
+        while (marker == 0xFF && !c.atEnd()) marker = c.next();
+        if (!inScan || (marker != 0 && (marker < 0xD0 || marker > 0xD7))) return marker;
+    }
+    return 0;
+}
+
+// Walks the segments the decoder reads, checking each Huffman table.
+bool jpeg_holds(Cursor c) {
+    c.at = 2;
+    bool inScan = false;
+    for (unsigned marker = jpeg_next_marker(c, inScan); marker != 0 && marker != 0xD9;
+         marker = jpeg_next_marker(c, inScan)) {
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
+        std::size_t end = c.at + c.be16(c.at);
+        c.skip(2);
+        if (marker == 0xC4 && !jpeg_tables_hold(c, end)) return false;
+        c.at = std::min(end, c.size);
+        inScan = marker == 0xDA;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool image_bytes_hold_pixels(const unsigned char* data, std::size_t size) {
     if (!data) return true;
     Cursor c{data, size};
+    if (starts_with(c, "\xFF\xD8")) return jpeg_holds(c);
     if (starts_with(c, "BM")) return bmp_holds(c);
     if (starts_with(c, "8BPS")) return psd_holds(c);
     if (starts_with(c, "P5") || starts_with(c, "P6")) return pnm_holds(c);

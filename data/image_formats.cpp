@@ -139,16 +139,17 @@ unsigned char* image_load_colored_from_file(const char* path, int* width, int* h
                                          desired);
 }
 
-// Every colour picture is decoded here: the header's size must be within
-// the caps and, for a picture stored plainly, the bytes must hold it.
+// Every colour picture is decoded here: the bytes must hold what the header
+// claims (checked first, as reading the header is already decoding), and
+// its size must be within the caps.
 unsigned char* image_load_colored_from_bytes(const unsigned char* data, int size, int* width, int* height,
                                              int* channels, int desired) {
     if (channels) *channels = desired;
     if (!data || size <= 0) return nullptr;
     int w = 0, h = 0, c = 0;
     unsigned char* pixels = nullptr;
-    if (stbi_info_from_memory(data, size, &w, &h, &c) && colour_size_allowed(w, h) &&
-        image_bytes_hold_pixels(data, static_cast<std::size_t>(size)))
+    if (image_bytes_hold_pixels(data, static_cast<std::size_t>(size)) &&
+        stbi_info_from_memory(data, size, &w, &h, &c) && colour_size_allowed(w, h))
         pixels = stbi_load_from_memory(data, size, &w, &h, &c, desired);
     if (width) *width = w;
     if (height) *height = h;
