@@ -9,9 +9,10 @@ if(ORVANE_FUZZ)
     add_library(orvane_stb STATIC ${PROJECT_SOURCE_DIR}/tests/fuzz/stb_decoders.c)
     target_include_directories(orvane_stb SYSTEM PUBLIC ${ORVANE_STB_INCLUDE_DIRS})
     # Third-party code: its warnings are not ours to mend. It builds words
-    # by shifting a byte into the sign bit, which clang does as two's
-    # complement; every other check stays on.
-    target_compile_options(orvane_stb PRIVATE -w -fno-sanitize=shift-base)
+    # by shifting a byte into the sign bit and narrows scaled glyph points
+    # to 16 bits without a range check: results that do not fit, which
+    # clang computes as the machine does. Every check of memory stays on.
+    target_compile_options(orvane_stb PRIVATE -w -fno-sanitize=shift-base,float-cast-overflow)
     target_link_libraries(orvane_stb PUBLIC m)
 else()
     add_library(orvane_stb INTERFACE)

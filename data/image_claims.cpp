@@ -57,14 +57,17 @@ bool bmp_holds(const Cursor& c) {
     return reaches(c, c.le32(10) + (height - 1) * padded + row);
 }
 
-// Types 1 to 3 are stored plainly, 9 to 11 run-length encoded. The pixels
-// follow the 18-byte header, the image's name and, for type 1, the palette.
+// Types 1 to 3 are stored plainly; 9 to 11 run-length encoded, in packets
+// of a count byte and at least one pixel that stand for at most 128. The
+// pixels follow the 18-byte header, the image's name and, for types 1 and
+// 9, the palette.
 bool tga_holds(const Cursor& c) {
-    unsigned type = c.byte(2);
+    unsigned type = c.byte(2) & ~8u;
     if (c.byte(1) > 1 || type < 1 || type > 3) return true;
-    Wide start = 18 + c.byte(0);
+    Wide start = 18 + c.byte(0), pixels = Wide{c.le16(12)} * c.le16(14), pixelBytes = (c.byte(16) + 7) / 8;
     if (type == 1) start += c.le16(3) + Wide{c.le16(5)} * ((c.byte(7) + 7) / 8);
-    return reaches(c, start + Wide{c.le16(12)} * c.le16(14) * ((c.byte(16) + 7) / 8));
+    if (c.byte(2) & 8) return reaches(c, start + (pixels + 127) / 128 * (1 + pixelBytes));
+    return reaches(c, start + pixels * pixelBytes);
 }
 
 // Blanks, and comments from '#' to the line's end, before each number.

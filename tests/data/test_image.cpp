@@ -274,14 +274,15 @@ std::vector<unsigned char> hdr_scanline(int components) {
     return out;
 }
 
-// A run-length TGA of 64 × 64 grey-blue pixels in 32 packets of 128.
-std::vector<unsigned char> tga_runs() {
+// A run-length TGA of 64 × 64 pixels in `packets` packets of 128 pixels
+// (32 make the picture whole).
+std::vector<unsigned char> tga_runs(int packets) {
     std::vector<unsigned char> out = {0, 0, 10};
     out.insert(out.end(), 9, 0);
     put(out, 64, 2);
     put(out, 64, 2);
     out.insert(out.end(), {24, 0});
-    for (int packet = 0; packet < 32; ++packet) out.insert(out.end(), {0xFF, 200, 100, 50});
+    for (int packet = 0; packet < packets; ++packet) out.insert(out.end(), {0xFF, 200, 100, 50});
     return out;
 }
 
@@ -289,7 +290,8 @@ std::vector<unsigned char> tga_runs() {
 
 // A picture stored plainly is refused, as any failed load, when its bytes
 // cannot hold the pixels its header claims: the decoder would make them up
-// as zeros. A compressed picture is bounded by the pixel cap alone.
+// as zeros. So is one run-length encoded in fewer bytes than its fewest
+// runs take; other compressed pictures are bounded by the pixel cap alone.
 TEST(ImageFormats, PlainPicturesMustHoldTheirPixels) {
     struct Case {
         const char* what;
@@ -307,12 +309,15 @@ TEST(ImageFormats, PlainPicturesMustHoldTheirPixels) {
         {"whole flat HDR", hdr(4, 2, std::vector<unsigned char>(32, 0x80)), true},
         {"run-length HDR ending inside a scanline", hdr(8, 1, hdr_scanline(1)), false},
         {"whole run-length HDR", hdr(8, 1, hdr_scanline(4)), true},
-        {"run-length TGA far smaller than its pixels", tga_runs(), true},
+        {"run-length TGA far smaller than its pixels", tga_runs(32), true},
+        {"run-length TGA a packet short", tga_runs(31), false},
     };
     for (const Case& c : cases) {
         OwnedImage image = blank(2, 2, 0);
         EXPECT_EQ(c.loads, load(*image, c.data)) << c.what;
-        if (!c.loads) EXPECT_EQ(2, image->width()) << c.what;
+        if (!c.loads) {
+            EXPECT_EQ(2, image->width()) << c.what;
+        }
         unsigned char* pixels = image_load_colored_from_bytes(c.data.data(), static_cast<int>(c.data.size()),
                                                               nullptr, nullptr, nullptr, 4);
         EXPECT_EQ(c.loads, pixels != nullptr) << c.what;
