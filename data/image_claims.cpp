@@ -101,8 +101,10 @@ bool pnm_holds(Cursor c) {
     pnm_skip_blanks(c, ch);
     std::uint64_t largest = pnm_number(c, ch);
     if (largest > 65535) return true;
-    unsigned pixelBytes = (c.byte(1) == '6' ? 3 : 1) * (largest > 255 ? 2 : 1);
-    return reaches(c, c.at + Wide{width} * height * pixelBytes);
+    // Samples of two bytes: stb widens their bytes to the channels asked
+    // for as if each were a sample, then reads twice that buffer's length.
+    if (largest > 255) return false;
+    return reaches(c, c.at + Wide{width} * height * (c.byte(1) == '6' ? 3 : 1));
 }
 
 // Three sections of given lengths come before the compression word; the

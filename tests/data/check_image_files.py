@@ -47,6 +47,8 @@ def check_cut_pictures(lmrun, work, failures):
                 ("runs.tga", im, "TGA", {"compression": "tga_rle"}, False),
                 ("rgb.ppm", im, "PPM", {}, True), ("grey.pgm", grey, "PPM", {}, True),
                 ("deep.pgm", grey.convert("I").point(lambda v: v * 256), "PPM", {}, True)]
+    # 16-bit samples are refused whole: stb's decoder reads past its buffer.
+    refused_whole = {"deep.pgm"}
     lines = []
     expected = []
     for name, picture, fmt, options, plain in pictures:
@@ -56,7 +58,7 @@ def check_cut_pictures(lmrun, work, failures):
         with open(os.path.join(work, "cut_" + name), "wb") as f:
             f.write(data[:len(data) // 2])
         lines.append('PRINT "%s ", LOAD(image(), "%s"), " ", LOAD(image(), "cut_%s");' % (name, name, name))
-        expected.append("%s 1 %d" % (name, 0 if plain else 1))
+        expected.append("%s %d %d" % (name, 0 if name in refused_whole else 1, 0 if plain else 1))
     got, stderr = run_script(lmrun, work, "cut.bas", "\n".join(lines) + "\n")
     check(got == expected, "cut pictures: printed %r, not %r (stderr %r)" % (got, expected, stderr), failures)
 
