@@ -31,7 +31,7 @@ struct Cursor {
 // rows overflow 64 bits.
 using Wide = unsigned __int128;
 
-// True when the bytes reach past `needed` bytes from the start.
+// True when the picture has at least `needed` bytes.
 bool reaches(const Cursor& c, Wide needed) { return needed <= c.size; }
 
 bool starts_with(const Cursor& c, const char* text) {
