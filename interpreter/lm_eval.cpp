@@ -262,9 +262,7 @@ static _object_t* _take_intermediate_value(_eval_t* ev) {
 
 static int _calc_failed(lm_interpreter_t* s, int result, _object_t* at) {
     if (result == LM_FUNC_OK || result == LM_FUNC_WARNING) result = LM_FUNC_ERR;
-    if (s->last_error == LM_SUCCESS && result == LM_FUNC_ERR)
-        _handle_error_on_obj(s, LM_CALCULATION_ERROR, s->source_file, at, LM_FUNC_ERR);
-    return result;
+    return _unexplained_failure(s, result, at);
 }
 
 // Operands: native calls, subscripts, names.
