@@ -552,6 +552,10 @@ _parsing_context_t* _reset_parsing_context(_parsing_context_t* context);
 void _destroy_parsing_context(lm_interpreter_t* s);
 int _load_text(lm_interpreter_t* s, const char* text, bool finish);
 char* _load_file(lm_interpreter_t* s, const char* path, const char* prefix, bool record);
+// UTF-8 texts as the standard library counts and cuts them (lm_uu_substr
+// with 64-bit counts): the characters of a text, 0 when one is invalid.
+int64_t _uu_length(const char* text);
+int64_t _uu_substr(const char* text, int64_t begin, int64_t count, char** out);
 
 // lm_protocol.cpp: argument scopes and deferred strings.
 // Whether the innermost argument list was opened with a bracket.
