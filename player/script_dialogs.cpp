@@ -112,8 +112,11 @@ void draw_input(ScriptDialogs& dialogs, DialogFrame& frame) {
             wrapped_text(request->prompt, ImGui::CalcItemWidth() + ImGui::GetStyle().ItemSpacing.x);
             ImGui::SameLine();
         }
+        // While the popup appears it may stay hidden for some frames to take
+        // its size, and its field cannot take the focus then: the countdown
+        // runs from the first frame it shows.
         if (dialogs.focusCountdown > 0) {
-            --dialogs.focusCountdown;
+            if (!ImGui::IsWindowAppearing()) --dialogs.focusCountdown;
             ImGui::SetKeyboardFocusHere();
         }
         // No visible label; ImGui needs an identity of its own for the field.
