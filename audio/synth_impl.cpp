@@ -43,7 +43,7 @@ bool destroy_first(std::vector<AudioSfx*>& effects, unsigned id) {
 
 unsigned audio_next_sfx_id(unsigned last) { return last + 1 == 0 ? 1 : last + 1; }
 
-SynthImpl::SynthImpl(bool openDevice) {
+SynthImpl::SynthImpl(bool openDevice) : deviceTried_(!openDevice) {
     spec_.freq = DEVICE_RATE;
     spec_.format = AUDIO_S16LSB;
     spec_.channels = 2;
@@ -51,11 +51,20 @@ SynthImpl::SynthImpl(bool openDevice) {
     spec_.samples = DEVICE_FRAMES;
     spec_.callback = audio_callback;
     spec_.userdata = this;
-    if (openDevice) {
-        SDL_AudioSpec wanted = spec_;
-        audio_device_open(wanted, this);
-    }
     makeChannels();
+    pause(false);
+}
+
+// The device opens with the first sound rather than with the Synth: an
+// interpreter that plays nothing never probes for a sound card, nor waits
+// at its end for SDL's close, which lets two or three periods drain (a
+// tenth of a second and more).
+void SynthImpl::resume() {
+    if (!deviceTried_.exchange(true)) {
+        SDL_AudioSpec wanted = spec_;
+        // SDL opens the device paused.
+        if (audio_device_open(wanted, this)) paused_.store(true);
+    }
     pause(false);
 }
 
@@ -105,7 +114,7 @@ void SynthImpl::test(unsigned milliseconds) {
 
 bool SynthImpl::sfx(AudioSfx* effect, bool locked, unsigned id, bool loop) {
     if (!effect) return false;
-    pause(false);
+    resume();
     std::lock_guard<std::recursive_mutex> lock(effectsMutex_);
     effect->id = id;
     effect->loop = loop;
@@ -130,7 +139,7 @@ void SynthImpl::inspire() {
         std::lock_guard<std::recursive_mutex> lock(effectsMutex_);
         if (waiting_.empty()) return;
     }
-    pause(false);
+    resume();
     std::lock_guard<std::recursive_mutex> lock(effectsMutex_);
     for (AudioSfx* effect : waiting_) {
         if (active_.size() < MAX_ACTIVE_EFFECTS)

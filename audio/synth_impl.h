@@ -58,8 +58,8 @@ unsigned audio_next_sfx_id(unsigned last);
 
 class SynthImpl final : public Synth {
 public:
-    // With openDevice false no device is opened: tests and benchmarks call
-    // audio_fill_buffer themselves.
+    // With openDevice false no device is ever opened: tests and benchmarks
+    // call audio_fill_buffer themselves.
     explicit SynthImpl(bool openDevice);
     ~SynthImpl() override;
     SynthImpl(const SynthImpl&) = delete;
@@ -103,6 +103,8 @@ private:
     friend void audio_fill_buffer(SynthImpl* synth, Uint8* stream, int length);
 
     void makeChannels();
+    // Every start resumes the device, opening it the first time.
+    void resume();
     float readVolume(const float& volume) const;
     void storeVolume(float& volume, float value);
     // The new synthesizer for channel 0, loaded with no lock held; null
@@ -138,6 +140,8 @@ private:
     float musicVolume_ = 1.0f;
     float pcmVolume_ = 1.0f;
     std::atomic<bool> paused_{true};
+    // Whether the device was opened or tried; true from the start without one.
+    std::atomic<bool> deviceTried_;
     int silentCallbacks_ = 0;
 };
 

@@ -63,8 +63,8 @@ bool SynthImpl::useSoundFont(const char* path) {
     return result;
 }
 
+// A refused start changes nothing, the device's pause included.
 bool SynthImpl::midi(int rate, int channels, const unsigned char* data, std::size_t size, bool loop, unsigned id) {
-    pause(false);
     {
         std::lock_guard<std::recursive_mutex> lock(midiMutex_);
         // The playing sound goes on under the new id.
@@ -75,6 +75,7 @@ bool SynthImpl::midi(int rate, int channels, const unsigned char* data, std::siz
     }
     AudioClip clip;
     if (!audio_convert(spec_, rate, AUDIO_S16LSB, channels, data, size, clip)) return false;
+    resume();
     {
         std::lock_guard<std::recursive_mutex> lock(midiMutex_);
         if (!midi_.playing) {
@@ -100,13 +101,13 @@ bool SynthImpl::stopMidi(unsigned id) {
 
 bool SynthImpl::pcm(int rate, unsigned format, int channels, const unsigned char* data, std::size_t size,
                     bool loop) {
-    pause(false);
     {
         std::lock_guard<std::recursive_mutex> lock(pcmMutex_);
         if (pcm_.playing) return false;
     }
     AudioClip clip;
     if (!audio_convert(spec_, rate, format, channels, data, size, clip)) return false;
+    resume();
     {
         std::lock_guard<std::recursive_mutex> lock(pcmMutex_);
         if (!pcm_.playing) {

@@ -223,6 +223,7 @@ TEST(SynthVoices, RefusedConversionsChangeNothing) {
         {"size times multiplier overflows", 22050, AUDIO_U8, 1, ~std::size_t(0) / 2},
     };
     auto synth = quiet_synth();
+    synth->pause(true);
     for (const auto& c : cases) {
         EXPECT_FALSE(synth->pcm(c.rate, c.format, c.channels, data.data(), c.size, false)) << c.name;
         if (c.format == AUDIO_S16LSB || c.format == AUDIO_U8) {
@@ -232,7 +233,9 @@ TEST(SynthVoices, RefusedConversionsChangeNothing) {
     EXPECT_FALSE(synth->stopPcm());
     EXPECT_FALSE(synth->stopMidi(0));
     EXPECT_FALSE(synth->pcm(22050, AUDIO_U8, 1, nullptr, 10, false));
+    EXPECT_TRUE(synth->paused());
     EXPECT_TRUE(synth->pcm(22050, AUDIO_U8, 1, data.data(), data.size(), false));
+    EXPECT_FALSE(synth->paused());
 }
 
 TEST(SynthVoices, TheLastCallbackMixesTheRemainderAndALoopStartsAgain) {

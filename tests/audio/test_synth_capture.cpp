@@ -118,7 +118,8 @@ TEST_F(SynthCapture, EightBitPcmPlaysAtItsPitch) {
 TEST_F(SynthCapture, AGeneralMidiFontPlaysMiddleC) {
     if (access(GENERAL_MIDI_FONT, R_OK) != 0) GTEST_SKIP() << "no " << GENERAL_MIDI_FONT;
     ASSERT_TRUE(synth_->useSoundFont(GENERAL_MIDI_FONT));
-    synth_->pause(false);
+    // Any start opens the device; a tone of no time sounds nothing.
+    synth_->test(0);
     AudioChannel* channel = synth_->channel(0);
     // Music strings start channels; here the note is played by hand, with
     // the device's callback held off.

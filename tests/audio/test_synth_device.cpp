@@ -24,12 +24,16 @@ protected:
 TEST_F(SynthDevice, ASecondSynthLeavesTheFirstOnePlaying) {
     Owned first(audio_create());
     ASSERT_NE(first, nullptr);
+    // The device opens with the first sound.
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);
+    first->test(50);
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
     {
         Owned second(audio_create());
         ASSERT_NE(second, nullptr);
+        // Its starts play nothing and touch no device.
+        second->test(50);
         EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
-        // The second one's starts play nothing and touch no device.
         second->pause(true);
         EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
     }
@@ -40,13 +44,15 @@ TEST_F(SynthDevice, ASecondSynthLeavesTheFirstOnePlaying) {
     first.reset();
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);
     Owned third(audio_create());
+    third->test(50);
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
 }
 
 TEST_F(SynthDevice, SilencePausesTheDeviceAndAStartResumesIt) {
     Owned synth(audio_create());
     ASSERT_NE(synth, nullptr);
-    // 90 callbacks of a thirtieth of a second.
+    synth->test(100);
+    // 90 callbacks of a thirtieth of a second after the tone.
     ASSERT_TRUE(wait_until([] { return SDL_GetAudioStatus() == SDL_AUDIO_PAUSED; }, 15000));
     synth->test(100);
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
