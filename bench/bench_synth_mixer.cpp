@@ -55,12 +55,13 @@ void start_voices(SynthImpl& synth) {
 
 void BM_MixerCallback(benchmark::State& state) {
     SynthImpl* synth = audio_create_without_device();
-    start_effects(*synth);
+    // A font change stops every sound, so the channels come first.
     if (!start_channels(*synth)) {
         state.SkipWithError("no General MIDI font");
         audio_destroy(synth);
         return;
     }
+    start_effects(*synth);
     start_voices(*synth);
     std::vector<Uint8> stream(CALLBACK_BYTES);
     std::vector<double> micros;
@@ -82,7 +83,9 @@ void BM_MixerCallback(benchmark::State& state) {
     state.counters["mean_us"] = mean;
     state.counters["p99_us"] = micros[micros.size() * 99 / 100];
     if (heap_counted) state.counters["allocations_per_callback"] = double(allocations) / double(micros.size());
+    // Still all playing at the end.
     state.counters["effects"] = double(synth->sfxCount());
+    state.counters["voices_stopped"] = double(synth->stopMidi(0) + synth->stopPcm());
     audio_destroy(synth);
 }
 BENCHMARK(BM_MixerCallback)->Iterations(CALLBACKS)->Unit(benchmark::kMicrosecond);
