@@ -3,12 +3,7 @@
 #include "lmp_interpreter.h"
 #include "lmp_types.h"
 
-Synth* audio_create() { return nullptr; }
-void audio_destroy(Synth*) {}
 void use_lib_audio(LMPInterpreter*, bool) {}
-void audio_reset(void*) {}
-void audio_pause(void*, bool) {}
-AudioSfx* audio_sfx(AudioWave*) { return nullptr; }
 
 void web_open() {}
 void web_close() {}

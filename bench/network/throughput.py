@@ -25,7 +25,8 @@ def free_port():
 
 def main():
     port = free_port()
-    proc = subprocess.Popen([LMRUN, "throughput.bas"], cwd=HERE, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    proc = subprocess.Popen([LMRUN, "throughput.bas"], cwd=HERE, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)
     proc.stdin.write(b"%d\n" % port)
     proc.stdin.close()

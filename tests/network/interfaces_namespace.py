@@ -13,7 +13,8 @@ UNSHARE = ["unshare", "-n"] if os.geteuid() == 0 else ["unshare", "-rn"]
 
 def interfaces(setup):
     command = UNSHARE + ["sh", "-c", setup + 'exec "$0" "$1"', LMRUN, SCRIPT]
-    proc = subprocess.run(command, capture_output=True, timeout=60)
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+    proc = subprocess.run(command, capture_output=True, timeout=60, env=env)
     lines = [line for line in proc.stdout.decode().splitlines() if line.startswith("interfaces: ")]
     if proc.returncode != 0 or len(lines) != 1:
         raise SystemExit("FAIL: exit %d, stdout %r, stderr %r" % (proc.returncode, proc.stdout, proc.stderr))

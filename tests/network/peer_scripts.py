@@ -50,7 +50,7 @@ def free_ports(count):
 class Script:
     def __init__(self, name, lines):
         self.name = name
-        env = dict(os.environ, LMRUN_CHECK_LEAKS="1")
+        env = dict(os.environ, LMRUN_CHECK_LEAKS="1", SDL_AUDIODRIVER="dummy")
         self.proc = subprocess.Popen([LMRUN, name + ".bas"], cwd=FOLDER, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
         self.proc.stdin.write(("\n".join(str(x) for x in lines) + "\n").encode())
