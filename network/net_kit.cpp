@@ -151,6 +151,7 @@ void read_stream(const Conn& k) {
     size_t room = read_room(k.get());
     if (room == 0) return;
     mbuf& in = k->c.recv_mbuf;
+    in.compact();
     size_t old = in.bytes.size();
     in.bytes.resize(old + room);
     boost::system::error_code ec;
@@ -408,11 +409,15 @@ mg_connection* open_target(mg_mgr* manager, const char* address, mg_event_handle
 
 }  // namespace
 
-void mbuf::append(const void* data, size_t size) {
+void mbuf::compact() {
     if (head > 0 && head >= bytes.size() / 2) {
         bytes.erase(bytes.begin(), bytes.begin() + (std::ptrdiff_t)head);
         head = 0;
     }
+}
+
+void mbuf::append(const void* data, size_t size) {
+    compact();
     const auto* p = static_cast<const unsigned char*>(data);
     bytes.insert(bytes.end(), p, p + size);
 }

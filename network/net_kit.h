@@ -47,6 +47,9 @@ struct mbuf {
     const unsigned char* buf() const { return bytes.data() + head; }
     size_t len() const { return bytes.size() - head; }
     void append(const void* data, size_t size);
+    // Drops the bytes already taken once they are half the storage, so a
+    // stream that never empties the buffer does not grow it without end.
+    void compact();
     std::vector<unsigned char> bytes;
     size_t head = 0;
 };

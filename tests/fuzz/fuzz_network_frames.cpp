@@ -48,7 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at = cut;
         drain(c, mode, cache, &taken);
         require(c.recv_mbuf.len() <= at);
-        if (c.flags & MG_F_CLOSE_IMMEDIATELY) require(c.recv_mbuf.len() == 0);
+        // A closing connection has dropped what it held and reads no more.
+        if (c.flags & MG_F_CLOSE_IMMEDIATELY) {
+            require(c.recv_mbuf.len() == 0);
+            break;
+        }
     }
     require(taken <= length);
     bytes_destroy(cache);

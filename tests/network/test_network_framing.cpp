@@ -172,3 +172,20 @@ TEST(NetworkFraming, AFreshMessageIsCopiedIntoTheCache) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stream whose buffer never empties (a frame always half there) keeps
+// its storage to about what it holds.
+TEST(NetworkFraming, APartlyTakenBufferDoesNotGrowWithTheStream) {
+    mbuf b;
+    std::string chunk(1000, 'c');
+    for (int i = 0; i < 10000; ++i) {
+        b.append(chunk.data(), chunk.size());
+        mbuf_remove(&b, b.len() > 1500 ? 1000 : 0);
+    }
+    EXPECT_LE(b.len(), 2500u);
+    EXPECT_LE(b.bytes.size(), 6000u);
+}
+
+}  // namespace
