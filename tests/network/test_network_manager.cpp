@@ -118,17 +118,16 @@ TEST_F(NetworkManagerTest, ANetworkReleasedByAnEarlierCallbackIsNeverTouched) {
 
 TEST_F(NetworkManagerTest, ANetworkThatClosesItselfEndsThePass) {
     FakeNetwork* closing = nets[1];
-    closing->step = [&] {
-        release(nets[0]);
-        return false;
-    };
-    nets[0]->step = [&] {
-        release(nets[0]);
+    FakeNetwork* released = nets[0];
+    closing->step = [] { return false; };
+    released->step = [&] {
+        release(released);
         return true;
     };
     network_manager_update(manager);
     EXPECT_EQ(nets[2]->polls, 0);
-    EXPECT_EQ(destroyed.size(), 1u);
+    // The disposal step still runs.
+    EXPECT_EQ(destroyed, std::vector<Network*>{released});
     closing->step = [] { return true; };
     network_manager_update(manager);
     EXPECT_EQ(nets[2]->polls, 1);
