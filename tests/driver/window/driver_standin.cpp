@@ -1,7 +1,7 @@
 // Stands in for the player around the SDL driver: powers it on, shows the
 // splash until the stand-in boot has run, then runs a small scene until the
 // window is closed; then powers off. The boot ends when the file named by
-// the first argument appears (or after twenty seconds), so a test can look
+// the first argument appears (or after two minutes), so a test can look
 // at the splash first.
 //
 // The scene is recorded on a script thread at 30 frames a second and shown
@@ -112,7 +112,7 @@ void report_once(bool seen, bool& reported, const char* line) {
 // interpreter counts as closed.
 void script_thread(Driver* driver, LMPInterpreter* p, const char* marker) {
     DriverManager::instance()->driving().wait();
-    for (int i = 0; i < 2000 && !std::filesystem::exists(marker); ++i)
+    for (int i = 0; i < 12000 && !std::filesystem::exists(marker); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     driver->interpreting().notify();
     bool down = false, released = false;

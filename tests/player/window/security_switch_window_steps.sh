@@ -12,14 +12,8 @@ run() {
     start_game
 }
 
-# Waits up to ten seconds for the program to print the line.
-said() {
-    for _ in $(seq 100); do
-        grep -qx "$1" "$work/out.txt" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# said LINE: true once the program has printed the whole LINE.
+said() { grep -qx "$1" "$work/out.txt"; }
 
 # api_sys TITLE: the switch as the settings file of the disk titled so
 # keeps it.
@@ -29,14 +23,15 @@ api_sys() {
 }
 
 run first
-said "sys refused" || fail "the first try was not refused"
+await "the first try's refusal" said "sys refused"
 [ -e "$work/marker" ] && fail "the command ran while the switch was off"
-sleep 1
 
-# Pause, and choose OPTIONS, the third entry of the menu (the canvas is
-# scaled by 4).
-hold Escape 0.5
+# Pause (the program's picture does not change while it plays), and choose
+# OPTIONS, the third entry of the menu (the canvas is scaled by 4).
+import -window root "$work/playing.png"
+hold Escape await "the pause menu" differs "$work/playing.png" "$work/actual.png"
 click 320 288
+expect_window_opens security_options 260x244+190+135
 # Open "Security", tick "Enable system invoking", move the pointer off the
 # window so that no tooltip shows, and compare the window.
 click 320 288
@@ -46,22 +41,21 @@ expect_screen security_options 260x244+190+135
 # "Close", then Escape resumes the game.
 click 221 357
 [ -e "$work/marker" ] && fail "the command ran while the game was paused"
-hold Escape 0.5
-said "sys ran" || fail "the command did not run once switched on"
+hold Escape await "the command to run once switched on" said "sys ran"
 [ -e "$work/marker" ] || fail "the command ran without making the marker"
 close_game
 [ "$(api_sys "Sys Switch")" = True ] || fail "the settings file does not keep the switch on"
 
 rm -f "$work/marker"
 run first
-said "sys ran" || fail "a second start did not run the command"
+await "the command to run on a second start" said "sys ran"
 grep -qx "sys refused" "$work/out.txt" && fail "a second start refused the command first"
 [ -e "$work/marker" ] || fail "the second start made no marker"
 close_game
 
 rm -f "$work/marker"
 run other
-said "sys refused" || fail "another disk did not refuse the command"
+await "another disk's refusal" said "sys refused"
 [ -e "$work/marker" ] && fail "the command ran on another disk"
 close_game
 [ "$(api_sys "Other Disk")" = False ] || fail "another disk's settings turn the switch on"
