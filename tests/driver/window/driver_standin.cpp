@@ -6,9 +6,11 @@
 //
 // The scene is recorded on a script thread at 30 frames a second and shown
 // by the render loop at 60: four quadrants in a white frame and a black
-// square that slides from left to right over the first four seconds and
-// then stays; over the red quadrant, a checked badge uploaded from pixels. The script thread reports the first frame in which the space
-// key is down and the first in which it was released.
+// square that slides from left to right over the first ten seconds (long
+// enough for a loaded machine to look at it while it moves) and then stays;
+// over the red quadrant, a checked badge uploaded from pixels. The script
+// thread reports the first frame in which the space key is down and the
+// first in which it was released.
 #include <SDL.h>
 #include <imgui.h>
 
@@ -27,7 +29,7 @@
 
 namespace {
 
-constexpr int MOVING_FRAMES = 120;
+constexpr int MOVING_FRAMES = 300;
 
 // An 8 x 8 picture made from pixels: blue and white checks, shown over the
 // red quadrant. Uploading it while the renderer draws into the canvas must

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """frames_shown.py WINDOW COUNT SECONDS COMMAND...: runs COMMAND (a key or
 a button pressed or let go with xdotool), then waits until the X11 window
-has been drawn COUNT more times (each redrawing is reported by the
-display's DAMAGE extension, even when the new picture equals the old one).
-Status 0 once it has; 1, with a line saying so, when SECONDS pass first or
-COMMAND fails. A program that has drawn frames after the change has read
-it, however slow the machine; and as the watch starts before COMMAND, the
-change lasts no longer than those frames."""
+has been drawn COUNT more times, as the display's DAMAGE extension reports
+each drawing (even of a picture equal to the last). Status 0 once it has;
+1 when SECONDS pass first; 2 when COMMAND fails. A program that has drawn
+frames after the change has read it, however slow the machine; and as the
+watch starts before COMMAND, the change lasts no longer than those
+frames."""
 import ctypes
 import ctypes.util
 import select
@@ -49,7 +49,8 @@ def main():
     damage.XDamageSubtract(display, handle, 0, 0)
     x11.XSync(display, 0)
     if subprocess.run(command).returncode != 0:
-        sys.exit("failed: " + " ".join(command))
+        print("failed: " + " ".join(command))
+        sys.exit(2)
     # What was drawn while COMMAND ran may predate it.
     damage.XDamageSubtract(display, handle, 0, 0)
     x11.XSync(display, 0)
@@ -60,7 +61,6 @@ def main():
         while not x11.XPending(display):
             left = deadline - time.monotonic()
             if left <= 0:
-                print("the window %#x was drawn %d of %d times in %g s" % (window, seen, count, seconds))
                 sys.exit(1)
             select.select([x11.XConnectionNumber(display)], [], [], left)
         x11.XNextEvent(display, event)

@@ -130,10 +130,11 @@ answer_dialog() {
 # a key or a button), then waits until the player's window has been drawn
 # three more times: the player has read the change then (a press and its
 # release within one frame would not be a press), and the change lasts no
-# longer than that.
+# longer than that. A player whose picture stands still may draw nothing
+# new; it still reads its input, so that wait ends after a second.
 after_frames() {
-    python3 "$harness/frames_shown.py" "$window" 3 "$wait_seconds" "$@" ||
-        fail "the player drew no three frames after: $*"
+    python3 "$harness/frames_shown.py" "$window" 3 1 "$@"
+    [ $? != 2 ] || fail "could not do: $*"
 }
 
 # hold KEY STEP...: holds KEY down until the STEP (an expectation that

@@ -23,7 +23,7 @@ red_quadrant() {
 # geometry_is SIZE: true when the window is SIZE (WIDTHxHEIGHT) large.
 geometry_is() { xdotool getwindowgeometry "$window" | grep -qx "  Geometry: $1"; }
 
-LD_PRELOAD="${ORVANE_PRELOAD:-}" "$standin" "$work/boot.done" > "$work/out.txt" 2>&1 &
+LD_PRELOAD="${STANDIN_PRELOAD:-}" "$standin" "$work/boot.done" > "$work/out.txt" 2>&1 &
 pid=$!
 expect_screen splash
 grep -q "^With OpenGL: [0-9]*\.[0-9]*\.$" "$work/out.txt" || fail "no OpenGL version line"

@@ -12,8 +12,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-[ "$mode" = effects ] && echo '{}' > effects.json
 . "$here/window_env.sh"
+[ "$mode" = effects ] && echo '{}' > effects.json
 # The player settings (the stored monitor) are looked for under HOME.
-window_env "$work" "$here/lsan.supp"
+export LIBGL_ALWAYS_SOFTWARE=1 ORVANE_HEADLESS=1 HOME="$work"
+# Mesa's rasterizer is preloaded so it stays mapped until the leak check.
+dri=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1)
+export STANDIN_PRELOAD="$dri" ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# No desktop bus: SDL would keep a connection buffer to the end.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 in_display 640x512 sh "$here/window_steps.sh" "$standin" "$references" "$mode" "$work"
