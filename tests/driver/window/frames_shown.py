@@ -16,6 +16,7 @@ import time
 
 DAMAGE_REPORT_NON_EMPTY = 3
 DAMAGE_NOTIFY = 0
+IGNORE_ERRORS = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, error: 0)
 
 
 def open_display():
@@ -35,6 +36,8 @@ def open_display():
     display = x11.XOpenDisplay(None)
     if not display:
         sys.exit("cannot open the display")
+    # A window that COMMAND closes is no error here: the wait just runs out.
+    x11.XSetErrorHandler(IGNORE_ERRORS)
     return x11, damage, display
 
 

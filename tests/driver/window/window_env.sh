@@ -113,17 +113,26 @@ differs() {
 # answer_dialog TITLE STEP...: waits for the dialog window named TITLE to
 # be mapped and to hold the keyboard focus (keys sent before would go
 # elsewhere), then does each STEP in order: "key:NAME" presses a key,
-# anything else is typed as text.
+# anything else is typed as text. Each step waits (up to five seconds) for
+# the dialog to draw what it did: GTK drops the keys that reach a widget it
+# has not yet realized, as the location field that ctrl+l opens.
 answer_dialog() {
     await "a dialog named \"$1\"" visible_dialog "$1"
     await "the keyboard focus on the dialog \"$1\"" focused "$dialog"
     shift
     for step in "$@"; do
         case $step in
-        key:*) xdotool key --clearmodifiers "${step#key:}" ;;
-        *) xdotool type --delay 20 "$step" ;;
+        key:*) drawn_after "$dialog" 1 5 xdotool key --clearmodifiers "${step#key:}" ;;
+        *) drawn_after "$dialog" 1 5 xdotool type --delay 20 "$step" ;;
         esac
     done
+}
+
+# drawn_after WINDOW FRAMES SECONDS COMMAND...: runs COMMAND, then waits up
+# to SECONDS for WINDOW to be drawn FRAMES more times.
+drawn_after() {
+    python3 "$harness/frames_shown.py" "$@"
+    [ $? != 2 ] || fail "could not do: $*"
 }
 
 # after_frames COMMAND...: runs COMMAND (xdotool pressing or letting go of
@@ -132,10 +141,7 @@ answer_dialog() {
 # release within one frame would not be a press), and the change lasts no
 # longer than that. A player whose picture stands still may draw nothing
 # new; it still reads its input, so that wait ends after a second.
-after_frames() {
-    python3 "$harness/frames_shown.py" "$window" 3 1 "$@"
-    [ $? != 2 ] || fail "could not do: $*"
-}
+after_frames() { drawn_after "$window" 3 1 "$@"; }
 
 # hold KEY STEP...: holds KEY down until the STEP (an expectation that
 # fails the test when it runs out) has seen its effect, then lets it go.

@@ -3,7 +3,8 @@
 # inside the virtual display.
 set -u
 tool=$1 work=$2
-. "$(dirname "$0")/../../driver/window/window_env.sh"
+harness=$(cd "$(dirname "$0")/../../driver/window" && pwd)
+. "$harness/window_env.sh"
 failed=0
 
 # A wait that runs out ends the cases: the dialog still open would take
