@@ -38,8 +38,9 @@ expect_screen() {
 expect_window_opens() {
     width=${2%%x*} place=${2#*+}
     convert "$references/$1.png" -crop "${width}x20+0+0" +repage "$work/$1.title.png"
-    screen_matches "$work/$1.title.png" "$work/actual.png" "${width}x20+$place" ||
-        fail "the window of $1.png did not open"
+    screen_matches "$work/$1.title.png" "$work/actual.png" "${width}x20+$place" && return 0
+    cp "$work/actual.png" "$references/$1.title.actual.png"
+    fail "the window of $1.png did not open (see $1.title.actual.png)"
 }
 
 # hero_moved BEFORE DIRECTION SHOT: takes the screen into SHOT and is true

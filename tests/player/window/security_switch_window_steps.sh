@@ -15,6 +15,14 @@ run() {
 # said LINE: true once the program has printed the whole LINE.
 said() { grep -qx "$1" "$work/out.txt"; }
 
+# program_drawn: true once the program's white "SYS" shows at the top
+# left of the canvas (scaled by 4); until the player has shown its frames,
+# Escape is not yet a pause.
+program_drawn() {
+    import -window root "$work/actual.png" 2>/dev/null &&
+        [ "$(convert "$work/actual.png" -crop 64x32+16+16 +repage -format '%[fx:maxima]' info: 2>/dev/null)" = 1 ]
+}
+
 # api_sys TITLE: the switch as the settings file of the disk titled so
 # keeps it.
 api_sys() {
@@ -26,10 +34,10 @@ run first
 await "the first try's refusal" said "sys refused"
 [ -e "$work/marker" ] && fail "the command ran while the switch was off"
 
-# Pause (the program's picture does not change while it plays), and choose
-# OPTIONS, the third entry of the menu (the canvas is scaled by 4).
-import -window root "$work/playing.png"
-hold Escape await "the pause menu" differs "$work/playing.png" "$work/actual.png"
+# Pause (the menu's veil hides the program's picture), and choose OPTIONS,
+# the third entry of the menu (the canvas is scaled by 4).
+await "the program's picture" program_drawn
+hold Escape expect_screen pause_menu
 click 320 288
 expect_window_opens security_options 260x244+190+135
 # Open "Security", tick "Enable system invoking", move the pointer off the
