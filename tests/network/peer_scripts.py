@@ -260,10 +260,11 @@ def main():
         try:
             (out, err, code), ports = CASES[name]() if name in CASES else case_alone(name)
             actual = mask(out, ports)
-            expected = open(os.path.join(FOLDER, name + ".out"), encoding="utf-8").read()
+            # NETWORK_PEER_WRITE=1 writes what a case printed as its expected
+            # output, for review.
             if os.environ.get("NETWORK_PEER_WRITE"):
                 open(os.path.join(FOLDER, name + ".out"), "w", encoding="utf-8").write(actual)
-                expected = actual
+            expected = open(os.path.join(FOLDER, name + ".out"), encoding="utf-8").read()
             if actual != expected:
                 diff = difflib.unified_diff(expected.splitlines(True), actual.splitlines(True), "expected", "actual")
                 raise CaseError("output differs (exit %d, stderr %r):\n%s" % (code, err, "".join(diff)))
