@@ -89,7 +89,8 @@ int net_member(lm_interpreter_t* s, void** l, lm_value_t* value, const char* mem
 int net(lm_interpreter_t* s, void** l) {
     if (int result = lm_attempt_open_bracket(s, l)) return result;
     if (int result = lm_attempt_close_bracket(s, l)) return result;
-    Network* n = network_create(Net_Type);
+    // A network lives in its interpreter's manager: without one, none is made.
+    Network* n = manager_of(s) ? network_create(Net_Type) : nullptr;
     if (!n) return lm_push_value(s, l, lmp_nil());
     lm_value_t value = network_to_value(s, l, n);
     return lm_push_value(s, l, value);
@@ -179,7 +180,7 @@ bool poll_verb(int* result, lm_interpreter_t* s, void**, CommonStackedInfo*) {
 
 lm_value_t network_to_value(lm_interpreter_t* s, void** l, Network* n) {
     lm_value_t value = lmp_nil();
-    if (!s || !n) return value;
+    if (!s || !n || !manager_of(s)) return value;
     void* nowhere = nullptr;
     if (!l) l = &nowhere;
     network_manager_add(manager_of(s), n);

@@ -102,7 +102,8 @@ void network_manager_add_lazy_disposing(NetworkManager* manager, Network* n);
 // One pass over the live networks; returns at once inside another pass.
 void network_manager_update(NetworkManager* manager);
 
-// NET values for host code: a nil value when s or n is null; null for any
+// NET values for host code: a nil value when s or n is null or the
+// interpreter has no manager (n stays the caller's); null for any
 // value that is not a NET value.
 lm_value_t network_to_value(lm_interpreter_t* s, void** l, Network* n);
 Network* network_from_value(lm_interpreter_t* s, void** l, lm_value_t* v);
