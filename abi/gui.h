@@ -1,7 +1,9 @@
 #pragma once
-// The GUI shell: the driver layer that also owns the player's fonts, its
-// state record and its screenshots, and the process-wide table through
-// which a GUI of a given kind is made and destroyed by its type code.
+// The GUI shell's interface: the driver layer that also owns the player's
+// fonts (the block fonts among them, which a document viewer draws with),
+// its state record and its screenshots. The player implements it; layers
+// below the player call it. A GUI is a layer of the driver, so its
+// includers see the driver's interface too.
 //
 // Plugins call a GUI through its virtual table: Gui's own members follow
 // Driven's 31 slots (its destructor pair takes slots 31 and 32), and their
@@ -92,27 +94,3 @@ public:
 };
 
 static_assert(std::is_abstract_v<Gui> && sizeof(Gui) == sizeof(void*), "a GUI is a bare virtual table");
-
-// How one kind of GUI is made and destroyed.
-struct GuiManipulator {
-    Gui* (*create)();
-    void (*destroy)(Gui* gui);
-};
-
-// The creator table exists between gui_open and gui_close; outside that
-// span (a host that never opens it, such as a test of one library) adding
-// and removing do nothing, creating answers null and destroying leaves the
-// GUI alive. It has no lock: creators are added while the first interpreter
-// opens, and GUIs destroyed at shutdown.
-void gui_open();
-// Frees every record with the table.
-void gui_close();
-// A type that has a record already gets both functions replaced.
-void gui_add_creator(unsigned type, Gui* (*create)(), void (*destroy)(Gui*));
-void gui_remove_creator(unsigned type);
-// Null when the type has no creator. The interpreter is not used.
-Gui* gui_create(unsigned type, lm_interpreter_t* s);
-// Nothing happens (the GUI stays alive) when its type has no record.
-void gui_destroy(Gui* gui);
-// Registers no script function.
-void use_lib_gui(LMPInterpreter* p, bool first);

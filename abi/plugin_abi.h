@@ -68,7 +68,7 @@ struct LMPAPI_Internal {
     void (*focusHook)(Driver*, bool gained);
     void (*closedHook)(Driver*);
     bool (*quitHook)(Driver*);
-    void* reserved[2];
+    void* reserved[2];  // empty by design: room the block keeps; plugins leave it null
 };
 
 struct LMPAPI {

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform.h"
@@ -23,6 +24,8 @@ void platform_set_current_directory(const char* path) {
     // directory as it was.
     if (path) (void)!chdir(path);
 }
+
+void platform_uniform_separators(std::string& path) { std::replace(path.begin(), path.end(), '\\', '/'); }
 
 std::string platform_get_current_directory() {
     char buffer[PATH_MAX];

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "driver.h"
-#include "lib_gui.h"
+#include "gui.h"
 #include "player.h"
 
 namespace player::play {

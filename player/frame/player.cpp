@@ -13,16 +13,16 @@
 #include "driver_sdl_assets.h"
 #include "encoding.h"
 #include "file_info.h"
-#include "player_windows.h"
+#include "gui.h"
 #include "host_pending.h"
 #include "imgui_sdl_opengl_selector.h"
-#include "lib_gui.h"
 #include "lib_system.h"
 #include "lmp_interpreter.h"
 #include "pad_images.h"
 #include "path.h"
 #include "platform.h"
 #include "player_canvas.h"
+#include "player_windows.h"
 
 namespace {
 
@@ -221,6 +221,7 @@ void player_resized(Driver* driver, Gui* gui, int width, int height, bool canvas
     driver->loseSurface(s->canvas, width, height, false);
 }
 
+// Empty by design: the player frame has nothing that scrolls.
 void player_wheel_scrolled(Driver*, Gui*, int, int, int, int) {}
 
 // Regaining the focus does nothing: the game stays paused until resumed.
@@ -232,6 +233,8 @@ void player_focus_changed(Driver* driver, Gui* gui, bool gained) {
     gui->onPausedInGame(driver);
 }
 
+// Empty by design: the pause menu shows the pause itself, and printed text
+// goes to standard output, not into the window.
 void player_on_paused(Gui*) {}
 
 void player_on_print(Gui*, const char*) {}
@@ -251,6 +254,8 @@ void player_show_about(Driver*, Gui* gui) {
     if (PlayerStates* s = player_states(gui)) s->showAbout = true;
 }
 
+// Empty by design: the player has no document viewer and takes no
+// screenshots.
 void player_show_document(Driver*, Gui*, const char*) {}
 
 bool player_allow_screenshot(Driver*, Gui*) { return false; }

@@ -2,9 +2,9 @@
 
 #include <SDL.h>
 
-#include "onscreen_gamepad.h"
+#include "gui.h"
 #include "image.h"
-#include "lib_gui.h"
+#include "onscreen_gamepad.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lib_gui.h"
+#include "gui.h"
 #include "lib_system.h"
 #include "locale_guard.h"
 #include "player.h"

@@ -207,11 +207,11 @@ int GuiImGui::onInput(const char* prompt, char* buffer, int size) {
 void GuiImGui::onMessage(const char* text) { player_on_message(this, text); }
 
 void GuiImGui::onError(lm_interpreter_t* s, lm_error_e error, const char* message, const char* file, int pos,
-                       unsigned short row, unsigned short col, int abortCode, bool flag) {
+                       unsigned short row, unsigned short col, int abortCode, bool fromProgram) {
     if (errorHook_)
-        errorHook_(s, error, message, file, pos, row, col, abortCode, flag);
+        errorHook_(s, error, message, file, pos, row, col, abortCode, fromProgram);
     else
-        player_on_error(this, s, error, message, file, pos, row, col, abortCode, flag);
+        player_on_error(this, s, error, message, file, pos, row, col, abortCode, fromProgram);
 }
 
 void GuiImGui::onAssertion(lm_interpreter_t* s, const char* message, const char* file, int pos, unsigned short row,

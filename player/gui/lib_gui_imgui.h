@@ -22,7 +22,7 @@ struct ExtraFont {
 };
 
 typedef void (*GuiErrorHook)(lm_interpreter_t* s, lm_error_e error, const char* message, const char* file, int pos,
-                             unsigned short row, unsigned short col, int abortCode, bool flag);
+                             unsigned short row, unsigned short col, int abortCode, bool fromProgram);
 
 class GuiImGui : public Gui {
 public:
@@ -37,19 +37,23 @@ public:
     void resized(Driver* driver, int width, int height, bool canvasChanged) override;
     void focus(Driver* driver, bool gained) override;
     void wheelScrolled(Driver* driver, int dx, int dy, int canvasX, int canvasY) override;
+    // Empty by design: the shell has nothing to wait for before a run.
     void waitForRunning(Driver*) override {}
     void update(Driver* driver, const Effects* effects, void* sdlEvent) override;
     void render(Driver* driver, const Effects* effects, DriverSurface* surfaces, unsigned long count, bool paused,
                 DriverInputTypes inputs) override;
+    // Empty by design: the shell answers no key of the driver's get and set.
     void* onGet(const Driver*, const char*) const override { return nullptr; }
     int onSet(Driver*, const char*, void*) override { return 0; }
     void onUseFont(const char* path, float size, int ranges, float offsetY) override;
+    // Empty by design: the fonts onUseFont collects are built into the atlas
+    // when the shell makes its fonts, so there is nothing to seal.
     void onSealFont() override {}
     void onPrint(const char* text) override;
     int onInput(const char* prompt, char* buffer, int size) override;
     void onMessage(const char* text) override;
     void onError(lm_interpreter_t* s, lm_error_e error, const char* message, const char* file, int pos,
-                 unsigned short row, unsigned short col, int abortCode, bool flag) override;
+                 unsigned short row, unsigned short col, int abortCode, bool fromProgram) override;
     void onAssertion(lm_interpreter_t* s, const char* message, const char* file, int pos, unsigned short row,
                      unsigned short col) override;
     int onPickFilesystem(const char* kind, const char* filter, bool multiple, void* result) override;

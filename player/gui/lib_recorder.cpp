@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include "driver.h"
+#include "gui.h"
 #include "image.h"
-#include "lib_gui.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lib_gui.h"
+#include "gui.h"
 
 struct TextQuad {
     int width = 0;

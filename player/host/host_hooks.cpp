@@ -132,7 +132,7 @@ int host_on_stepped(lm_interpreter_t* s, void**, const char*, int position, unsi
 
 void host_report_error(lm_interpreter_t* s, lm_error_e code, const char* message, const char* file, int position,
                        unsigned short row, unsigned short column, int abortCode, const char* driverFile,
-                       bool flag) {
+                       bool fromProgram) {
     errors_reported.fetch_add(1);
     LMPInterpreter* p = lmp_get_interpreter_plus(s);
     unsigned short shown_row = row ? row : 1, shown_column = column ? column : 1;
@@ -146,7 +146,7 @@ void host_report_error(lm_interpreter_t* s, lm_error_e code, const char* message
     print("Error:\n    Ln %d, Col %d%s%s\n    Code %d, Abort Code %d\n    Message: %s.\n", shown_row, shown_column,
           file ? place_label(code) : "", file ? file : "", (int)code, shown_abort, message);
     if (Driver* driver = main_driver())
-        driver->onError(s, code, message, driverFile, position, shown_row, shown_column, shown_abort, flag);
+        driver->onError(s, code, message, driverFile, position, shown_row, shown_column, shown_abort, fromProgram);
 }
 
 void host_on_error(lm_interpreter_t* s, lm_error_e code, const char* message, const char* file, int position,

@@ -23,9 +23,11 @@ int host_on_step(lm_interpreter_t* s, const char* file, unsigned short row, unsi
 int host_on_stepped(lm_interpreter_t* s, void** node, const char* file, int position, unsigned short row,
                     unsigned short column);
 // Prints the report of a failed load or run through the interpreter's
-// printer and tells the main driver, handing it driverFile and flag.
+// printer and tells the main driver, handing it driverFile and
+// whether the error is the program's own (false for an editor plug-in's).
 void host_report_error(lm_interpreter_t* s, lm_error_e code, const char* message, const char* file, int position,
-                       unsigned short row, unsigned short column, int abortCode, const char* driverFile, bool flag);
+                       unsigned short row, unsigned short column, int abortCode, const char* driverFile,
+                       bool fromProgram);
 // The host's error handler: stops the sound, reports, and returns the
 // coroutines to the main routine.
 void host_on_error(lm_interpreter_t* s, lm_error_e code, const char* message, const char* file, int position,

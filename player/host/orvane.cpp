@@ -19,6 +19,7 @@
 #include "lib_system.h"
 #include "lmp_interpreter.h"
 #include "player_paths.h"
+#include "player_services.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ void lmh_open_file(const char*, bool loadConfig) {
     if (loadConfig) file_set_config_getter(player_read_config);
 }
 
+// Empty by design: opening the file services only installs the
+// configuration getter, which needs no closing.
 void lmh_close_file() {}
 
 void lmh_open_network(const char* kind) {
@@ -126,6 +129,7 @@ void* lmh_start_driver(bool threaded, DriverConfig* config) {
 bool lmh_threaded_interpreter() { return true; }
 
 int lmh_main(const char** args, int count) {
+    player_install_host_services();
     HostOptions options = host_parse_options(args, count);
     std::optional<std::string> locale =
         set_process_locale(options.locale ? options.locale->c_str() : nullptr);

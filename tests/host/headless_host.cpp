@@ -17,6 +17,7 @@
 #include "lib_gui.h"
 #include "platform.h"
 #include "player_paths.h"
+#include "player_services.h"
 #include "work_queue.h"
 
 namespace {
@@ -76,6 +77,7 @@ int headless_on_stepped(lm_interpreter_t* s, void** l, const char* file, int pos
 }
 
 void headless_open_process(void) {
+    player_install_host_services();
     lmp_init();
     // As the host does at start-up: settings come from "config.json".
     file_set_config_getter(player_read_config);
