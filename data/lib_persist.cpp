@@ -9,6 +9,7 @@
 
 #include "auto_release.h"
 #include "file_info.h"
+#include "host_services.h"
 #include "json.h"
 #include "lib_common.h"
 #include "lmp_hooks.h"

@@ -16,6 +16,7 @@
 #include "lmp_interpreter.h"
 #include "persist.h"
 #include "platform.h"
+#include "plugin_abi.h"
 #include "splash_logo.h"
 
 class DriverSdlLife {

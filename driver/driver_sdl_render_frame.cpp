@@ -10,6 +10,7 @@
 #include "driver_sdl_present.h"
 #include "host_services.h"
 #include "lmp_interpreter.h"
+#include "plugin_abi.h"
 #include "synth.h"
 
 namespace {

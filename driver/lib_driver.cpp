@@ -14,6 +14,7 @@
 #include "lmp_hooks.h"
 #include "lmp_interpreter.h"
 #include "lmp_types.h"
+#include "plugin_abi.h"
 #include "script_refs.h"
 
 Driver* lib_driver_main() {
