@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -17,6 +18,7 @@
 #include "lib_driver.h"
 #include "lmp_interpreter.h"
 #include "lmp_types.h"
+#include "path.h"
 #include "script_refs.h"
 
 namespace {
@@ -113,17 +115,32 @@ lm_value_t midi_value(lm_interpreter_t* s, void** l, Driver* driver, const char*
 
 // load_resource(path [, index [, under content]]) ---------------------------
 
+// What load_resource cannot use is told with the place it looked in (most
+// often a path given wrongly): a file that is not there, which answers nil
+// like one that does not parse, and a map while no tile set is loaded, for
+// which the error raised says only "Invalid data" (true: raise it).
+bool told_unusable(Driver* driver, const std::string& path, bool under) {
+    bool map = ends_with(path, ".map");
+    if (!map && !ends_with(path, ".sprite") && !ends_with(path, ".quantized") && !ends_with(path, ".mid"))
+        return false;
+    std::string full = driver_sdl_asset_path(driver, path.c_str(), under);
+    if (map && driver->tilesCount() == 0) {
+        fprintf(stderr, "load_resource: no tile set is loaded for the map %s.\n", full.c_str());
+        return true;
+    }
+    if (!Path::existsFile(full.c_str())) fprintf(stderr, "load_resource: cannot open %s.\n", full.c_str());
+    return false;
+}
+
 int push_resource(lm_interpreter_t* s, void** l, Driver* driver, const std::string& path, int index, bool under) {
     const char* file = path.c_str();
+    if (told_unusable(driver, path, under)) return raise_unusable(s, l);
     if (ends_with(path, ".sprite")) {
         DriverSprite* sprite = new_sprite(index);
         bool made = sprite && driver_sdl_sprite_append(driver, sprite, file, index, under);
         return lm_push_value(s, l, sprite_value(s, l, driver, sprite, made));
     }
-    if (ends_with(path, ".map")) {
-        if (driver->tilesCount() == 0) return raise_unusable(s, l);
-        return push_layers(s, l, driver_sdl_map_load(driver, file, index, under), index);
-    }
+    if (ends_with(path, ".map")) return push_layers(s, l, driver_sdl_map_load(driver, file, index, under), index);
     if (ends_with(path, ".quantized")) {
         DriverQuantized* quantized = new_quantized(index);
         bool made = quantized && driver_sdl_quantized_load(driver, quantized, file, index, under);

@@ -1,5 +1,6 @@
 #include "disk.h"
 
+#include <cstdio>
 #include <optional>
 
 #include "asset.h"
@@ -9,6 +10,7 @@
 #include "lmp_interpreter.h"
 #include "path.h"
 #include "persist.h"
+#include "platform.h"
 
 namespace {
 
@@ -39,17 +41,6 @@ std::string short_title_of(const std::string& title) {
     }
     prefix += L"...";
     return Encoding::fromWide(prefix.c_str()).value_or(title);
-}
-
-// The first file matching pattern directly in folder: its full path, with
-// its name and extension in entryName.
-std::string first_file(DirectoryInfo* folder, const char* pattern, std::string& entryName) {
-    FileInfos* files = nullptr;
-    FilesGuard guard(folder->getFiles(pattern, false), file_infos_destroy, &files);
-    if (!files || files->count() == 0) return std::string();
-    FileInfo* file = files->at(0);
-    entryName = file->fileName() + "." + file->extName();
-    return file->fullPath();
 }
 
 bool holds_any_file(DirectoryInfo* folder) {
@@ -99,19 +90,34 @@ void Disk::title(const std::string& text) {
     shortTitle_ = short_title_of(title_);
 }
 
+// The full path of the file at path when it is there and lies inside the
+// content folder; one that lies outside is told. Empty otherwise.
+std::string Disk::entryAt(const std::string& path, const std::string& name, std::string& entryName) const {
+    FileInfo* file = nullptr;
+    FileGuard guard([&path] { return file_info_create(path.c_str()); }, file_info_destroy, &file);
+    if (!file || !file->exists()) return std::string();
+    std::string content = content_->fullPath();
+    if (!platform_resolves_inside(Encoding::toOs(path.c_str()).c_str(), Encoding::toOs(content.c_str()).c_str())) {
+        disk_report_outside("entry", name, content);
+        return std::string();
+    }
+    entryName = file->fileName() + "." + file->extName();
+    return file->fullPath();
+}
+
 std::string Disk::mainEntry(std::string& entryName) {
     entryName.clear();
-    if (!mainEntry_.empty()) {
-        FileInfo* file = nullptr;
-        FileGuard guard([this] { return file_info_create(assetPath(mainEntry_).c_str()); }, file_info_destroy,
-                        &file);
-        if (file && file->exists()) {
-            entryName = file->fileName() + "." + file->extName();
-            return file->fullPath();
-        }
-    }
-    std::string path = first_file(content_, "main.bas", entryName);
-    return path.empty() ? first_file(content_, "*.bas", entryName) : path;
+    const std::string fallback = "main.bas";
+    std::string found = mainEntry_.empty() ? std::string() : entryAt(assetPath(mainEntry_), mainEntry_, entryName);
+    if (found.empty() && mainEntry_ != fallback) found = entryAt(assetPath(fallback), fallback, entryName);
+    if (!found.empty()) return found;
+    FileInfos* files = nullptr;
+    FilesGuard guard(content_->getFiles("*.bas", false), file_infos_destroy, &files);
+    if (!files || files->count() == 0) return std::string();
+    FileInfo* first = files->at(0);
+    std::string name = first->fileName() + "." + first->extName();
+    // A "main.bas" listed here was refused already, and told.
+    return name == fallback ? std::string() : entryAt(first->fullPath(), name, entryName);
 }
 
 Disk* Disk::mainEntry(const std::string& file) {
@@ -156,6 +162,11 @@ Disk* disk_create(const char* name, const char* dir) {
 }
 
 void disk_destroy(Disk* disk) { lmp_delete(disk); }
+
+void disk_report_outside(const char* what, const std::string& name, const std::string& content) {
+    fprintf(stderr, "The %s \"%s\" lies outside the disk's content folder %s: it is taken as missing.\n", what,
+            name.c_str(), content.c_str());
+}
 
 std::string disk_folder_name(const std::string& title) {
     std::string name = title;

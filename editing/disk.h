@@ -68,7 +68,9 @@ public:
     // The full path of the entry source, with its file name and extension
     // in entryName: the main entry when that file exists, else "main.bas"
     // of the content folder, else its first "*.bas"; empty (and entryName
-    // empty) when there is none.
+    // empty) when there is none. A disk names only its own files: one that
+    // lies outside the content folder (through "..", or a link to
+    // elsewhere) is told on standard error and taken as missing.
     std::string mainEntry(std::string& entryName);
     Disk* mainEntry(const std::string& file);
 
@@ -189,6 +191,7 @@ private:
     // a part that is there could not be added.
     bool packInto(Archive* archive);
 
+    std::string entryAt(const std::string& path, const std::string& name, std::string& entryName) const;
     std::string settingKey(const char* section, const char* key) const;
     std::string persistPath() const;
 
@@ -225,6 +228,11 @@ private:
 // folder is made.
 Disk* disk_create(const char* name, const char* dir);
 void disk_destroy(Disk* disk);
+
+// The line on standard error for a file a disk names that lies outside its
+// content folder, and so is taken as missing: what it is ("entry"), its
+// name as the disk gives it, and the content folder.
+void disk_report_outside(const char* what, const std::string& name, const std::string& content);
 
 // A title as one safe folder name: "/", "\" and NUL become "_", at most 255
 // bytes cut on a character boundary, and an empty name, "." and ".." become

@@ -36,6 +36,12 @@ int lm_set_error_handler(lm_interpreter_t* s, lm_error_handler_t fn);
 int lm_set_printer(lm_interpreter_t* s, lm_print_func_t fn);
 int lm_set_inputer(lm_interpreter_t* s, lm_input_func_t fn);
 int lm_set_import_handler(lm_interpreter_t* s, lm_import_handler_t fn);
+// Every file an IMPORT would open, by the core or by the import handler's
+// search, is first put to the guard (none: every file may be opened); false
+// keeps it closed, as if it could not be opened.
+typedef bool (*lm_import_guard_t)(lm_interpreter_t* s, const char* path);
+int lm_set_import_guard(lm_interpreter_t* s, lm_import_guard_t fn);
+bool lm_import_allowed(lm_interpreter_t* s, const char* path);
 int lm_debug_set_stepped_handler(lm_interpreter_t* s, lm_debug_stepped_handler_t fn);
 int lm_gets(const char* prompt, char* buf, int n);
 

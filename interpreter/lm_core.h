@@ -458,6 +458,7 @@ struct lm_interpreter_t {
     lm_print_func_t printer;
     lm_input_func_t inputer;
     lm_import_handler_t import_handler;
+    lm_import_guard_t import_guard;
     // Depth of nested expression evaluations, bounded so that deeply nested
     // brackets or prefix operators fail with an error instead of exhausting
     // the native stack.

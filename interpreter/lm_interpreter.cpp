@@ -416,8 +416,13 @@ LM_SETTER(lm_set_error_handler, error_handler, lm_error_handler_t)
 LM_SETTER(lm_set_printer, printer, lm_print_func_t)
 LM_SETTER(lm_set_inputer, inputer, lm_input_func_t)
 LM_SETTER(lm_set_import_handler, import_handler, lm_import_handler_t)
+LM_SETTER(lm_set_import_guard, import_guard, lm_import_guard_t)
 LM_SETTER(lm_debug_set_stepped_handler, stepped_handler, lm_debug_stepped_handler_t)
 #undef LM_SETTER
+
+bool lm_import_allowed(lm_interpreter_t* s, const char* path) {
+    return s && path && (!s->import_guard || s->import_guard(s, path));
+}
 
 // Errors: the first one of a load or run is kept; the handler hears it once.
 void _set_current_error(lm_interpreter_t* s, lm_error_e err, const char* file) {

@@ -726,7 +726,7 @@ static int _import_file(lm_interpreter_t* s, const char* name, int pos, unsigned
     }
     _parsing_context_t* context = s->parsing_context;
     bool known = _is_imported(s, name);
-    char* text = _load_file(s, name, ":", true);
+    char* text = known || lm_import_allowed(s, name) ? _load_file(s, name, ":", true) : nullptr;
     if (known) return LM_FUNC_OK;
     _object_t* last = context->last_object;
     int result = LM_FUNC_OK;

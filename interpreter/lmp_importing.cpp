@@ -92,6 +92,7 @@ static char* lmp_read_whole_file(const std::string& path) {
 typedef bool (*lmp_import_loader_t)(LMPInterpreter* p, const char* text, void* arg);
 
 static bool lmp_offer_file(LMPInterpreter* p, const std::string& path, lmp_import_loader_t loader, void* arg) {
+    if (!lm_import_allowed(p->interpreter, path.c_str())) return false;
     char* text = lmp_read_whole_file(path);
     if (!text) return false;
     bool accepted = loader(p, text, arg);

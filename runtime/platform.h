@@ -24,6 +24,10 @@ bool platform_is_parent_of(const char* parent, const char* child);
 std::string platform_absolute_of(const std::string& path);
 // Turns every backslash into a slash.
 void platform_uniform_separators(std::string& path);
+// Whether path names an existing entry that, with "." and ".." taken away
+// and every symbolic link followed, lies strictly inside folder (itself
+// resolved the same way).
+bool platform_resolves_inside(const char* path, const char* folder);
 
 // Moving, copying and removing files and folders.
 bool platform_move_directory(const char* from, const char* to);

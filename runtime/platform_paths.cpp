@@ -57,6 +57,16 @@ bool platform_is_parent_of(const char* parent, const char* child) {
 // separator survives without a rule of its own. When the working directory
 // cannot be determined the path stays relative rather than gaining a root
 // it never had.
+bool platform_resolves_inside(const char* path, const char* folder) {
+    if (!path || !folder || !*path || !*folder) return false;
+    std::error_code error;
+    std::filesystem::path root = std::filesystem::canonical(folder, error);
+    if (error) return false;
+    std::filesystem::path target = std::filesystem::canonical(path, error);
+    if (error || target == root) return false;
+    return std::mismatch(root.begin(), root.end(), target.begin(), target.end()).first == root.end();
+}
+
 std::string platform_absolute_of(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
     std::string result = platform_get_current_directory();

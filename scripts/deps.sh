@@ -23,6 +23,9 @@ packages=(
     # tests that look from the outside
     xvfb xauth libgl1-mesa-dri libegl-mesa0 xdotool imagemagick
     sqlite3 zip unzip sox python3-pil
+    # the speech kit's measurements (Debian's own Python) and a recogniser
+    # with its English model that hears what the kit says
+    python3-numpy pocketsphinx pocketsphinx-en-us
     # a General MIDI SoundFont the synthesizer is checked against
     timgm6mb-soundfont
     # a TrueType font the text quads are laid out and fuzzed with

@@ -6,12 +6,12 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <cstdio>
 #include <new>
 #include <utility>
 
 #include "disk.h"
 #include "driver_sdl_assets.h"
-#include "encoding.h"
 #include "file_info.h"
 #include "gui.h"
 #include "host_pending.h"
@@ -20,8 +20,8 @@
 #include "lmp_interpreter.h"
 #include "pad_images.h"
 #include "path.h"
-#include "platform.h"
 #include "player_canvas.h"
+#include "player_paths.h"
 #include "player_windows.h"
 
 namespace {
@@ -75,11 +75,14 @@ void reset_driver(Driver* driver) {
     driver->unlockGamepad();
 }
 
-std::string program_folder_name() {
-    std::string name = "disk";
-    std::string value;
-    if (file_get_config("player_program_dir", value)) name = value;
-    return name;
+// Where the player finds nothing to run it says where it looked and what
+// was missing: a new author's first mistake is most often a disk in the
+// wrong place.
+void tell_nothing_to_run(const std::string& folder, bool existed, bool made) {
+    const char* missing = existed ? (made ? "its content folder holds no \".bas\" source" : "the folder holds no file")
+                                  : (made ? "the folder was missing (an empty one is made)"
+                                          : "the folder is missing and cannot be made");
+    fprintf(stderr, "No program to run in %s: %s.\n", folder.c_str(), missing);
 }
 
 // Opens the disk and posts its entry; without a disk nothing is posted.
@@ -88,13 +91,14 @@ std::string program_folder_name() {
 void start_program(Driver* driver, PlayerStates* s) {
     s->started = true;
     LMPInterpreter* p = driver->interpreter();
-    std::string here = Encoding::fromOs(platform_get_current_directory().c_str());
-    std::string path = Path::combine(here.c_str(), program_folder_name().c_str());
+    std::string path = player_disk_folder();
+    bool existed = Path::existsDirectory(path.c_str());
     Disk* disk = disk_create("PLAYER", path.c_str());
-    if (!disk) return;
+    if (!disk) return tell_nothing_to_run(path, existed, false);
     disk->load(nullptr);
     std::string entryName;
     std::string entry = disk->mainEntry(entryName);
+    if (entry.empty()) tell_nothing_to_run(path, existed, true);
     s->filePather = PlayerStates::pather(disk->directory()->fullPath().c_str());
     if (p) lmp_set_file_pather(p, &s->filePather);
     player_prepare_driver(driver);

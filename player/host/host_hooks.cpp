@@ -1,20 +1,24 @@
 #include "host_hooks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <strings.h>
 #include <string>
 #include <vector>
 
 #include "coroutine.h"
+#include "disk.h"
 #include "driver.h"
 #include "encoding.h"
 #include "host_pending.h"
 #include "json.h"
 #include "lib_persist.h"
 #include "lm_memory.h"
+#include "platform.h"
 #include "synth.h"
 #include "work_queue.h"
 
@@ -90,6 +94,36 @@ bool ends_with_bas(const std::string& name) {
     return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".bas") == 0;
 }
 
+std::vector<std::string> importing_directories(LMPInterpreter* p) {
+    const char* joined = lmp_get_importing_directories(p);
+    std::string list = joined ? joined : "";
+    std::vector<std::string> dirs;
+    for (std::size_t start = 0; start < list.size();) {
+        std::size_t end = std::min(list.find(';', start), list.size());
+        if (end > start) dirs.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return dirs;
+}
+
+bool inside_importing_directories(lm_interpreter_t* s, const char* path) {
+    for (const std::string& dir : importing_directories(lmp_get_interpreter_plus(s)))
+        if (platform_resolves_inside(path, dir.c_str())) return true;
+    return false;
+}
+
+// Whether some file the search for name would try is there but was kept
+// closed by the import guard.
+bool refused_by_guard(lm_interpreter_t* s, const std::string& name) {
+    std::vector<std::string> candidates = {name};
+    for (const std::string& dir : importing_directories(lmp_get_interpreter_plus(s)))
+        candidates.push_back(dir + "/" + name);
+    std::error_code error;
+    for (const std::string& path : candidates)
+        if (std::filesystem::exists(path, error) && !lm_import_allowed(s, path.c_str())) return true;
+    return false;
+}
+
 void check_alive(lm_interpreter_t* s, void* table, lm_alive_marker_t mark) {
     if (CoDispatcher* dispatcher = dispatcher_of(lmp_get_interpreter_plus(s)))
         co_mark_alive(dispatcher, s, table, mark);
@@ -163,9 +197,20 @@ int host_on_import(lm_interpreter_t* s, const char* name) {
     if (!p || !name) return LM_FUNC_ERR;
     std::string os_name = Encoding::toOs(name);
     if (lmp_try_import(p, os_name.c_str(), load_imported, nullptr)) return LM_FUNC_OK;
-    if (ends_with_bas(os_name)) return LM_FUNC_ERR;
-    os_name += ".bas";
-    return lmp_try_import(p, os_name.c_str(), load_imported, nullptr) ? LM_FUNC_OK : LM_FUNC_ERR;
+    std::string with_bas = os_name + ".bas";
+    bool has_bas = ends_with_bas(os_name);
+    if (!has_bas && lmp_try_import(p, with_bas.c_str(), load_imported, nullptr)) return LM_FUNC_OK;
+    if (refused_by_guard(s, os_name) || (!has_bas && refused_by_guard(s, with_bas))) {
+        std::vector<std::string> dirs = importing_directories(p);
+        disk_report_outside("imported source", name, dirs.empty() ? std::string() : dirs.front());
+    }
+    return LM_FUNC_ERR;
+}
+
+void host_confine_imports(LMPInterpreter* p, const char* contentFolder) {
+    std::string list = std::string(contentFolder) + ";libs";
+    lmp_set_importing_directories(p, Encoding::toOs(list.c_str()).c_str());
+    lm_set_import_guard(lmp_get_interpreter(p), inside_importing_directories);
 }
 
 // The text is formatted once and written as it is, never used as a format

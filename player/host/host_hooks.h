@@ -33,8 +33,15 @@ void host_report_error(lm_interpreter_t* s, lm_error_e code, const char* message
 void host_on_error(lm_interpreter_t* s, lm_error_e code, const char* message, const char* file, int position,
                    unsigned short row, unsigned short column, int abortCode);
 // An IMPORT whose file does not open as written: each importing directory,
-// then the bare name, then the same with ".bas" appended.
+// then the bare name, then the same with ".bas" appended. A name refused
+// because its file lies outside the folders imports are confined to is told
+// on standard error, and fails as a missing file does.
 int host_on_import(lm_interpreter_t* s, const char* name);
+// A disk's program imports from its content folder, then the shared "libs"
+// folder of the working directory, and from nowhere else: only a file that
+// lies inside one of the two, links followed, is loaded, whatever the name
+// (a climb out with "..", an absolute path, a link to elsewhere).
+void host_confine_imports(LMPInterpreter* p, const char* contentFolder);
 // Standard output, and the main driver's layers.
 int host_on_print(const char* format, ...);
 // The main driver's layers; "(EMPTY)" when none answers.

@@ -65,11 +65,10 @@ void wait_for_entry(LMPInterpreter* p, Entry& entry) {
     }
 }
 
-// The program's folder first, then the shared "libs" folder.
+// The program's folder first, then the shared "libs" folder; the disk's
+// program imports from these two only.
 void set_importing_directories(LMPInterpreter* p, const Entry& entry) {
-    if (!entry.dir[0]) return;
-    std::string list = std::string(entry.dir) + ";libs";
-    lmp_set_importing_directories(p, Encoding::toOs(list.c_str()).c_str());
+    if (entry.dir[0]) host_confine_imports(p, entry.dir);
 }
 
 // A clean end closes the window; a program that does not load or ends with

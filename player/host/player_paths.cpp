@@ -33,21 +33,16 @@ std::string configured(const char* key, const char* fallback) {
     return file_get_config(key, value) ? value : fallback;
 }
 
-// The disk's title from its "info.json"; "NO DISK" when the folder is
-// missing or empty, "..." for a disk that names no title.
+// The title of the disk in that folder, read as the player reads the disk
+// it runs; "NO DISK" when there is none. A missing folder is not made here:
+// the first frame makes it, and runs nothing on a disk made empty.
 std::string disk_title(const std::string& disk_folder) {
-    DirectoryInfo* folder = directory_info_create(disk_folder.c_str());
-    bool present = folder && folder->exists() && !folder->blank();
-    if (folder) directory_info_destroy(folder);
-    if (!present) return "NO DISK";
-    std::string text, title;
-    std::string info = Path::combine(Path::combine(disk_folder.c_str(), "content").c_str(), "info.json");
-    JsonDocument info_json;
-    rapidjson::Document& document = info_json.document;
-    if (file_read_all(info.c_str(), text) && !document.Parse(text.c_str()).HasParseError() &&
-        string_member(document, "title", title) && !title.empty())
-        return title;
-    return "...";
+    if (!Path::existsDirectory(disk_folder.c_str())) return "NO DISK";
+    Disk* disk = disk_create("PLAYER", disk_folder.c_str());
+    if (!disk) return "NO DISK";
+    std::string title = disk->load(nullptr)->title();
+    disk_destroy(disk);
+    return title;
 }
 
 void ensure_folder(const std::string& path) {
@@ -75,13 +70,13 @@ std::string well_formed_utf8(const std::string& text) {
     return out;
 }
 
-std::string current_disk_folder() {
+}  // namespace
+
+std::string player_disk_folder() {
     std::string program_folder = configured("player_program_dir", "disk");
     std::string here = Encoding::fromOs(platform_get_current_directory().c_str());
     return Path::combine(here.c_str(), program_folder.c_str());
 }
-
-}  // namespace
 
 std::string player_persist_file_path_of(const char* disk) {
     std::string disk_folder = disk;
@@ -111,13 +106,13 @@ void player_set_persist_file_path(const std::string& path) {
 
 std::string orvane_persist_file_path() {
     std::lock_guard<std::mutex> hold(player_persist_lock);
-    if (persist_file_path_cache.empty()) persist_file_path_cache = player_persist_file_path_of(current_disk_folder().c_str());
+    if (persist_file_path_cache.empty()) persist_file_path_cache = player_persist_file_path_of(player_disk_folder().c_str());
     return persist_file_path_cache;
 }
 
 std::string orvane_window_title() {
     std::lock_guard<std::mutex> hold(player_persist_lock);
-    return well_formed_utf8(disk_title(current_disk_folder())) + " - ORVANE  v1.5.4";
+    return well_formed_utf8(disk_title(player_disk_folder())) + " - ORVANE  v1.5.4";
 }
 
 // "config.json" is read whole on every call, so an edit shows at the next

@@ -10,6 +10,9 @@
 // (Path::combine). The mapper keeps its own copy of root.
 FilePather player_file_pather(const char* root);
 
+// The disk folder the player runs: "player_program_dir" of the configuration
+// (default "disk") joined onto the working directory, asked anew each time.
+std::string player_disk_folder();
 // The full path of the current disk's "persistence_player.json", in the
 // folder named by the disk's title under the documents folder's persist
 // folder ("player_persist_dir", default "VOREZED"), both made when missing.

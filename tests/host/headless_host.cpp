@@ -3,6 +3,7 @@
 #include "headless_host.h"
 
 #include <atomic>
+#include <csignal>
 #include <string>
 
 #include "coroutine.h"
@@ -15,6 +16,7 @@
 #include "host_libs.h"
 #include "host_plugins.h"
 #include "lib_gui.h"
+#include "path.h"
 #include "platform.h"
 #include "player_paths.h"
 #include "player_services.h"
@@ -24,30 +26,39 @@ namespace {
 
 // What the stepping callback reads to tell that nothing is pending: the
 // dispatcher's flag and the queue's count of tasks not yet taken back, or,
-// with no services attached, a flag and a count that never rise.
+// with no services attached, a flag and a count that never rise. A stopping
+// signal points the first at a flag that is always up, so the callback
+// hears it at the next statement at no cost to the others (a relaxed load
+// of a pointer is a plain load).
 const bool never_pending = false;
+const bool always_pending = true;
 const std::atomic<unsigned long long> never_pushed{0};
-const bool* co_pending = &never_pending;
+std::atomic<const bool*> co_pending{&never_pending};
 const std::atomic<unsigned long long>* tasks_pushed = &never_pushed;
+volatile std::sig_atomic_t stopping_signal = 0;
+static_assert(std::atomic<const bool*>::is_always_lock_free, "a signal handler stores the pointer");
 
 // The interpreter being run (its coroutines' forks share its services),
 // kept at hand for the stepping callback, which runs after every statement.
 LMPInterpreter* stepping = nullptr;
 
 // After every statement, as the host's stepping callback does: a dispatch
-// pass (at most one per interval) and one finished background task.
-[[gnu::noinline]] void serve_stepped(LMPInterpreter* p) {
+// pass (at most one per interval) and one finished background task; after
+// a stopping signal, the program leaves.
+[[gnu::noinline]] int serve_stepped(LMPInterpreter* p) {
+    if (stopping_signal) return LM_FUNC_BYE;
     CoDispatcher* dispatcher = static_cast<CoDispatcher*>(lmp_get_co_dispatcher(p));
     if (co_has_pending(dispatcher) && lmp_get_co_dispatch_on_stepped(p)) co_dispatch_pending(dispatcher, false);
     WorkQueue* queue = static_cast<WorkQueue*>(lmp_get_work_queue(p));
     if (queue && !queue->idle()) queue->update();
+    return LM_FUNC_OK;
 }
 
 void watch_services(LMPInterpreter* p) {
     stepping = p;
     CoDispatcher* dispatcher = static_cast<CoDispatcher*>(lmp_get_co_dispatcher(p));
     WorkQueue* queue = static_cast<WorkQueue*>(lmp_get_work_queue(p));
-    co_pending = dispatcher ? co_pending_flag(dispatcher) : &never_pending;
+    co_pending = stopping_signal ? &always_pending : dispatcher ? co_pending_flag(dispatcher) : &never_pending;
     tasks_pushed = queue ? queue->pushedCount() : &never_pushed;
 }
 
@@ -55,6 +66,18 @@ void unwatch_services() {
     stepping = nullptr;
     co_pending = &never_pending;
     tasks_pushed = &never_pushed;
+}
+
+// The first signal asks the program to leave; a second one ends the process
+// at once, as the signal would have without the handler.
+void on_stopping_signal(int signal) {
+    if (stopping_signal) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    stopping_signal = signal;
+    co_pending.store(&always_pending);
 }
 
 // Scripts read INPUT from standard input, so golden scripts can feed it.
@@ -72,9 +95,22 @@ int headless_on_stepped(lm_interpreter_t* s, void** l, const char* file, int pos
     (void)s, (void)l, (void)file, (void)pos, (void)row, (void)col;
     // Nothing pending is the common case, asked first with neither a call
     // nor a frame.
-    if ((*co_pending || tasks_pushed->load() != 0) && stepping) serve_stepped(stepping);
+    if ((*co_pending.load(std::memory_order_relaxed) || tasks_pushed->load() != 0) && stepping)
+        return serve_stepped(stepping);
     return LM_FUNC_OK;
 }
+
+void headless_stop_on_signals(void) {
+    struct sigaction action = {};
+    action.sa_handler = on_stopping_signal;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a program waiting for INPUT gets its answer cut short
+    // and so reaches its next statement.
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int headless_stopping_signal(void) { return stopping_signal; }
 
 void headless_open_process(void) {
     player_install_host_services();
@@ -109,6 +145,7 @@ LMPInterpreter* headless_open(bool first, const char* disk) {
         disk_pather = player_file_pather(folder.c_str());
         lmp_set_file_pather(p, &disk_pather);
         player_set_persist_file_path(player_persist_file_path_of(folder.c_str()));
+        host_confine_imports(p, Path::combine(folder.c_str(), "content").c_str());
     } else {
         player_set_persist_file_path("persistence_player.json");
     }
@@ -121,6 +158,7 @@ void headless_run(LMPInterpreter* p) { host_run(p, nullptr); }
 
 void headless_close(LMPInterpreter*& p) {
     unwatch_services();
+    lmp_destroy_importing_directories(p);
     lmp_set_file_pather(p, nullptr);
     host_close_interpreter(&p);
     headless_driver_close();

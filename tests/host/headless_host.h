@@ -25,6 +25,13 @@ void headless_run(LMPInterpreter* p);
 // Detaches the services and closes the interpreter.
 void headless_close(LMPInterpreter*& p);
 
+// SIGINT and SIGTERM make the running program leave at its next statement,
+// so that the host can flush what it printed before ending by that signal
+// (a second one ends the process at once).
+void headless_stop_on_signals(void);
+// The stopping signal received, 0 for none.
+int headless_stopping_signal(void);
+
 // Whether any interpreter reported an error since the process started.
 bool headless_error_reported(void);
 

@@ -1,10 +1,13 @@
 // The headless host: loads one program, runs it, and reports an error the
 // way the player does. Scripts print to standard output unchanged.
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 #include "headless_host.h"
 #include "lm_memory.h"
@@ -12,7 +15,10 @@
 
 namespace {
 
+// A folder opens too, but reads as nothing: it is refused, not run empty.
 bool readable(const char* path) {
+    struct stat info;
+    if (stat(path, &info) == 0 && S_ISDIR(info.st_mode)) return false;
     FILE* file = fopen(path, "rb");
     if (!file) return false;
     fclose(file);
@@ -53,9 +59,14 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     platform_bin_path = std::filesystem::canonical("/proc/self/exe", ignored).string();
     headless_open_process();
+    headless_stop_on_signals();
     int status = run_file(argv[1], disk);
     headless_close_process();
     fflush(stdout);
+    if (int signal = headless_stopping_signal()) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
     int64_t leaked = lmm_allocated_bytes() - before;
     // The golden runner asks for this check: any byte the core still holds
     // after a run is a leak.

@@ -168,6 +168,66 @@ TEST_F(DiskTest, TheEntrySourceFallsBackToMainBasThenTheFirstSource) {
     EXPECT_EQ(entry, "game.bas");
 }
 
+// A disk names only its own files: an entry that lies outside the content
+// folder, as written or through a link, is told and taken as missing, so the
+// fallback runs instead; links and ".." that stay inside are followed.
+TEST_F(DiskTest, AnEntryOutsideTheContentFolderIsToldAndTakenAsMissing) {
+    write(root + "/etc/passwd", "PRINT \"outside\"");
+    write(folder + "/beside.bas", "PRINT \"beside\"");
+    write(content + "/src/game.bas", "PRINT 3");
+    std::filesystem::create_symlink(folder + "/beside.bas", content + "/out.bas");
+    std::filesystem::create_symlink(root + "/etc", content + "/etc_link");
+    std::filesystem::create_symlink(content + "/src/game.bas", content + "/alias.bas");
+    struct Case {
+        const char* entry;
+        std::string expected;  // after the main.bas fallback, when refused
+        bool told;
+    };
+    const std::string fallback = content + "/main.bas";
+    const Case cases[] = {
+        {"../../etc/passwd", fallback, true},
+        {"../../../../../../../../../../../../etc/passwd", fallback, true},
+        {"../beside.bas", fallback, true},
+        {"out.bas", fallback, true},
+        {"etc_link/passwd", fallback, true},
+        {"src/../../../etc/passwd", fallback, true},
+        // Joined onto the content folder, an absolute entry names no file of
+        // the disk here.
+        {"/etc/passwd", fallback, false},
+        {"alias.bas", content + "/alias.bas", false},
+        {"src/../src/game.bas", content + "/src/../src/game.bas", false},
+    };
+    write(fallback, "PRINT 1");
+    for (const Case& c : cases) {
+        DiskHandle disk(diskWithInfo(std::string(R"({"entries":{"main":")") + c.entry + "\"}}"));
+        disk->load(nullptr);
+        std::string name;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(disk->mainEntry(name), c.expected) << c.entry;
+        std::string told = testing::internal::GetCapturedStderr();
+        std::string line = std::string("The entry \"") + c.entry + "\" lies outside the disk's content folder " +
+                           content + ": it is taken as missing.\n";
+        EXPECT_EQ(told, c.told ? line : "") << c.entry;
+    }
+}
+
+// The fallback is an entry too: a "main.bas" linked outside is told once,
+// and leaves the disk without an entry.
+TEST_F(DiskTest, AFallbackEntryOutsideTheContentFolderIsRefusedToo) {
+    write(folder + "/beside.bas", "PRINT \"beside\"");
+    std::filesystem::create_directories(content);
+    std::filesystem::create_symlink(folder + "/beside.bas", content + "/main.bas");
+    DiskHandle disk(diskWithInfo(R"({"title":"Links"})"));
+    disk->load(nullptr);
+    std::string name = "kept";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(disk->mainEntry(name), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The entry \"main.bas\" lies outside the disk's content folder " + content +
+                  ": it is taken as missing.\n");
+    EXPECT_EQ(name, "");
+}
+
 TEST_F(DiskTest, AMalformedInfoLeavesTheTitleEmptyAndTheEntryOnMainBas) {
     DiskHandle disk(diskWithInfo("{\"title\": \"Broken\", "));
     write(content + "/main.bas", "PRINT 1");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "driver_sdl.h"
 #include "host_hooks.h"
 #include "lmp_hooks.h"
+#include "platform.h"
+#include "platform_fixture.h"
 #include "recording_layer.h"
 
 namespace {
@@ -194,5 +197,97 @@ TEST_F(HostHooks, APauseHoldsTheStepUntilItEndsOrTheWindowCloses) {
         gui.join();
         EXPECT_EQ(result, closing ? LM_FUNC_BYE : LM_FUNC_OK);
         EXPECT_GE(waited, std::chrono::milliseconds(100)) << closing;
+    }
+}
+
+namespace {
+
+// A working folder with a disk whose program imports, each source saying
+// which file it is; beside the disk, files it must not reach.
+class ConfinedImports : public PlatformTest {
+protected:
+    static void SetUpTestSuite() { lmp_init(); }
+    static void TearDownTestSuite() { lmp_dispose(); }
+
+    void SetUp() override {
+        PlatformTest::SetUp();
+        here = platform_get_current_directory();
+        platform_set_current_directory(root.c_str());
+        content = root + "/disk/content";
+        source(content + "/helper.bas", "helper");
+        source(content + "/sub/inner.bas", "inner");
+        source(root + "/libs/shared.bas", "libs");
+        source(root + "/disk/outside.bas", "outside");
+        source(root + "/bootp.bas", "working folder");
+        std::filesystem::create_symlink(root + "/disk/outside.bas", content + "/link.bas");
+        std::filesystem::create_symlink(root + "/disk", content + "/linked");
+        std::filesystem::create_symlink(content + "/helper.bas", content + "/alias.bas");
+    }
+    void TearDown() override {
+        platform_set_current_directory(here.c_str());
+        PlatformTest::TearDown();
+    }
+
+    static void source(const std::string& path, const char* which) {
+        write(path, std::string("DEF which()\nRETURN \"") + which + "\"\nENDDEF\n");
+    }
+
+    // What a program importing name printed (empty when its load failed),
+    // and what was told on standard error.
+    std::pair<std::string, std::string> run(const std::string& name) {
+        LMPInterpreter* p = nullptr;
+        EXPECT_EQ(lmp_open(&p), LM_FUNC_OK);
+        lmp_set_printer(p, capture);
+        lm_set_import_handler(lmp_get_interpreter(p), host_on_import);
+        host_confine_imports(p, content.c_str());
+        printed.clear();
+        std::string program = "IMPORT \"" + name + "\"\nPRINT which();\n";
+        testing::internal::CaptureStderr();
+        if (lmp_load_string(p, program.c_str(), true) == LM_FUNC_OK) lmp_run(p);
+        std::string told = testing::internal::GetCapturedStderr();
+        lmp_destroy_importing_directories(p);
+        lmp_close(&p);
+        std::string shown = printed.rfind("Error", 0) == 0 ? "" : printed;
+        return {shown, told};
+    }
+
+    std::string here;
+    std::string content;
+};
+
+}  // namespace
+
+// A disk's program imports from its content folder and the shared "libs"
+// folder only: a name that leads elsewhere, as written or through a link,
+// is told and fails as a missing file does; links and ".." that stay
+// inside are followed.
+TEST_F(ConfinedImports, ASourceOutsideTheContentFolderIsToldAndTakenAsMissing) {
+    struct Case {
+        std::string name;
+        const char* printed;
+        bool told;
+    };
+    const Case cases[] = {
+        {"helper", "helper", false},
+        {"sub/inner", "inner", false},
+        {"sub/../helper", "helper", false},
+        {"alias", "helper", false},
+        {"shared", "libs", false},
+        {content + "/helper.bas", "helper", false},
+        {"../outside", "", true},
+        {"../../../../../../../../../../../../etc/passwd", "", true},
+        {"/etc/passwd", "", true},
+        {root + "/disk/outside.bas", "", true},
+        {"link", "", true},
+        {"linked/outside", "", true},
+        {"bootp", "", true},
+        {"nothing", "", false},
+    };
+    for (const Case& c : cases) {
+        auto [shown, told] = run(c.name);
+        EXPECT_EQ(shown, *c.printed ? std::string(c.printed) + "\n" : "") << c.name;
+        std::string line = "The imported source \"" + c.name + "\" lies outside the disk's content folder " + content +
+                           ": it is taken as missing.\n";
+        EXPECT_EQ(told, c.told ? line : "") << c.name;
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "auto_release.h"
 #include "file_info.h"
 #include "lmp_interpreter.h"
@@ -104,13 +106,14 @@ TEST_F(PlayerPaths, ATitleThatIsNotUtf8StillNamesTheSettingsFolder) {
 // The title is read anew on every call; stray bytes of a title that is not
 // UTF-8 reach the window system as U+FFFD.
 TEST_F(PlayerPaths, TheWindowTitleNamesTheDiskAndTheVersion) {
+    std::filesystem::create_directories(root + "/disk");
     EXPECT_EQ(orvane_window_title(), "NO DISK - ORVANE  v1.5.4");
     struct Case {
         const char* info;
         const char* title;
     } cases[] = {
         {R"({"title": "Coin Grove"})", "Coin Grove - ORVANE  v1.5.4"},
-        {R"({"title": ""})", "... - ORVANE  v1.5.4"},
+        {R"({"title": ""})", " - ORVANE  v1.5.4"},
         {"{\"title\": \"Caf\xc3\xa9\"}", "Caf\xc3\xa9 - ORVANE  v1.5.4"},
         {"{\"title\": \"Caf\xe9 \xff\"}", "Caf\xef\xbf\xbd \xef\xbf\xbd - ORVANE  v1.5.4"},
         {"{\"title\": \"cut \xe2\x82\"}", "cut \xef\xbf\xbd\xef\xbf\xbd - ORVANE  v1.5.4"},
@@ -118,6 +121,36 @@ TEST_F(PlayerPaths, TheWindowTitleNamesTheDiskAndTheVersion) {
     for (const Case& c : cases) {
         write(root + "/disk/content/info.json", c.info);
         EXPECT_EQ(orvane_window_title(), c.title) << c.info;
+    }
+}
+
+// The window title and the settings folder take the title the player's one
+// reader of "info.json" gives: the later of two titles, and an empty one
+// when the file names none, does not parse or is no object (its text fields
+// are emptied first); only a disk without the file keeps "...".
+TEST_F(PlayerPaths, TheTitleComesFromTheDisksOwnReader) {
+    struct Case {
+        const char* info;  // null: no "info.json"
+        const char* title;
+        const char* folder;
+    } cases[] = {
+        {R"({"title": "First", "title": "Second"})", "Second", "Second"},
+        {R"({"author": "someone"})", "", "_"},
+        {R"({"title": 5})", "", "_"},
+        {R"({"title": "Broken", )", "", "_"},
+        {R"(["title"])", "", "_"},
+        {nullptr, "...", "..."},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(root + "/disk");
+        write(root + "/disk/content/main.bas", "PRINT 1");
+        if (c.info) write(root + "/disk/content/info.json", c.info);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(orvane_window_title(), std::string(c.title) + " - ORVANE  v1.5.4") << c.info;
+        EXPECT_EQ(player_persist_file_path_of((root + "/disk").c_str()),
+                  home + "VOREZED/" + c.folder + "/persistence_player.json")
+            << c.info;
+        testing::internal::GetCapturedStderr();
     }
 }
 

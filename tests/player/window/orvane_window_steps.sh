@@ -87,16 +87,36 @@ echo "PASS boot"
 # Without "bootp.bas" here the player moves to the parent folder, which has
 # none either: the missing boot is told, the window still opens. "-l nil"
 # leaves the process's locale as it started. The disk folder the player
-# looks for is made, empty: there is no program, so the player ends.
+# looks for is made, empty: there is no program, so the player ends, and
+# says where it looked.
 mkdir -p "$work/noboot/inner"
 start noboot/inner -l nil
 window_of_player
 wait_for_end "with no program on the disk"
 [ "$status" = 0 ] || fail "exit status $status"
 expect_output "Current locale is C."
-[ "$(cat "$dir/err.txt")" = "Cannot boot with: bootp.bas." ] || fail "the missing boot program is not told"
+[ "$(head -n 1 "$dir/err.txt")" = "Cannot boot with: bootp.bas." ] || fail "the missing boot program is not told"
+[ "$(sed -n '2,$p' "$dir/err.txt")" = \
+  "No program to run in $(cd "$work/noboot" && pwd -P)/disk: the folder was missing (an empty one is made)." ] ||
+    fail "the missing disk is not told"
 [ -d "$work/noboot/disk/content" ] || fail "no empty disk folder made"
 echo "PASS noboot"
+
+# A "player_program_dir" that cannot be made (an absolute path is joined onto
+# the working folder): no program is posted, the window stays open on the
+# empty canvas, and the player says where it looked.
+mkdir -p "$work/absolute"
+: > "$work/absolute/bootp.bas"
+printf '{"player_program_dir": "/no/such/folder"}' > "$work/absolute/config.json"
+start absolute
+window_of_player
+kill -0 "$pid" 2>/dev/null || fail "the window closed"
+for _ in $(seq 100); do [ -s "$dir/err.txt" ] && break; sleep 0.1; done
+[ "$(cat "$dir/err.txt")" = \
+  "No program to run in $(cd "$dir" && pwd -P)/no/such/folder: the folder is missing and cannot be made." ] ||
+    fail "the folder that cannot be made is not told"
+close_and_expect_status_0
+echo "PASS absolute"
 
 # From a folder without "bootp.bas", the parent's boots.
 mkdir -p "$work/boot/child"
