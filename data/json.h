@@ -12,6 +12,7 @@
 
 // 'JSON', first letter in the high byte.
 constexpr long JSON_TYPE_CODE = 0x4A534F4E;
+
 // Nesting deeper than this is refused in both directions, so neither a
 // hostile document nor a list that holds itself can exhaust the stack.
 constexpr unsigned int JSON_MAX_DEPTH = 512;
