@@ -15,6 +15,7 @@
 #include "encoding.h"
 #include "file_replace.h"
 #include "image.h"
+#include "image_claims.h"
 #include "lmp_interpreter.h"
 #include "text.h"
 
@@ -52,7 +53,11 @@ void report(const IndexedHeader& h, int* width, int* height, int* bits) {
     if (bits) *bits = h.bits;
 }
 
-bool colour_size_allowed(int width, int height) { return width > 0 && height > 0 && image_size_allowed(width, height); }
+// stb's header reading gives a BMP stored top down a negative height.
+bool colour_size_allowed(int width, int height) {
+    std::int64_t rows = std::llabs(static_cast<std::int64_t>(height));
+    return width > 0 && rows > 0 && image_size_allowed(width, rows);
+}
 
 void append_u32(std::vector<unsigned char>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
@@ -103,6 +108,21 @@ bool encode(const ImageImpl& image, const char* format, std::vector<unsigned cha
     return encode_colour(image, format ? format : "png", out);
 }
 
+// A picture file whole, for the one decoder over memory; stb takes its
+// length as an int.
+bool read_whole_file(const char* path, std::vector<unsigned char>& content) {
+    std::FILE* file = path ? std::fopen(Encoding::toOs(path).c_str(), "rb") : nullptr;
+    if (!file) return false;
+    long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    bool read = length >= 0 && length <= INT_MAX && std::fseek(file, 0, SEEK_SET) == 0;
+    if (read) {
+        content.resize(static_cast<std::size_t>(length));
+        read = std::fread(content.data(), 1, content.size(), file) == content.size();
+    }
+    std::fclose(file);
+    return read;
+}
+
 std::string mapped_path(LMPInterpreter* interpreter, const char* path) {
     return file_pather_apply(interpreter ? lmp_get_file_pather(interpreter) : nullptr, path);
 }
@@ -110,26 +130,26 @@ std::string mapped_path(LMPInterpreter* interpreter, const char* path) {
 }  // namespace
 
 unsigned char* image_load_colored_from_file(const char* path, int* width, int* height, int* channels, int desired) {
-    if (channels) *channels = desired;
-    std::FILE* file = path ? std::fopen(Encoding::toOs(path).c_str(), "rb") : nullptr;
-    if (!file) return nullptr;
-    int w = 0, h = 0, c = 0;
-    unsigned char* pixels = nullptr;
-    if (stbi_info_from_file(file, &w, &h, &c) && colour_size_allowed(w, h))
-        pixels = stbi_load_from_file(file, &w, &h, &c, desired);
-    std::fclose(file);
-    if (width) *width = w;
-    if (height) *height = h;
-    return pixels;
+    std::vector<unsigned char> content;
+    if (!read_whole_file(path, content)) {
+        if (channels) *channels = desired;
+        return nullptr;
+    }
+    return image_load_colored_from_bytes(content.data(), static_cast<int>(content.size()), width, height, channels,
+                                         desired);
 }
 
+// Every colour picture is decoded here: the bytes must hold what the header
+// claims (checked first, as reading the header is already decoding), and
+// its size must be within the caps.
 unsigned char* image_load_colored_from_bytes(const unsigned char* data, int size, int* width, int* height,
                                              int* channels, int desired) {
     if (channels) *channels = desired;
     if (!data || size <= 0) return nullptr;
     int w = 0, h = 0, c = 0;
     unsigned char* pixels = nullptr;
-    if (stbi_info_from_memory(data, size, &w, &h, &c) && colour_size_allowed(w, h))
+    if (image_bytes_hold_pixels(data, static_cast<std::size_t>(size)) &&
+        stbi_info_from_memory(data, size, &w, &h, &c) && colour_size_allowed(w, h))
         pixels = stbi_load_from_memory(data, size, &w, &h, &c, desired);
     if (width) *width = w;
     if (height) *height = h;

@@ -1,5 +1,7 @@
 #include "zip_archive.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +73,12 @@ std::string folder_of(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 
+// The archive's length, 0 when it cannot be told.
+std::uint64_t length_of(const std::string& osPath) {
+    struct stat info {};
+    return stat(osPath.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
 }  // namespace
 
 bool zip_entry_name_is_safe(const std::string& name) {
@@ -101,6 +109,7 @@ bool Zip::open(const char* path, bool write, bool append) {
     std::string osPath = Encoding::toOs(path_.c_str());
     if (!writing_) {
         reader_ = unzOpen64(osPath.c_str());
+        size_ = length_of(osPath);
         return reader_ != nullptr;
     }
     if (append) writer_ = zipOpen64(osPath.c_str(), APPEND_STATUS_ADDINZIP);
@@ -208,10 +217,18 @@ bool read_plain(unzFile reader, const unz_file_info64& info, Bytes* out) {
 
 // An encrypted entry is read raw, decrypted and inflated here. The check
 // byte is the CRC's high byte, or the time's when sizes follow the data.
-bool read_encrypted(unzFile reader, const std::string& password, const unz_file_info64& info, Bytes* out) {
+// The raw data must lie inside the archive before a buffer of their
+// claimed size is made.
+bool read_encrypted(unzFile reader, std::uint64_t archiveSize, const std::string& password,
+                    const unz_file_info64& info, Bytes* out) {
     if (password.empty() || info.compressed_size > ZIP_MAX_ENTRY_SIZE + ZIP_CRYPT_HEADER_SIZE) return false;
     int method = 0, level = 0;
     if (unzOpenCurrentFile2(reader, &method, &level, 1) != UNZ_OK) return false;
+    ZPOS64_T start = unzGetCurrentFileZStreamPos64(reader);
+    if (start > archiveSize || info.compressed_size > archiveSize - start) {
+        unzCloseCurrentFile(reader);
+        return false;
+    }
     std::vector<std::uint8_t> raw(static_cast<std::size_t>(info.compressed_size));
     int got = raw.empty() ? 0 : unzReadCurrentFile(reader, raw.data(), static_cast<unsigned>(raw.size()));
     bool closed = unzCloseCurrentFile(reader) == UNZ_OK;
@@ -238,7 +255,8 @@ bool Zip::unpackToBytes(const char* entry, Bytes* out) {
     if (unzGetCurrentFileInfo64(reader_, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
     if (info.uncompressed_size > ZIP_MAX_ENTRY_SIZE) return false;
-    bool read = (info.flag & ENCRYPTED) ? read_encrypted(reader_, password_, info, out) : read_plain(reader_, info, out);
+    bool read =
+        (info.flag & ENCRYPTED) ? read_encrypted(reader_, size_, password_, info, out) : read_plain(reader_, info, out);
     if (!read) out->clear();
     return read;
 }

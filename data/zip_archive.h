@@ -45,6 +45,9 @@ private:
     void* reader_ = nullptr;
     bool writing_ = true;
     std::string path_;
+    // The archive's length when it was opened for reading: no entry's data
+    // reach past it.
+    std::uint64_t size_ = 0;
     std::string password_;
     int level_ = 9;
 };

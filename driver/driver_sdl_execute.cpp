@@ -144,7 +144,7 @@ void run_menu_item(Driver* driver, SDL_Renderer* renderer, const CmdMenuItem& it
         pressed = item.x1 <= x && x <= item.x2 && item.y1 <= y && y <= item.y2;
     }
     Uint32 c = gfx_color(driver, item.color);
-    rectangleColor(renderer, gfx(item.x1), gfx(item.y1), gfx(item.x2), gfx(item.y2), c);
+    driver_sdl_gfx_outline(renderer, gfx(item.x1), gfx(item.y1), gfx(item.x2), gfx(item.y2), c);
     driver->usingFont();
     if (pressed) driver->actived(item.item);
     stringColor(renderer, gfx(item.x), gfx(pressed ? item.y + 1 : item.y), item.label, c);
@@ -256,7 +256,7 @@ void CmdPrimitive::run(Driver* driver, SDL_Renderer* renderer) {
             const CmdRect& r = p.rect;
             if (!numbers({r.x1, r.y1, r.x2, r.y2})) break;
             clipped(driver, renderer, r, [&] {
-                auto draw = r.fill ? boxColor : rectangleColor;
+                auto draw = r.fill ? boxColor : driver_sdl_gfx_outline;
                 draw(renderer, gfx(r.x1), gfx(r.y1), gfx(r.x2), gfx(r.y2), gfx_color(driver, r.color));
             });
             break;

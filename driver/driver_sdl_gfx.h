@@ -1,6 +1,7 @@
 #pragma once
 // What every SDL2_gfx call of the driver hands over: the colour word and
-// the coordinates.
+// the coordinates; and the boxes drawn so that an outline lies on the
+// border of the fill with the same corners.
 #include <SDL.h>
 
 #include <cstdint>
@@ -17,3 +18,18 @@ inline Uint32 driver_sdl_gfx_color(const Color4B& c) {
 
 // SDL2_gfx coordinates: toward zero, then the low 16 bits.
 inline Sint16 driver_sdl_gfx_coordinate(float value) { return (Sint16)cmd_trunc(value); }
+
+// The outline of the box that boxColor fills with the same corners, in
+// either order: both corners' columns and rows. (SDL2_gfx's own
+// rectangleColor stops a pixel short of the larger corner.)
+int driver_sdl_gfx_outline(SDL_Renderer* renderer, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint32 colour);
+
+// A box with rounded corners, its radius fitted to the box so that the
+// fill stays within its corners and leaves no row out; 0 or -1 as SDL2_gfx.
+int driver_sdl_gfx_rounded_box(SDL_Renderer* renderer, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 radius,
+                               Uint32 colour);
+
+// The outline of that rounded box: the pixels of its fill that have a side
+// neighbour outside it.
+int driver_sdl_gfx_rounded_outline(SDL_Renderer* renderer, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2,
+                                   Sint16 radius, Uint32 colour);

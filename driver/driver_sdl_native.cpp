@@ -182,9 +182,9 @@ int driver_sdl_copy_rectangle(Driver* driver, const Vec4F* corners, float* radiu
     Uint32 c = color_of(driver, color);
     if (radius) {
         Sint16 r = driver_sdl_gfx_coordinate(*radius);
-        return (fill ? roundedBoxColor : roundedRectangleColor)(renderer, x1, y1, x2, y2, r, c);
+        return (fill ? driver_sdl_gfx_rounded_box : driver_sdl_gfx_rounded_outline)(renderer, x1, y1, x2, y2, r, c);
     }
-    return (fill ? boxColor : rectangleColor)(renderer, x1, y1, x2, y2, c);
+    return (fill ? boxColor : driver_sdl_gfx_outline)(renderer, x1, y1, x2, y2, c);
 }
 
 int driver_sdl_copy_trigon(Driver* driver, const Vec2F* a, const Vec2F* b, const Vec2F* c, bool fill,

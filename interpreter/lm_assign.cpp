@@ -274,7 +274,7 @@ static int _assign_to(lm_interpreter_t* s, _ls_node_t** ast, _object_t* target, 
     if (indexed && !member && _try_call_func_on_usertype_ref(s, ast, target, named, &called)) {
         // r.f(...) as a statement: nobody takes the function's result.
         _mark_dangling_intermediate_value(s, s->running_context);
-        return called;
+        return _unexplained_failure(s, called, target);
     }
     if (!member && target->type == _KIND_VAR) return _assign_plain_variable(s, ast);
     return _handle_error_on_obj(s, LM_INVALID_ID_USAGE, s->source_file, target, LM_FUNC_ERR);

@@ -262,9 +262,7 @@ static _object_t* _take_intermediate_value(_eval_t* ev) {
 
 static int _calc_failed(lm_interpreter_t* s, int result, _object_t* at) {
     if (result == LM_FUNC_OK || result == LM_FUNC_WARNING) result = LM_FUNC_ERR;
-    if (s->last_error == LM_SUCCESS && result == LM_FUNC_ERR)
-        _handle_error_on_obj(s, LM_CALCULATION_ERROR, s->source_file, at, LM_FUNC_ERR);
-    return result;
+    return _unexplained_failure(s, result, at);
 }
 
 // Operands: native calls, subscripts, names.
@@ -664,8 +662,19 @@ static int _push_operand(_eval_t* ev, _scan_t* scan, _object_t* operand) {
     return LM_FUNC_OK;
 }
 
+// An open bracket right after an operand. Whatever an operand indexes or
+// calls took its bracket with it (a(i), l(i), d(k), f(x), a function's array
+// result); nothing indexes an element, a call's result or a group again, so
+// l(1)(0) is refused rather than read as the value of its own bracket.
+_LM_OUT_OF_LINE static int _bracket_after_operand(_eval_t* ev, _scan_t* scan) {
+    lm_interpreter_t* s = ev->s;
+    return _handle_error_at_node(s, LM_INVALID_ID_USAGE, scan->ast ? scan->ast->prev : _ls_back(s->program),
+                                 LM_FUNC_ERR);
+}
+
 static int _step_operator(_eval_t* ev, _scan_t* scan, lm_func_t fn) {
     lm_interpreter_t* s = ev->s;
+    if (fn == _core_open_bracket && scan->operand_pushed) return _bracket_after_operand(ev, scan);
     char relation = _precedence_relation(_top_operator(ev)->data.func, scan->c->data.func);
     switch (relation) {
     case '<':

@@ -500,6 +500,16 @@ void _set_current_error(lm_interpreter_t* s, lm_error_e err, const char* file);
 void _set_error_pos(lm_interpreter_t* s, int pos, unsigned short row, unsigned short col);
 int _handle_error_on_obj(lm_interpreter_t* s, lm_error_e err, const char* file, _object_t* obj, int ret);
 int _handle_error_at_node(lm_interpreter_t* s, lm_error_e err, _ls_node_t* node, int ret);
+// A function that failed without saying why has failed all the same: the
+// failure is told as a failed calculation at the function's token, in an
+// expression and as a statement alike, so that the run ends with an error
+// and not in silence. The answer is the function's own.
+void _record_unexplained_failure(lm_interpreter_t* s, _object_t* at);
+inline int _unexplained_failure(lm_interpreter_t* s, int result, _object_t* at) {
+    if (result == LM_FUNC_ERR && s->last_error == LM_SUCCESS) [[unlikely]]
+        _record_unexplained_failure(s, at);
+    return result;
+}
 void _report_error(lm_interpreter_t* s, int abort_code);
 // Where the native stack stands in the asking frame. The stack pointer
 // needs no frame pointer, which would take a register from the asking
@@ -542,6 +552,10 @@ _parsing_context_t* _reset_parsing_context(_parsing_context_t* context);
 void _destroy_parsing_context(lm_interpreter_t* s);
 int _load_text(lm_interpreter_t* s, const char* text, bool finish);
 char* _load_file(lm_interpreter_t* s, const char* path, const char* prefix, bool record);
+// UTF-8 texts as the standard library counts and cuts them (lm_uu_substr
+// with 64-bit counts): the characters of a text, 0 when one is invalid.
+int64_t _uu_length(const char* text);
+int64_t _uu_substr(const char* text, int64_t begin, int64_t count, char** out);
 
 // lm_protocol.cpp: argument scopes and deferred strings.
 // Whether the innermost argument list was opened with a bracket.

@@ -451,6 +451,10 @@ int _handle_error_at_node(lm_interpreter_t* s, lm_error_e err, _ls_node_t* node,
     return _handle_error_on_obj(s, err, s->source_file, _node_object(node), ret);
 }
 
+void _record_unexplained_failure(lm_interpreter_t* s, _object_t* at) {
+    _handle_error_on_obj(s, LM_CALCULATION_ERROR, s->source_file, at, LM_FUNC_ERR);
+}
+
 void _report_error(lm_interpreter_t* s, int abort_code) {
     if (!s->error_handler || s->error_handled) return;
     s->error_handled = true;

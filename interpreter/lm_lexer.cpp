@@ -797,11 +797,24 @@ double lm_str_to_double(const char* text, char** end) {
     return negative ? -value : value;
 }
 
-int lm_uu_substr(const char* text, int begin, int count, char** out) {
+// Counts and positions are 64-bit: a text may hold more than 2^31
+// characters.
+int64_t _uu_length(const char* text) {
+    if (!text) return 0;
+    int64_t count = 0;
+    for (const unsigned char* p = (const unsigned char*)text; *p; ++count) {
+        int width = *p < 0x80 ? 1 : _char_width(p);
+        if (!width) return 0;
+        p += width;
+    }
+    return count;
+}
+
+int64_t _uu_substr(const char* text, int64_t begin, int64_t count, char** out) {
     if (!text || !out || begin < 0 || count < 1) return -1;
     const unsigned char* p = (const unsigned char*)text;
     const unsigned char* start = nullptr;
-    int64_t end = (int64_t)begin + count;
+    int64_t end = begin + count;
     for (int64_t index = 0; index < end; ++index) {
         if (index == begin) start = p;
         if (*p == '\0') return -1;
@@ -810,9 +823,23 @@ int lm_uu_substr(const char* text, int begin, int count, char** out) {
         p += width;
     }
     if (!start) start = p;
-    int length = (int)(p - start);
-    *out = (char*)lm_malloc((size_t)length + 1);
-    memcpy(*out, start, (size_t)length);
+    size_t length = (size_t)(p - start);
+    *out = (char*)lm_malloc(length + 1);
+    memcpy(*out, start, length);
     (*out)[length] = '\0';
-    return length;
+    return (int64_t)length;
+}
+
+// A part longer than the answer can say is refused: the caller could not
+// tell its length.
+int lm_uu_substr(const char* text, int begin, int count, char** out) {
+    if (!out) return -1;
+    char* part = nullptr;
+    int64_t length = _uu_substr(text, begin, count, &part);
+    if (length > INT32_MAX) {
+        lm_free(part);
+        return -1;
+    }
+    if (part) *out = part;
+    return (int)length;
 }

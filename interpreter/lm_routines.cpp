@@ -913,6 +913,21 @@ _LM_INLINE static inline int _run_body_other_statement(lm_interpreter_t* s, _ls_
     return _step_past_line_end(s, l, *l);
 }
 
+// A lambda's body ends at its closing bracket, which returns when it is
+// reached as a statement. A statement that carried the cursor past it (an
+// IF or a loop whose line or closing keyword lies outside the body, as in
+// LAMBDA (n) ( IF n THEN ) ) would run the program after the lambda inside
+// the call, or end the program: the body is incomplete, and the call fails
+// there. A lambda's tokens come from one text, whose positions grow along
+// the program.
+_LM_INLINE static inline bool _left_lambda_body(const _routine_t* r, _ls_node_t* ast) {
+    return !ast || _node_object(ast)->source_pos > _node_object(r->end)->source_pos;
+}
+
+_LM_OUT_OF_LINE [[gnu::cold]] static int _lambda_body_left(lm_interpreter_t* s, _ls_node_t* statement) {
+    return _handle_error_at_node(s, LM_INCOMPLETE_STRUCTURE, statement, LM_FUNC_ERR);
+}
+
 // Deep enough for real recursion, shallow enough that the native stack of
 // the evaluator and statement handlers under it never runs out. A keyword
 // of the flow is never the ENDDEF, so only other statements are asked
@@ -941,6 +956,8 @@ _LM_INLINE static inline int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_n
         }
         if (result != LM_FUNC_OK) return _body_result(s, result, before);
         if (ast == before) return _handle_error_at_node(s, LM_INVALID_EXPRESSION, ast, LM_FUNC_ERR);
+        if (r->type == _ROUTINE_LAMBDA && _left_lambda_body(r, ast)) [[unlikely]]
+            return _lambda_body_left(s, before);
     }
     return LM_FUNC_OK;
 }

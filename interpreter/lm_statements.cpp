@@ -126,7 +126,8 @@ static int _member_statement(lm_interpreter_t* s, _ls_node_t** l, _class_t* inst
 }
 
 static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
-    int result = _eval_routine_statement(s, l, r);
+    _object_t* token = _node_object(*l);
+    int result = _unexplained_failure(s, _eval_routine_statement(s, l, r), token);
     _class_t* instance = result == LM_FUNC_OK ? _accessed_result(s, *l) : nullptr;
     if (!instance) {
         _mark_dangling_intermediate_value(s, s->running_context);
@@ -177,7 +178,7 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
             if (result == LM_FUNC_IGNORE && *l) continue;
             // A function used as a statement has nobody to take its result.
             _mark_dangling_intermediate_value(s, s->running_context);
-            return result;
+            return _unexplained_failure(s, result, obj);
         }
         case _KIND_ROUTINE: return _routine_statement(s, l, _resolve_method(s, obj->data.routine));
         case _KIND_IMPORT_BEGIN:

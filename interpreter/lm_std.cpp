@@ -80,34 +80,13 @@ static int _std_push_object(lm_interpreter_t* s, void** l, _object_t* obj) {
     return _std_push_shown(s, l, &v);
 }
 
-// UTF-8: the lead byte gives the width; a sequence cut short by the end of
-// the text is as invalid as a byte that cannot lead, so no walk passes the
-// terminating zero.
+// UTF-8: the lead byte gives the width, 0 for a byte that cannot lead.
 static int _std_lead_width(unsigned char lead) {
     if (lead < 0x80) return 1;
     if (lead >= 0xC2 && lead <= 0xDF) return 2;
     if (lead >= 0xE0 && lead <= 0xEF) return 3;
     if (lead >= 0xF0 && lead <= 0xF4) return 4;
     return 0;
-}
-
-static int _std_char_width(const unsigned char* p) {
-    int width = _std_lead_width(*p);
-    for (int i = 1; i < width; ++i)
-        if (p[i] == '\0') return 0;
-    return width;
-}
-
-// Characters of a text; one invalid character makes the whole length 0.
-static int _std_text_length(const char* text) {
-    if (!text) return 0;
-    int count = 0;
-    for (const unsigned char* p = (const unsigned char*)text; *p; ++count) {
-        int width = _std_char_width(p);
-        if (!width) return 0;
-        p += width;
-    }
-    return count;
 }
 
 // Members of a class or instance: its own table first, then its bases depth
@@ -345,10 +324,10 @@ static int _std_chr(lm_interpreter_t* s, void** l) {
     return lm_push_string(s, l, text);
 }
 
-// The answer of lm_uu_substr decides: a text is pushed, 0 (a byte that cannot
-// lead a character) is error 14, and anything else error 19. No function pads
-// or clips.
-static int _std_push_part(lm_interpreter_t* s, void** l, int length, char* part) {
+// The answer of the substring decides: a text is pushed, 0 (a byte that
+// cannot lead a character) is error 14, and anything else error 19. No
+// function pads or clips.
+static int _std_push_part(lm_interpreter_t* s, void** l, int64_t length, char* part) {
     if (length > 0) return lm_push_string(s, l, part);
     return _std_raise(s, l, length == 0 ? LM_INVALID_STRING : LM_INDEX_OUT_OF_BOUND);
 }
@@ -370,7 +349,7 @@ static int _std_left(lm_interpreter_t* s, void** l) {
     int result = _std_pop_text_and_counts(s, l, &text, &count, 1);
     if (result == LM_FUNC_OK) {
         char* part = nullptr;
-        int length = count > 0 ? lm_uu_substr(text, 0, count, &part) : -1;
+        int64_t length = count > 0 ? _uu_substr(text, 0, count, &part) : -1;
         result = _std_push_part(s, l, length, part);
     }
     lm_free(text);
@@ -386,9 +365,9 @@ static int _std_mid(lm_interpreter_t* s, void** l) {
     int start = counts[0], count = counts[1];
     if (result == LM_FUNC_OK) {
         char* part = nullptr;
-        int length = -1;
+        int64_t length = -1;
         if (count > 0 && start >= 0 && (size_t)start < strlen(text)) {
-            length = lm_uu_substr(text, start, count, &part);
+            length = _uu_substr(text, start, count, &part);
         }
         result = _std_push_part(s, l, length, part);
     }
@@ -403,7 +382,7 @@ static int _std_right(lm_interpreter_t* s, void** l) {
     int result = _std_pop_text_and_counts(s, l, &text, &count, 1);
     if (result == LM_FUNC_OK) {
         char* part = nullptr;
-        int length = count > 0 ? lm_uu_substr(text, _std_text_length(text) - count, count, &part) : -1;
+        int64_t length = count > 0 ? _uu_substr(text, _uu_length(text) - count, count, &part) : -1;
         result = _std_push_part(s, l, length, part);
     }
     lm_free(text);
@@ -521,18 +500,24 @@ static int _std_val(lm_interpreter_t* s, void** l) {
 
 // Elements.
 
-static bool _std_len_of(const lm_value_t* arg, int* count) {
+static bool _std_len_of(const lm_value_t* arg, int64_t* count) {
     switch (arg->type) {
-    case LM_TYPE_STRING: *count = _std_text_length(arg->value.string); return true;
-    case LM_TYPE_ARRAY: *count = (int)arg->value.array->count; return true;
+    case LM_TYPE_STRING: *count = _uu_length(arg->value.string); return true;
+    case LM_TYPE_ARRAY: *count = arg->value.array->count; return true;
     case LM_TYPE_LIST: {
         int64_t n = arg->value.list->count;
-        *count = (int)(n < 0 ? -n : n);
+        *count = n < 0 ? -n : n;
         return true;
     }
-    case LM_TYPE_DICT: *count = (int)_ht_count(arg->value.dict->dict); return true;
+    case LM_TYPE_DICT: *count = _ht_count(arg->value.dict->dict); return true;
     default: return false;
     }
+}
+
+// A count past the integers is answered as the real nearest to it.
+static int _std_push_count(lm_interpreter_t* s, void** l, int64_t count) {
+    if (count > INT32_MAX) return lm_push_real(s, l, (float)count);
+    return lm_push_int(s, l, (int)count);
 }
 
 // LEN(...) counts what is left of the running routine's variadic
@@ -556,12 +541,12 @@ static int _std_len(lm_interpreter_t* s, void** l) {
         zero.type = LM_TYPE_INTEGER;
         return _std_finish_overridden(s, l, answer, &arg, zero);
     }
-    int count = 0;
+    int64_t count = 0;
     bool counted = _std_len_of(&arg, &count);
     _std_release(&arg);
     if (!counted) return _std_raise(s, l, LM_NOT_SUPPORTED);
     result = lm_attempt_close_bracket(s, l);
-    return result == LM_FUNC_OK ? lm_push_int(s, l, count) : result;
+    return result == LM_FUNC_OK ? _std_push_count(s, l, count) : result;
 }
 
 static int _std_get_list(lm_interpreter_t* s, void** l, _list_t* coll) {

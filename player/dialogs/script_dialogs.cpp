@@ -3,6 +3,7 @@
 #include <SDL_scancode.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "lmp_interpreter.h"
@@ -79,6 +80,18 @@ void modal_popup(DialogFrame& frame, const char* title, const TitleColours* colo
     if (colours) ImGui::PopStyleColor(3);
 }
 
+// A popup grows with its text up to the window's width less the margins
+// ImGui keeps there; a longer line wraps at that width (a word too long for
+// a line is cut anywhere) instead of running past the popup's edge. Beside
+// leaves room for what follows on the text's line.
+void wrapped_text(const char* text, float beside = 0.0f) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float room = ImGui::GetIO().DisplaySize.x - 2 * (style.DisplaySafeAreaPadding.x + style.WindowPadding.x) - beside;
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(room, 8 * ImGui::GetFontSize()));
+    ImGui::TextUnformatted(text);
+    ImGui::PopTextWrapPos();
+}
+
 // An empty line confirmed: "(EMPTY)" where it fits, else a cancel mark
 // where that fits, else the empty text.
 void confirm_line(DialogRequest& request) {
@@ -96,11 +109,14 @@ void draw_input(ScriptDialogs& dialogs, DialogFrame& frame) {
     modal_popup(frame, "Input", &INPUT_TITLE, [&] {
         if (request->prompt) {
             ImGui::AlignTextToFramePadding();
-            ImGui::TextUnformatted(request->prompt);
+            wrapped_text(request->prompt, ImGui::CalcItemWidth() + ImGui::GetStyle().ItemSpacing.x);
             ImGui::SameLine();
         }
+        // While the popup appears it may stay hidden for some frames to take
+        // its size, and its field cannot take the focus then: the countdown
+        // runs from the first frame it shows.
         if (dialogs.focusCountdown > 0) {
-            --dialogs.focusCountdown;
+            if (!ImGui::IsWindowAppearing()) --dialogs.focusCountdown;
             ImGui::SetKeyboardFocusHere();
         }
         // No visible label; ImGui needs an identity of its own for the field.
@@ -127,7 +143,7 @@ void draw_message(ScriptDialogs& dialogs, DialogFrame& frame) {
     if (dialogs.message.empty()) return;
     const bool warning = dialogs.warning;
     modal_popup(frame, warning ? "Warning" : "Message", warning ? &WARNING_TITLE : nullptr, [&] {
-        ImGui::TextUnformatted(dialogs.message.c_str());
+        wrapped_text(dialogs.message.c_str());
         if (ImGui::Button("Ok") || enter_pressed() || escape_pressed()) {
             dialogs.message.clear();
             dialogs.warning = false;
@@ -145,7 +161,7 @@ void draw_error(ScriptDialogs& dialogs, DialogFrame& frame) {
     dialogs.message.clear();
     dialogs.warning = false;
     modal_popup(frame, "Error", &ERROR_TITLE, [&] {
-        ImGui::TextUnformatted(error.report.c_str());
+        wrapped_text(error.report.c_str());
         if (!ImGui::Button("Close") && !escape_pressed()) return;
         error = ScriptDialogs::Error{};
         if (frame.quit) frame.quit();
@@ -158,7 +174,7 @@ void draw_assertion(ScriptDialogs& dialogs, DialogFrame& frame) {
     ScriptDialogs::Assertion& assertion = dialogs.assertion;
     if (assertion.position == -1) return;
     modal_popup(frame, "Assert", &ERROR_TITLE, [&] {
-        ImGui::TextUnformatted(assertion.report.c_str());
+        wrapped_text(assertion.report.c_str());
         if (!ImGui::Button("Close") && !escape_pressed()) return;
         assertion = ScriptDialogs::Assertion{};
         ImGui::CloseCurrentPopup();

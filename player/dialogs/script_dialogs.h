@@ -39,7 +39,7 @@ struct ScriptDialogs {
 
     // The blocking requests: input and native file dialogs.
     DialogHandover handover;
-    // Frames left before the input field takes the keyboard focus.
+    // Frames of the shown input popup that still give its field the focus.
     int focusCountdown = 0;
 };
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Pictures written by scripts open in PIL with the right size, mode and
-pixels; pictures PIL writes load in scripts. Runs lmrun in a fresh folder.
+pixels; pictures PIL writes load in scripts, and refuse to when cut short. Runs lmrun in a fresh folder.
 Usage: check_image_files.py LMRUN"""
 import os
 import sys
@@ -33,6 +33,36 @@ def expected_pixel(x, y, alpha=True):
     return (x * 60, y * 100, 255 - x * 50) + ((255 - y * 40,) if alpha else ())
 
 
+def check_cut_pictures(lmrun, work, failures):
+    """Pictures PIL writes load whole; cut to half their length, those stored
+    plainly are refused, while a run-length one still loads (compressed
+    pictures are bounded by the pixel cap alone)."""
+    im = Image.new("RGB", (16, 16))
+    for y in range(16):
+        for x in range(16):
+            im.putpixel((x, y), (x * 16, y * 16, 128))
+    grey = im.convert("L")
+    pictures = [("rgb.bmp", im, "BMP", {}, True), ("palette.bmp", im.convert("P"), "BMP", {}, True),
+                ("raw.tga", im, "TGA", {"compression": None}, True),
+                ("runs.tga", im, "TGA", {"compression": "tga_rle"}, False),
+                ("rgb.ppm", im, "PPM", {}, True), ("grey.pgm", grey, "PPM", {}, True),
+                ("deep.pgm", grey.convert("I").point(lambda v: v * 256), "PPM", {}, True)]
+    # 16-bit samples are refused whole: stb's decoder reads past its buffer.
+    refused_whole = {"deep.pgm"}
+    lines = []
+    expected = []
+    for name, picture, fmt, options, plain in pictures:
+        picture.save(os.path.join(work, name), format=fmt, **options)
+        with open(os.path.join(work, name), "rb") as f:
+            data = f.read()
+        with open(os.path.join(work, "cut_" + name), "wb") as f:
+            f.write(data[:len(data) // 2])
+        lines.append('PRINT "%s ", LOAD(image(), "%s"), " ", LOAD(image(), "cut_%s");' % (name, name, name))
+        expected.append("%s %d %d" % (name, 0 if name in refused_whole else 1, 0 if plain else 1))
+    got, stderr = run_script(lmrun, work, "cut.bas", "\n".join(lines) + "\n")
+    check(got == expected, "cut pictures: printed %r, not %r (stderr %r)" % (got, expected, stderr), failures)
+
+
 
 def main():
     lmrun = os.path.abspath(sys.argv[1])
@@ -63,6 +93,7 @@ def main():
                         check(close, "%s: pixel %d,%d is %s, not %s" % (name, x, y, got, want), failures)
         leftovers = [n for n in os.listdir(work) if ".tmp" in n or n == "bad.png"]
         check(not leftovers, "left behind: %s" % leftovers, failures)
+        check_cut_pictures(lmrun, work, failures)
 
     return report(failures)
 

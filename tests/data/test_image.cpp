@@ -216,6 +216,127 @@ TEST(ImageFormats, AFailedDecodeKeepsThePicture) {
     EXPECT_FALSE(image->loadBytes(nullptr, 0));
 }
 
+namespace {
+
+// Headers as the formats lay them out, followed by `pixelBytes` bytes.
+void put(std::vector<unsigned char>& out, std::uint64_t value, int bytes, bool bigEndian = false) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<unsigned char>(value >> (8 * (bigEndian ? bytes - 1 - i : i))));
+}
+
+void fill(std::vector<unsigned char>& out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) out.push_back(static_cast<unsigned char>(i * 37));
+}
+
+std::vector<unsigned char> bmp24(std::uint32_t width, std::int32_t height, std::size_t pixelBytes) {
+    std::vector<unsigned char> out = {'B', 'M'};
+    put(out, 54 + pixelBytes, 4);
+    put(out, 0, 4);
+    put(out, 54, 4);
+    put(out, 40, 4);
+    put(out, width, 4);
+    put(out, static_cast<std::uint32_t>(height), 4);
+    put(out, 1, 2);
+    put(out, 24, 2);
+    out.insert(out.end(), 24, 0);
+    fill(out, pixelBytes);
+    return out;
+}
+
+std::vector<unsigned char> psd(std::uint32_t width, std::uint32_t height, std::size_t pixelBytes) {
+    std::vector<unsigned char> out = {'8', 'B', 'P', 'S'};
+    put(out, 1, 2, true);
+    out.insert(out.end(), 6, 0);
+    put(out, 3, 2, true);  // channels
+    put(out, height, 4, true);
+    put(out, width, 4, true);
+    put(out, 8, 2, true);  // depth
+    put(out, 3, 2, true);  // RGB
+    out.insert(out.end(), 12, 0);  // three empty sections
+    put(out, 0, 2, true);  // raw
+    fill(out, pixelBytes);
+    return out;
+}
+
+std::vector<unsigned char> hdr(int width, int height, const std::vector<unsigned char>& body) {
+    std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(height) + " +X " +
+                         std::to_string(width) + "\n";
+    std::vector<unsigned char> out(header.begin(), header.end());
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+// One run-length scanline of eight pixels: its mark, then each of the
+// four components as one run of eight.
+std::vector<unsigned char> hdr_scanline(int components) {
+    std::vector<unsigned char> out = {2, 2, 0, 8};
+    for (int k = 0; k < components; ++k) out.insert(out.end(), {128 + 8, static_cast<unsigned char>(100 + k)});
+    return out;
+}
+
+// A run-length TGA of 64 × 64 pixels in `packets` packets of 128 pixels
+// (32 make the picture whole).
+std::vector<unsigned char> tga_runs(int packets) {
+    std::vector<unsigned char> out = {0, 0, 10};
+    out.insert(out.end(), 9, 0);
+    put(out, 64, 2);
+    put(out, 64, 2);
+    out.insert(out.end(), {24, 0});
+    for (int packet = 0; packet < packets; ++packet) out.insert(out.end(), {0xFF, 200, 100, 50});
+    return out;
+}
+
+}  // namespace
+
+// A picture stored plainly is refused, as any failed load, when its bytes
+// cannot hold the pixels its header claims: the decoder would make them up
+// as zeros. So is one run-length encoded in fewer bytes than its fewest
+// runs take; other compressed pictures are bounded by the pixel cap alone.
+TEST(ImageFormats, PlainPicturesMustHoldTheirPixels) {
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> data;
+        bool loads;
+    } cases[] = {
+        {"79-byte BMP claiming 8701 x 4098", bmp24(8701, 4098, 25), false},
+        {"BMP with its last row cut", bmp24(4, 3, 35), false},
+        {"whole BMP", bmp24(4, 3, 36), true},
+        {"BMP stored top down", bmp24(4, -3, 36), true},
+        {"top-down BMP cut", bmp24(4, -3, 24), false},
+        {"raw PSD cut", psd(5, 4, 5 * 4 * 3 - 1), false},
+        {"whole raw PSD", psd(5, 4, 5 * 4 * 3), true},
+        {"flat HDR cut", hdr(4, 2, std::vector<unsigned char>(31, 0x80)), false},
+        {"whole flat HDR", hdr(4, 2, std::vector<unsigned char>(32, 0x80)), true},
+        {"run-length HDR ending inside a scanline", hdr(8, 1, hdr_scanline(1)), false},
+        {"whole run-length HDR", hdr(8, 1, hdr_scanline(4)), true},
+        {"run-length TGA far smaller than its pixels", tga_runs(32), true},
+        {"run-length TGA a packet short", tga_runs(31), false},
+    };
+    for (const Case& c : cases) {
+        OwnedImage image = blank(2, 2, 0);
+        EXPECT_EQ(c.loads, load(*image, c.data)) << c.what;
+        if (!c.loads) {
+            EXPECT_EQ(2, image->width()) << c.what;
+        }
+        unsigned char* pixels = image_load_colored_from_bytes(c.data.data(), static_cast<int>(c.data.size()),
+                                                              nullptr, nullptr, nullptr, 4);
+        EXPECT_EQ(c.loads, pixels != nullptr) << c.what;
+        image_destroy_ptr(pixels);
+    }
+}
+
+// Rows stored from the top come out in the same order as rows stored from
+// the bottom, reversed.
+TEST(ImageFormats, TopDownBmpKeepsItsRowOrder) {
+    OwnedImage down(image_create()), up(image_create());
+    std::vector<unsigned char> topDown = bmp24(4, -3, 36), bottomUp = bmp24(4, 3, 36);
+    ASSERT_TRUE(load(*down, topDown));
+    ASSERT_TRUE(load(*up, bottomUp));
+    ASSERT_EQ(3, down->height());
+    for (int y = 0; y < 3; ++y)
+        EXPECT_EQ(0, std::memcmp(down->bytes() + y * 16, up->bytes() + (2 - y) * 16, 16)) << "row " << y;
+}
+
 rapidjson::Document parse(const char* text) {
     rapidjson::Document document;
     document.Parse(text);

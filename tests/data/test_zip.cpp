@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -193,6 +194,81 @@ TEST_F(ZipArchive, ClonesCopySettingsButNotTheOpenArchive) {
     EXPECT_STREQ("pw", copy->password());
     EXPECT_FALSE(copy->close());
     EXPECT_TRUE(zip->close());
+}
+
+namespace {
+
+void le(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
+}
+
+// A 112-byte archive of one entry "a" whose headers claim `claimed` bytes
+// of data (and as many inflated) but hold 12.
+std::string lying_archive(std::uint16_t flag, std::uint32_t claimed) {
+    auto fields = [&](std::string& out) {
+        le(out, flag, 2);
+        le(out, 8, 2);           // deflate
+        le(out, 0, 4);           // time and date
+        le(out, 0x12345678, 4);  // CRC
+        le(out, claimed, 4);
+        le(out, claimed, 4);
+        le(out, 1, 2);  // name length
+        le(out, 0, 2);  // extra length
+    };
+    std::string local;
+    le(local, 0x04034b50, 4);
+    le(local, 20, 2);
+    fields(local);
+    local += "a" + std::string(12, '\x5a');
+    std::string central;
+    le(central, 0x02014b50, 4);
+    le(central, 20, 2);
+    le(central, 20, 2);
+    fields(central);
+    central += std::string(10, '\0');  // comment length, disk, attributes
+    le(central, 0, 4);  // the local header's offset
+    central += "a";
+    std::string end;
+    le(end, 0x06054b50, 4);
+    le(end, 0, 4);
+    le(end, 1, 2);
+    le(end, 1, 2);
+    le(end, static_cast<std::uint32_t>(central.size()), 4);
+    le(end, static_cast<std::uint32_t>(local.size()), 4);
+    le(end, 0, 2);
+    return local + central + end;
+}
+
+// The most memory the process has held since the last reset, in KiB.
+long resident_peak_kib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+void reset_resident_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+}  // namespace
+
+// Sizes in an archive's headers are outside input: an entry claiming more
+// data than the archive holds fails without a buffer of the claimed size.
+TEST_F(ZipArchive, AnEntryClaimingMoreThanItsArchiveFailsUnallocated) {
+    constexpr std::uint32_t GIB = 1u << 30;
+    struct Case {
+        const char* what;
+        std::uint16_t flag;
+        const char* password;
+    } cases[] = {{"encrypted", 1, "pw"}, {"plain", 0, nullptr}};
+    for (const Case& c : cases) {
+        std::string archive = lying_archive(c.flag, GIB);
+        ASSERT_EQ(112u, archive.size());
+        write("lying.zip", archive);
+        reset_resident_peak();
+        long before = resident_peak_kib();
+        EXPECT_EQ("<failed>", read("lying.zip", "a", c.password)) << c.what;
+        EXPECT_LT(resident_peak_kib() - before, 64 * 1024) << c.what << ": KiB held while reading";
+    }
 }
 
 TEST(ZipRegistry, TheZipLibraryRegistersItsKind) {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -172,6 +173,19 @@ protected:
         FAIL() << title << " never showed";
     }
 
+    // The popup of a long text, once its size has settled (an auto-resizing
+    // window takes two frames): its contents within its sides, itself within
+    // the window, and the text over several lines.
+    void expect_wrapped(const char* title) {
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(draw(), title);
+        const ImGuiWindow* popup = ImGui::FindWindowByName(title);
+        const ImGuiStyle& style = ImGui::GetStyle();
+        EXPECT_LE(popup->ContentSize.x, popup->Size.x - 2 * style.WindowPadding.x) << "the text runs past the edge";
+        EXPECT_GE(popup->Pos.x, 0.0f);
+        EXPECT_LE(popup->Pos.x + popup->Size.x, ImGui::GetIO().DisplaySize.x);
+        EXPECT_GT(popup->ContentSize.y, 5 * ImGui::GetTextLineHeight());
+    }
+
     ScriptDialogs dialogs;
     DialogFrame frame;
     int quits = 0;
@@ -329,6 +343,34 @@ TEST_F(Popups, AFileDialogRunsInTheFrameThatTakesItAndQuitAnswersEmpty) {
     EXPECT_TRUE(waiting.get());
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(natives.size(), 1u) << "no dialog ran after quitting";
+}
+
+// A long text wraps within its popup, which stays inside the window: words
+// at the spaces, a long path anywhere.
+TEST_F(Popups, LongTextsWrapWithinThePopup) {
+    std::string words;
+    for (int i = 0; i < 30; ++i) words += "refused: the switch is off for this disk. ";
+    const std::string path = "/home/someone/" + std::string(400, 'x') + ".bas";
+    const std::function<void()> reports[] = {
+        [&] { script_dialogs_message(&dialogs, words.c_str(), false); },
+        [&] { script_dialogs_error(&dialogs, nullptr, LM_OPEN_FILE_FAILED, "m", path.c_str(), 7, 1, 1, true); },
+        [&] { script_dialogs_assertion(&dialogs, words.c_str(), 3, 2, 5); },
+    };
+    const char* titles[] = {"Message", "Error", "Assert"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(titles[i]);
+        reports[i]();
+        expect_wrapped(titles[i]);
+        EXPECT_EQ(draw(SDL_SCANCODE_ESCAPE), titles[i]);
+    }
+    char buffer[16] = "";
+    std::future<int> line =
+        std::async(std::launch::async, [&] { return script_dialogs_input(&dialogs, words.c_str(), buffer, 16); });
+    draw_until_shown(line, "Input");
+    SCOPED_TRACE("Input");
+    expect_wrapped("Input");
+    script_dialogs_quit(&dialogs);
+    EXPECT_EQ(line.get(), 1);
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ protected:
 TEST_F(UtilityScripts, FailedAssertionTellsTheMainDriverAndPrintsItsReport) {
     EXPECT_EQ(run("PRINT \"a\";\n  ASSERT(1 = 2, \"one is not two\")\nPRINT \"b\";\n"), LM_FUNC_ERR);
     EXPECT_EQ(printed, "a\nAssertion:\n    Ln: 2, Col: 10\n    Message: one is not two.\n");
-    EXPECT_TRUE(reports.empty()) << "a failed assertion records no interpreter error";
+    EXPECT_EQ(report_errors(), std::vector<lm_error_e>{LM_CALCULATION_ERROR})
+        << "the assertion records no error of its own; the run reports the failed call";
     ASSERT_EQ(driver.heard.size(), 1u);
     EXPECT_TRUE(driver.heard[0].has_message);
     EXPECT_EQ(driver.heard[0].message, "one is not two");

@@ -1,5 +1,5 @@
 ' A value write cannot take fails the call without an error of its own;
-' the values around it are still written, and the program stops there.
+' the values around it are still written, and the failed call is reported.
 f = file()
 OPEN(f, "u.bin", 1)
 write(f, 65, LIST(1), 66)
