@@ -22,7 +22,7 @@ def run_case(lmrun, script):
     base = script[:-4]
     stdin_path = base + ".in"
     stdin = open(stdin_path, "rb").read() if os.path.exists(stdin_path) else b""
-    env = dict(os.environ, LMRUN_CHECK_LEAKS="1")
+    env = dict(os.environ, LMRUN_CHECK_LEAKS="1", SDL_AUDIODRIVER="dummy")
     command = [lmrun, os.path.basename(script)]
     disk = None
     if os.path.exists(os.path.join(os.path.dirname(script), "run_with_disk")):

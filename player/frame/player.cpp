@@ -10,11 +10,11 @@
 #include <new>
 #include <utility>
 
+#include "audio.h"
 #include "disk.h"
 #include "driver_sdl_assets.h"
 #include "file_info.h"
 #include "gui.h"
-#include "host_pending.h"
 #include "imgui_sdl_opengl_selector.h"
 #include "lib_system.h"
 #include "lmp_interpreter.h"

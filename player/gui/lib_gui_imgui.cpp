@@ -9,7 +9,7 @@
 
 #include "bytes.h"
 #include "file.h"
-#include "host_pending.h"
+#include "audio.h"
 #include "image.h"
 #include "imgui_sdl_opengl_selector.h"
 #include "lib_shader.h"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "audio.h"
 #include "coroutine.h"
 #include "driver.h"
 #include "host_hooks.h"

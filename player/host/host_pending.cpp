@@ -9,12 +9,7 @@ struct NetworkManager {
     LMPInterpreter* owner;
 };
 
-Synth* audio_create() { return nullptr; }
-void audio_destroy(Synth*) {}
 void use_lib_audio(LMPInterpreter*, bool) {}
-void audio_reset(void*) {}
-void audio_pause(void*, bool) {}
-AudioSfx* audio_sfx(AudioWave*) { return nullptr; }
 
 void network_open() {}
 void network_close() {}

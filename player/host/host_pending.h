@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the services and script libraries of subsystems that are not
-// built yet: audio, networking and the web client, the code-edit control
-// and the sound-effect factory. Each keeps the name and the contract the
+// built yet: the audio script library, networking and the web client, and
+// the code-edit control. Each keeps the name and the contract the
 // host calls; the subsystem that builds the real thing moves the
 // declaration into its own header and removes the stand-in here.
 #include "lmp_interpreter.h"
@@ -9,22 +9,10 @@
 class Driver;
 class DriverCodeEdit;
 class Network;
-class Synth;
-struct AudioSfx;
-struct AudioWave;
 struct NetworkManager;
 
-// The audio system: none yet, so no audio object is attached and every
-// caller skips its audio step.
-Synth* audio_create();
-void audio_destroy(Synth* audio);
-// The player's audio steps on an interpreter's audio object (null: none):
-// the default sound font at full volume; pausing all output.
-void audio_reset(void* audio);
-void audio_pause(void* audio, bool paused);
+// The audio script library: none yet, so scripts reach no sound.
 void use_lib_audio(LMPInterpreter* p, bool first);
-// A sound effect made from a wave: none yet.
-AudioSfx* audio_sfx(AudioWave* wave);
 
 // The network creator registry and the networking kit's start and end.
 void network_open();

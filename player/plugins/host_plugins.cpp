@@ -4,6 +4,7 @@
 #include "driver_sdl_assets.h"
 #include "driver_sdl_input_field.h"
 #include "driver_sdl_native.h"
+#include "audio.h"
 #include "host_hooks.h"
 #include "host_pending.h"
 #include "image.h"

@@ -1,9 +1,10 @@
 # Sourced by the window tests before they start Xvfb. window_env HOME
 # SUPPRESSIONS: the environment a program under test runs in there: Mesa's
-# software GL, a home folder of its own (the player keeps its settings
-# under it), no desktop bus, and the leak checker's suppressions file.
+# software GL, SDL's silent audio driver, a home folder of its own (the
+# player keeps its settings under it), no desktop bus, and the leak
+# checker's suppressions file.
 window_env() {
-    export LIBGL_ALWAYS_SOFTWARE=1 ORVANE_HEADLESS=1 HOME="$1" LC_ALL=C.UTF-8
+    export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ORVANE_HEADLESS=1 HOME="$1" LC_ALL=C.UTF-8
     mkdir -p "$HOME"
     # Mesa's rasterizer and Xlib are preloaded so they stay mapped until the
     # leak check: SDL unloads Xlib at its end, and what Xlib still held (for
