@@ -1,14 +1,16 @@
 // Stands in for the player around the SDL driver: powers it on, shows the
 // splash until the stand-in boot has run, then runs a small scene until the
 // window is closed; then powers off. The boot ends when the file named by
-// the first argument appears (or after twenty seconds), so a test can look
+// the first argument appears (or after two minutes), so a test can look
 // at the splash first.
 //
 // The scene is recorded on a script thread at 30 frames a second and shown
 // by the render loop at 60: four quadrants in a white frame and a black
-// square that slides from left to right over the first four seconds and
-// then stays; over the red quadrant, a checked badge uploaded from pixels. The script thread reports the first frame in which the space
-// key is down and the first in which it was released.
+// square that slides from left to right over the first ten seconds (long
+// enough for a loaded machine to look at it while it moves) and then stays;
+// over the red quadrant, a checked badge uploaded from pixels. The script
+// thread reports the first frame in which the space key is down and the
+// first in which it was released.
 #include <SDL.h>
 #include <imgui.h>
 
@@ -27,7 +29,7 @@
 
 namespace {
 
-constexpr int MOVING_FRAMES = 120;
+constexpr int MOVING_FRAMES = 300;
 
 // An 8 x 8 picture made from pixels: blue and white checks, shown over the
 // red quadrant. Uploading it while the renderer draws into the canvas must
@@ -112,7 +114,7 @@ void report_once(bool seen, bool& reported, const char* line) {
 // interpreter counts as closed.
 void script_thread(Driver* driver, LMPInterpreter* p, const char* marker) {
     DriverManager::instance()->driving().wait();
-    for (int i = 0; i < 2000 && !std::filesystem::exists(marker); ++i)
+    for (int i = 0; i < 12000 && !std::filesystem::exists(marker); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     driver->interpreting().notify();
     bool down = false, released = false;

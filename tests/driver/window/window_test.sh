@@ -12,6 +12,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+. "$here/window_env.sh"
 [ "$mode" = effects ] && echo '{}' > effects.json
 # The player settings (the stored monitor) are looked for under HOME.
 export LIBGL_ALWAYS_SOFTWARE=1 ORVANE_HEADLESS=1 HOME="$work"
@@ -21,4 +22,4 @@ export STANDIN_PRELOAD="$dri" ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIO
 # No desktop bus: SDL would keep a connection buffer to the end.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-xvfb-run -a -s "-screen 0 640x512x24" sh "$here/window_steps.sh" "$standin" "$references" "$mode" "$work"
+in_display 640x512 sh "$here/window_steps.sh" "$standin" "$references" "$mode" "$work"

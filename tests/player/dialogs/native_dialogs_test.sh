@@ -11,6 +11,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/pick/inner"
 printf 'x' > "$work/pick/a.txt"
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../../driver/window/window_env.sh"
 # No desktop bus and settings kept in memory: GTK starts on its own.
 export HOME="$work" LC_ALL=C.UTF-8 DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
@@ -25,7 +26,7 @@ expect() {
     fi
 }
 
-xvfb-run -a -s "-screen 0 800x600x24" sh "$here/native_dialogs_steps.sh" "$tool" "$work" ||
+in_display 800x600 sh "$here/native_dialogs_steps.sh" "$tool" "$work" ||
     { echo "FAIL in the virtual display (status $?)"; failed=1; }
 
 ORVANE_HEADLESS=1 "$tool" open "txt" > "$work/out" 2> "$work/err"

@@ -14,21 +14,19 @@ window_part=320x397+160+57
 start_game
 xdotool mousemove 600 20
 expect_screen game_start
-hold Escape 0.5
-expect_screen pause_menu
+hold Escape expect_screen pause_menu
 
 # INPUT spans 160..480 x 212..260 of the window, under RESUME.
 click 320 236
+expect_window_opens input_config "$window_part"
 # The Right row's button.
 click 340 156
-hold l 0.3
 xdotool mousemove 600 20
-expect_screen input_config "$window_part"
+hold l expect_screen input_config "$window_part"
 # Escape while the Up row waits closes the window, binds nothing and
 # leaves the game paused; INPUT opens the window again with no row waiting.
 click 340 179
-hold Escape 0.5
-expect_screen pause_menu
+hold Escape expect_screen pause_menu
 click 320 236
 xdotool mousemove 600 20
 expect_screen input_config "$window_part"
@@ -39,8 +37,7 @@ expect_screen pause_menu
 # RESUME spans 160..480 x 160..208.
 click 320 184
 xdotool mousemove 600 20
-hold l 0.5
-expect_hero_moved "$references/game_start.png" right moved_by_l
+hold l expect_hero_moved "$references/game_start.png" right moved_by_l
 close_game
 
 python3 - "$settings_file" <<'CHECK' || fail "the settings file does not bind Right to L"
@@ -56,7 +53,6 @@ CHECK
 start_game
 xdotool mousemove 600 20
 expect_screen game_start
-hold l 0.5
-expect_hero_moved "$references/game_start.png" right moved_by_l_again
+hold l expect_hero_moved "$references/game_start.png" right moved_by_l_again
 close_game
 echo PASS

@@ -19,4 +19,4 @@ PRINT "typed: ", who$;
 BAS
 . "$here/../../driver/window/window_env.sh"
 window_env "$work/home" "$here/../../driver/window/lsan.supp"
-xvfb-run -a -s "-screen 0 640x512x24" sh "$here/input_popup_window_steps.sh" "$orvane" "$here" "$work"
+in_display 640x512 sh "$here/input_popup_window_steps.sh" "$orvane" "$here" "$work"

@@ -13,8 +13,7 @@ expect_screen onscreen_gamepad
 
 # The right arrow's target is centred 42 pixels right of the pad's centre
 # (101.6, 405.08).
-click 144 405 0.5
-expect_hero_moved "$references/game_start.png" right pad_right
+hold_mouse 144 405 expect_hero_moved "$references/game_start.png" right pad_right
 
 close_game
 echo PASS

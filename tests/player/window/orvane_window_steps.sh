@@ -4,7 +4,7 @@ set -u
 orvane=$1 work=$2
 closer=$(cd "$(dirname "$0")/../../driver/window" && pwd)/close_window.py
 references=$(cd "$(dirname "$0")" && pwd)
-. "$references/../../driver/window/screen.sh"
+. "$references/../../driver/window/window_env.sh"
 case_name=
 fail() {
     echo "FAIL ($case_name): $*"
@@ -27,21 +27,13 @@ start() {
     pid=$!
 }
 
-window_of_player() {
-    window=$(timeout 20 xdotool search --sync --pid "$pid" | head -n 1)
-    [ -n "$window" ] || fail "no window"
-}
+window_of_player() { await "the player's window" has_window "$pid"; }
 
-# Waits up to ten seconds for the player to end by itself; its status in $status.
-wait_for_end() {
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null && fail "still running: $1"
-    wait "$pid"
-    status=$?
-}
+# Waits for the player to end by itself; its status in $status.
+wait_for_end() { await_end "$pid" "$1"; }
 
-# Waits up to ten seconds for the screen to match a reviewed reference
-# picture beside this script; a mismatch leaves the actual picture beside it.
+# Waits for the screen to match a reviewed reference picture beside this
+# script; a mismatch leaves the actual picture beside it.
 expect_screen() {
     screen_matches "$references/$1.png" "$dir/actual.png" && return 0
     cp "$dir/actual.png" "$references/$1.actual.png"
@@ -54,10 +46,7 @@ close_and_expect_status_0() {
     [ "$status" = 0 ] || fail "exit status $status"
 }
 
-wait_for_output() {
-    for _ in $(seq 100); do grep -q "$1" "$dir/out.txt" && return 0; sleep 0.1; done
-    fail "no line matching '$1'"
-}
+wait_for_output() { await "a line matching '$1'" printed "$1" "$dir/out.txt"; }
 
 # The lines of standard output that are neither the driver's nor a fiber's.
 program_output() { grep -v -e '^With OpenGL: ' -e ' main fiber: ' "$dir/out.txt"; }

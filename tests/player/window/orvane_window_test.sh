@@ -13,4 +13,4 @@ trap 'rm -rf "$work"' EXIT
 . "$here/../../driver/window/window_env.sh"
 # The player settings (the stored monitor) are looked for under HOME.
 window_env "$work" "$here/../../driver/window/lsan.supp"
-xvfb-run -a -s "-screen 0 640x512x24" sh "$here/orvane_window_steps.sh" "$orvane" "$work"
+in_display 640x512 sh "$here/orvane_window_steps.sh" "$orvane" "$work"

@@ -12,19 +12,15 @@ start_game
 # The pointer starts over the middle of the screen, where the menu will be.
 xdotool mousemove 600 20
 expect_screen game_start
-hold Escape 0.5
-expect_screen pause_menu
+hold Escape expect_screen pause_menu
 
 # RESUME spans 160..480 x 160..208 of the window (the canvas scaled by 4).
-click 320 184 0.5
+click 320 184
 xdotool mousemove 600 20
-hold d 0.5
-expect_hero_moved "$references/game_start.png" right resumed_by_click
+hold d expect_hero_moved "$references/game_start.png" right resumed_by_click
 
-hold Escape 0.5
-expect_screen pause_menu
-hold Escape 0.5
-expect_screen_leaves pause_menu
+hold Escape expect_screen pause_menu
+hold Escape expect_screen_leaves pause_menu
 expect_playing d
 
 close_game

@@ -10,13 +10,13 @@ orvane=$1 references=$2 work=$3 mode=$4
 . "$references/sample_game.sh"
 
 [ "$mode" = effects ] && echo '{}' > "$work/game/effects.json"
+titled() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
+
 start_game
-title=$(xdotool getwindowname "$window")
-[ "$title" = "Coin Grove - ORVANE  v1.5.4" ] || fail "window title: $title"
-sleep 1
+await "the window title \"Coin Grove - ORVANE  v1.5.4\" (it is \"$(xdotool getwindowname "$window")\")" \
+    titled "Coin Grove - ORVANE  v1.5.4"
 expect_screen game_start
-hold d 0.5
-expect_hero_moved "$references/game_start.png" right game_moved
+hold d expect_hero_moved "$references/game_start.png" right game_moved
 close_game
 python3 "$references/check_settings.py" "$settings_file" || fail "the settings file lacks keys"
 echo "PASS ($mode)"

@@ -15,4 +15,4 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$game" "$work/game"
 . "$here/../../driver/window/window_env.sh"
 window_env "$work/home" "$here/../../driver/window/lsan.supp"
-xvfb-run -a -s "-screen 0 ${screen}x24" sh "$steps" "$orvane" "$steps_dir" "$work" "$@"
+in_display "$screen" sh "$steps" "$orvane" "$steps_dir" "$work" "$@"

@@ -12,13 +12,15 @@ run() {
     start_game
 }
 
-# Waits up to ten seconds for the program to print the line.
-said() {
-    for _ in $(seq 100); do
-        grep -qx "$1" "$work/out.txt" && return 0
-        sleep 0.1
-    done
-    return 1
+# said LINE: true once the program has printed the whole LINE.
+said() { grep -qx "$1" "$work/out.txt"; }
+
+# program_drawn: true once the program's white "SYS" shows at the top
+# left of the canvas (scaled by 4); until the player has shown its frames,
+# Escape is not yet a pause.
+program_drawn() {
+    import -window root "$work/actual.png" 2>/dev/null &&
+        [ "$(convert "$work/actual.png" -crop 64x32+16+16 +repage -format '%[fx:maxima]' info: 2>/dev/null)" = 1 ]
 }
 
 # api_sys TITLE: the switch as the settings file of the disk titled so
@@ -29,14 +31,17 @@ api_sys() {
 }
 
 run first
-said "sys refused" || fail "the first try was not refused"
+await "the first try's refusal" said "sys refused"
 [ -e "$work/marker" ] && fail "the command ran while the switch was off"
-sleep 1
 
-# Pause, and choose OPTIONS, the third entry of the menu (the canvas is
-# scaled by 4).
-hold Escape 0.5
+# Pause (the menu's veil hides the program's picture), and choose OPTIONS,
+# the third entry of the menu (the canvas is scaled by 4).
+await "the program's picture" program_drawn
+hold Escape expect_screen pause_menu
 click 320 288
+# The options window opens with its sections closed, centred on the screen
+# (the pointer left over "Security").
+expect_screen options_window 260x192+190+160
 # Open "Security", tick "Enable system invoking", move the pointer off the
 # window so that no tooltip shows, and compare the window.
 click 320 288
@@ -46,22 +51,21 @@ expect_screen security_options 260x244+190+135
 # "Close", then Escape resumes the game.
 click 221 357
 [ -e "$work/marker" ] && fail "the command ran while the game was paused"
-hold Escape 0.5
-said "sys ran" || fail "the command did not run once switched on"
+hold Escape await "the command to run once switched on" said "sys ran"
 [ -e "$work/marker" ] || fail "the command ran without making the marker"
 close_game
 [ "$(api_sys "Sys Switch")" = True ] || fail "the settings file does not keep the switch on"
 
 rm -f "$work/marker"
 run first
-said "sys ran" || fail "a second start did not run the command"
+await "the command to run on a second start" said "sys ran"
 grep -qx "sys refused" "$work/out.txt" && fail "a second start refused the command first"
 [ -e "$work/marker" ] || fail "the second start made no marker"
 close_game
 
 rm -f "$work/marker"
 run other
-said "sys refused" || fail "another disk did not refuse the command"
+await "another disk's refusal" said "sys refused"
 [ -e "$work/marker" ] && fail "the command ran on another disk"
 close_game
 [ "$(api_sys "Other Disk")" = False ] || fail "another disk's settings turn the switch on"
