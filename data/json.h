@@ -7,12 +7,11 @@
 
 #include <string>
 
+#include "json_bool.h"
 #include "lm_api.h"
 
 // 'JSON', first letter in the high byte.
 constexpr long JSON_TYPE_CODE = 0x4A534F4E;
-// 'JB'.
-constexpr unsigned int JSON_BOOL_TYPE_CODE = 0x4A42;
 
 // Nesting deeper than this is refused in both directions, so neither a
 // hostile document nor a list that holds itself can exhaust the stack.
@@ -50,12 +49,6 @@ void json_destroy(Json* json);
 lm_value_t json_to_value(lm_interpreter_t* s, void** l, Json* json);
 // The object behind a JSON value; null for any other value.
 Json* json_from_value(lm_interpreter_t* s, void** l, lm_value_t* value);
-
-lm_value_t json_bool_to_value(lm_interpreter_t* s, void** l, bool b);
-// The truth of a JSON boolean value: stores it in *out and returns out;
-// null, with *out untouched, for any other value or a null out. Raises no
-// error and uses neither the interpreter nor the cursor.
-bool* json_bool_from_value(lm_interpreter_t* s, void** l, lm_value_t v, bool* out);
 
 // False when result holds no error; otherwise prints "JSON parse error: ..."
 // to standard error (with name first when given) and answers true.

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "auto_release.h"
-#include "lib_common.h"
 #include "file_info.h"
+#include "host_services.h"
 #include "json.h"
+#include "lib_common.h"
 #include "lmp_hooks.h"
 #include "lmp_types.h"
 #include "path.h"
 #include "persist.h"
-#include "player_paths.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ int persist_statement(lm_interpreter_t* s, void** l) {
 
 std::string persist_basic_file_path() {
     FileInfo* settings = nullptr;
-    LMPAutoRelease<FileInfo> guard([] { return file_info_create(orvane_persist_file_path().c_str()); },
+    LMPAutoRelease<FileInfo> guard([] { return file_info_create(host_services().settingsPath().c_str()); },
                                    file_info_destroy, &settings);
     std::string folder = settings ? settings->parentPath() : std::string();
     if (folder.empty()) return "persistence_basic.json";

@@ -16,7 +16,7 @@ bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 std::string Path::documentPath() { return Encoding::fromOs(platform_document_path().c_str()); }
 
-void Path::uniform(std::string& path) { std::replace(path.begin(), path.end(), '\\', '/'); }
+void Path::uniform(std::string& path) { platform_uniform_separators(path); }
 
 std::string Path::combine(const char* a, const char* b) {
     std::string result = a;

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "host_services.h"
 #include "lmp_interpreter.h"
 #include "work_queue.h"
 
@@ -65,12 +66,22 @@ DriverDestroyer destroyer_of(Driver* driver) {
     return found == creators->end() ? nullptr : found->second.second;
 }
 
+// The utility library's assertion reaches the main driver through the
+// host's services; with no registry open there is no driver to tell.
+void tell_main_driver_of_assertion(lm_interpreter_t* s, const char* message, int pos, unsigned short row,
+                                   unsigned short col) {
+    DriverManager* drivers = DriverManager::instance();
+    Driver* driver = drivers ? drivers->getMain() : nullptr;
+    if (driver) driver->onAssertion(s, message, nullptr, pos, row, col);
+}
+
 }  // namespace
 
 DriverManager* DriverManager::instance() { return manager_instance.load(std::memory_order_acquire); }
 
 void DriverManager::open() {
     std::lock_guard<std::mutex> lock(manager_mutex);
+    host_services().assertionFailed = tell_main_driver_of_assertion;
     if (!manager_instance.load(std::memory_order_relaxed))
         manager_instance.store(lmp_new<DriverManagerImpl>(), std::memory_order_release);
 }

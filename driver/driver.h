@@ -84,18 +84,18 @@ public:
 
     virtual void* onGet(const char* key) const = 0;
     virtual int onSet(const char* key, void* value) = 0;
-    virtual void onUseFont(const char* path, float size, int a, float b) = 0;
+    virtual void onUseFont(const char* path, float size, int ranges, float offsetY) = 0;
     virtual void onSealFont() = 0;
     virtual void onPrint(const char* text) = 0;
     virtual int onInput(const char* prompt, char* buffer, int size) = 0;
     virtual void onMessage(const char* text) = 0;
     virtual void onError(lm_interpreter_t* s, lm_error_e error, const char* message, const char* file, int pos,
-                         unsigned short row, unsigned short col, int abortCode, bool flag) = 0;
+                         unsigned short row, unsigned short col, int abortCode, bool fromProgram) = 0;
     // Told of a failed script assertion: the message (null when the script
     // gave none), the file (null) and where the assertion stands.
     virtual void onAssertion(lm_interpreter_t* s, const char* message, const char* file, int pos, unsigned short row,
                              unsigned short col) = 0;
-    virtual int onPickFilesystem(const char* a, const char* b, bool c, void* d) = 0;
+    virtual int onPickFilesystem(const char* kind, const char* filter, bool multiple, void* result) = 0;
     // Receives the interpreter's fresh, empty memory block once, when the
     // host opens the interpreter, to reserve what scripts PEEK and POKE.
     virtual void allocate(MemoryBlock* block) = 0;
@@ -174,7 +174,9 @@ public:
     virtual void (*usingSync())(LMPInterpreter*) = 0;
     virtual void usingSync(void (*hook)(LMPInterpreter*)) = 0;
 
-    virtual const Color4B* usingColor() const = 0;
+    // The current colour, copied under its lock: col commands set it on the
+    // render side while other threads may read it.
+    virtual Color4B usingColor() const = 0;
     virtual void usingColor(const Color4B& color) = 0;
     virtual bool paletteChanged() const = 0;
     virtual void paletteChanged(bool value) = 0;
@@ -283,19 +285,19 @@ public:
     virtual void waitForRunning(Driver* driver) = 0;
     virtual void update(Driver* driver, const Effects* effects, void* sdlEvent) = 0;
     virtual void render(Driver* driver, const Effects* effects, DriverSurface* surfaces, unsigned long count,
-                        bool flag, DriverInputTypes types) = 0;
+                        bool paused, DriverInputTypes types) = 0;
     virtual void* onGet(const Driver* driver, const char* key) const = 0;
     virtual int onSet(Driver* driver, const char* key, void* value) = 0;
-    virtual void onUseFont(const char* path, float size, int a, float b) = 0;
+    virtual void onUseFont(const char* path, float size, int ranges, float offsetY) = 0;
     virtual void onSealFont() = 0;
     virtual void onPrint(const char* text) = 0;
     virtual int onInput(const char* prompt, char* buffer, int size) = 0;
     virtual void onMessage(const char* text) = 0;
     virtual void onError(lm_interpreter_t* s, lm_error_e error, const char* message, const char* file, int pos,
-                         unsigned short row, unsigned short col, int abortCode, bool flag) = 0;
+                         unsigned short row, unsigned short col, int abortCode, bool fromProgram) = 0;
     virtual void onAssertion(lm_interpreter_t* s, const char* message, const char* file, int pos, unsigned short row,
                              unsigned short col) = 0;
-    virtual int onPickFilesystem(const char* a, const char* b, bool c, void* d) = 0;
+    virtual int onPickFilesystem(const char* kind, const char* filter, bool multiple, void* result) = 0;
     virtual void onQuit(Driver* driver) = 0;
     virtual void onPaused() = 0;
     virtual bool allowPauseInGame(Driver* driver) = 0;

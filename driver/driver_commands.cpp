@@ -208,4 +208,5 @@ void cmd_extension_default_offset(CmdExtension& self, float dx, float dy) {
     }
 }
 
+// Empty by design: an extension that brings no run function draws nothing.
 void cmd_extension_default_run(CmdExtension&, Driver*, void*) {}

@@ -79,8 +79,8 @@ int DriverSdl::onSet(const char* key, void* value) {
     return sum;
 }
 
-void DriverSdl::onUseFont(const char* path, float size, int a, float b) {
-    for (Driven* layer : drivens_) layer->onUseFont(path, size, a, b);
+void DriverSdl::onUseFont(const char* path, float size, int ranges, float offsetY) {
+    for (Driven* layer : drivens_) layer->onUseFont(path, size, ranges, offsetY);
 }
 
 void DriverSdl::onSealFont() {
@@ -106,8 +106,8 @@ void DriverSdl::onMessage(const char* text) {
 }
 
 void DriverSdl::onError(lm_interpreter_t* s, lm_error_e error, const char* message, const char* file, int pos,
-                        unsigned short row, unsigned short col, int abortCode, bool flag) {
-    for (Driven* layer : drivens_) layer->onError(s, error, message, file, pos, row, col, abortCode, flag);
+                        unsigned short row, unsigned short col, int abortCode, bool fromProgram) {
+    for (Driven* layer : drivens_) layer->onError(s, error, message, file, pos, row, col, abortCode, fromProgram);
 }
 
 void DriverSdl::onAssertion(lm_interpreter_t* s, const char* message, const char* file, int pos,
@@ -115,9 +115,9 @@ void DriverSdl::onAssertion(lm_interpreter_t* s, const char* message, const char
     for (Driven* layer : drivens_) layer->onAssertion(s, message, file, pos, row, col);
 }
 
-int DriverSdl::onPickFilesystem(const char* a, const char* b, bool c, void* d) {
+int DriverSdl::onPickFilesystem(const char* kind, const char* filter, bool multiple, void* result) {
     for (Driven* layer : drivens_)
-        if (int answer = layer->onPickFilesystem(a, b, c, d)) return answer;
+        if (int answer = layer->onPickFilesystem(kind, filter, multiple, result)) return answer;
     return 0;
 }
 
@@ -146,9 +146,9 @@ void DriverSdl::setRendererOrderBy(const char* name) {
         orderBy_.store(3);
 }
 
-const Color4B* DriverSdl::usingColor() const {
+Color4B DriverSdl::usingColor() const {
     std::lock_guard<std::mutex> guard(colorMutex_);
-    return &color_;
+    return color_;
 }
 
 void DriverSdl::usingColor(const Color4B& color) {

@@ -63,16 +63,18 @@ public:
 
     void* onGet(const char* key) const override;
     int onSet(const char* key, void* value) override;
-    void onUseFont(const char* path, float size, int a, float b) override;
+    void onUseFont(const char* path, float size, int ranges, float offsetY) override;
     void onSealFont() override;
     void onPrint(const char* text) override;
     int onInput(const char* prompt, char* buffer, int size) override;
     void onMessage(const char* text) override;
     void onError(lm_interpreter_t* s, lm_error_e error, const char* message, const char* file, int pos,
-                 unsigned short row, unsigned short col, int abortCode, bool flag) override;
+                 unsigned short row, unsigned short col, int abortCode, bool fromProgram) override;
     void onAssertion(lm_interpreter_t* s, const char* message, const char* file, int pos, unsigned short row,
                      unsigned short col) override;
-    int onPickFilesystem(const char* a, const char* b, bool c, void* d) override;
+    int onPickFilesystem(const char* kind, const char* filter, bool multiple, void* result) override;
+    // Empty by design: the SDL driver reserves nothing in a script's memory
+    // block.
     void allocate(MemoryBlock*) override {}
 
     void fps(float driverFps, float interpreterFps) override;
@@ -102,6 +104,8 @@ public:
     void prepareSurfaces() override;
     void postSurfaces(DriverSurface& target) override;
     size_t sizeOfSurface(const DriverSurface&) const override { return sizeof(DriverSurface); }
+    // Empty by design: the SDL driver keeps no totals of its surfaces, so
+    // they read 0 and setting them does nothing.
     size_t totalSurfaceBytes() const override { return 0; }
     void totalSurfaceBytes(size_t) override {}
     size_t totalSurfaceCount() const override { return 0; }
@@ -150,7 +154,7 @@ public:
     void (*usingSync())(LMPInterpreter*) override { return syncHook_; }
     void usingSync(void (*hook)(LMPInterpreter*)) override { syncHook_ = hook; }
 
-    const Color4B* usingColor() const override;
+    Color4B usingColor() const override;
     void usingColor(const Color4B& color) override;
     bool paletteChanged() const override { return paletteChanged_; }
     void paletteChanged(bool value) override { paletteChanged_ = value; }

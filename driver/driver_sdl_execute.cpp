@@ -14,7 +14,7 @@
 namespace {
 
 Uint32 gfx_color(Driver* driver, const CmdColor& color) {
-    return driver_sdl_gfx_color(color.has ? color.color : *driver->usingColor());
+    return driver_sdl_gfx_color(color.has ? color.color : driver->usingColor());
 }
 
 Sint16 gfx(float value) { return driver_sdl_gfx_coordinate(value); }

@@ -211,7 +211,7 @@ void InputFieldImpl::draw(Driver* driver, unsigned long long ticks, const Vec4F&
     SDL_Rect clip{int(rect.x), int(rect.y), int(rect.z), int(rect.w)};
     SDL_RenderSetClipRect(renderer, &clip);
 
-    const Color4B current = driver->usingColor() ? *driver->usingColor() : Color4B{255, 255, 255, 255};
+    const Color4B current = driver->usingColor();
     if (state_->select_start != state_->select_end) {
         int lo = std::min(state_->select_start, state_->select_end);
         int hi = std::max(state_->select_start, state_->select_end);

@@ -9,14 +9,14 @@
 
 #include "driver_sdl.h"
 #include "driver_sdl_present.h"
+#include "host_services.h"
 #include "image.h"
 #include "imgui_sdl_opengl_selector.h"
 #include "lib_shader.h"
 #include "lmp_interpreter.h"
 #include "persist.h"
 #include "platform.h"
-#include "player_paths.h"
-#include "player_services.h"
+#include "plugin_abi.h"
 #include "splash_logo.h"
 
 class DriverSdlLife {
@@ -57,7 +57,7 @@ void DriverSdlLife::setGlAttributes(const Effects* effects) {
 int DriverSdlLife::monitorIndex(const DriverSdl* d) {
     int index = 0;
     if (Persist* settings = persist_create(false)) {
-        std::string path = orvane_persist_file_path();
+        std::string path = host_services().settingsPath();
         if (settings->load(nullptr, path.c_str())) settings->get("monitor_index", index, 0);
         persist_destroy(settings);
     }
@@ -92,7 +92,7 @@ void DriverSdlLife::powerOn(DriverSdl* d, bool threaded) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     setGlAttributes(d->effects_);
     Uint32 flags = SDL_WINDOW_OPENGL | (config.borderless ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE);
-    d->window_ = SDL_CreateWindow(orvane_window_title().c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(monitor),
+    d->window_ = SDL_CreateWindow(host_services().windowTitle().c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(monitor),
                                   SDL_WINDOWPOS_CENTERED_DISPLAY(monitor), width, height, flags);
     if (!d->window_) fail(d, threaded, std::string("Cannot create the window: ") + SDL_GetError() + ".");
     SDL_SetWindowMinimumSize(d->window_, DRIVER_WINDOW_WIDTH, DRIVER_WINDOW_HEIGHT);
@@ -209,7 +209,7 @@ void DriverSdlLife::showLogo(DriverSdl* d, const unsigned char* bytes, unsigned 
 }
 
 void DriverSdlLife::takePluginBlock(DriverSdl* d) {
-    LMPAPI_Internal* block = orvane_plugin_block(d->interpreter_);
+    LMPAPI_Internal* block = host_services().pluginBlock(d->interpreter_);
     if (!block) return;
     if (block->canvasWidth > d->canvasWidth_ && block->canvasHeight > d->canvasHeight_) {
         d->canvasWidth_ = block->canvasWidth;
@@ -226,12 +226,12 @@ void DriverSdlLife::splash(DriverSdl* d) {
     release_splash(d, boot);
     takePluginBlock(d);
     for (Driven* layer : d->drivens_) layer->open(d, d->config_, d->window_, d->context_);
-    d->plugins_ = editor_create_plugin();
+    d->plugins_ = host_services().createEditorPlugins();
     if (d->plugins_ && !d->slot_ && d->openInterpreter_) {
         d->openInterpreter_(&d->slot_);
-        editor_plug(d, d->slot_, d->plugins_);
+        host_services().plugEditor(d, d->slot_, d->plugins_);
     }
-    LMPAPI_Internal* block = orvane_plugin_block(d->interpreter_);
+    LMPAPI_Internal* block = host_services().pluginBlock(d->interpreter_);
     if (block && block->logo && block->logoSize)
         showLogo(d, block->logo, block->logoSize);
     else
@@ -260,7 +260,7 @@ void DriverSdlLife::releaseGraphics(DriverSdl* d, bool threaded) {
 void DriverSdlLife::powerOff(DriverSdl* d, bool threaded) {
     if (d->plugins_) {
         if (d->slot_ && d->closeInterpreter_) d->closeInterpreter_(&d->slot_);
-        editor_destroy_plugin(d->plugins_);
+        host_services().destroyEditorPlugins(d->plugins_);
         d->plugins_ = nullptr;
     }
     for (Driven* layer : d->drivens_) layer->close(d);

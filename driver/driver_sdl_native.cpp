@@ -16,7 +16,7 @@ namespace {
 constexpr int MAX_POINTS = 8;
 
 Uint32 color_of(Driver* driver, const Color4B* color) {
-    return driver_sdl_gfx_color(color ? *color : *driver->usingColor());
+    return driver_sdl_gfx_color(color ? *color : driver->usingColor());
 }
 
 SDL_Renderer* renderer_of(Driver* driver) { return driver ? driver->renderer() : nullptr; }

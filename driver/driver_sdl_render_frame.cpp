@@ -8,8 +8,9 @@
 
 #include "driver_sdl.h"
 #include "driver_sdl_present.h"
+#include "host_services.h"
 #include "lmp_interpreter.h"
-#include "player_services.h"
+#include "plugin_abi.h"
 #include "synth.h"
 
 namespace {
@@ -183,7 +184,7 @@ void DriverSdlFrameLoop::bootNoise(DriverSdl* d) {
 int DriverSdlFrameLoop::run(DriverSdl* d) {
     unsigned long long start = lmp_timestamp();
     for (;;) {
-        LMPAPI_Internal* block = orvane_plugin_block(d->interpreter_);
+        LMPAPI_Internal* block = host_services().pluginBlock(d->interpreter_);
         bool quit = takeEvents(d, block);
         bool stopped = lmp_debug_get_stopped(d->interpreter_);
         unsigned long long now = lmp_timestamp();

@@ -44,7 +44,7 @@ bool numbers(const CmdTri& tri) {
 }
 
 void run_plain(const CmdTri& tri, Driver* driver, SDL_Renderer* renderer) {
-    Color4B c = tri.color.has ? tri.color.color : *driver->usingColor();
+    Color4B c = tri.color.has ? tri.color.color : driver->usingColor();
     Uint32 color = (Uint32)c.a << 24 | (Uint32)c.r << 16 | (Uint32)c.g << 8 | (Uint32)c.b;
     auto draw = tri.fill ? filledTrigonColor : trigonColor;
     draw(renderer, (Sint16)cmd_trunc(tri.a.x), (Sint16)cmd_trunc(tri.a.y), (Sint16)cmd_trunc(tri.b.x),

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "imgui_impl_sdl_gl.h"
 #include "imgui_impl_sdl_platform.h"
 
 namespace {
@@ -58,8 +59,7 @@ GLuint compile(GLenum kind, const char* body) {
 bool ImGui_ImplSdlGL3_Init(SDL_Window* window, const char* glslVersion) {
     const char* version = glslVersion ? glslVersion : "#version 150";
     snprintf(glsl_version, sizeof(glsl_version), "%.*s\n", (int)sizeof(glsl_version) - 2, version);
-    ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    imgui_sdl_platform_init(window);
+    imgui_gl_init(window);
     return true;
 }
 
@@ -69,11 +69,7 @@ void ImGui_ImplSdlGL3_Shutdown() {
 }
 
 bool ImGui_ImplSdlGL3_NewFrame(Driver*, SDL_Window* window) {
-    bool made = true;
-    if (!font_texture) made = ImGui_ImplSdlGL3_CreateDeviceObjects();
-    imgui_sdl_platform_new_frame(window);
-    ImGui::NewFrame();
-    return made;
+    return imgui_gl_new_frame(window, font_texture, ImGui_ImplSdlGL3_CreateDeviceObjects);
 }
 
 bool ImGui_ImplSdlGL3_ProcessEvent(Driver*, SDL_Event* event) { return imgui_sdl_platform_process_event(event); }
@@ -90,20 +86,7 @@ bool ImGui_ImplSdlGL3_GetShaderError(int shader) {
 }
 
 bool ImGui_ImplSdlGL3_CreateFontsTexture() {
-    ImGuiIO& io = ImGui::GetIO();
-    unsigned char* pixels;
-    int width, height;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    GLint previous;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glGenTextures(1, &font_texture);
-    glBindTexture(GL_TEXTURE_2D, font_texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    io.Fonts->SetTexID((ImTextureID)(intptr_t)font_texture);
-    glBindTexture(GL_TEXTURE_2D, previous);
+    font_texture = imgui_gl_create_font_texture(true);
     return true;
 }
 
@@ -136,11 +119,7 @@ void ImGui_ImplSdlGL3_InvalidateDeviceObjects() {
     }
     if (program) glDeleteProgram(program);
     program = 0;
-    if (font_texture) {
-        glDeleteTextures(1, &font_texture);
-        ImGui::GetIO().Fonts->SetTexID(0);
-        font_texture = 0;
-    }
+    imgui_gl_delete_font_texture(font_texture);
 }
 
 static void bind_state(ImDrawData* data, int fb_width, int fb_height, GLuint vao) {
@@ -175,31 +154,24 @@ static void bind_state(ImDrawData* data, int fb_width, int fb_height, GLuint vao
                           (GLvoid*)offsetof(ImDrawVert, col));
 }
 
+static void draw_command(const ImDrawList*, const ImDrawCmd& cmd) {
+    glDrawElementsBaseVertex(GL_TRIANGLES, (GLsizei)cmd.ElemCount,
+                             sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                             (void*)(intptr_t)(cmd.IdxOffset * sizeof(ImDrawIdx)), (GLint)cmd.VtxOffset);
+}
+
 static void draw_list(const ImDrawList* list, const ImVec2& origin, const ImVec2& scale, int fb_height) {
     glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)list->VtxBuffer.Size * sizeof(ImDrawVert), list->VtxBuffer.Data,
                  GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)list->IdxBuffer.Size * sizeof(ImDrawIdx), list->IdxBuffer.Data,
                  GL_STREAM_DRAW);
-    for (const ImDrawCmd& cmd : list->CmdBuffer) {
-        if (cmd.UserCallback) {
-            cmd.UserCallback(list, &cmd);
-            continue;
-        }
-        ImVec4 clip((cmd.ClipRect.x - origin.x) * scale.x, (cmd.ClipRect.y - origin.y) * scale.y,
-                    (cmd.ClipRect.z - origin.x) * scale.x, (cmd.ClipRect.w - origin.y) * scale.y);
-        if (clip.x >= clip.z || clip.y >= clip.w) continue;
-        glScissor((int)clip.x, (int)(fb_height - clip.w), (int)(clip.z - clip.x), (int)(clip.w - clip.y));
-        glBindTexture(GL_TEXTURE_2D, (GLuint)(intptr_t)cmd.TextureId);
-        glDrawElementsBaseVertex(GL_TRIANGLES, (GLsizei)cmd.ElemCount,
-                                 sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                                 (void*)(intptr_t)(cmd.IdxOffset * sizeof(ImDrawIdx)), (GLint)cmd.VtxOffset);
-    }
+    imgui_gl_draw_commands(list, origin, scale, fb_height, draw_command);
 }
 
 void ImGui_ImplSdlGL3_RenderDrawData(Driver*, ImDrawData* data) {
     ImVec2 scale = data->FramebufferScale;
-    int fb_width = (int)(data->DisplaySize.x * scale.x), fb_height = (int)(data->DisplaySize.y * scale.y);
-    if (fb_width <= 0 || fb_height <= 0) return;
+    int fb_width, fb_height;
+    if (!imgui_gl_framebuffer_size(data, fb_width, fb_height)) return;
     GLint last_program, last_texture, last_array_buffer, last_vao, viewport[4], scissor[4];
     glGetIntegerv(GL_CURRENT_PROGRAM, &last_program);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &last_texture);

@@ -9,11 +9,12 @@
 
 #include "driver.h"
 #include "driver_records.h"
+#include "host_services.h"
 #include "lib_common.h"
 #include "lmp_hooks.h"
 #include "lmp_interpreter.h"
 #include "lmp_types.h"
-#include "player_services.h"
+#include "plugin_abi.h"
 #include "script_refs.h"
 
 Driver* lib_driver_main() {
@@ -196,7 +197,7 @@ struct Evaluating {
 typedef int (*FrameHook)(Driver* driver, int* exitCode, bool* continueFlag, float elapsed);
 
 FrameHook frame_hook(LMPInterpreter* p) {
-    LMPAPI_Internal* block = orvane_plugin_block(p);
+    LMPAPI_Internal* block = host_services().pluginBlock(p);
     return block ? block->frameHook : nullptr;
 }
 

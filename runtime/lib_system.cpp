@@ -8,7 +8,6 @@
 #include "encoding.h"
 #include "lmp_hooks.h"
 #include "lmp_types.h"
-#include "path.h"
 #include "sdl_library.h"
 #include "platform.h"
 
@@ -85,7 +84,7 @@ static int system_set_output_visible(lm_interpreter_t* s, void** l) {
 
 static int push_folder(lm_interpreter_t* s, void** l, std::string folder) {
     Encoding::fromOs(folder);
-    Path::uniform(folder);
+    platform_uniform_separators(folder);
     return lmp_push_stdstring(s, l, folder);
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "driver.h"
-#include "json.h"
+#include "host_services.h"
+#include "json_bool.h"
 #include "lmp_hooks.h"
 #include "lmp_types.h"
 
@@ -193,9 +193,7 @@ struct SourcePlace {
 };
 
 static void report_failed_assertion(lm_interpreter_t* s, const std::string& message, const SourcePlace& at) {
-    DriverManager* drivers = DriverManager::instance();
-    Driver* driver = drivers ? drivers->getMain() : nullptr;
-    if (driver) driver->onAssertion(s, message.empty() ? nullptr : message.c_str(), nullptr, at.pos, at.row, at.col);
+    host_services().assertionFailed(s, message.empty() ? nullptr : message.c_str(), at.pos, at.row, at.col);
     lm_print_func_t print = lmp_get_printer(lmp_get_interpreter_plus(s));
     if (!print) return;
     if (message.empty())

@@ -22,6 +22,8 @@ std::string platform_get_current_directory();
 bool platform_equal(const char* a, const char* b);
 bool platform_is_parent_of(const char* parent, const char* child);
 std::string platform_absolute_of(const std::string& path);
+// Turns every backslash into a slash.
+void platform_uniform_separators(std::string& path);
 // Whether path names an existing entry that, with "." and ".." taken away
 // and every symbolic link followed, lies strictly inside folder (itself
 // resolved the same way).

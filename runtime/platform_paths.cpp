@@ -25,6 +25,8 @@ void platform_set_current_directory(const char* path) {
     if (path) (void)!chdir(path);
 }
 
+void platform_uniform_separators(std::string& path) { std::replace(path.begin(), path.end(), '\\', '/'); }
+
 std::string platform_get_current_directory() {
     char buffer[PATH_MAX];
     if (!getcwd(buffer, sizeof buffer)) return std::string();

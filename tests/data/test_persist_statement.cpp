@@ -10,6 +10,7 @@
 #include "../runtime/script_fixture.h"
 #include "lib_persist.h"
 #include "player_paths.h"
+#include "player_services.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ protected:
         folder = std::filesystem::temp_directory_path() / ("orvane_persist_statement_" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
+        // The persistence library learns the settings path from the host.
+        player_install_host_services();
         player_set_persist_file_path((folder / "persistence_player.json").string());
         pausing = p;
         lm_register_func(lmp_get_interpreter(p), "PAUSE_HERE", pause_here);

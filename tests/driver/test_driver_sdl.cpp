@@ -67,7 +67,7 @@ TEST_F(DriverSdlTest, LayerListAndFlags) {
     EXPECT_EQ(driver.canvasHeight(), 128);
     EXPECT_TRUE(driver.autoClear());
     EXPECT_EQ(driver.clearColor().a, 0);
-    EXPECT_EQ(driver.usingColor()->r, 255);
+    EXPECT_EQ(driver.usingColor().r, 255);
     EXPECT_EQ(driver.getRendererInterpolator(), DRIVER_INTERPOLATOR_LINEAR);
     EXPECT_EQ(driver.getRendererDefaultBatchForShapes(), DRIVER_BATCH_4);
     driver.lock();

@@ -20,6 +20,7 @@
 #include "path.h"
 #include "platform.h"
 #include "player_paths.h"
+#include "player_services.h"
 #include "work_queue.h"
 
 namespace {
@@ -113,6 +114,7 @@ void headless_stop_on_signals(void) {
 int headless_stopping_signal(void) { return stopping_signal; }
 
 void headless_open_process(void) {
+    player_install_host_services();
     lmp_init();
     // As the host does at start-up: settings come from "config.json".
     file_set_config_getter(player_read_config);

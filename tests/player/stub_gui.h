@@ -1,7 +1,7 @@
 #pragma once
 // A GUI that does nothing in every slot, for tests to override the few
 // they watch.
-#include "lib_gui.h"
+#include "gui.h"
 
 struct StubGui : Gui {
     static void destroyLayer(Driven*) {}

@@ -122,7 +122,7 @@ public:
     void clearColor(const Color4B&) override {}
     void (*usingSync())(LMPInterpreter*) override { return nullptr; }
     void usingSync(void (*)(LMPInterpreter*)) override {}
-    const Color4B* usingColor() const override { return nullptr; }
+    Color4B usingColor() const override { return Color4B{255, 255, 255, 255}; }
     void usingColor(const Color4B&) override {}
     bool paletteChanged() const override { return false; }
     void paletteChanged(bool) override {}
