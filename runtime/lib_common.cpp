@@ -88,6 +88,8 @@ VerbAttempt common_dispatch_object(CommonHandlerTypes verb, lm_interpreter_t* s,
 VerbAttempt common_object_call(CommonHandlerTypes verb, lm_interpreter_t* s, void** l) {
     int result = lm_attempt_open_bracket(s, l);
     if (result != LM_FUNC_OK) return {result, true};
+    // VERB() has no object: an any-argument handler may take it (POLL()).
+    if (!lm_has_arg(s, l)) return {lm_raise_error(s, l, LM_UNEXPECTED_TYPE, LM_FUNC_ERR), true};
     lm_value_t arg = lmp_nil();
     result = lm_pop_value(s, l, &arg);
     if (result != LM_FUNC_OK) return {result, false};

@@ -13,6 +13,8 @@ packages=(
     libminizip-dev libcurl4-openssl-dev libgtk-3-dev uuid-dev
     libmd4c-dev libmd4c-html0-dev libstb-dev libimgui-dev libepoxy-dev
     liblodepng-dev libmd-dev
+    # the networking kit is ours, over Boost.Asio (header-only)
+    libboost-dev
     # unit tests and benchmarks; GLM only as the oracle of the math tests
     libgtest-dev libgmock-dev libbenchmark-dev libglm-dev
     # locale sources, so tests can build a comma-decimal locale with localedef
@@ -22,7 +24,7 @@ packages=(
     lua5.4 yabasic valgrind
     # tests that look from the outside
     xvfb xauth libgl1-mesa-dri libegl-mesa0 xdotool imagemagick
-    sqlite3 zip unzip sox python3-pil
+    sqlite3 zip unzip sox python3-pil iproute2
     # the speech kit's measurements (Debian's own Python) and a recogniser
     # with its English model that hears what the kit says
     python3-numpy pocketsphinx pocketsphinx-en-us

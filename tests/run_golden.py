@@ -5,7 +5,8 @@ where there is one; a .in file, when present, feeds INPUT. The
 scripts of a folder holding a file named "run_with_disk" each run on a
 fresh empty disk folder of their own (lmrun --disk), where their relative
 paths land, removed afterwards; a "make_disk.py" beside them fills each
-fresh disk first (it gets the disk's path)."""
+fresh disk first (it gets the disk's path). Folders holding "run_with_peer"
+are left to the driver that plays their peer."""
 import difflib
 import os
 import re
@@ -60,7 +61,10 @@ def run_case(lmrun, script):
 
 def main():
     lmrun, root = os.path.abspath(sys.argv[1]), sys.argv[2]
-    scripts = sorted(os.path.join(d, f) for d, _, files in os.walk(root) for f in files if f.endswith(".bas"))
+    # Scripts in a folder holding "run_with_peer" need a peer that their own
+    # driver plays (tests/network/peer_scripts.py).
+    scripts = sorted(os.path.join(d, f) for d, _, files in os.walk(root) for f in files
+                     if f.endswith(".bas") and "run_with_peer" not in files)
     failed = 0
     # Each case is a process of its own, so they run side by side, on half
     # the cores this process may use (ctest runs the two golden suites and

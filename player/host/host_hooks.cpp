@@ -15,6 +15,7 @@
 #include "driver.h"
 #include "encoding.h"
 #include "host_pending.h"
+#include "network.h"
 #include "json.h"
 #include "lib_persist.h"
 #include "lm_memory.h"

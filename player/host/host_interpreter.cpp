@@ -8,6 +8,7 @@
 #include "host_hooks.h"
 #include "host_libs.h"
 #include "host_pending.h"
+#include "network.h"
 #include "host_steps.h"
 #include "lib_database.h"
 #include "lib_debug.h"

@@ -1,5 +1,6 @@
 #include "host_libs.h"
 #include "host_pending.h"
+#include "network_mongoose.h"
 #include "host_steps.h"
 
 #include "archive.h"

@@ -5,6 +5,7 @@
 #include "file.h"
 #include "host_hooks.h"
 #include "host_pending.h"
+#include "network_mongoose.h"
 #include "host_steps.h"
 #include "lib_gui.h"
 #include "player_paths.h"

@@ -14,6 +14,7 @@
 #include "host_hooks.h"
 #include "host_options.h"
 #include "host_pending.h"
+#include "network_mongoose.h"
 #include "host_process.h"
 #include "lib_gui_imgui.h"
 #include "lib_system.h"

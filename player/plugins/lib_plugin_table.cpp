@@ -9,6 +9,7 @@
 #include "file.h"
 #include "file_info.h"
 #include "host_pending.h"
+#include "network.h"
 #include "lib_bytes.h"
 #include "lib_complex.h"
 #include "lib_plugin.h"

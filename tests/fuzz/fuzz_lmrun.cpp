@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "headless_host.h"
+#include "network.h"
 #include "lm_memory.h"
 #include "quiet_io.h"
 
@@ -38,6 +39,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     char scratch[] = "/tmp/fuzz_lmrun.XXXXXX";
     if (!mkdtemp(scratch) || chdir(scratch) != 0) abort();
     headless_open_process();
+    // Fuzzed programs make no endpoints: with no creator registered, net()
+    // answers nil, so no input sends anything to any address.
+    network_close();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "headless_driver.h"
 
 #include "driver_sdl.h"
+#include "host_hooks.h"
 #include "player.h"
 
 namespace {
@@ -17,6 +18,9 @@ void headless_driver_open(LMPInterpreter* p, bool disk) {
     manager->add(headless_driver);
     manager->setMain(headless_driver);
     headless_driver->interpreter(p);
+    // As the player's interpreter start does: a script's frame loop polls
+    // the network endpoints once per script frame.
+    headless_driver->usingSync(host_on_sync);
     // The interpreter was opened before its driver: the driver now reserves
     // what scripts PEEK and POKE, as the player's does at opening.
     if (void* block = lmp_get_memory_block(p)) headless_driver->allocate(static_cast<MemoryBlock*>(block));

@@ -16,6 +16,7 @@
 #include "host_libs.h"
 #include "host_plugins.h"
 #include "lib_gui.h"
+#include "network_mongoose.h"
 #include "path.h"
 #include "platform.h"
 #include "player_paths.h"
@@ -118,6 +119,9 @@ void headless_open_process(void) {
     // As the host does at start-up: settings come from "config.json".
     file_set_config_getter(player_read_config);
     host_libs_open();
+    // The network registry and the kit, as the host's start-up opens them.
+    network_open();
+    network_mongoose_open();
     driver_open(nullptr);
     // The built-in plugins only, after the driver manager the table points at.
     plugin_table = host_plugins_open(false, nullptr);
@@ -130,6 +134,8 @@ void headless_close_process(void) {
     gui_close();
     host_plugins_close();
     driver_close();
+    network_mongoose_close();
+    network_close();
     host_libs_close();
     lmp_clear_error_message();
     lmp_dispose();

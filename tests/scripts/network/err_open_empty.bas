@@ -1,0 +1,2 @@
+n = net()
+OPEN(n, "", LAMBDA (m, p) (PRINT m))

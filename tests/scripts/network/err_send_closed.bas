@@ -1,0 +1,2 @@
+n = net()
+SEND(n, "nowhere")
