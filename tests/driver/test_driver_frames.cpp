@@ -65,22 +65,24 @@ TEST_F(FramesTest, FpsSetsBothIntervals) {
     }
 }
 
+// The interval is half a second, so that a loaded machine's delays stay
+// far apart from a sleep the pacing should or should not take.
 TEST_F(FramesTest, SyncSleepsOutTheRestOfTheScriptInterval) {
-    driver.fps(20, 20);
+    driver.fps(2, 2);
     driver.clear();
     Clock::time_point start = Clock::now();
-    EXPECT_GE(driver.sync(nullptr), 0.048) << "the first frame after clear sleeps a whole interval";
-    EXPECT_GE(seconds_since(start), 0.048);
-    sleep_ms(20);
-    EXPECT_GE(driver.sync(nullptr), 0.048) << "a short frame sleeps the rest";
-    sleep_ms(120);
+    EXPECT_GE(driver.sync(nullptr), 0.498) << "the first frame after clear sleeps a whole interval";
+    EXPECT_GE(seconds_since(start), 0.498);
+    sleep_ms(200);
+    EXPECT_GE(driver.sync(nullptr), 0.498) << "a short frame sleeps the rest";
+    sleep_ms(600);
     start = Clock::now();
-    EXPECT_GE(driver.sync(nullptr), 0.12) << "a long frame answers its whole length";
-    EXPECT_LT(seconds_since(start), 0.05) << "and does not sleep";
+    EXPECT_GE(driver.sync(nullptr), 0.6) << "a long frame answers its whole length";
+    EXPECT_LT(seconds_since(start), 0.25) << "and does not sleep";
     driver.resume();
     start = Clock::now();
     driver.sync(nullptr);
-    EXPECT_GE(seconds_since(start), 0.048) << "after resume the pacing starts afresh";
+    EXPECT_GE(seconds_since(start), 0.498) << "after resume the pacing starts afresh";
 }
 
 // An array that recorded nothing is dated when it is handed over, so the
