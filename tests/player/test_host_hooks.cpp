@@ -18,6 +18,7 @@
 #include "platform.h"
 #include "platform_fixture.h"
 #include "recording_layer.h"
+#include "working_folder_fixture.h"
 
 namespace {
 
@@ -204,15 +205,10 @@ namespace {
 
 // A working folder with a disk whose program imports, each source saying
 // which file it is; beside the disk, files it must not reach.
-class ConfinedImports : public PlatformTest {
+class ConfinedImports : public WorkingFolderTest {
 protected:
-    static void SetUpTestSuite() { lmp_init(); }
-    static void TearDownTestSuite() { lmp_dispose(); }
-
     void SetUp() override {
-        PlatformTest::SetUp();
-        here = platform_get_current_directory();
-        platform_set_current_directory(root.c_str());
+        WorkingFolderTest::SetUp();
         content = root + "/disk/content";
         source(content + "/helper.bas", "helper");
         source(content + "/sub/inner.bas", "inner");
@@ -223,11 +219,6 @@ protected:
         std::filesystem::create_symlink(root + "/disk", content + "/linked");
         std::filesystem::create_symlink(content + "/helper.bas", content + "/alias.bas");
     }
-    void TearDown() override {
-        platform_set_current_directory(here.c_str());
-        PlatformTest::TearDown();
-    }
-
     static void source(const std::string& path, const char* which) {
         write(path, std::string("DEF which()\nRETURN \"") + which + "\"\nENDDEF\n");
     }
@@ -251,7 +242,6 @@ protected:
         return {shown, told};
     }
 
-    std::string here;
     std::string content;
 };
 

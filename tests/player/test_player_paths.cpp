@@ -6,28 +6,17 @@
 #include "file_info.h"
 #include "lmp_interpreter.h"
 #include "platform.h"
-#include "platform_fixture.h"
 #include "player_paths.h"
+#include "working_folder_fixture.h"
 
 namespace {
 
-class PlayerPaths : public PlatformTest {
+class PlayerPaths : public WorkingFolderTest {
 protected:
-    static void SetUpTestSuite() { lmp_init(); }
-    static void TearDownTestSuite() { lmp_dispose(); }
-
-    void SetUp() override {
-        PlatformTest::SetUp();
-        here = platform_get_current_directory();
-        platform_set_current_directory(root.c_str());
-    }
     void TearDown() override {
-        platform_set_current_directory(here.c_str());
         file_set_config_getter(nullptr);
-        PlatformTest::TearDown();
+        WorkingFolderTest::TearDown();
     }
-
-    std::string here;
 };
 
 }  // namespace
