@@ -100,6 +100,8 @@ bool pnm_holds(Cursor c) {
     std::uint64_t height = pnm_number(c, ch);
     pnm_skip_blanks(c, ch);
     std::uint64_t largest = pnm_number(c, ch);
+    // The decoder reads each number into an int without a bound.
+    if (std::max({width, height, largest}) > INT32_MAX) return false;
     if (largest > 65535) return true;
     // Samples of two bytes: stb widens their bytes to the channels asked
     // for as if each were a sample, then reads twice that buffer's length.

@@ -11,7 +11,8 @@
 // fewest packets, a run-length Radiance HDR whose scanlines end before its
 // last pixel (stb would wait for them forever), a JPEG whose Huffman table
 // lists more than 256 codes (stb would write past its tables), or a PNM of
-// 16-bit samples (stb would read past its own buffer).
+// 16-bit samples (stb would read past its own buffer) or with a header number
+// past 2^31 - 1 (stb's int would overflow).
 // True for everything else: other compressed formats are bounded by the
 // pixel cap alone, and what is no picture is left for the decoder to refuse.
 bool image_bytes_hold_pixels(const unsigned char* data, std::size_t size);

@@ -286,6 +286,13 @@ std::vector<unsigned char> tga_runs(int packets) {
     return out;
 }
 
+// A binary PNM: its header text, then `pixelBytes` bytes of samples.
+std::vector<unsigned char> pnm(const std::string& header, std::size_t pixelBytes) {
+    std::vector<unsigned char> out(header.begin(), header.end());
+    out.resize(out.size() + pixelBytes, 0x80);
+    return out;
+}
+
 }  // namespace
 
 // A picture stored plainly is refused, as any failed load, when its bytes
@@ -311,6 +318,9 @@ TEST(ImageFormats, PlainPicturesMustHoldTheirPixels) {
         {"whole run-length HDR", hdr(8, 1, hdr_scanline(4)), true},
         {"run-length TGA far smaller than its pixels", tga_runs(32), true},
         {"run-length TGA a packet short", tga_runs(31), false},
+        {"whole PNM", pnm("P6\v6 5\n255\n", 6 * 5 * 3), true},
+        {"PNM whose largest sample overflows an int", pnm("P6\v6 5\n2522222222222\n", 6 * 5 * 3), false},
+        {"PNM whose width overflows an int", pnm("P5 2147483648 1\n255\n", 64), false},
     };
     for (const Case& c : cases) {
         OwnedImage image = blank(2, 2, 0);
