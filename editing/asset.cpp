@@ -67,13 +67,13 @@ bool Asset::rename(const char* name) {
 
 bool Asset::saveContent(Disk* disk, bool unload, bool hasContent,
                         const std::function<bool(std::string&)>& serialize) {
+    const char* where = file_ ? file_->fullPath().c_str() : name_.c_str();
+    if (dirty() && !loadedWhole_) {
+        std::fprintf(stderr, "Cannot save %s over a file that did not load whole.\n", where);
+        return false;
+    }
     if (!hasContent) return true;
     if (dirty()) {
-        const char* where = file_ ? file_->fullPath().c_str() : name_.c_str();
-        if (!loadedWhole_) {
-            std::fprintf(stderr, "Cannot save %s over a file that did not load whole.\n", where);
-            return false;
-        }
         std::string bytes;
         if (!serialize(bytes)) {
             std::fprintf(stderr, "Cannot save %s.\n", where);

@@ -10,6 +10,8 @@ public:
     static const Color4B DEFAULT_COLORS[DEFAULT_COUNT];
 
     explicit AssetPalette(unsigned long count = DEFAULT_COUNT) : count_(count) {}
+    // Also releases colours a failed save kept.
+    ~AssetPalette() override { unload(); }
 
     using AssetKind::create;
     static AssetPalette* create(unsigned long count) { return lmp_new<AssetPalette>(count); }

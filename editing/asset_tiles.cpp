@@ -14,7 +14,8 @@ AssetTiles* AssetTiles::create() {
     return tiles;
 }
 
-AssetTiles::~AssetTiles() = default;
+// Also releases a picture that a failed save kept.
+AssetTiles::~AssetTiles() { unload(); }
 
 void AssetTiles::dirty(bool value) {
     Asset::dirty(value);
