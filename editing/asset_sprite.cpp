@@ -57,7 +57,9 @@ SpriteFrame* AssetSprite::insertFrame(Image* image, int index, float interval) {
 }
 
 SpriteFrame* AssetSprite::addFrame(int width, int height, float interval) {
-    return addFrame(width, height, (int)frames_.size(), interval);
+    if (frames_.size() >= MAX_FRAMES) return nullptr;
+    Image* image = blank_image(width, height);
+    return image ? insertFrame(image, (int)frames_.size(), interval) : nullptr;
 }
 
 SpriteFrame* AssetSprite::addFrame(Image* image, float interval) {
@@ -66,11 +68,9 @@ SpriteFrame* AssetSprite::addFrame(Image* image, float interval) {
 }
 
 SpriteFrame* AssetSprite::addFrame(int width, int height, int index, float interval) {
-    bool appending = index == (int)frames_.size();
-    if (frames_.size() >= MAX_FRAMES || index < 0 || index > (int)frames_.size()) return nullptr;
+    if (frames_.size() >= MAX_FRAMES || index < 0 || index >= (int)frames_.size()) return nullptr;
     Image* image = blank_image(width, height);
-    if (!image) return nullptr;
-    return appending ? addFrame(image, interval) : addFrame(image, index, interval);
+    return image ? insertFrame(image, index, interval) : nullptr;
 }
 
 SpriteFrame* AssetSprite::addFrame(Image* image, int index, float interval) {

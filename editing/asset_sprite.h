@@ -37,8 +37,8 @@ public:
     bool getFrame(int index, SpriteFrame** out);
 
     // Null, making nothing, once MAX_FRAMES frames exist. The forms with an
-    // index insert before frame index, which must exist; a given picture
-    // becomes the sprite's.
+    // index insert before frame index, which must exist (appending is the
+    // forms without); a given picture becomes the sprite's.
     SpriteFrame* addFrame(int width, int height, float interval);
     SpriteFrame* addFrame(Image* image, float interval);
     SpriteFrame* addFrame(int width, int height, int index, float interval);
