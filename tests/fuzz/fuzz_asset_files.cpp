@@ -30,7 +30,8 @@ bool write_asset(const std::uint8_t* data, std::size_t size) {
 
 const std::string& scratch() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/fuzz-asset-files-XXXXXX";
+        // In memory where the machine has it: every save syncs its file.
+        char pattern[] = "/dev/shm/fuzz-asset-files-XXXXXX";
         return std::string(mkdtemp(pattern) ? pattern : "/tmp");
     }();
     return folder;
