@@ -1,7 +1,9 @@
-// The editing side's asset files at their largest: a sprite of 512 frames
-// of 32 × 32 saved and loaded, and the coding-tips scan of a 10,000-line
-// source on the work queue's worker.
+// The editing side's assets at their largest: a sprite of 512 frames of
+// 32 × 32 saved and loaded, a source of 1 MiB loaded into the code editor,
+// and the coding-tips scan of a 10,000-line source on the work queue's
+// worker.
 #include <benchmark/benchmark.h>
+#include <imgui.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 
 #include "asset_kinds.h"
 #include "image.h"
+#include "imgui_code_edit.h"
 #include "lmp_interpreter.h"
 #include "work_queue.h"
 
@@ -64,6 +67,27 @@ void BM_SpriteLoad512Frames(benchmark::State& state) {
     Asset::destroy(*sprite);
 }
 BENCHMARK(BM_SpriteLoad512Frames)->Unit(benchmark::kMillisecond);
+
+void BM_SourceIntoCodeEditor1MiB(benchmark::State& state) {
+    lmp_init();
+    ImGui::CreateContext();
+    std::string source;
+    for (int i = 0; source.size() < 1048575; ++i)
+        source += "  x" + std::to_string(i) + " = CALL(\"text\", " + std::to_string(i * 7) + ") ' note\n";
+    source.resize(1048575);
+    AssetCode* code = AssetCode::create();
+    for (auto _ : state) {
+        code->widget(lmp_new<ImGui::ImCodeEdit>());
+        code->widget()->SetText(source);
+        benchmark::DoNotOptimize(code->widget()->GetTotalLines());
+        state.PauseTiming();
+        code->unload();
+        state.ResumeTiming();
+    }
+    Asset::destroy(*code);
+    ImGui::DestroyContext();
+}
+BENCHMARK(BM_SourceIntoCodeEditor1MiB)->Unit(benchmark::kMillisecond);
 
 // Pushed, run on the one worker and handed back; the time is the whole
 // round, the worker's scan within it.

@@ -1,18 +1,42 @@
 #include "asset_code.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "file.h"
 #include "file_info.h"
+#include "imgui_code_edit.h"
+#include "text.h"
 
-AssetCode::~AssetCode() { lmp_push_mem(text_); }
+AssetCode::~AssetCode() {
+    lmp_push_mem(text_);
+    destroyWidget();
+}
+
+void AssetCode::widget(ImGui::ImCodeEdit* editor) {
+    if (editor == widget_) return;
+    destroyWidget();
+    widget_ = editor;
+}
+
+void AssetCode::destroyWidget() { lmp_delete(widget_); }
 
 void AssetCode::dirty(bool value) {
     Asset::dirty(value);
     if (value) transferred_ = false;
 }
 
-void AssetCode::transfer() { transferred_ = true; }
+void AssetCode::transfer() {
+    if (transferred_) return;
+    if (widget_ && text_) {
+        std::string text = widget_->GetText();
+        std::size_t length = std::min<std::size_t>(text.size(), (std::size_t)TEXT_LIMIT);
+        std::memcpy(text_, text.data(), length);
+        text_[length] = '\0';
+        Text::toLowerCase(text_, length);
+    }
+    transferred_ = true;
+}
 
 // Reads at most TEXT_LIMIT bytes; a longer file, or one holding a NUL
 // byte, is not read whole.
@@ -36,14 +60,24 @@ bool AssetCode::load() {
 bool AssetCode::unload() {
     lmp_push_mem(text_);
     text_ = nullptr;
+    destroyWidget();
     return true;
 }
 
 bool AssetCode::serialize(std::string& out) const {
-    out.assign(text_);
+    out = widget_ ? widget_->GetText() : std::string(text_);
     return true;
 }
 
+// The editor hears that its changes are saved only once the file holds
+// them.
 bool AssetCode::save(Disk* disk, bool unload) {
-    return saveContent(disk, unload, hasContent(), [this](std::string& out) { return serialize(out); });
+    bool writing = dirty() && hasContent();
+    if (!saveContent(disk, false, hasContent(), [this](std::string& out) { return serialize(out); })) return false;
+    if (writing && widget_) {
+        transfer();
+        widget_->SetChangesSaved();
+    }
+    if (unload) this->unload();
+    return true;
 }

@@ -12,6 +12,8 @@
 #include "driver_sdl_assets.h"
 #include "driver_sdl_renderables.h"
 #include "image.h"
+#include "imgui_code_edit.h"
+#include "test_imgui_context.h"
 
 namespace {
 
@@ -165,6 +167,30 @@ TEST_F(AssetFiles, SourceBytesComeBackUnchanged) {
     ASSERT_TRUE(code->save(nullptr, true));
     EXPECT_EQ(read(path("main.bas")), bytes);
     EXPECT_EQ(code->text(), nullptr);
+}
+
+TEST_F(AssetFiles, SourceEditedInTheCodeEditorIsSavedAsItsText) {
+    open_test_imgui(640, 480);
+    const std::string bytes = "PRINT \"\xC3\xA9\xFF\xC3\"\r\n\r\nX = 1\n\tlast line";
+    AssetHandle<AssetCode> code(opened(AssetCode::create(), "main.bas", bytes.c_str()));
+    code->widget(lmp_new<ImGui::ImCodeEdit>());
+    ASSERT_NE(code->widget(), nullptr);
+    code->widget()->SetText(code->text());
+    write(path("main.bas"), "something else");
+    code->dirty(true);
+    ASSERT_TRUE(code->save(nullptr, false));
+    EXPECT_EQ(read(path("main.bas")), bytes);
+    EXPECT_TRUE(code->transferred());
+    EXPECT_EQ(std::string(code->text(), 6), "print ") << "the buffer holds the lower-cased copy";
+
+    code->widget()->SetText("Changed");
+    code->dirty(true);
+    EXPECT_FALSE(code->transferred());
+    EXPECT_TRUE(code->save(nullptr, true));
+    EXPECT_EQ(read(path("main.bas")), "Changed");
+    EXPECT_EQ(code->widget(), nullptr);
+    EXPECT_EQ(code->text(), nullptr);
+    ImGui::DestroyContext();
 }
 
 // The load rules: what a file gives, the dirty flag after loading, and
