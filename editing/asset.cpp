@@ -1,22 +1,32 @@
 #include "asset.h"
 
-#include "disk.h"
-#include "file_info.h"
+#include <cstdio>
 
-Asset::~Asset() {
-    if (file_) file_info_destroy(file_);
-}
+#include "disk.h"
+#include "encoding.h"
+#include "file_info.h"
+#include "file_replace.h"
+#include "path.h"
+
+Asset::~Asset() { unbind(); }
 
 void Asset::bind(FileInfo* file) {
-    if (file_) file_info_destroy(file_);
+    unbind();
     file_ = file;
     name_ = file->fileName() + "." + file->extName();
+}
+
+void Asset::unbind() {
+    if (file_) file_info_destroy(file_);
+    file_ = nullptr;
 }
 
 void Asset::beginEditing(Disk* disk) {
     editing_ = true;
     if (disk) editingOrder_ = disk->nextEditingOrder();
 }
+
+void Asset::endEditing() { editing_ = false; }
 
 bool Asset::create(const char* path) {
     FileInfo* file = file_info_create(path);
@@ -36,7 +46,46 @@ bool Asset::open(const char* path) {
     return true;
 }
 
-bool Asset::save(Disk*, bool unload) {
+bool Asset::remove() {
+    if (!file_ || !file_->remove(true)) return false;
+    name_.clear();
+    unbind();
+    main_ = false;
+    endEditing();
+    dirty(false);
+    return true;
+}
+
+bool Asset::rename(const char* name) {
+    if (!file_ || !name) return false;
+    std::string base, extension;
+    Path::splitBaseFilename(name, base, extension);
+    if (!file_->rename(base.c_str())) return false;
+    name_ = name;
+    return true;
+}
+
+bool Asset::saveContent(Disk* disk, bool unload, bool hasContent,
+                        const std::function<bool(std::string&)>& serialize) {
+    const char* where = file_ ? file_->fullPath().c_str() : name_.c_str();
+    if (dirty() && !loadedWhole_) {
+        std::fprintf(stderr, "Cannot save %s over a file that did not load whole.\n", where);
+        return false;
+    }
+    if (!hasContent) return true;
+    if (dirty()) {
+        std::string bytes;
+        if (!serialize(bytes)) {
+            std::fprintf(stderr, "Cannot save %s.\n", where);
+            return false;
+        }
+        if (disk) disk->touch();
+        if (!file_ || !file_replace_contents(Encoding::toOs(file_->fullPath().c_str()), bytes.data(), bytes.size())) {
+            std::fprintf(stderr, "Cannot save %s.\n", where);
+            return false;
+        }
+        dirty(false);
+    }
     if (unload) this->unload();
     return true;
 }

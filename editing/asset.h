@@ -1,17 +1,19 @@
 #pragma once
-// The editing model's assets as the disk sees them: one object per asset
-// file of a disk's content folder, bound to its file and named after it.
-// These kinds hold no content of their own yet (nothing is loaded, so
-// nothing is ever written back); the disk programs against this interface
-// only, so the kinds can gain their content without the disk changing.
+// The editing model's assets: one object per asset file of a disk's content
+// folder, bound to its file and named after it. Content is read by load,
+// dropped by unload and written back by save in exactly the form the player
+// reads. Saving never loses a file: the new bytes replace the old file whole
+// or not at all, and a file that did not load whole is never written over.
 //
 // Assets live in the wrapper's memory and are destroyed only through the
 // deleter their dtor() returns (Asset::destroy).
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "lmp_interpreter.h"
 
+class CommandQueue;
 class Disk;
 class FileInfo;
 
@@ -26,24 +28,34 @@ public:
 
     virtual Deleter dtor() = 0;
     virtual int type() const = 0;
+    virtual std::int64_t size() { return 0; }
     virtual bool editing() const { return editing_; }
     // With a disk, takes the disk's next editing number as this asset's
     // editing order, also when editing already.
     virtual void beginEditing(Disk* disk);
-    virtual void endEditing() { editing_ = false; }
+    virtual void endEditing();
     virtual bool dirty() const { return dirty_; }
     virtual void dirty(bool value) { dirty_ = value; }
     // Makes a new empty file at path and binds to it; false, changing
     // nothing, when a file is there already or cannot be made.
     virtual bool create(const char* path);
+    // The file to the desktop trash (else deleted), then unbound.
+    virtual bool remove();
+    // The file takes the base of name and keeps its own extension; the asset
+    // takes name as given.
+    virtual bool rename(const char* name);
     // Binds to path, whether or not a file is there; reads nothing.
     virtual bool open(const char* path);
     virtual bool close() { return true; }
     virtual bool load() { return false; }
     virtual bool unload() { return false; }
     // Writes the asset when it has content that changed, touching the disk
-    // first; with unload, then drops the content.
-    virtual bool save(Disk* disk, bool unload);
+    // first; with unload, then drops the content. False, keeping the old
+    // file, the content and the dirty flag, when the file was not written.
+    virtual bool save(Disk*, bool unload) {
+        if (unload) this->unload();
+        return true;
+    }
 
     static void destroy(Asset& asset) { asset.dtor()(&asset); }
 
@@ -55,9 +67,30 @@ public:
     void mainFlag(bool value) { main_ = value; }
     // -1 until the asset is first begun for editing with a disk.
     int editingOrder() const { return editingOrder_; }
+    // The undo history while editing; null until the commands exist.
+    CommandQueue* commands() const { return commands_; }
+    // False after a load that read less than the whole file: such a file is
+    // never written over.
+    bool loadedWhole() const { return loadedWhole_; }
+
+protected:
+    // The save every kind shares: nothing to do without content or when
+    // clean; otherwise serialize, then replace the file.
+    bool saveContent(Disk* disk, bool unload, bool hasContent, const std::function<bool(std::string&)>& serialize);
+    // A load begins whole; these end it. A failure marks the asset dirty so
+    // that the next save writes a valid file, unless the file held something
+    // that was not read: then the file is left alone.
+    void loadBegun() { loadedWhole_ = true; }
+    void loadSucceeded() { dirty(false); }
+    void loadFailed(const std::string& text) {
+        if (!text.empty()) loadedWhole_ = false;
+        dirty(true);
+    }
+    void loadCut() { loadedWhole_ = false; }
 
 private:
     void bind(FileInfo* file);
+    void unbind();
 
     std::string name_;
     FileInfo* file_ = nullptr;
@@ -65,20 +98,24 @@ private:
     bool editing_ = false;
     int editingOrder_ = -1;
     bool dirty_ = false;
+    CommandQueue* commands_ = nullptr;
+    bool loadedWhole_ = true;
 };
 
-// One kind: its type code, its factory and its deleter.
-template <typename Kind, int Code>
-class AssetKind : public Asset {
+// One kind: its type code, its factory and its deleter. A kind with a
+// display surface of its own gives it back before it is destroyed.
+template <typename Kind, int Code, typename Base = Asset>
+class AssetKind : public Base {
 public:
     static constexpr int TYPE = Code;
 
     // Null when memory cannot be had.
     static Kind* create() { return lmp_new<Kind>(); }
 
-    Deleter dtor() override {
+    Asset::Deleter dtor() override {
         return [](Asset* asset) {
             Kind* kind = dynamic_cast<Kind*>(asset);
+            if constexpr (requires { kind->dropSurface(); }) kind->dropSurface();
             lmp_delete(kind);
         };
     }
@@ -93,46 +130,7 @@ protected:
             made->load();
             return made;
         }
-        if (made) destroy(*made);
+        if (made) Asset::destroy(*made);
         return nullptr;
     }
 };
-
-class AssetCode final : public AssetKind<AssetCode, 0> {};
-
-class AssetPalette final : public AssetKind<AssetPalette, 1> {
-public:
-    explicit AssetPalette(unsigned long count = 16) : count_(count) {}
-
-    using AssetKind::create;
-    static AssetPalette* create(unsigned long count) { return lmp_new<AssetPalette>(count); }
-    static AssetPalette* create(unsigned long count, const char* path) { return createAt(create(count), path); }
-
-    unsigned long count() const { return count_; }
-
-private:
-    unsigned long count_;
-};
-
-class AssetSprite final : public AssetKind<AssetSprite, 2> {};
-
-class AssetTiles final : public AssetKind<AssetTiles, 3> {
-public:
-    AssetTiles(int width = 64, int height = 240) : width_(width), height_(height) {}
-
-    using AssetKind::create;
-    static AssetTiles* create(int width, int height, const char* path) {
-        return createAt(lmp_new<AssetTiles>(width, height), path);
-    }
-
-    int width() const { return width_; }
-    int height() const { return height_; }
-
-private:
-    int width_;
-    int height_;
-};
-
-class AssetMap final : public AssetKind<AssetMap, 4> {};
-
-class AssetQuantized final : public AssetKind<AssetQuantized, 5> {};

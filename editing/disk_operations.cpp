@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "asset.h"
+#include "asset_kinds.h"
 #include "auto_release.h"
 #include "disk.h"
 #include "file_info.h"

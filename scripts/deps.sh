@@ -12,7 +12,7 @@ packages=(
     libsdl2-dev libsdl2-gfx-dev rapidjson-dev libsqlite3-dev zlib1g-dev
     libminizip-dev libcurl4-openssl-dev libgtk-3-dev uuid-dev
     libmd4c-dev libmd4c-html0-dev libstb-dev libimgui-dev libepoxy-dev
-    liblodepng-dev libmd-dev
+    liblodepng-dev libmd-dev libre2-dev
     # the networking kit is ours, over Boost.Asio (header-only)
     libboost-dev
     # unit tests and benchmarks; GLM only as the oracle of the math tests

@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "asset.h"
+#include "asset_kinds.h"
 #include "bytes.h"
 #include "disk_fixture.h"
 #include "file_info.h"

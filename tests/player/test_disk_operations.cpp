@@ -2,7 +2,7 @@
 // the assets it keeps.
 #include <vector>
 
-#include "asset.h"
+#include "asset_kinds.h"
 #include "disk_fixture.h"
 #include "file_info.h"
 
@@ -242,7 +242,7 @@ TEST_F(DiskOperations, TheMainTilesComeFromTheTemplateOfTheirSizeOrAreMadeAnew) 
     DiskHandle other(disk_create("T", folder.c_str()));
     AssetTiles* made = other->getOrCreateMainTilesAsset(0, 8);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->width(), 64);
-    EXPECT_EQ(made->height(), 240);
+    EXPECT_EQ(made->getWidth(), 64);
+    EXPECT_EQ(made->getHeight(), 240);
     EXPECT_TRUE(exists(content + "/main.tiles"));
 }

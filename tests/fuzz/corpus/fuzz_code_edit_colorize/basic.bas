@@ -1,0 +1,3 @@
+IF a$ = 0X1F THEN PRINT "hi" ' c
+'[ x
+'] y
