@@ -82,7 +82,9 @@ bool close_verb(int* ret, lm_interpreter_t* s, void** l, CommonReferencedInfo* i
 }
 
 // The task's answer as a script value: INTEGER 1 or 0.
-void integer_result(lm_interpreter_t* s, lm_value_t& out, long answer) { lmp_make_value(s, nullptr, out, answer ? 1 : 0); }
+void integer_result(lm_interpreter_t* s, lm_value_t& out, long answer) {
+    lmp_make_value(s, nullptr, out, answer ? 1 : 0);
+}
 
 // PACK and UNPACK take an entry name and a file path or a BYTES value.
 enum class Transfer { pack, unpack };
@@ -120,17 +122,24 @@ template <Transfer T>
 int transfer_task(lm_interpreter_t* s, void** l, ScriptZip* zip, const CommonReferencedInfo* info,
                   const std::string& entry, const lm_value_t& other, Bytes* bytes) {
     std::shared_ptr<ScriptZip> held = task_share(zip, destroy_script_zip);
+    auto answered = [s](lm_value_t& out, long answer) { integer_result(s, out, answer); };
     if (other.type == LM_TYPE_STRING) {
         std::string path = other.value.string;
         return task_form_push(
-            s, l, [held, s, entry, path](Task*) -> long { return transfer_now<T>(held.get(), s, entry, path.c_str(), nullptr); },
-            [s](lm_value_t& out, long answer) { integer_result(s, out, answer); }, {info->value});
+            s, l,
+            [held, s, entry, path](Task*) -> long {
+                return transfer_now<T>(held.get(), s, entry, path.c_str(), nullptr);
+            },
+            answered, {info->value});
     }
     if (T == Transfer::pack) {
         std::shared_ptr<TaskBuffer> copy = task_buffer_copy(bytes);
         return task_form_push(
-            s, l, [held, s, entry, copy](Task*) -> long { return transfer_now<T>(held.get(), s, entry, nullptr, copy->bytes); },
-            [s](lm_value_t& out, long answer) { integer_result(s, out, answer); }, {info->value, other});
+            s, l,
+            [held, s, entry, copy](Task*) -> long {
+                return transfer_now<T>(held.get(), s, entry, nullptr, copy->bytes);
+            },
+            answered, {info->value, other});
     }
     UnpackedBytes unpacked;
     return task_form_push(

@@ -23,8 +23,8 @@ namespace {
 // 3 x 2 pixels, each channel distinct, one of them half transparent and
 // one fully so: a swap of red and blue or a lost alpha shows at once.
 const std::vector<unsigned char> PICTURE = {
-    255, 0,   0,   255, 0,  255, 0,  255, 0,   0,   255, 128,
-    10,  20,  30,  40,  50, 60,  70, 0,   200, 100, 50,  255,
+    255, 0,  0,  255, 0,  255, 0,  255, 0,   0,   255, 128,  // first row
+    10,  20, 30, 40,  50, 60,  70, 0,   200, 100, 50,  255,  // second row
 };
 constexpr int WIDTH = 3, HEIGHT = 2;
 
@@ -92,7 +92,9 @@ TEST_F(SurfaceLoad, FilesAndBytesFillTheTextureAndKeepThePixelsUnlessCompact) {
     };
     const std::vector<Case> cases = {
         {"absolute file", false,
-         [&](DriverSurface* s, bool c) { return driver_sdl_surface_load_from_file(driver, s, absolute.c_str(), false, c); }},
+         [&](DriverSurface* s, bool c) {
+             return driver_sdl_surface_load_from_file(driver, s, absolute.c_str(), false, c);
+         }},
         // Without an interpreter's pather, "content/" is looked for in the
         // working folder.
         {"file under content", true,
@@ -134,12 +136,22 @@ TEST_F(SurfaceLoad, WhatDoesNotDecodeMakesNothing) {
         std::function<bool(DriverSurface*)> load;
     };
     const std::vector<Case> cases = {
-        {"missing file", [&](DriverSurface* s) { return driver_sdl_surface_load_from_file(driver, s, "none.png", true, false); }},
-        {"text file", [&](DriverSurface* s) { return driver_sdl_surface_load_from_file(driver, s, "not_a_picture.png", false, false); }},
-        {"null path", [&](DriverSurface* s) { return driver_sdl_surface_load_from_file(driver, s, nullptr, false, false); }},
-        {"text bytes", [&](DriverSurface* s) { return driver_sdl_surface_load_from_bytes(driver, s, text, sizeof text, false); }},
-        {"half a PNG", [&](DriverSurface* s) { return driver_sdl_surface_load_from_bytes(driver, s, cut.data(), (int)cut.size(), true); }},
-        {"no bytes", [&](DriverSurface* s) { return driver_sdl_surface_load_from_bytes(driver, s, nullptr, 0, false); }},
+        {"missing file",
+         [&](DriverSurface* s) { return driver_sdl_surface_load_from_file(driver, s, "none.png", true, false); }},
+        {"text file",
+         [&](DriverSurface* s) {
+             return driver_sdl_surface_load_from_file(driver, s, "not_a_picture.png", false, false);
+         }},
+        {"null path",
+         [&](DriverSurface* s) { return driver_sdl_surface_load_from_file(driver, s, nullptr, false, false); }},
+        {"text bytes",
+         [&](DriverSurface* s) { return driver_sdl_surface_load_from_bytes(driver, s, text, sizeof text, false); }},
+        {"half a PNG",
+         [&](DriverSurface* s) {
+             return driver_sdl_surface_load_from_bytes(driver, s, cut.data(), (int)cut.size(), true);
+         }},
+        {"no bytes",
+         [&](DriverSurface* s) { return driver_sdl_surface_load_from_bytes(driver, s, nullptr, 0, false); }},
     };
     for (const Case& c : cases) {
         DriverSurface surface;
