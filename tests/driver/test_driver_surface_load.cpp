@@ -15,6 +15,7 @@
 
 #include "driver_sdl.h"
 #include "driver_sdl_assets.h"
+#include "lib_shader.h"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +82,12 @@ protected:
 
 DriverSdl* SurfaceLoad::driver = nullptr;
 fs::path SurfaceLoad::folder;
+
+// The runner puts "effects.json" in the folder for the OpenGL 3.2 pipeline.
+TEST_F(SurfaceLoad, RunsOnThePipelineTheFolderAsksFor) {
+    ASSERT_NE(driver->effects(), nullptr);
+    EXPECT_EQ(driver->effects()->fixedPipeline(), !fs::exists("effects.json"));
+}
 
 TEST_F(SurfaceLoad, FilesAndBytesFillTheTextureAndKeepThePixelsUnlessCompact) {
     std::vector<unsigned char> png = png_of(PICTURE);
