@@ -180,8 +180,15 @@ PRINT SETTLE(IN_BACKGROUND(UNPACK(z, "a.bin", u))), " ", LEN(u), " ", GET(u, 0),
 PRINT SETTLE(IN_BACKGROUND(UNPACK(z, "missing", u))), " ", LEN(u);
 PRINT SETTLE(IN_BACKGROUND(UNPACK(z, "f.txt", "copy.txt"))), " ", SETTLE(IN_BACKGROUND(PACK(z, "h.bin", b)));
 PRINT SETTLE(IN_BACKGROUND(unpack_all(z, "all")));
+' A destination dropped with its task before the worker is done gets nothing.
+v = bytes()
+t = IN_BACKGROUND(UNPACK(z, "a.bin", v))
+v = 0
+t = 0
+gc()
+PRINT LEN(SETTLE(IN_BACKGROUND(compress(bytes()))));
 )BAS");
-    EXPECT_EQ(printed, "1 1 1\n0 0\n1 1\n1 300 1 6\n0 0\n1 0\n1\n");
+    EXPECT_EQ(printed, "1 1 1\n0 0\n1 1\n1 300 1 6\n0 0\n1 0\n1\n8\n");
     EXPECT_EQ(contents(disk / "copy.txt"), "from a file");
     EXPECT_EQ(contents(disk / "all" / "f.txt"), "from a file");
     EXPECT_EQ(fs::file_size(disk / "all" / "a.bin"), 300u);
