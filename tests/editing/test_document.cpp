@@ -280,6 +280,15 @@ TEST_F(DocumentTest, HeadingLinksScrollOnTwoUpdates) {
     }
 }
 
+TEST_F(DocumentTest, InlineCodeInsideALinkDoesNotFollowIt) {
+    showText("[a `code` b](https://example.org/)\n");
+    click("button", "code");
+    EXPECT_TRUE(service_log().opened.empty());
+    click("link", "b");
+    ASSERT_EQ(service_log().opened.size(), 1u);
+    EXPECT_EQ(service_log().opened[0], "https://example.org/");
+}
+
 TEST_F(DocumentTest, FollowedLinksOpenWhatTheirTargetNames) {
     std::string longTarget = "https://example.org/" + std::string(280, 'q');
     struct Case {
