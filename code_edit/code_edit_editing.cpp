@@ -113,7 +113,7 @@ void CodeEditModel::enterCharacter(unsigned int character) {
         indented.insert(indented.begin(), spaces, Glyph(' ', PaletteIndex::Default));
         indented.insert(indented.begin(), tabs, Glyph('\t', PaletteIndex::Default));
         cursorState.cursor = {p.line + 1, tabs + spaces};
-        record.text = "\n" + std::string(tabs, '\t') + std::string(spaces, ' ');
+        record.text.assign(1, '\n').append(tabs, '\t').append(spaces, ' ');
         onChanged({p.line, 0}, {p.line + 1, 0}, 0);
     } else {
         auto& glyphs = textLines[p.line].glyphs;
@@ -165,7 +165,7 @@ void CodeEditModel::backspace() {
             previous.insert(previous.end(), moved.begin(), moved.end());
             removeLine(p.line);
             cursorState.cursor = {p.line - 1, joinedAt};
-            record.text = "\n";
+            record.text.assign(1, '\n');
             record.start = cursorState.cursor;
             record.end = {p.line, 0};
             onChanged(cursorState.cursor, cursorState.cursor, 0);
@@ -200,7 +200,7 @@ void CodeEditModel::remove() {
             glyphs.erase(glyphs.begin() + p.column);
         } else {
             if (p.line + 1 >= getTotalLines()) return;
-            record.text = "\n";
+            record.text.assign(1, '\n');
             record.start = p;
             record.end = p;
             advance(record.end);
