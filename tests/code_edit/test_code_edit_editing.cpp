@@ -373,6 +373,21 @@ TYPED_TEST(Editing, LineStatesFollowTheSavePoint) {
     EXPECT_EQ(state(0), 3);
 }
 
+TEST(UndoRecords, ARecordReversesAndReplaysOnEitherFace) {
+    TestImGui gui;
+    ImGui::ImCodeEdit twin;
+    twin.SetText("ab");
+    twin.SetCursorPosition({0, 2});
+    twin.EnterCharacter('c');
+    ImGui::ImCodeEdit::UndoRecord record = twin.GetUndoRecords().back();
+    record.Undo(&twin);
+    EXPECT_EQ(twin.GetText(), "ab");
+    record.Redo(&twin);
+    EXPECT_EQ(twin.GetText(), "abc");
+    EXPECT_TRUE(record.Similar(&twin.GetUndoRecords().back()));
+    EXPECT_FALSE(record.Similar(nullptr));
+}
+
 TEST(SavePoint, SavedOnlyWhileTheTextIsTheSavedOne) {
     SdlFace face;
     CodeEdit e;
