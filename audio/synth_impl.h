@@ -118,6 +118,9 @@ public:
     bool paused() const { return paused_.load(); }
     // The channel's record, for tests that play its synthesizer directly.
     AudioChannel* channel(int index) { return channels_.at(std::size_t(index)); }
+    // One pass of the music player over the channels: true when one ran.
+    // The player thread's work, public for benchmarks.
+    bool stepChannels();
     // Whether a channel is playing a string, and how many voices its
     // synthesizer sounds, read under the music mutex while the player runs.
     bool channelPlaying(int index);
@@ -131,7 +134,6 @@ private:
     // every 10 ms while one runs; ends 300 ms after a pass in which none
     // did, unless a channel was started meanwhile.
     void runPlayer();
-    bool stepChannels();
     void stepChannel(AudioChannel& channel);
     bool startedChannel() const;
     void startWaitingEffects();
