@@ -298,10 +298,8 @@ void stop_value(Synth* synth, const lm_value_t& value) {
         synth->stopPlay(channel);
     } else if (lmp_is_stk(value) && lmp_get_stk_type(value) == SFX_ID_TYPE) {
         unsigned id = sfx_id_of(value);
-        if (id == 0)
-            synth->stopPlay(0);
-        else
-            synth->stopSfx(id);
+        if (id == 0) synth->stopPlay(0);
+        else synth->stopSfx(id);
     } else {
         synth->stopPlay(0);
     }

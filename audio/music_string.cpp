@@ -121,10 +121,10 @@ Item tempo(MusicState& state, const char*& p) {
 
 Item articulation(MusicState& state, const char*& p) {
     switch (upper(p[1])) {
-        case 'N': state.articulation = NORMAL; break;
-        case 'L': state.articulation = LEGATO; break;
-        case 'S': state.articulation = STACCATO; break;
-        default: return Item::End;
+    case 'N': state.articulation = NORMAL; break;
+    case 'L': state.articulation = LEGATO; break;
+    case 'S': state.articulation = STACCATO; break;
+    default: return Item::End;
     }
     p += 2;
     return Item::Command;
@@ -132,15 +132,22 @@ Item articulation(MusicState& state, const char*& p) {
 
 Item read_item(MusicState& state, const char*& p, MusicNote& note) {
     switch (upper(*p)) {
-        case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': return letter_note(state, p, note);
-        case 'N': return number_note(state, p, note);
-        case 'P': return pause(state, p, note);
-        case 'L': return read_required(++p, 1, 128, state.length) ? Item::Command : Item::End;
-        case 'O': return read_required(++p, 0, 6, state.octave) ? Item::Command : Item::End;
-        case '<': case '>': return octave_step(state, p);
-        case 'T': return tempo(state, p);
-        case 'M': return articulation(state, p);
-        default: return Item::End;
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'E':
+    case 'F':
+    case 'G': return letter_note(state, p, note);
+    case 'N': return number_note(state, p, note);
+    case 'P': return pause(state, p, note);
+    case 'L': return read_required(++p, 1, 128, state.length) ? Item::Command : Item::End;
+    case 'O': return read_required(++p, 0, 6, state.octave) ? Item::Command : Item::End;
+    case '<':
+    case '>': return octave_step(state, p);
+    case 'T': return tempo(state, p);
+    case 'M': return articulation(state, p);
+    default: return Item::End;
     }
 }
 
@@ -152,9 +159,9 @@ bool music_next_note(MusicState& state, MusicNote& note) {
     for (;;) {
         skip_blanks(p);
         switch (read_item(state, p, note)) {
-            case Item::Note: state.cursor = p; return true;
-            case Item::End: state.cursor = nullptr; return false;
-            case Item::Command: break;
+        case Item::Note: state.cursor = p; return true;
+        case Item::End: state.cursor = nullptr; return false;
+        case Item::Command: break;
         }
     }
 }

@@ -6,8 +6,8 @@
 
 #include "speech_kit.h"
 
-const SpeechKitCalls SPEECH_KIT = {SetSpeed,  SetPitch, SetThroat,  SetMouth,        TextToPhonemes,
-                                   SetInput,  SAMMain,  GetBuffer,  GetBufferLength, CloseSam};
+const SpeechKitCalls SPEECH_KIT = {SetSpeed, SetPitch, SetThroat, SetMouth,        TextToPhonemes,
+                                   SetInput, SAMMain,  GetBuffer, GetBufferLength, CloseSam};
 
 namespace {
 
@@ -69,8 +69,8 @@ bool speech_say_render(const SpeechKitCalls& kit, const std::string& text, const
     kit.setThroat((unsigned char)settings.throat);
     kit.setMouth((unsigned char)settings.mouth);
     for (char& c : upper) c = (char)std::toupper((unsigned char)c);
-    bool rendered = upper.size() <= SPEECH_CHUNK_BYTES ? render_piece(kit, upper, samples)
-                                                       : render_chunks(kit, upper, samples);
+    bool rendered =
+        upper.size() <= SPEECH_CHUNK_BYTES ? render_piece(kit, upper, samples) : render_chunks(kit, upper, samples);
     if (!rendered) samples.clear();
     return rendered;
 }

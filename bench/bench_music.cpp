@@ -64,8 +64,8 @@ void BM_MusicPass(benchmark::State& state) {
         for (int c = 0; c < synth->channelCount(); c++) synth->channel(c)->lastStep = now - TEN_MS;
         benchmark::DoNotOptimize(synth->stepChannels());
     }
-    state.counters["voices"] = benchmark::Counter(double(synth->channelVoices(0) + synth->channelVoices(1)),
-                                                  benchmark::Counter::kAvgThreads);
+    state.counters["voices"] =
+        benchmark::Counter(double(synth->channelVoices(0) + synth->channelVoices(1)), benchmark::Counter::kAvgThreads);
     audio_destroy(synth);
 }
 BENCHMARK(BM_MusicPass)->Unit(benchmark::kMicrosecond);

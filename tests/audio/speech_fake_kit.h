@@ -44,7 +44,7 @@ inline char* getBuffer() { return buffer.data(); }
 inline int getBufferLength() { return samples * 50; }
 inline void closeSam() { calls.push_back("close"); }
 
-inline const SpeechKitCalls KIT = {setSpeed, setPitch, setThroat, setMouth, textToPhonemes,
+inline const SpeechKitCalls KIT = {setSpeed, setPitch, setThroat, setMouth,        textToPhonemes,
                                    setInput, samMain,  getBuffer, getBufferLength, closeSam};
 
 // The samples one rendering of the fake kit hands on.

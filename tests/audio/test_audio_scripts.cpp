@@ -39,8 +39,7 @@ public:
     bool stopPlay(int) override { return true; }
     bool midi(int, int, const unsigned char*, std::size_t, bool, unsigned) override { return true; }
     bool stopMidi(unsigned) override { return true; }
-    bool pcm(int rate, unsigned format, int channels, const unsigned char* data, std::size_t size,
-             bool loop) override {
+    bool pcm(int rate, unsigned format, int channels, const unsigned char* data, std::size_t size, bool loop) override {
         pcms.push_back(Pcm{rate, format, channels, std::vector<unsigned char>(data, data + size), loop});
         return true;
     }
