@@ -65,7 +65,7 @@ TEST(SynthMusic, APlayWhileThePlayerWindsDownIsHeard) {
     // A short pause ends the string well before the player's last sleep.
     ASSERT_TRUE(synth->play("P64", 0, 0, false, false));
     ASSERT_TRUE(eventually([&] { return !synth->channelPlaying(0); }));
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(50ms);
     ASSERT_EQ(player_threads(), 1);
     ASSERT_TRUE(synth->play("C", 0, 0, false, false));
     EXPECT_TRUE(eventually([&] { return synth->channelVoices(0) > 0; })) << "the note-on never arrived";
