@@ -1,0 +1,1 @@
+' The player runs this once before the disk's program.
