@@ -8,6 +8,7 @@
 #include "encryption.h"
 #include "file.h"
 #include "lib_algorithm.h"
+#include "lib_audio.h"
 #include "lib_bytes.h"
 #include "lib_co.h"
 #include "lib_complex.h"
