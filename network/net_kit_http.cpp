@@ -10,13 +10,13 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <boost/beast/http.hpp>
-#include <boost/beast/websocket/rfc6455.hpp>
 #pragma GCC diagnostic pop
 #include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
 
+#include "http_request_reader.h"
 #include "websocket_codec.h"
 
 namespace http = boost::beast::http;
@@ -40,9 +40,8 @@ struct FileSource {
 struct Layer {
     Role role;
     Phase phase;
-    std::optional<http::request_parser<http::string_body>> request;
+    HttpRequestReader request;
     std::optional<http::response_parser<http::empty_body>> response;
-    std::string raw;  // the bytes of the request being parsed
     WebSocketReader reader;
     std::string waiting;  // frames written before the handshake finished
     std::string key;      // a client's Sec-WebSocket-Key
@@ -70,14 +69,6 @@ void reply_and_close(mg_connection* c, const char* status) {
     mg_send(c, text.data(), text.size());
     c->flags |= MG_F_SEND_AND_CLOSE;
 }
-
-const char* status_of(const boost::system::error_code& ec) {
-    if (ec == http::error::header_limit) return "431 Request Header Fields Too Large";
-    if (ec == http::error::body_limit) return "413 Payload Too Large";
-    return "400 Bad Request";
-}
-
-std::string_view view(boost::beast::string_view s) { return std::string_view(s.data(), s.size()); }
 
 void send_close_frame(mg_connection* c, unsigned code) {
     unsigned char payload[2] = {(unsigned char)(code >> 8), (unsigned char)code};
@@ -125,43 +116,30 @@ void open_websocket(mg_connection* c) {
     pass(c, MG_EV_WEBSOCKET_HANDSHAKE_DONE, nullptr);
 }
 
-void answer_upgrade(mg_connection* c, const http::request<http::string_body>& request) {
-    auto key = request.find(http::field::sec_websocket_key);
-    auto version = request.find(http::field::sec_websocket_version);
-    if (!boost::beast::websocket::is_upgrade(request) || key == request.end() || version == request.end() ||
-        version->value() != "13")
-        return reply_and_close(c, "400 Bad Request");
+void answer_upgrade(mg_connection* c, const HttpRequestReader& request) {
+    std::string key;
+    if (!request.websocketUpgrade(&key)) return reply_and_close(c, "400 Bad Request");
     pass(c, MG_EV_WEBSOCKET_HANDSHAKE_REQUEST, nullptr);
     std::string reply = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                         "Sec-WebSocket-Accept: " +
-                        websocket_accept_of(std::string(key->value())) + "\r\n\r\n";
+                        websocket_accept_of(key) + "\r\n\r\n";
     mg_send(c, reply.data(), reply.size());
     open_websocket(c);
 }
 
 void hand_over(mg_connection* c, Layer* layer) {
-    const auto& request = layer->request->get();
-    layer->keepAlive = request.keep_alive();
-    std::string_view target = view(request.target());
-    size_t question = target.find('?');
-    http_message message;
-    message.message = layer->raw;
-    message.body = request.body();
-    message.method = view(request.method_string());
-    message.uri = target.substr(0, question);
-    message.query_string = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
-    message.proto = request.version() == 10 ? "HTTP/1.0" : "HTTP/1.1";
+    layer->keepAlive = layer->request.keepAlive();
+    http_message message = layer->request.message();
     pass(c, MG_EV_HTTP_REQUEST, &message);
     if (!layer->keepAlive && !layer->file) c->flags |= MG_F_SEND_AND_CLOSE;
 }
 
 void finish_request(mg_connection* c, Layer* layer) {
     if (layer->role == Role::WsPeer)
-        answer_upgrade(c, layer->request->get());
+        answer_upgrade(c, layer->request);
     else
         hand_over(c, layer);
     layer->request.reset();
-    layer->raw.clear();
 }
 
 // Requests are taken one at a time: the next waits while a file streams.
@@ -170,27 +148,16 @@ void read_requests(mg_connection* c) {
     mbuf& in = c->recv_mbuf;
     while (layer->phase == Phase::Request && !layer->file && in.len() > 0 &&
            !(c->flags & (MG_F_SEND_AND_CLOSE | MG_F_CLOSE_IMMEDIATELY))) {
-        if (!layer->request) {
-            layer->request.emplace();
-            layer->request->header_limit(HTTP_HEADER_LIMIT);
-            layer->request->body_limit(HTTP_BODY_LIMIT);
-            layer->request->eager(true);
-        }
-        boost::system::error_code ec;
-        size_t n = layer->request->put(asio::const_buffer(in.buf(), in.len()), ec);
-        layer->raw.append(reinterpret_cast<const char*>(in.buf()), n);
+        size_t n = layer->request.feed(in.buf(), in.len());
         mbuf_remove(&in, n);
-        if (ec && ec != http::error::need_more) return reply_and_close(c, status_of(ec));
-        if (layer->request->is_done())
-            finish_request(c, layer);
-        else if (n == 0)
-            break;
+        HttpRequestReader::Step step = layer->request.step();
+        if (step == HttpRequestReader::Step::Failed) return reply_and_close(c, layer->request.failure());
+        if (step == HttpRequestReader::Step::More) break;
+        finish_request(c, layer);
     }
     if (layer->phase == Phase::WebSocket && in.len() > 0) read_frames(c);
 }
 
-// resume: the stream ran from the socket's events, so a finished file lets
-// the next request be read.
 void refill(mg_connection* c, Layer* layer, bool resume) {
     constexpr size_t AHEAD = size_t(256) << 10;
     FileSource& file = *layer->file;
@@ -316,13 +283,8 @@ void mg_set_protocol_http_websocket(mg_connection* listener) {
 
 mg_connection* mg_connect_ws_opt(mg_mgr* manager, mg_event_handler_t handler, mg_connect_opts opts, const char* url,
                                  const char*, const char*) {
-    std::string text = url ? url : "";
-    if (text.size() < 5 || strncasecmp(text.c_str(), "ws://", 5) != 0) return nullptr;
-    std::string rest = text.substr(5);
-    size_t slash = rest.find('/');
-    std::string host = rest.substr(0, slash);
-    std::string target = slash == std::string::npos ? "/" : rest.substr(slash);
-    if (host.empty() || target.find_first_of(" \r\n") != std::string::npos) return nullptr;
+    std::string host, target;
+    if (!websocket_split_url(url ? url : "", &host, &target)) return nullptr;
     mg_connection* c = mg_connect_opt(manager, ("tcp://" + host).c_str(), handler, opts);
     if (!c) return nullptr;
     c->proto_handler = ws_client_layer;

@@ -3,6 +3,7 @@
 #include <boost/beast/core/detail/base64.hpp>
 #include <boost/beast/core/detail/sha1.hpp>
 #include <random>
+#include <strings.h>
 
 namespace {
 
@@ -35,6 +36,18 @@ std::string websocket_accept_of(const std::string& key) {
     unsigned char digest[detail::sha1_context::digest_size];
     detail::finish(context, digest);
     return base64(digest, sizeof digest);
+}
+
+bool websocket_split_url(const std::string& url, std::string* host, std::string* target) {
+    if (url.size() < 5 || strncasecmp(url.c_str(), "ws://", 5) != 0) return false;
+    std::string rest = url.substr(5);
+    size_t slash = rest.find_first_of("/?");
+    *host = rest.substr(0, slash);
+    *target = slash == std::string::npos ? "/" : rest.substr(slash);
+    if ((*target)[0] == '?') *target = "/" + *target;
+    for (char c : *target)
+        if ((unsigned char)c <= ' ' || c == 0x7F) return false;
+    return !host->empty() && host->find_first_of("/@ ") == std::string::npos;
 }
 
 void websocket_encode(std::string& out, int opcode, const void* data, size_t size, bool masked) {

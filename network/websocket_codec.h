@@ -29,6 +29,12 @@ constexpr size_t WEBSOCKET_MESSAGE_LIMIT = size_t(1) << 20;
 std::string websocket_make_key();
 std::string websocket_accept_of(const std::string& key);
 
+// "ws://" (any case), then "host:port" and an optional path: the kit's
+// TCP address text and the request target ("/" when no path is given).
+// False for another scheme, no host, or a target that cannot stand in a
+// request line.
+bool websocket_split_url(const std::string& url, std::string* host, std::string* target);
+
 // Appends one frame (FIN set); a client masks what it writes.
 void websocket_encode(std::string& out, int opcode, const void* data, size_t size, bool masked);
 
