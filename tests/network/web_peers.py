@@ -167,6 +167,42 @@ def check_rules(site, port, base):
             raise CaseError("%s was not refused: %r" % (path, response))
 
 
+def check_kept_connection(port):
+    """The canned replies leave the connection open for the next request."""
+    response, closed = raw_exchange(port, b"GET /op HTTP/1.1\r\nHost: x\r\n\r\nGET /main.bas HTTP/1.1\r\nHost: x\r\n\r\n"
+                                          b"GET /page.html HTTP/1.1\r\nHost: x\r\n\r\n")
+    expect(closed, False, "the connection after the canned replies")
+    expect(response.count(b"HTTP/1."), 3, "three answers on one connection in %r" % response)
+    expect(response.endswith(b"<p>page</p>\n"), True, "the page after the canned replies")
+
+
+def check_connection_limit(port):
+    held = [socket.create_connection(("127.0.0.1", port), timeout=WAIT) for _ in range(300)]
+    try:
+        time.sleep(1.0)
+        closed = 0
+        for s in held:
+            s.settimeout(0.02)
+            try:
+                if s.recv(1) == b"":
+                    closed += 1
+            except socket.timeout:
+                pass
+            except ConnectionResetError:
+                closed += 1
+        # A connection of an earlier check may not have left yet.
+        expect(250 <= 300 - closed <= 256, True, "%d of 300 connections kept, at most 256" % (300 - closed))
+    finally:
+        for s in held:
+            s.close()
+    # The server takes new connections again once it has seen these close.
+    deadline = time.monotonic() + WAIT
+    while status_of(raw_exchange(port, b"GET /page.html HTTP/1.1\r\nHost: x\r\n\r\n")[0]) != 200:
+        if time.monotonic() > deadline:
+            raise CaseError("the server took no connection after the limit")
+        time.sleep(0.1)
+
+
 def sorted_words(body):
     text, _, rest = body.partition(b"q=") if b"q=" in body else body.partition(b"b=")
     return sorted(text.split()), rest
@@ -208,6 +244,8 @@ def case_server():
             check_rules(site, port, base)
             check_routine(base, port)
             check_limits(base)
+            check_kept_connection(port)
+            check_connection_limit(port)
         finally:
             out, _ = site.stop(program, port)
         if "bind from 127.0.0.1:%d.\n1\n" % port not in out:
@@ -243,6 +281,19 @@ def case_https():
         shutil.rmtree(folder)
 
 
+def case_send_outside():
+    """SEND on a WEB value answers only the request its routine is given."""
+    folder = tempfile.mkdtemp(prefix="web_send_")
+    try:
+        open(os.path.join(folder, "main.bas"), "w").write(
+            'srv = make_web()\nDEF r(q)\nENDDEF\nPRINT OPEN(srv, "127.0.0.1:%d", CALL(r));\nSEND(srv, "x")\n' % free_port())
+        done = subprocess.run([WEB_HOST, "main.bas"], cwd=folder, capture_output=True, timeout=WAIT * 2, env=ENV)
+        out = done.stdout.decode(errors="replace")
+        expect("1\nError:" in out and "Message: Invalid operation." in out, True, "SEND outside the routine: %r" % out)
+    finally:
+        shutil.rmtree(folder)
+
+
 # --- WebSocket ------------------------------------------------------------
 
 def ws_script(name, lines):
@@ -272,8 +323,8 @@ async def echo_exchange(port):
     await ws.send("x" * 40000)
     await ws.send("after")
     expect(await recv(ws), "re:after", "the echo after a 40,000-byte message, which is dropped")
-    await ws.send("y" * (2 << 20))
     try:
+        await ws.send("y" * (2 << 20))
         await recv(ws)
         raise CaseError("a 2 MiB message was answered")
     except websockets.ConnectionClosed as closed:
@@ -439,6 +490,7 @@ CASES = {
     "server": case_server,
     "listing": case_listing,
     "https": case_https,
+    "send_outside": case_send_outside,
     "ws_echo": case_ws_echo,
     "ws_json": case_ws_json,
     "ws_broadcast": case_ws_broadcast,
