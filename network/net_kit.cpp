@@ -156,13 +156,12 @@ void note_read(NetKitConnection* k, size_t n) {
 void read_stream(const Conn& k) {
     size_t room = read_room(k.get());
     if (room == 0) return;
-    mbuf& in = k->c.recv_mbuf;
-    in.compact();
-    size_t old = in.bytes.size();
-    in.bytes.resize(old + room);
+    // Read into scratch space and keep only what came: growing the buffer
+    // first would zero the whole room on every read.
+    thread_local std::vector<unsigned char> scratch(size_t(64) << 10);
     boost::system::error_code ec;
-    size_t n = k->stream->read_some(asio::buffer(in.bytes.data() + old, room), ec);
-    in.bytes.resize(old + n);
+    size_t n = k->stream->read_some(asio::buffer(scratch.data(), std::min(room, scratch.size())), ec);
+    if (n > 0) k->c.recv_mbuf.append(scratch.data(), n);
     if (ec == asio::error::would_block) return arm_read(k);
     if (ec || n == 0) return fail(k.get());
     note_read(k.get(), n);

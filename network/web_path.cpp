@@ -84,8 +84,17 @@ bool web_is_source_path(std::string_view path) {
 
 WebResolved web_resolve(const std::string& root, const std::string& path) {
     WebResolved out;
-    std::string realRoot, real;
-    if (!real_path(root, &realRoot) || !real_path(root + path, &real) || !inside(realRoot, real)) return out;
+    // The root's real path is taken once per root: every request would
+    // otherwise walk it again, link by link.
+    thread_local std::string lastRoot, lastReal;
+    if (root != lastRoot || lastReal.empty()) {
+        lastReal.clear();
+        if (!real_path(root, &lastReal)) return out;
+        lastRoot = root;
+    }
+    const std::string realRoot = lastReal;
+    std::string real;
+    if (!real_path(realRoot + path, &real) || !inside(realRoot, real)) return out;
     struct stat info;
     if (stat(real.c_str(), &info) != 0) return out;
     if (S_ISDIR(info.st_mode))

@@ -22,11 +22,30 @@ const char METHOD_NOT_ALLOWED[] = "HTTP/1.1 405 Method Not Allowed\r\nAllow: GET
 
 void reply(mg_connection* c, const char* text) { mg_send(c, text, strlen(text)); }
 
-void send_head(mg_connection* c, const char* type, uint64_t length) {
+// Files up to this size go out with their head in one write.
+constexpr off_t WHOLE_FILE = 64 << 10;
+
+std::string head_of(const char* type, uint64_t length) {
     char head[256];
     int n = snprintf(head, sizeof head, "HTTP/1.1 200 OK\r\nContent-Type: %s\r\nContent-Length: %llu\r\n\r\n", type,
                      (unsigned long long)length);
-    mg_send(c, head, (size_t)n);
+    return std::string(head, (size_t)n);
+}
+
+void send_head(mg_connection* c, const char* type, uint64_t length) {
+    std::string head = head_of(type, length);
+    mg_send(c, head.data(), head.size());
+}
+
+// A small file read whole after its head; false when it could not be.
+bool send_whole(mg_connection* c, int fd, const char* type, off_t size) {
+    std::string response = head_of(type, (uint64_t)size);
+    size_t at = response.size();
+    response.resize(at + (size_t)size);
+    ssize_t n = pread(fd, &response[at], (size_t)size, 0);
+    if (n != (ssize_t)size) return false;
+    mg_send(c, response.data(), response.size());
+    return true;
 }
 
 void serve_file(mg_connection* c, const std::string& real, bool head) {
@@ -38,8 +57,15 @@ void serve_file(mg_connection* c, const std::string& real, bool head) {
         if (fd >= 0) ::close(fd);
         return reply(c, WEB_REPLY_NOT_FOUND);
     }
-    send_head(c, web_mime_type(real), (uint64_t)info.st_size);
-    if (head || info.st_size == 0) {
+    const char* type = web_mime_type(real);
+    if (!head && info.st_size <= WHOLE_FILE) {
+        bool sent = send_whole(c, fd, type, info.st_size);
+        ::close(fd);
+        if (!sent) reply(c, WEB_REPLY_NOT_FOUND);
+        return;
+    }
+    send_head(c, type, (uint64_t)info.st_size);
+    if (head) {
         ::close(fd);
         return;
     }

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: web_server_bench PORT ROOT SECONDS busy|30hz\n");
         return 2;
     }
-    use_lib_network_mongoose(nullptr, true);
+    network_open();
     network_add_creator(WebSvr_Type, create_web_server, destroy_web_server);
     Network* server = network_create(WebSvr_Type);
     std::string address = std::string("127.0.0.1:") + argv[1];
@@ -33,5 +33,6 @@ int main(int argc, char** argv) {
     }
     server->close();
     network_destroy(server);
+    network_close();
     return 0;
 }
