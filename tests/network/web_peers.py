@@ -223,6 +223,15 @@ def check_routine(base, port):
     expect(sorted(body.split()), [b"message", b"method", b"proto", b"uri"], "the body of the routine's answer")
 
 
+def check_requests_release(base):
+    """Each request's dictionary lives only as long as the routine keeps it."""
+    before = int(curl(base + "/mem"))
+    for _ in range(200):
+        curl(base + "/a?x=1")
+    grown = int(curl(base + "/mem")) - before
+    expect(grown < 20000, True, "memory grown by %d bytes over 200 requests" % grown)
+
+
 def check_limits(base):
     expect(status_of(curl("-i", "-X", "DELETE", base + "/big.bin")), 405, "DELETE on a file")
     expect(status_of(curl("-i", "-H", "X-Big: " + "a" * 9216, base + "/big.bin")), 431, "9 KiB of headers")
@@ -243,6 +252,7 @@ def case_server():
             check_static_file(site, base)
             check_rules(site, port, base)
             check_routine(base, port)
+            check_requests_release(base)
             check_limits(base)
             check_kept_connection(port)
             check_connection_limit(port)
@@ -384,6 +394,8 @@ async def broadcast_exchange(port):
     except socket.timeout:
         early = b""
     expect(early, b"", "bytes to a peer still in its handshake")
+    plain, closed = raw_exchange(port, b"GET / HTTP/1.1\r\nHost: x\r\n\r\n")
+    expect(plain.startswith(b"HTTP/1.1 400 Bad Request\r\n") and closed, True, "a request that is no upgrade: %r" % plain)
     await clients[0].send("close")
     raw.close()
     for c in clients:

@@ -1,6 +1,6 @@
 ' An HTTP server from the host's WEB value on 127.0.0.1: the routine
 ' answers "/a", "/post" and "/OP" with the request's keys and parts, and
-' "/stop" ends the run; everything else is left to the static files.
+' "/mem" with the memory in use, "/stop" ends the run; everything else is left to the static files.
 p = 0
 INPUT p
 listing = ""
@@ -15,11 +15,18 @@ DEF on_request(req)
     finished = 1
     RETURN 0
   ENDIF
-  IF uri <> "/a" AND uri <> "/post" AND uri <> "/OP" THEN RETURN 0
   body = ""
-  FOR k IN req
-    body = body + k + " "
-  NEXT
+  IF uri = "/mem" THEN
+    gc()
+    body = STR(MEM)
+  ELSEIF uri <> "/a" AND uri <> "/post" AND uri <> "/OP" THEN
+    RETURN 0
+  ENDIF
+  IF uri <> "/mem" THEN
+    FOR k IN req
+      body = body + k + " "
+    NEXT
+  ENDIF
   IF EXISTS(req, "query_string") THEN body = body + "q=" + req("query_string")
   IF EXISTS(req, "body") THEN body = body + "b=" + req("body")
   SEND(srv, "HTTP/1.1 200 OK" + crlf + "Content-Length: " + STR(LEN(body)) + crlf + crlf + body)
