@@ -1,6 +1,8 @@
 #include "host_libs.h"
 #include "host_pending.h"
 #include "network_mongoose.h"
+#include "lib_web.h"
+#include "web_client.h"
 #include "host_steps.h"
 
 #include "archive.h"
