@@ -1,13 +1,16 @@
 // SQLite databases as the referenced type DATABASE, and the data sequence
 // behind DATA, READ and RESTORE. SQL text comes from the script only as a
 // whole statement to run; names the library asks about are bound as
-// parameters, never spliced into SQL.
+// parameters, never spliced into SQL. With the async flag set, query and
+// exec answer a TASK and run their SQL on the worker.
 #include "lib_database.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,17 +19,31 @@
 #include "lmp_hooks.h"
 #include "lmp_types.h"
 #include "sqlite_db.h"
+#include "task_forms.h"
 
 namespace {
 
 // 'DTBS', first letter in the high byte.
 constexpr long DATABASE_TYPE_CODE = 0x44544253;
 
-struct Database {
+// Shared with the tasks that run SQL on it.
+struct Database : TaskShared {
     SqliteDatabase connection;
     std::string path;
     bool opened = false;
 };
+
+typedef std::lock_guard<std::mutex> DatabaseUse;
+
+// One column of a row as SQLite gave it, kept until a script value is made
+// of it on the interpreter thread.
+struct Cell {
+    int type = SQLITE_NULL;
+    long long integer = 0;
+    double real = 0;
+    std::string text;
+};
+typedef std::vector<std::vector<Cell>> Rows;
 
 // The values DATA stored, with one holder on each counted one, and the
 // next one READ takes. The collector learns of them through `alive`.
@@ -36,10 +53,9 @@ struct DataSequence {
     LMPAliveChecker alive;
 };
 
-void database_dtor(lm_interpreter_t*, void* data) {
-    auto* db = static_cast<Database*>(data);
-    lmp_delete(db);
-}
+void destroy_database(Database* db) { lmp_delete(db); }
+
+void database_dtor(lm_interpreter_t*, void* data) { task_let_go(static_cast<Database*>(data), destroy_database); }
 
 Database* database_of(LMPReferenced* ref) {
     return ref && lmp_get_ref_type(ref) == DATABASE_TYPE_CODE ? static_cast<Database*>(ref->data) : nullptr;
@@ -70,23 +86,43 @@ void release(lm_interpreter_t* s, void** l, const lm_value_t& v) { release_poppe
 
 // A column as a script value: integers keep their low 32 bits; a whole
 // real that fits 64 bits becomes an integer the same way.
-lm_value_t column_value(lm_interpreter_t* s, const SqliteQuery& query, int column) {
+lm_value_t column_value(lm_interpreter_t* s, const Cell& cell) {
     lm_value_t v = lmp_nil();
-    switch (query.columnType(column)) {
-    case SQLITE_INTEGER: lmp_make_value(s, nullptr, v, (int)(uint32_t)(uint64_t)query.columnInt64(column)); break;
+    switch (cell.type) {
+    case SQLITE_INTEGER: lmp_make_value(s, nullptr, v, (int)(uint32_t)(uint64_t)cell.integer); break;
     case SQLITE_FLOAT: {
-        double d = query.columnDouble(column);
+        double d = cell.real;
         if (d == std::trunc(d) && std::fabs(d) < 9223372036854775808.0)
             lmp_make_value(s, nullptr, v, (int)(uint32_t)(uint64_t)(int64_t)d);
         else
             lmp_make_value(s, nullptr, v, (float)d);
         break;
     }
-    case SQLITE_TEXT: lmp_make_value(s, nullptr, v, query.columnText(column)); break;
+    case SQLITE_TEXT: lmp_make_value(s, nullptr, v, cell.text.c_str()); break;
     case SQLITE_BLOB: lmp_make_value(s, nullptr, v, 0); break;
     default: break;
     }
     return v;
+}
+
+Cell cell_of(const SqliteQuery& query, int column) {
+    Cell cell;
+    cell.type = query.columnType(column);
+    if (cell.type == SQLITE_INTEGER) cell.integer = query.columnInt64(column);
+    if (cell.type == SQLITE_FLOAT) cell.real = query.columnDouble(column);
+    if (cell.type == SQLITE_TEXT) cell.text = query.columnText(column);
+    return cell;
+}
+
+// Every row of the first statement of sql; throws what SQLite reports.
+Rows query_rows(SqliteDatabase& db, const char* sql) {
+    Rows rows;
+    SqliteQuery query(db, sql);
+    while (query.step()) {
+        std::vector<Cell>& row = rows.emplace_back();
+        for (int c = 0; c < query.columnCount(); ++c) row.push_back(cell_of(query, c));
+    }
+    return rows;
 }
 
 lm_value_t new_list(lm_interpreter_t* s) {
@@ -103,22 +139,15 @@ void store(lm_interpreter_t* s, const lm_value_t& list, int index, const lm_valu
     lm_set_coll(s, nullptr, list, key, value);
 }
 
-// Every row as a list of its columns, in a list with one holder; throws
-// what SQLite reports, after releasing what was built.
-lm_value_t query_rows(lm_interpreter_t* s, SqliteDatabase& db, const char* sql) {
-    lm_value_t rows = new_list(s);
-    try {
-        SqliteQuery query(db, sql);
-        for (int r = 0; query.step(); ++r) {
-            lm_value_t row = new_list(s);
-            for (int c = 0; c < query.columnCount(); ++c) store(s, row, c, column_value(s, query, c));
-            store(s, rows, r, row);
-        }
-    } catch (...) {
-        release(s, nullptr, rows);
-        throw;
+// The rows as a list of lists of their columns, with one holder.
+lm_value_t rows_value(lm_interpreter_t* s, const Rows& rows) {
+    lm_value_t list = new_list(s);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        lm_value_t row = new_list(s);
+        for (size_t c = 0; c < rows[r].size(); ++c) store(s, row, (int)c, column_value(s, rows[r][c]));
+        store(s, list, (int)r, row);
     }
-    return rows;
+    return list;
 }
 
 bool has_table(SqliteDatabase& db, const std::string& name) {
@@ -153,6 +182,7 @@ int on_open_database(lm_interpreter_t* s, void** l) {
             result = invalid_data(s, l);
         else
             try {
+                DatabaseUse use(db->busy);
                 result = Call(s, l, db, text);
             } catch (const SqliteError&) {
                 result = invalid_data(s, l);
@@ -167,7 +197,7 @@ int has_table_call(lm_interpreter_t* s, void** l, Database* db, const std::strin
 }
 
 int query_call(lm_interpreter_t* s, void** l, Database* db, const std::string& sql) {
-    lm_value_t rows = query_rows(s, db->connection, sql.c_str());
+    lm_value_t rows = rows_value(s, query_rows(db->connection, sql.c_str()));
     int result = lm_push_value(s, l, rows);
     release(s, l, rows);
     return result;
@@ -178,6 +208,67 @@ int exec_call(lm_interpreter_t*, void**, Database* db, const std::string& sql) {
     return LM_FUNC_OK;
 }
 
+// The task forms run whether or not the database is open: one that is not
+// fails as SQL that does not prepare. exec's failures are not told; a query
+// that fails leaves the task's result nil.
+long exec_work(Database* db, const std::string& sql) {
+    DatabaseUse use(db->busy);
+    try {
+        db->connection.execute(sql.c_str());
+    } catch (const SqliteError&) {
+    }
+    return 0;
+}
+
+bool query_work(Database* db, const std::string& sql, Rows& rows) {
+    DatabaseUse use(db->busy);
+    try {
+        rows = query_rows(db->connection, sql.c_str());
+        return true;
+    } catch (const SqliteError&) {
+        rows.clear();
+        return false;
+    }
+}
+
+int exec_task(lm_interpreter_t* s, void** l, const lm_value_t& value, Database* db, const std::string& sql) {
+    std::shared_ptr<Database> held = task_share(db, destroy_database);
+    return task_form_push(
+        s, l, [held, sql](Task*) { return exec_work(held.get(), sql); }, [](lm_value_t&, long) {}, {value});
+}
+
+int query_task(lm_interpreter_t* s, void** l, const lm_value_t& value, Database* db, const std::string& sql) {
+    std::shared_ptr<Database> held = task_share(db, destroy_database);
+    auto rows = std::make_shared<Rows>();
+    return task_form_push(
+        s, l, [held, sql, rows](Task*) -> long { return query_work(held.get(), sql, *rows); },
+        [s, rows](lm_value_t& out, long ran) {
+            if (ran) out = rows_value(s, *rows);
+            rows->clear();
+        },
+        {value});
+}
+
+typedef int (*DatabaseTask)(lm_interpreter_t* s, void** l, const lm_value_t& value, Database* db,
+                            const std::string& text);
+
+// query and exec: with the async flag set, their task form, after the
+// same check of the arguments; otherwise the call at once on an open
+// database.
+template <DatabaseCall Call, DatabaseTask RunTask>
+int on_database_or_task(lm_interpreter_t* s, void** l) {
+    if (!task_form_wanted(s)) return on_open_database<Call>(s, l);
+    lm_value_t value = lmp_nil();
+    std::string text;
+    int result = pop_database_and_text(s, l, &value, &text);
+    if (result == LM_FUNC_OK) {
+        Database* db = database_of(s, value);
+        result = db ? RunTask(s, l, value, db, text) : lm_raise_error(s, l, LM_UNEXPECTED_TYPE, LM_FUNC_ERR);
+    }
+    release(s, l, value);
+    return result;
+}
+
 int database_new(lm_interpreter_t* s, void** l) {
     if (int result = lm_attempt_open_bracket(s, l)) return result;
     if (int result = lm_attempt_close_bracket(s, l)) return result;
@@ -186,7 +277,7 @@ int database_new(lm_interpreter_t* s, void** l) {
     lm_value_t value = lmp_nil();
     if (!lmp_new_ref(s, &value, DATABASE_TYPE_CODE, db, database_dtor, nullptr, lmp_hash_func<Database>, lmp_cmp_func<Database>,
                      common_fmt)) {
-        lmp_delete(db);
+        destroy_database(db);
         return lm_raise_error(s, l, LM_OUT_OF_MEMORY, LM_FUNC_ERR);
     }
     lm_override_value(s, l, value, LM_META_FUNC_MEMBER, (void*)database_member);
@@ -211,6 +302,7 @@ bool open_verb(int* result, lm_interpreter_t* s, void** l, CommonReferencedInfo*
         return false;
     }
     bool connected = false;
+    DatabaseUse use(db->busy);
     if (!db->opened) {
         db->path = pathed(s, path);
         connected = db->opened = db->connection.connect(db->path.c_str());
@@ -224,6 +316,7 @@ bool close_verb(int* result, lm_interpreter_t* s, void** l, CommonReferencedInfo
     *result = LM_FUNC_OK;
     Database* db = database_of(info->pointer);
     if (!db) return false;
+    DatabaseUse use(db->busy);
     bool was_open = db->opened;
     if (was_open) db->connection.disconnect();
     db->opened = false;
@@ -342,6 +435,6 @@ void use_lib_database(LMPInterpreter* p, bool first) {
     lm_register_func(s, "restore", restore_statement);
     lm_register_func(s, "database", database_new);
     lm_register_func(s, "has_table", on_open_database<has_table_call>);
-    lm_register_func(s, "query", on_open_database<query_call>);
-    lm_register_func(s, "exec", on_open_database<exec_call>);
+    lm_register_func(s, "query", on_database_or_task<query_call, query_task>);
+    lm_register_func(s, "exec", on_database_or_task<exec_call, exec_task>);
 }

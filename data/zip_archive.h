@@ -34,6 +34,8 @@ public:
     // could not be read or written.
     bool unpackToDir(const char* dir, void* pather) override;
 
+    // Whether an archive is open for reading: what UNPACK needs.
+    bool openForReading() const { return !writing_ && reader_; }
     // The settings of another object, without its open archive.
     void copySettings(const Zip& other);
 

@@ -53,6 +53,15 @@ DriverTrueColor* driver_sdl_true_color_load_from_bytes(Driver* driver, const uns
 DriverTrueColor* driver_sdl_true_color_load_from_file(Driver* driver, const char* path, bool underContent,
                                                       DriverTrueColorDestroyer* destroy, DriverTrueColorDtor* hook);
 
+// A surface decoded from an encoded image, its pixels in its GL texture;
+// compact, the surface keeps only that texture. False, with nothing made,
+// for data that do not decode or a driver without a GL context. Runs on
+// the render thread.
+bool driver_sdl_surface_load_from_file(Driver* driver, DriverSurface* out, const char* path, bool underContent,
+                                       bool compact);
+bool driver_sdl_surface_load_from_bytes(Driver* driver, DriverSurface* out, const unsigned char* bytes, int size,
+                                        bool compact);
+
 // The clone hooks of the resources made here: each copies the picture and
 // requests a renderable of the copy with the palette or tile set at
 // `index`. Their destroy hooks are the renderables' (driver_sdl_renderables.h).

@@ -1,11 +1,15 @@
 // Resources made without an asset file: blank pictures for scripts that
 // draw into them, copies of existing resources, and true-colour pictures
-// decoded from image files.
+// and plain surfaces decoded from image files.
+#include <SDL.h>
+
+#include <cstring>
 #include <string>
 
 #include "driver_sdl_assets.h"
 #include "driver_sdl_renderables.h"
 #include "image.h"
+#include "lmp_interpreter.h"
 #include "path.h"
 
 namespace {
@@ -132,6 +136,47 @@ DriverTrueColor* driver_sdl_true_color_load_from_file(Driver* driver, const char
     // The path is resolved already: the image must not map it again.
     bool decoded = image && Path::existsFile(full.c_str()) && image->loadFile(nullptr, full.c_str());
     return true_color_of(driver, image, decoded);
+}
+
+// Surfaces decoded from an encoded picture ---------------------------------------
+
+// The decoded red, green, blue, alpha bytes fill the surface's GL texture;
+// the surface keeps a copy in the driver's memory as its own CPU pixels
+// (released with it), or, compact, only the GL texture. Without a GL
+// context there is no texture to fill, so nothing is made.
+static bool surface_of(Driver* driver, DriverSurface* out, unsigned char* decoded, int width, int height,
+                       bool compact) {
+    std::size_t size = (std::size_t)width * (std::size_t)height * 4;
+    char* own = decoded && driver && out && driver->context() ? lmp_pop_mem((unsigned)size) : nullptr;
+    if (own) memcpy(own, decoded, size);
+    image_destroy_ptr(decoded);
+    if (!own) return false;
+    driver->createSurface(*out, width, height, own);
+    if (!out->pixels || !out->glTexture) {
+        driver->destroySurface(*out);
+        lmp_push_mem(own);
+        return false;
+    }
+    out->pixels->userdata = own;
+    driver->renderSurface(*out);
+    if (compact) driver->compactSurface(*out);
+    return true;
+}
+
+bool driver_sdl_surface_load_from_file(Driver* driver, DriverSurface* out, const char* path, bool underContent,
+                                       bool compact) {
+    if (!path) return false;
+    std::string full = driver_sdl_asset_path(driver, path, underContent);
+    int width = 0, height = 0, channels = 0;
+    unsigned char* decoded = image_load_colored_from_file(full.c_str(), &width, &height, &channels, 4);
+    return surface_of(driver, out, decoded, width, height, compact);
+}
+
+bool driver_sdl_surface_load_from_bytes(Driver* driver, DriverSurface* out, const unsigned char* bytes, int size,
+                                        bool compact) {
+    int width = 0, height = 0, channels = 0;
+    unsigned char* decoded = image_load_colored_from_bytes(bytes, size, &width, &height, &channels, 4);
+    return surface_of(driver, out, decoded, width, height, compact);
 }
 
 // Clone hooks --------------------------------------------------------------------

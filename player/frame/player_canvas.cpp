@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "gui.h"
-#include "image.h"
+#include "driver_sdl_assets.h"
 #include "onscreen_gamepad.h"
 
 namespace {
@@ -210,31 +210,8 @@ void nineGridsVertical(Driver* driver, ImDrawList* list, DriverSurface& image, c
 }  // namespace play
 }  // namespace player
 
-// The picture goes through the renderer into the surface's texture and is
-// read back into OpenGL, as every driver surface is; then the renderer's
-// copies are dropped.
+// The pad pictures only ever show through OpenGL, so only the GL texture
+// is kept.
 void player_load_surface(Driver* driver, DriverSurface& surface, const unsigned char* bytes, unsigned size) {
-    SDL_Renderer* renderer = driver->renderer();
-    Image* image = image_create();
-    if (!renderer || !image || !image->loadBytes(bytes, (int)size) || image->channels() != 4) {
-        if (image) image_destroy(image);
-        return;
-    }
-    int w = image->width(), h = image->height();
-    SDL_Surface* picture =
-        SDL_CreateRGBSurfaceWithFormatFrom(image->bytes(), w, h, 32, w * 4, SDL_PIXELFORMAT_BGRA32);
-    SDL_Texture* texture = picture ? SDL_CreateTextureFromSurface(renderer, picture) : nullptr;
-    driver->createSurface(surface, w, h);
-    if (texture && surface.texture) {
-        SDL_Texture* before = SDL_GetRenderTarget(renderer);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        SDL_SetRenderTarget(renderer, surface.texture);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        driver->renderSurface(surface);
-        SDL_SetRenderTarget(renderer, before);
-    }
-    driver->compactSurface(surface);
-    if (texture) SDL_DestroyTexture(texture);
-    if (picture) SDL_FreeSurface(picture);
-    image_destroy(image);
+    driver_sdl_surface_load_from_bytes(driver, &surface, bytes, (int)size, true);
 }

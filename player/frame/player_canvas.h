@@ -24,5 +24,6 @@ void nineGridsVertical(Driver* driver, ImDrawList* list, DriverSurface& image, c
 }  // namespace play
 }  // namespace player
 
-// Decodes a PNG into the surface's OpenGL texture; the pixels are not kept.
+// Decodes a PNG into the surface's OpenGL texture (through the driver's
+// surface loader); the pixels are not kept.
 void player_load_surface(Driver* driver, DriverSurface& surface, const unsigned char* bytes, unsigned size);

@@ -22,8 +22,8 @@ void close_sdl(const HostOptions&) { driver_sdl_close(); }
 void open_config(const HostOptions& options) {
     if (options.loadConfigAndPlugins) file_set_config_getter(player_read_config);
 }
-void open_gui(const HostOptions&) { gui_open(); }
-void close_gui(const HostOptions&) { gui_close(); }
+void open_gui(const HostOptions&) { lmh_open_gui(); }
+void close_gui(const HostOptions&) { lmh_close_gui(); }
 void open_network(const HostOptions&) { network_open(); }
 void close_network(const HostOptions&) { network_close(); }
 void open_mongoose(const HostOptions&) { network_mongoose_open(); }
@@ -40,6 +40,10 @@ const HostStep<const HostOptions&> PROCESS_SERVICES[] = {
 };
 
 }  // namespace
+
+void lmh_open_gui() { gui_open(); }
+
+void lmh_close_gui() { gui_close(); }
 
 void host_open_process(const HostOptions& options) { host_open_steps(PROCESS_SERVICES, options); }
 

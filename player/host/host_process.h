@@ -8,3 +8,9 @@
 
 void host_open_process(const HostOptions& options);
 void host_close_process(const HostOptions& options);
+
+// The GUI step on its own: the GUI creator table, opened before any driver
+// exists and closed after the driver has released its layers. Exported
+// with the executable's other step functions (orvane.h).
+void lmh_open_gui();
+void lmh_close_gui();

@@ -14,7 +14,9 @@ struct LMPInterpreter;
 // the program did; non-zero when start-up failed.
 int lmh_main(const char** args, int count);
 
-// The steps of lmh_main, each as lmh_main performs it.
+// The steps of lmh_main, each as lmh_main performs it (the GUI's,
+// lmh_open_gui and lmh_close_gui, are with the process services in
+// host_process.h).
 void lmh_open_driver(const char* kind);
 void lmh_close_driver(const char* kind);
 void lmh_open_file(const char* kind, bool loadConfig);

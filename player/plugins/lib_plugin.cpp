@@ -215,3 +215,9 @@ void use_lib_plugin(LMPInterpreter* p, bool) {
             if (plugin.usePlugin) plugin.usePlugin(p, true);
     lm_register_func(lmp_get_interpreter(p), "LOADED_PLUGINS", script_loaded_plugins);
 }
+
+#define PLUGIN_SLOT_PARAMETER(name) , decltype(LMPAPI::name) name
+#define PLUGIN_SLOT_FILL(name) api.name = name;
+void plugin_make_api(LMPAPI& api LMPAPI_SLOTS(PLUGIN_SLOT_PARAMETER)) { LMPAPI_SLOTS(PLUGIN_SLOT_FILL) }
+#undef PLUGIN_SLOT_FILL
+#undef PLUGIN_SLOT_PARAMETER

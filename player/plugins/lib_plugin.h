@@ -4,6 +4,7 @@
 // process on the interpreter thread, before the interpreter, and closed
 // after the interpreter is.
 #include "plugin_abi.h"
+#include "plugin_slot_names.h"
 
 // How the built-in plugins are registered: a name and the four entry points.
 typedef void (*PluginRegister)(const char* name, LMPGetPluginVersion version, LMPLoadPlugin load,
@@ -29,3 +30,9 @@ void use_lib_plugin(LMPInterpreter* p, bool first);
 
 // The slots of the table that this library fills with fixed host functions.
 void plugin_fill_fixed_slots(LMPAPI& api);
+
+// Fills a table from one value per slot, in slot order. The host fills its
+// own table in plugin_open; this is for tools and plugins that assemble one.
+#define PLUGIN_SLOT_PARAMETER(name) , decltype(LMPAPI::name) name
+void plugin_make_api(LMPAPI& api LMPAPI_SLOTS(PLUGIN_SLOT_PARAMETER));
+#undef PLUGIN_SLOT_PARAMETER

@@ -15,6 +15,8 @@
 #include "host_options.h"
 #include "host_process.h"
 #include "host_steps.h"
+#include "lib_gui.h"
+#include "stub_gui.h"
 
 namespace {
 
@@ -80,4 +82,33 @@ TEST(HostServices, TheConfigReaderIsInstalledUnlessTheOptionsSayNot) {
     file_set_config_getter(nullptr);
     std::filesystem::current_path(here);
     std::filesystem::remove_all(folder);
+}
+
+// The GUI step alone, as a tool calls it: the creator table exists from
+// lmh_open_gui to lmh_close_gui, and only then makes GUIs.
+struct KindGui : StubGui {
+    static constexpr unsigned KIND = 0x7A7A;
+    unsigned type() const override { return KIND; }
+};
+
+TEST(HostServices, TheGuiStepOpensAndClosesTheCreatorTable) {
+    constexpr unsigned KIND = KindGui::KIND;
+    static int destroyed = 0;
+    auto create = []() -> Gui* { return new KindGui(); };
+    auto destroy = [](Gui* gui) {
+        ++destroyed;
+        delete static_cast<KindGui*>(gui);
+    };
+    lmp_init();
+    gui_add_creator(KIND, create, destroy);
+    EXPECT_EQ(gui_create(KIND, nullptr), nullptr) << "no table before the step";
+    lmh_open_gui();
+    gui_add_creator(KIND, create, destroy);
+    Gui* gui = gui_create(KIND, nullptr);
+    ASSERT_NE(gui, nullptr);
+    gui_destroy(gui);
+    EXPECT_EQ(destroyed, 1);
+    lmh_close_gui();
+    EXPECT_EQ(gui_create(KIND, nullptr), nullptr) << "the table went with the step";
+    lmp_dispose();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -206,6 +207,32 @@ TEST_F(PluginHostTest, TableAsAPluginFindsIt) {
     api->api_this_path(here, sizeof here);
     EXPECT_STREQ(here, "/opt/orvane/bin/");
     platform_bin_path.clear();
+    host_plugins_close();
+}
+
+// A table assembled slot by slot from values given in slot order: each
+// value lands in its own slot. Given the host's own slots it makes the
+// host's table again; given distinct stand-ins it puts stand-in i at slot i.
+TEST_F(PluginHostTest, MakeApiFillsEverySlotFromItsValueInOrder) {
+    LMPAPI* host = host_plugins_open(false, nullptr);
+    ASSERT_NE(host, nullptr);
+    LMPAPI source = *host;
+    LMPAPI made{};
+#define SLOT_OF_SOURCE(name) , source.name
+    plugin_make_api(made LMPAPI_SLOTS(SLOT_OF_SOURCE));
+    EXPECT_EQ(memcmp(&made, host, sizeof made), 0);
+
+    void* standIns[249];
+    for (int i = 0; i < 249; ++i) standIns[i] = reinterpret_cast<void*>(0x1000 + 16 * (uintptr_t)i);
+    memcpy(&source, standIns, sizeof source);
+    made = LMPAPI{};
+    plugin_make_api(made LMPAPI_SLOTS(SLOT_OF_SOURCE));
+#undef SLOT_OF_SOURCE
+    void* slots[249];
+    memcpy(slots, &made, sizeof slots);
+    for (int i = 0; i < 249; ++i) EXPECT_EQ(slots[i], standIns[i]) << "slot " << i;
+    EXPECT_EQ(reinterpret_cast<void*>(made.lmp_set_async), standIns[119]);
+    EXPECT_EQ(reinterpret_cast<void*>(made.driverManager), standIns[248]);
     host_plugins_close();
 }
 
