@@ -255,9 +255,11 @@ public:
     void processRenderableRequest();
     DriverSdlRenderables& renderables() { return renderables_; }
 
-    // Interpreter thread: appends a finished command to the newest array;
-    // false when it was dropped (no array, or the array is full).
-    bool commit(CmdPrimitive&& command);
+    // Interpreter thread: a new command of the kind at the end of the newest
+    // array (or of the frame's deferred sprites), its keys set and its payload
+    // zero, for the caller to fill in place; null when it is dropped (no
+    // array, or the array is full).
+    CmdPrimitive* record(long id, CmdKind kind);
     // Interpreter thread, at the end of a script frame: appends the frame's
     // sprites in order of their bottom edge, starts the next array (a
     // recycled one when there is one) and hands every older array over.
