@@ -17,6 +17,9 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 FIBER_LINE = re.compile(r"^(Created main fiber|.*fiber): 0x[0-9a-fA-F]+.*\n?", re.M)
+# A script that runs longer is stuck: the slowest take seconds under the
+# sanitizers on a loaded machine.
+TIMEOUT = 120
 
 
 def run_case(lmrun, script):
@@ -34,7 +37,9 @@ def run_case(lmrun, script):
             subprocess.run([sys.executable, maker, disk], check=True)
     try:
         proc = subprocess.run(command, input=stdin, capture_output=True, cwd=os.path.dirname(script), env=env,
-                              timeout=60)
+                              timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return ["did not end in %d s" % TIMEOUT]
     finally:
         if disk:
             subprocess.run(["chmod", "-R", "u+rwx", disk])

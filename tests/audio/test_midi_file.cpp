@@ -63,7 +63,7 @@ TEST(MidiFile, MessagesInTimeOrder) {
         {"a track cut short keeps the messages before the cut",
          [] {
              MidiBytes f = midi_file(0, 480, {join({{0x00, 0x90, 60, 100}, {0x00, 0x90, 62, 100}})});
-             f.resize(f.size() - 1);
+             f.pop_back();
              f[21] = 100;  // the track's length claims more than the file has
              return f;
          }(),

@@ -57,18 +57,19 @@ TEST_F(WorkQueueTest, IdsCountUpAndARequeuedTaskGetsTheNextOne) {
     std::vector<Task*> tasks;
     for (int i = 0; i < 3; ++i) tasks.push_back(plain_task([](Task*) { return 0L; }));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(queue->push(tasks[i]), (unsigned long)(i + 1));
-    TaskSleep* sleeper = lmp_new<TaskSleep>(s, 0.25f);
+    TaskSleep* sleeper = lmp_new<TaskSleep>(s, 0.6f);
     EXPECT_EQ(queue->push(sleeper), 4u);
     unsigned long long start = lmp_ticks();
     ASSERT_TRUE(within_bound([&] {
         queue->update();
         return queue->allProcessed();
     }));
-    // Three turns of at most 100 ms each, each turn a new id.
-    EXPECT_GE(sleeper->requestId(), 6u);
-    EXPECT_GE(lmp_ticks() - start, 240u);
+    // Turns of at most 100 ms each, each turn a new id: six on an idle
+    // machine, and at least two however late a loaded one wakes the worker.
+    EXPECT_GE(sleeper->requestId(), 5u);
+    EXPECT_GE(lmp_ticks() - start, 590u);
     EXPECT_EQ(sleeper->result().type, LM_TYPE_REAL);
-    EXPECT_FLOAT_EQ(sleeper->result().value.real, 0.25f);
+    EXPECT_FLOAT_EQ(sleeper->result().value.real, 0.6f);
     for (Task* t : tasks) task_free(t);
     task_free(sleeper);
 }

@@ -12,13 +12,16 @@ DEF forever()
     YIELD
   WEND
 ENDDEF
+' q is queued and aborted right after s hands back: queued coroutines run
+' once 20 ms pass without a switch, which a loaded machine's slow statements
+' could otherwise reach before the ABORT.
+q = COROUTINE(CALL(talker), "queued")
 s = COROUTINE(CALL(talker), "suspended")
 PRINT MOVE_NEXT(s);
-ABORT(s)
-PRINT "aborted: ", MOVE_NEXT(s);
-q = COROUTINE(CALL(talker), "queued")
 START(q)
 ABORT(q)
+ABORT(s)
+PRINT "aborted: ", MOVE_NEXT(s);
 t = ticks()
 WHILE ticks() - t < 100
 WEND

@@ -3,8 +3,8 @@ n = net()
 n.SET("data_type", "string")
 PRINT OPEN(n, "udp://127.0.0.1:9", LAMBDA (m, p) (PRINT m));
 s = ""
-FOR i = 1 TO 32767
-  s = s + "x"
+FOR i = 1 TO 15
+  s = s + s + "x"
 NEXT
 SEND(n, s)
 PRINT "32767 sent";
