@@ -251,8 +251,14 @@ public:
     void closeJoysticks();
 
     // Render thread, once per frame after the commands ran: builds and
-    // releases renderables, unless the driver is locked.
-    void processRenderableRequest();
+    // releases renderables, unless the driver is locked; true when it built
+    // or released any.
+    bool processRenderableRequest();
+    // Render thread: whether this frame's canvas may differ from the one
+    // before (a new array, a blend on its way, a plugin's frame hooks, a
+    // renderable built, any event). The GUI skips composing and swapping a
+    // frame in which neither it nor the canvas changed.
+    bool canvasChanged() const { return canvasChanged_; }
     DriverSdlRenderables& renderables() { return renderables_; }
 
     // Interpreter thread: a new command of the kind at the end of the newest
@@ -342,6 +348,7 @@ private:
     std::vector<DriverSurface> surfaces_;
     std::vector<Driven*> drivens_;
     void (*updateHook_)(Driver*, unsigned long long, double, DriverInputTypes&) = nullptr;
+    bool canvasChanged_ = true;
 
     std::atomic<DriverRendererInterpolators> interpolator_{DRIVER_INTERPOLATOR_LINEAR};
     std::atomic<unsigned> orderBy_{0};

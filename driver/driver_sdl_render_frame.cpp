@@ -43,11 +43,19 @@ void DriverSdl::update(unsigned long long now, double delta, DriverInputTypes& t
     // same array again.
     double interval = scriptInterval_.load();
     double elapsed = age(current_, now);
-    while (elapsed > interval && swapArrays()) elapsed = age(current_, now);
+    bool swapped = false;
+    while (elapsed > interval && swapArrays()) {
+        swapped = true;
+        elapsed = age(current_, now);
+    }
     if (window_ && target_) SDL_GL_MakeCurrent(window_, target_);
     // An array dated after the frame began is drawn as it stands, not
     // blended backwards past the previous one.
-    executeCommands(std::clamp(elapsed / interval, 0.0, 1.0));
+    double t = std::clamp(elapsed / interval, 0.0, 1.0);
+    bool blending = interpolator_.load() != DRIVER_INTERPOLATOR_NONE && t < 1.0;
+    // Drawn over what it drew before, the same array may still change it.
+    canvasChanged_ = swapped || blending || updateHook_ || !autoClear_.load();
+    executeCommands(t);
 }
 
 class DriverSdlFrameLoop {
@@ -55,7 +63,7 @@ public:
     static int run(DriverSdl* d);
 
 private:
-    static bool takeEvents(DriverSdl* d, LMPAPI_Internal* block);
+    static bool takeEvents(DriverSdl* d, LMPAPI_Internal* block, bool& any);
     static void windowEvent(DriverSdl* d, LMPAPI_Internal* block, const SDL_WindowEvent& event);
     static void resized(DriverSdl* d, LMPAPI_Internal* block);
     static void wheel(DriverSdl* d, LMPAPI_Internal* block, const SDL_MouseWheelEvent& event);
@@ -63,11 +71,14 @@ private:
     static void drawNoise(Uint32* pixels);
 };
 
-// True when the window was asked to close or the driver to quit.
-bool DriverSdlFrameLoop::takeEvents(DriverSdl* d, LMPAPI_Internal* block) {
+// True when the window was asked to close or the driver to quit; `any`
+// tells whether an event came.
+bool DriverSdlFrameLoop::takeEvents(DriverSdl* d, LMPAPI_Internal* block, bool& any) {
     bool quit = false;
     SDL_Event event;
+    any = false;
     while (SDL_PollEvent(&event)) {
+        any = true;
         if (event.type == SDL_WINDOWEVENT)
             windowEvent(d, block, event.window);
         else if (event.type == SDL_MOUSEWHEEL)
@@ -193,16 +204,20 @@ int DriverSdlFrameLoop::run(DriverSdl* d) {
     unsigned long long start = lmp_timestamp();
     for (;;) {
         LMPAPI_Internal* block = host_services().pluginBlock(d->interpreter_);
-        bool quit = takeEvents(d, block);
+        bool events = false;
+        bool quit = takeEvents(d, block, events);
         bool stopped = lmp_debug_get_stopped(d->interpreter_);
         unsigned long long now = lmp_timestamp();
         DriverInputTypes types = DRIVER_INPUT_NONE;
         d->paused_ = false;
         d->stopped_ = stopped;
+        d->canvasChanged_ = false;
         if (!stopped) {
             d->update(now, seconds(now - start), types);
-            d->processRenderableRequest();
+            if (d->processRenderableRequest()) d->canvasChanged_ = true;
         }
+        // Until the boot noise has been shown every frame counts as changed.
+        if (events || !d->posted_ || (block && (block->frameHook || block->updateHook))) d->canvasChanged_ = true;
         unsigned long count = d->orderBy_.load() ? d->surfaces_.size() : (d->surfaces_.empty() ? 0 : 1);
         for (Driven* layer : d->drivens_) layer->render(d, d->effects_, d->surfaces_.data(), count, false, types);
         SDL_SetRenderTarget(d->renderer_, nullptr);

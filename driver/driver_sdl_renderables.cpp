@@ -69,7 +69,7 @@ DriverSurface* DriverSdlRenderables::get(unsigned int id) {
     return entry == data_.end() || entry->second.disposed ? nullptr : &entry->second.surface;
 }
 
-void DriverSdlRenderables::releaseDisposed(Driver& driver) {
+bool DriverSdlRenderables::releaseDisposed(Driver& driver) {
     int released = 0;
     for (auto entry = data_.begin(); entry != data_.end() && released < RELEASED_PER_FRAME;) {
         if (!entry->second.disposed) {
@@ -80,6 +80,7 @@ void DriverSdlRenderables::releaseDisposed(Driver& driver) {
         entry = data_.erase(entry);
         ++released;
     }
+    return released > 0;
 }
 
 // A 32-bit surface over a driver-owned copy of an RGBA picture.
@@ -124,10 +125,11 @@ DriverSurface DriverSdlRenderables::build(Driver& driver, const DriverRenderable
     return surface;
 }
 
-void DriverSdlRenderables::process(Driver& driver) {
+bool DriverSdlRenderables::process(Driver& driver) {
     std::lock_guard<std::mutex> data(dataMutex_);
-    releaseDisposed(driver);
+    bool changed = releaseDisposed(driver);
     std::lock_guard<std::mutex> requests(requestMutex_);
+    changed = changed || !requests_.empty();
     for (const auto& [id, request] : requests_) {
         if (request.kind != DriverSprite_Type && request.kind != DriverQuantized_Type &&
             request.kind != DriverLayer_Type && request.kind != DriverTrueColor_Type)
@@ -141,6 +143,7 @@ void DriverSdlRenderables::process(Driver& driver) {
         data_.emplace(id, DriverRenderableData{surface, false});
     }
     dropRequests();
+    return changed;
 }
 
 void DriverSdlRenderables::clear(Driver& driver) {
@@ -247,6 +250,4 @@ void DriverSdl::asyncDisposeRenderable(unsigned id) { renderables_.dispose(id); 
 DriverSurface* DriverSdl::getRenderable(unsigned id) { return renderables_.get(id); }
 void DriverSdl::clearRenderables() { renderables_.clear(*this); }
 
-void DriverSdl::processRenderableRequest() {
-    if (!locked()) renderables_.process(*this);
-}
+bool DriverSdl::processRenderableRequest() { return !locked() && renderables_.process(*this); }

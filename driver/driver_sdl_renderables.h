@@ -53,14 +53,15 @@ public:
     DriverSurface* get(unsigned int id);
     // Render thread: releases up to four disposed surfaces, then builds every
     // pending request.
-    void process(Driver& driver);
+    // True when it built or released any.
+    bool process(Driver& driver);
     void clear(Driver& driver);
     // Entries built and not yet released, disposed ones included.
     size_t built();
 
 private:
     static constexpr int RELEASED_PER_FRAME = 4;
-    void releaseDisposed(Driver& driver);
+    bool releaseDisposed(Driver& driver);
     // Drop pending requests with their copies; the request lock is held.
     void dropRequest(unsigned int id);
     void dropRequests();
