@@ -129,12 +129,12 @@ bool SynthImpl::stopSfx(unsigned id) {
     return true;
 }
 
-// Music strings come with the script library's PLAY; until then the
-// channels stay stopped.
-bool SynthImpl::play(const char*, int, int, bool, bool) { return false; }
-bool SynthImpl::stopPlay(int) { return false; }
-
 void SynthImpl::inspire() {
+    startWaitingEffects();
+    startPendingMusic();
+}
+
+void SynthImpl::startWaitingEffects() {
     {
         std::lock_guard<std::recursive_mutex> lock(effectsMutex_);
         if (waiting_.empty()) return;
@@ -154,17 +154,16 @@ void SynthImpl::pause(bool paused) {
     if (paused_.exchange(paused) != paused) audio_device_pause(this, paused);
 }
 
-// Each step under its own mutex, never two at once.
+// Each step under its own mutex, never two at once. Held-back starts go
+// with the sounds: a string left pending would start again at the next
+// unlock, after the program that played it has ended.
 void SynthImpl::stop() {
     {
         std::lock_guard<std::recursive_mutex> lock(effectsMutex_);
         destroy_all(active_);
         destroy_all(waiting_);
     }
-    {
-        std::lock_guard<std::recursive_mutex> lock(musicMutex_);
-        for (AudioChannel* channel : channels_) channel->stopRequested = true;
-    }
+    stopMusic();
     stopMidi(0);
     stopPcm();
 }

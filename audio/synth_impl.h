@@ -10,28 +10,48 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio_convert.h"
 #include "audio_effect.h"
+#include "music_string.h"
 #include "sound_font_synth.h"
 #include "synth.h"
 
 class SynthImpl;
 
-// One music channel. Channels start stopped; a stopped channel is not
-// rendered.
+// One music channel. Channels start stopped; a stopped channel is neither
+// stepped by the music player nor rendered.
 struct AudioChannel {
     explicit AudioChannel(SynthImpl* channelOwner) : owner(channelOwner) {}
 
     SynthImpl* owner;
+    // Set by play, cleared by the player when it takes the new string.
+    bool started = true;
     bool stopRequested = true;
     // The file its synthesizer was loaded from; empty for the built-in font.
     std::string fontPath;
     std::unique_ptr<SoundFontSynth> synth;
+    std::string music;
+    int preset = 0;
+    bool loop = false;
+    // Steady-clock nanoseconds of the last step; 0 before the first.
+    std::uint64_t lastStep = 0;
+    // Its cursor points into `music`.
+    MusicState state;
+};
+
+// A music string started while the driver was locked.
+struct AudioNotes {
+    std::string music;
+    int channel = 0;
+    int preset = 0;
+    bool loop = false;
 };
 
 // The MIDI or the PCM voice: one converted sound at a time.
@@ -98,11 +118,29 @@ public:
     bool paused() const { return paused_.load(); }
     // The channel's record, for tests that play its synthesizer directly.
     AudioChannel* channel(int index) { return channels_.at(std::size_t(index)); }
+    // One pass of the music player over the channels: true when one ran.
+    // The player thread's work, public for benchmarks.
+    bool stepChannels();
+    // Whether a channel is playing a string, and how many voices its
+    // synthesizer sounds, read under the music mutex while the player runs.
+    bool channelPlaying(int index);
+    int channelVoices(int index);
 
 private:
     friend void audio_fill_buffer(SynthImpl* synth, Uint8* stream, int length);
 
     void makeChannels();
+    // The music player "+AUDIO" (synth_music.cpp): passes over the channels
+    // every 10 ms while one runs; ends 300 ms after a pass in which none
+    // did, unless a channel was started meanwhile.
+    void runPlayer();
+    void stepChannel(AudioChannel& channel);
+    bool startedChannel() const;
+    void startWaitingEffects();
+    void startPendingMusic();
+    // Stops every channel; on each turn of the wait again, so that a start
+    // made meanwhile on another thread cannot keep the player alive.
+    void stopMusic();
     // Every start resumes the device, opening it the first time.
     void resume();
     float readVolume(const float& volume) const;
@@ -129,6 +167,12 @@ private:
     std::vector<AudioSfx*> waiting_;
     std::recursive_mutex musicMutex_;
     std::vector<AudioChannel*> channels_;
+    std::vector<AudioNotes> pending_;
+    // The music player; joinable while one runs. Handed over under the
+    // music mutex: the ending player detaches it, and play starts a new
+    // player exactly when it finds it detached.
+    std::thread player_;
+    std::condition_variable_any playerEnded_;
     std::recursive_mutex midiMutex_;
     AudioVoice midi_;
     std::recursive_mutex pcmMutex_;

@@ -16,11 +16,17 @@ std::string bytesOf(unsigned int character) {
 
 }  // namespace
 
-int CodeEditModel::insertTextAt(Coordinates& where, const char* text) {
+int CodeEditModel::insertTextAt(Coordinates& where, const char* text) { return insertGlyphs(where, text, true); }
+
+int CodeEditModel::insertGlyphs(Coordinates& where, const char* text, bool dropCarriageReturns,
+                                const std::vector<uint8_t>* lengths) {
     int breaks = 0;
     const char* end = text + std::strlen(text);
-    for (const char* p = text; p < end;) {
+    size_t step = 0;
+    for (const char* p = text; p < end; ++step) {
         int length = utf8GlyphLength(p, end);
+        if (lengths && step < lengths->size() && (*lengths)[step] > 0 && (*lengths)[step] <= end - p)
+            length = (*lengths)[step];
         if (textLines.empty()) textLines.emplace_back();
         if (*p == '\n') {
             Line& next = insertLine(where.line + 1);
@@ -31,7 +37,7 @@ int CodeEditModel::insertTextAt(Coordinates& where, const char* text) {
             }
             where = {where.line + 1, 0};
             ++breaks;
-        } else if (*p != '\r') {
+        } else if (*p != '\r' || !dropCarriageReturns) {
             auto& glyphs = textLines[where.line].glyphs;
             glyphs.insert(glyphs.begin() + where.column, Glyph(packUtf8(p, length), PaletteIndex::Default));
             ++where.column;
@@ -77,13 +83,14 @@ void CodeEditModel::removeSelection() {
 }
 
 void CodeEditModel::enterCharacter(unsigned int character) {
-    // A character without bytes would make a record undo cannot take back.
-    if (character == 0) return;
+    // A character without bytes (its first byte zero) would make a record
+    // undo cannot take back.
+    if ((character & 0xFF) == 0) return;
     UndoRecord record;
     record.type = CodeEditUndoType::Insert;
     record.stateBefore = cursorState;
     if (hasSelection()) {
-        record.replaced = getSelectionText();
+        record.replaced = selectionWithLengths(record.replacedLengths);
         removeSelection();
     }
     Coordinates p = getActualCursorCoordinates();
@@ -106,7 +113,7 @@ void CodeEditModel::enterCharacter(unsigned int character) {
         indented.insert(indented.begin(), spaces, Glyph(' ', PaletteIndex::Default));
         indented.insert(indented.begin(), tabs, Glyph('\t', PaletteIndex::Default));
         cursorState.cursor = {p.line + 1, tabs + spaces};
-        record.text = "\n" + std::string(tabs, '\t') + std::string(spaces, ' ');
+        record.text.assign(1, '\n').append(tabs, '\t').append(spaces, ' ');
         onChanged({p.line, 0}, {p.line + 1, 0}, 0);
     } else {
         auto& glyphs = textLines[p.line].glyphs;
@@ -134,7 +141,7 @@ void CodeEditModel::backspace() {
     record.type = CodeEditUndoType::Remove;
     record.stateBefore = cursorState;
     if (hasSelection()) {
-        record.text = getSelectionText();
+        record.text = selectionWithLengths(record.textLengths);
         record.start = cursorState.selectionStart;
         record.end = cursorState.selectionEnd;
         removeSelection();
@@ -158,7 +165,7 @@ void CodeEditModel::backspace() {
             previous.insert(previous.end(), moved.begin(), moved.end());
             removeLine(p.line);
             cursorState.cursor = {p.line - 1, joinedAt};
-            record.text = "\n";
+            record.text.assign(1, '\n');
             record.start = cursorState.cursor;
             record.end = {p.line, 0};
             onChanged(cursorState.cursor, cursorState.cursor, 0);
@@ -177,7 +184,7 @@ void CodeEditModel::remove() {
     record.type = CodeEditUndoType::Remove;
     record.stateBefore = cursorState;
     if (hasSelection()) {
-        record.text = getSelectionText();
+        record.text = selectionWithLengths(record.textLengths);
         record.start = cursorState.selectionStart;
         record.end = cursorState.selectionEnd;
         removeSelection();
@@ -193,7 +200,7 @@ void CodeEditModel::remove() {
             glyphs.erase(glyphs.begin() + p.column);
         } else {
             if (p.line + 1 >= getTotalLines()) return;
-            record.text = "\n";
+            record.text.assign(1, '\n');
             record.start = p;
             record.end = p;
             advance(record.end);
@@ -259,8 +266,10 @@ void CodeEditModel::unindent() {
         }
     }
     if (!changed) return;
-    Coordinates& end = cursorState.selectionEnd;
-    end.column = std::min(end.column, getColumnsAt(end.line));
+    // Both ends stay inside their lines: a start left past its line's new
+    // end would make the next edit of the selection record a wrong text.
+    for (Coordinates* end : {&cursorState.selectionStart, &cursorState.selectionEnd})
+        end->column = std::min(end->column, getColumnsAt(end->line));
     record.stateAfter = cursorState;
     addUndo(record);
     onModified();
@@ -285,7 +294,7 @@ void CodeEditModel::cut() {
     UndoRecord record;
     record.type = CodeEditUndoType::Remove;
     record.stateBefore = cursorState;
-    record.text = getSelectionText();
+    record.text = selectionWithLengths(record.textLengths);
     record.start = cursorState.selectionStart;
     record.end = cursorState.selectionEnd;
     copy();
@@ -298,13 +307,16 @@ void CodeEditModel::cut() {
 }
 
 void CodeEditModel::paste() {
+    // The record holds what goes in, so undo and redo replay it exactly; a
+    // clipboard of carriage returns alone inserts nothing.
     std::string text = hooks.clipboard();
+    std::erase(text, '\r');
     if (text.empty()) return;
     UndoRecord record;
     record.type = CodeEditUndoType::Insert;
     record.stateBefore = cursorState;
     if (hasSelection()) {
-        record.replaced = getSelectionText();
+        record.replaced = selectionWithLengths(record.replacedLengths);
         removeSelection();
     }
     record.text = text;

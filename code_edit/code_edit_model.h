@@ -197,5 +197,12 @@ private:
     void setAnchorsTowardsStart(const Coordinates& old, const Coordinates& now);
     void setAnchorsTowardsEnd(const Coordinates& old, const Coordinates& now);
     void reKeyMarkers(int firstRemoved, int removedCount, int insertedAt);
-    int glyphsFromBytes(const std::string& bytes, std::vector<Glyph>& out) const;
+    // Inserts text as insertTextAt does; undo and redo keep the carriage
+    // returns a loaded text holds, a paste drops them.
+    int insertGlyphs(Coordinates& where, const char* text, bool dropCarriageReturns,
+                     const std::vector<uint8_t>* lengths = nullptr);
+    // The selected text with the byte length of each of its glyphs.
+    std::string selectionWithLengths(std::vector<uint8_t>& lengths) const;
+    std::string copyText(const Coordinates& start, const Coordinates& end, const char* separator,
+                         std::vector<uint8_t>* lengths) const;
 };

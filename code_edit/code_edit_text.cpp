@@ -32,19 +32,6 @@ CodeEditModel::CodeEditModel(const CodeEditHooks& h, const LanguageDefinition& d
     textLines.emplace_back();
 }
 
-int CodeEditModel::glyphsFromBytes(const std::string& bytes, std::vector<Glyph>& out) const {
-    const char* p = bytes.data();
-    const char* end = p + strnlen(p, bytes.size());
-    int count = 0;
-    while (p < end) {
-        int length = utf8GlyphLength(p, end);
-        out.emplace_back(packUtf8(p, length), PaletteIndex::Default);
-        p += length;
-        ++count;
-    }
-    return count;
-}
-
 void CodeEditModel::setText(const std::string& text) {
     textLines.clear();
     textLines.emplace_back();
@@ -78,17 +65,33 @@ std::string CodeEditModel::getText(const char* separator) const {
 }
 
 std::string CodeEditModel::getText(const Coordinates& start, const Coordinates& end, const char* separator) const {
+    return copyText(start, end, separator, nullptr);
+}
+
+std::string CodeEditModel::selectionWithLengths(std::vector<uint8_t>& lengths) const {
+    lengths.clear();
+    return copyText(cursorState.selectionStart, cursorState.selectionEnd, "\n", &lengths);
+}
+
+std::string CodeEditModel::copyText(const Coordinates& start, const Coordinates& end, const char* separator,
+                                    std::vector<uint8_t>* lengths) const {
     std::string out;
     Coordinates p(start.line, std::max(0, start.column));
-    int previousLine = p.line;
-    while (p < end && p.line >= 0 && p.line < getTotalLines()) {
-        if (p.line != previousLine) {
-            out += separator;
-            previousLine = p.line;
-        }
+    while (p.line >= 0 && p.line < getTotalLines() && p < end) {
         const auto& glyphs = textLines[p.line].glyphs;
-        if (p.column < static_cast<int>(glyphs.size())) glyphs[p.column++].appendBytes(out);
-        if (p.column >= static_cast<int>(glyphs.size())) p = {p.line + 1, 0};
+        if (p.column < static_cast<int>(glyphs.size())) {
+            const Glyph& glyph = glyphs[p.column++];
+            glyph.appendBytes(out);
+            if (lengths) lengths->push_back(static_cast<uint8_t>(glyph.byteCount()));
+            continue;
+        }
+        // The line break belongs to the range when the next line's start
+        // does.
+        Coordinates next(p.line + 1, 0);
+        if (next.line >= getTotalLines() || end < next) break;
+        out += separator;
+        if (lengths) lengths->push_back(static_cast<uint8_t>(std::strlen(separator)));
+        p = next;
     }
     return out;
 }

@@ -69,6 +69,12 @@ struct CodeEditUndoRecord {
     // An overwrite's record keeps the glyph it typed over, so undo can put
     // it back and redo take it away again.
     std::string overwritten;
+    // The byte length of each glyph (and line break) of a removed or
+    // replaced text: invalid UTF-8 typed in pieces (a lone lead byte, then
+    // a continuation byte) would read back as one glyph, and every later
+    // column would shift.
+    std::vector<uint8_t> textLengths;
+    std::vector<uint8_t> replacedLengths;
 
     bool similar(const CodeEditUndoRecord* other) const;
     bool Similar(const CodeEditUndoRecord* other) const { return similar(other); }

@@ -82,10 +82,12 @@ void CodeEditModel::reverseRecord(const UndoRecord& record) {
             cursorState = record.stateAfter;
             removeRange(start, end);
             colorize(start.line - 1, end.line - start.line + 2);
-            for (const std::string* restored : {&record.overwritten, &record.replaced}) {
-                if (restored->empty()) continue;
+            std::pair<const std::string*, const std::vector<uint8_t>*> restored[] = {
+                {&record.overwritten, nullptr}, {&record.replaced, &record.replacedLengths}};
+            for (const auto& [text, lengths] : restored) {
+                if (text->empty()) continue;
                 Coordinates q = start;
-                insertTextAt(q, restored->c_str());
+                insertGlyphs(q, text->c_str(), false, lengths);
                 colorize(q.line - 1, end.line - q.line + 1);
             }
             onChanged(start, start, 1);
@@ -93,7 +95,7 @@ void CodeEditModel::reverseRecord(const UndoRecord& record) {
         }
         case CodeEditUndoType::Remove: {
             Coordinates q = start;
-            insertTextAt(q, record.text.c_str());
+            insertGlyphs(q, record.text.c_str(), false, &record.textLengths);
             colorize(q.line - 1, end.line - q.line + 2);
             onChanged(start, end, 1);
             break;
@@ -132,7 +134,7 @@ void CodeEditModel::replayRecord(const UndoRecord& record) {
             removeSelection();
             if (!record.overwritten.empty()) removeRange(start, {start.line, start.column + 1});
             Coordinates q = start;
-            insertTextAt(q, record.text.c_str());
+            insertGlyphs(q, record.text.c_str(), false, &record.textLengths);
             colorize(q.line - 1, end.line - q.line + 1);
             onChanged(start, end, 1);
             break;

@@ -162,7 +162,7 @@ public:
     int GetCharacterWidth(const Glyph& glyph) const;
 
 private:
-    friend struct CodeEditUndoRecord;
+    friend struct ::CodeEditUndoRecord;
     static const CodeEditHooks imguiHooks;
     ImFont* font = nullptr;
 };

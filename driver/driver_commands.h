@@ -315,6 +315,10 @@ struct CmdPrimitive {
     std::uint32_t kind;
     CmdPayload payload;
 
+    // The keys zero and the payload zero, each written once (a new command
+    // is made in its array's slot for every drawing call).
+    CmdPrimitive() : identity(0), second(0), occurrence(0), kind(0) {}
+
     // Three-way order by identity, second key, then occurrence: how the
     // previous frame is sorted and searched for a command's match.
     static int compare(const void* a, const void* b);
@@ -383,7 +387,9 @@ public:
     bool empty() const { return count_ == 0; }
     std::size_t size() const { return count_; }
     CmdArray& front() { return slots_[head_]; }
-    CmdArray& back() { return slots_[(head_ + count_ - 1) % slots_.size()]; }
+    // Every recorded command asks for the newest array: a mask, not a
+    // division.
+    CmdArray& back() { return slots_[(head_ + count_ - 1) & (slots_.size() - 1)]; }
     void push_back(CmdArray&& array);
     CmdArray pop_front();
     // Frees the newest array.
@@ -391,6 +397,7 @@ public:
     void clear();
 
 private:
+    // Its size is 0 or a power of two.
     std::vector<CmdArray> slots_;
     std::size_t head_ = 0;
     std::size_t count_ = 0;

@@ -251,13 +251,21 @@ public:
     void closeJoysticks();
 
     // Render thread, once per frame after the commands ran: builds and
-    // releases renderables, unless the driver is locked.
-    void processRenderableRequest();
+    // releases renderables, unless the driver is locked; true when it built
+    // or released any.
+    bool processRenderableRequest();
+    // Render thread: whether this frame's canvas may differ from the one
+    // before (a new array, a blend on its way, a plugin's frame hooks, a
+    // renderable built, any event). The GUI skips composing and swapping a
+    // frame in which neither it nor the canvas changed.
+    bool canvasChanged() const { return canvasChanged_; }
     DriverSdlRenderables& renderables() { return renderables_; }
 
-    // Interpreter thread: appends a finished command to the newest array;
-    // false when it was dropped (no array, or the array is full).
-    bool commit(CmdPrimitive&& command);
+    // Interpreter thread: a new command of the kind at the end of the newest
+    // array (or of the frame's deferred sprites), its keys set and its payload
+    // zero, for the caller to fill in place; null when it is dropped (no
+    // array, or the array is full).
+    CmdPrimitive* record(long id, CmdKind kind);
     // Interpreter thread, at the end of a script frame: appends the frame's
     // sprites in order of their bottom edge, starts the next array (a
     // recycled one when there is one) and hands every older array over.
@@ -340,6 +348,7 @@ private:
     std::vector<DriverSurface> surfaces_;
     std::vector<Driven*> drivens_;
     void (*updateHook_)(Driver*, unsigned long long, double, DriverInputTypes&) = nullptr;
+    bool canvasChanged_ = true;
 
     std::atomic<DriverRendererInterpolators> interpolator_{DRIVER_INTERPOLATOR_LINEAR};
     std::atomic<unsigned> orderBy_{0};

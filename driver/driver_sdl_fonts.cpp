@@ -102,9 +102,11 @@ void CmdFont::runGpu(Driver* driver) const {
 
 bool DriverSdl::font(long id, DriverQuantized* image, unsigned int key, bool deferred, int cellWidth,
                      int cellHeight, int plane) {
-    CmdPrimitive command = cmd_make(id, CMD_FONT);
-    command.second = reinterpret_cast<std::intptr_t>(image);
-    command.payload.font = CmdFont{image, key, deferred, plane, cellWidth, cellHeight};
-    if (!deferred) command.payload.font.runCpu(this);
-    return commit(std::move(command));
+    CmdFont font{image, key, deferred, plane, cellWidth, cellHeight};
+    if (!deferred) font.runCpu(this);
+    CmdPrimitive* command = record(id, CMD_FONT);
+    if (!command) return false;
+    command->second = reinterpret_cast<std::intptr_t>(image);
+    command->payload.font = font;
+    return true;
 }

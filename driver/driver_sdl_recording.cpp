@@ -16,17 +16,21 @@ static bool unnumbered(std::uint32_t kind) { return kind >= CMD_SPR && kind <= C
 
 CmdArray* DriverSdl::recordingArray() { return recording_.empty() ? nullptr : &recording_.back(); }
 
-bool DriverSdl::commit(CmdPrimitive&& command) {
+// The command is built where it stays: a copy of a whole record per call
+// was a quarter of recording's time.
+CmdPrimitive* DriverSdl::record(long id, CmdKind kind) {
     CmdArray* array = recordingArray();
-    if (!array || array->commands.size() >= CMD_ARRAY_LIMIT) return false;
-    bool deferred = (orderBy_.load() & 2) && command.kind == CMD_SPR;
+    if (!array || array->commands.size() >= CMD_ARRAY_LIMIT) return nullptr;
+    bool deferred = kind == CMD_SPR && (orderBy_.load() & 2);
     // Deferred sprites are bounded like the array itself.
-    if (deferred && deferredSprites_.size() >= CMD_ARRAY_LIMIT) return false;
+    if (deferred && deferredSprites_.size() >= CMD_ARRAY_LIMIT) return nullptr;
     if (array->timestamp == 0) array->timestamp = lmp_timestamp();
-    std::vector<CmdPrimitive>& into = deferred ? deferredSprites_ : array->commands;
-    into.push_back(command);
-    if (!unnumbered(command.kind)) into.back().occurrence = occurrences_.next(command.identity);
-    return true;
+    CmdPrimitive& command = (deferred ? deferredSprites_ : array->commands).emplace_back();
+    command.identity = id;
+    command.second = 0;
+    command.kind = kind;
+    command.occurrence = unnumbered(kind) ? 0 : occurrences_.next(id);
+    return &command;
 }
 
 void DriverSdl::handOverArray() {
@@ -111,18 +115,12 @@ void DriverSdl::clear() {
     occurrences_.clear();
 }
 
+// Both read the state directly: every recorded shape bakes them.
 void DriverSdl::bakeClip(CmdClippableDecorator& decorator) const {
-    float x, y, w, h;
-    bool interpolate;
-    if (!usingClip(&x, &y, &w, &h, &interpolate)) return;
-    decorator = CmdClippableDecorator{true, x, y, w, h, interpolate};
+    if (clipOn_) decorator = CmdClippableDecorator{true, clip_[0], clip_[1], clip_[2], clip_[3], clipInterpolate_};
 }
 
-Vec2F DriverSdl::cameraOffset() const {
-    Vec2F offset;
-    if (!usingCamera(&offset.x, &offset.y)) offset = Vec2F{};
-    return offset;
-}
+Vec2F DriverSdl::cameraOffset() const { return cameraOn_ ? Vec2F{camera_[0], camera_[1]} : Vec2F{}; }
 
 const char* DriverSdl::keepLabel(const char* label, std::size_t length) {
     CmdArray* array = recordingArray();
@@ -139,9 +137,10 @@ static CmdRotation rotation_of(const Vec3F* rotation) {
 }
 
 bool DriverSdl::cls(long id, int batch) {
-    CmdPrimitive command = cmd_make(id, CMD_CLS);
-    command.payload.cls.batch = batch;
-    return commit(std::move(command));
+    CmdPrimitive* command = record(id, CMD_CLS);
+    if (!command) return false;
+    command->payload.cls.batch = batch;
+    return true;
 }
 
 bool DriverSdl::pal(long id, int index, Color4B* color, bool interpolate) {
@@ -151,16 +150,18 @@ bool DriverSdl::pal(long id, int index, Color4B* color, bool interpolate) {
         if (index >= 0 && index < paletteColorCount(palette->colors)) palette->colors[index] = *color;
     unlockPalette();
     paletteChanged(true);
-    CmdPrimitive command = cmd_make(id, CMD_PAL);
-    command.payload.pal = CmdPal{index, *color, interpolate};
-    return commit(std::move(command));
+    CmdPrimitive* command = record(id, CMD_PAL);
+    if (!command) return false;
+    command->payload.pal = CmdPal{index, *color, interpolate};
+    return true;
 }
 
 bool DriverSdl::col(long id, Color4B* color) {
     if (!color) return false;
-    CmdPrimitive command = cmd_make(id, CMD_COL);
-    command.payload.col.color = *color;
-    return commit(std::move(command));
+    CmdPrimitive* command = record(id, CMD_COL);
+    if (!command) return false;
+    command->payload.col.color = *color;
+    return true;
 }
 
 bool DriverSdl::clip(long id, float x, float y, float w, float h, bool absolute, bool interpolate, bool reset) {
@@ -171,64 +172,70 @@ bool DriverSdl::clip(long id, float x, float y, float w, float h, bool absolute,
         if (!absolute) x -= camera.x, y -= camera.y;
         usingClip(x, y, w, h, interpolate);
     }
-    return commit(cmd_make(id, CMD_MARKER));
+    return record(id, CMD_MARKER) != nullptr;
 }
 
 bool DriverSdl::camera(long id, float x, float y) {
     usingCamera(x, y);
-    return commit(cmd_make(id, CMD_MARKER));
+    return record(id, CMD_MARKER) != nullptr;
 }
 
 bool DriverSdl::text(long id, float x, float y, const std::string& label, Color4B* color) {
     const char* kept = keepLabel(label.c_str(), label.size());
     if (!kept) return false;
     Vec2F camera = cameraOffset();
-    CmdPrimitive command = cmd_make(id, CMD_TEXT);
-    CmdText& text = command.payload.text;
+    CmdPrimitive* command = record(id, CMD_TEXT);
+    if (!command) return false;
+    CmdText& text = command->payload.text;
     text = CmdText{{}, x - camera.x, y - camera.y, kept, color_of(color)};
     bakeClip(text.decorator);
-    return commit(std::move(command));
+    return true;
 }
 
 bool DriverSdl::plot(long id, float x, float y, Color4B* color) {
     Vec2F camera = cameraOffset();
-    CmdPrimitive command = cmd_make(id, CMD_PLOT);
-    command.payload.plot = CmdPlot{{}, x - camera.x, y - camera.y, color_of(color)};
-    bakeClip(command.payload.plot.decorator);
-    return commit(std::move(command));
+    CmdPrimitive* command = record(id, CMD_PLOT);
+    if (!command) return false;
+    command->payload.plot = CmdPlot{{}, x - camera.x, y - camera.y, color_of(color)};
+    bakeClip(command->payload.plot.decorator);
+    return true;
 }
 
 bool DriverSdl::line(long id, float x1, float y1, float x2, float y2, float width, Color4B* color) {
     Vec2F c = cameraOffset();
-    CmdPrimitive command = cmd_make(id, CMD_LINE);
-    command.payload.line = CmdLine{{}, x1 - c.x, y1 - c.y, x2 - c.x, y2 - c.y, width, color_of(color)};
-    bakeClip(command.payload.line.decorator);
-    return commit(std::move(command));
+    CmdPrimitive* command = record(id, CMD_LINE);
+    if (!command) return false;
+    command->payload.line = CmdLine{{}, x1 - c.x, y1 - c.y, x2 - c.x, y2 - c.y, width, color_of(color)};
+    bakeClip(command->payload.line.decorator);
+    return true;
 }
 
 bool DriverSdl::circ(long id, float x, float y, float radius, bool fill, Color4B* color) {
     Vec2F c = cameraOffset();
-    CmdPrimitive command = cmd_make(id, CMD_CIRC);
-    command.payload.circ = CmdCirc{{}, x - c.x, y - c.y, radius, fill, color_of(color)};
-    bakeClip(command.payload.circ.decorator);
-    return commit(std::move(command));
+    CmdPrimitive* command = record(id, CMD_CIRC);
+    if (!command) return false;
+    command->payload.circ = CmdCirc{{}, x - c.x, y - c.y, radius, fill, color_of(color)};
+    bakeClip(command->payload.circ.decorator);
+    return true;
 }
 
 bool DriverSdl::ellipse(long id, float x, float y, float rx, float ry, bool fill, Color4B* color) {
     Vec2F c = cameraOffset();
-    CmdPrimitive command = cmd_make(id, CMD_ELLIPSE);
-    command.payload.ellipse = CmdEllipse{{}, x - c.x, y - c.y, rx, ry, fill, color_of(color)};
-    bakeClip(command.payload.ellipse.decorator);
-    return commit(std::move(command));
+    CmdPrimitive* command = record(id, CMD_ELLIPSE);
+    if (!command) return false;
+    command->payload.ellipse = CmdEllipse{{}, x - c.x, y - c.y, rx, ry, fill, color_of(color)};
+    bakeClip(command->payload.ellipse.decorator);
+    return true;
 }
 
 bool DriverSdl::arc(long id, float x, float y, float radius, float start, float end, bool pie, bool fill,
                     Color4B* color) {
     Vec2F c = cameraOffset();
-    CmdPrimitive command = cmd_make(id, CMD_ARC);
-    command.payload.arc = CmdArc{{}, x - c.x, y - c.y, radius, start, end, pie, fill, color_of(color)};
-    bakeClip(command.payload.arc.decorator);
-    return commit(std::move(command));
+    CmdPrimitive* command = record(id, CMD_ARC);
+    if (!command) return false;
+    command->payload.arc = CmdArc{{}, x - c.x, y - c.y, radius, start, end, pie, fill, color_of(color)};
+    bakeClip(command->payload.arc.decorator);
+    return true;
 }
 
 // Curves and polygons keep their first eight points, moved by the camera.
@@ -239,29 +246,32 @@ static std::int32_t keep_points(Vec2F* into, const Vec2F* points, int count, Vec
 }
 
 bool DriverSdl::bezier(long id, const Vec2F* points, int count, int steps, Color4B* color) {
-    CmdPrimitive command = cmd_make(id, CMD_BEZIER);
-    CmdBezier& curve = command.payload.bezier;
+    CmdPrimitive* command = record(id, CMD_BEZIER);
+    if (!command) return false;
+    CmdBezier& curve = command->payload.bezier;
     curve.count = keep_points(curve.points, points, count, cameraOffset());
     curve.steps = steps;
     curve.color = color_of(color);
     bakeClip(curve.decorator);
-    return commit(std::move(command));
+    return true;
 }
 
 bool DriverSdl::rect(long id, float x1, float y1, float x2, float y2, bool fill, Color4B* color) {
     Vec2F c = cameraOffset();
-    CmdPrimitive command = cmd_make(id, CMD_RECT);
-    command.payload.rect = CmdRect{{}, x1 - c.x, y1 - c.y, x2 - c.x, y2 - c.y, fill, color_of(color)};
-    bakeClip(command.payload.rect.decorator);
-    return commit(std::move(command));
+    CmdPrimitive* command = record(id, CMD_RECT);
+    if (!command) return false;
+    command->payload.rect = CmdRect{{}, x1 - c.x, y1 - c.y, x2 - c.x, y2 - c.y, fill, color_of(color)};
+    bakeClip(command->payload.rect.decorator);
+    return true;
 }
 
 bool DriverSdl::tri(long id, DriverQuantized*, unsigned int renderable, float x1, float y1, float u1, float v1,
                     float x2, float y2, float u2, float v2, float x3, float y3, float u3, float v3, bool fill,
                     Color4B* color, bool twoSided, const Vec3F* triple) {
     Vec2F c = cameraOffset();
-    CmdPrimitive command = cmd_make(id, CMD_TRI);
-    CmdTri& tri = command.payload.tri;
+    CmdPrimitive* command = record(id, CMD_TRI);
+    if (!command) return false;
+    CmdTri& tri = command->payload.tri;
     tri.palette = paletteChanged();
     tri.renderable = renderable;
     tri.a = CmdVertex{x1 - c.x, y1 - c.y, u1, v1};
@@ -275,15 +285,16 @@ bool DriverSdl::tri(long id, DriverQuantized*, unsigned int renderable, float x1
         tri.hasTriple = true;
     }
     bakeClip(tri.decorator);
-    return commit(std::move(command));
+    return true;
 }
 
 bool DriverSdl::quad(long id, DriverQuantized*, unsigned int renderable, float x1, float y1, float u1, float v1,
                      float x2, float y2, float u2, float v2, float x3, float y3, float u3, float v3, float x4,
                      float y4, float u4, float v4, bool fill, Color4B* color) {
     Vec2F c = cameraOffset();
-    CmdPrimitive command = cmd_make(id, CMD_QUAD);
-    CmdQuad& quad = command.payload.quad;
+    CmdPrimitive* command = record(id, CMD_QUAD);
+    if (!command) return false;
+    CmdQuad& quad = command->payload.quad;
     quad.palette = paletteChanged();
     quad.renderable = renderable;
     quad.v[0] = CmdVertex{x1 - c.x, y1 - c.y, u1, v1};
@@ -293,52 +304,56 @@ bool DriverSdl::quad(long id, DriverQuantized*, unsigned int renderable, float x
     quad.fill = fill;
     quad.color = color_of(color);
     bakeClip(quad.decorator);
-    return commit(std::move(command));
+    return true;
 }
 
 bool DriverSdl::poly(long id, const Vec2F* points, int count, bool fill, Color4B* color) {
-    CmdPrimitive command = cmd_make(id, CMD_POLY);
-    CmdPoly& poly = command.payload.poly;
+    CmdPrimitive* command = record(id, CMD_POLY);
+    if (!command) return false;
+    CmdPoly& poly = command->payload.poly;
     poly.count = keep_points(poly.points, points, count, cameraOffset());
     poly.fill = fill;
     poly.color = color_of(color);
     bakeClip(poly.decorator);
-    return commit(std::move(command));
+    return true;
 }
 
 bool DriverSdl::spr(long id, DriverSprite* sprite, unsigned int renderable, float frameWidth, float frameHeight,
                     float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh,
                     const Vec3F* rotation, bool flipX, bool flipY) {
     Vec2F c = cameraOffset();
-    CmdPrimitive command = cmd_make(id, CMD_SPR);
-    command.second = reinterpret_cast<std::intptr_t>(sprite);
-    command.payload.spr = CmdSprite{{}, paletteChanged(), renderable, frameWidth, frameHeight, sx, sy, sw, sh,
+    CmdPrimitive* command = record(id, CMD_SPR);
+    if (!command) return false;
+    command->second = reinterpret_cast<std::intptr_t>(sprite);
+    command->payload.spr = CmdSprite{{}, paletteChanged(), renderable, frameWidth, frameHeight, sx, sy, sw, sh,
                                     dx - c.x, dy - c.y, dw, dh, rotation_of(rotation), flipX, flipY};
-    bakeClip(command.payload.spr.decorator);
-    return commit(std::move(command));
+    bakeClip(command->payload.spr.decorator);
+    return true;
 }
 
 bool DriverSdl::layer(long id, DriverLayer* layer, unsigned int renderable, int number, float x, float y,
                       const Vec3F* rotation) {
     Vec2F c = cameraOffset();
-    CmdPrimitive command = cmd_make(id, CMD_LAYER);
-    command.second = reinterpret_cast<std::intptr_t>(layer);
-    command.payload.layer =
+    CmdPrimitive* command = record(id, CMD_LAYER);
+    if (!command) return false;
+    command->second = reinterpret_cast<std::intptr_t>(layer);
+    command->payload.layer =
         CmdLayer{{}, paletteChanged(), renderable, number, x - c.x, y - c.y, rotation_of(rotation)};
-    bakeClip(command.payload.layer.decorator);
-    return commit(std::move(command));
+    bakeClip(command->payload.layer.decorator);
+    return true;
 }
 
 bool DriverSdl::textured(long id, CmdKind kind, std::int64_t second, bool palette, unsigned int renderable,
                          int batch, float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh,
                          const Vec3F* rotation, bool flipX, bool flipY) {
     Vec2F c = cameraOffset();
-    CmdPrimitive command = cmd_make(id, kind);
-    command.second = second;
-    command.payload.textured = CmdTextured{{}, palette, renderable, batch, sx, sy, sw, sh, dx - c.x, dy - c.y,
+    CmdPrimitive* command = record(id, kind);
+    if (!command) return false;
+    command->second = second;
+    command->payload.textured = CmdTextured{{}, palette, renderable, batch, sx, sy, sw, sh, dx - c.x, dy - c.y,
                                            dw, dh, rotation_of(rotation), flipX, flipY};
-    bakeClip(command.payload.textured.decorator);
-    return commit(std::move(command));
+    bakeClip(command->payload.textured.decorator);
+    return true;
 }
 
 bool DriverSdl::img(long id, DriverQuantized* image, unsigned int renderable, int batch, float sx, float sy,
@@ -368,15 +383,17 @@ bool DriverSdl::menu_item(long id, float x, float y, const char* label, float x1
     const char* kept = keepLabel(label, std::strlen(label));
     if (!kept) return false;
     Vec2F c = cameraOffset();
-    CmdPrimitive command = cmd_make(id, CMD_MENU_ITEM);
-    command.payload.menu =
+    CmdPrimitive* command = record(id, CMD_MENU_ITEM);
+    if (!command) return false;
+    command->payload.menu =
         CmdMenuItem{id, x - c.x, y - c.y, x1 - c.x, y1 - c.y, x2 - c.x, y2 - c.y, kept, color_of(color)};
-    return commit(std::move(command));
+    return true;
 }
 
 bool DriverSdl::ext(long id, const CmdExtension& extension) {
-    CmdPrimitive command = cmd_make(id, CMD_EXT);
-    CmdExtension& ext = command.payload.ext;
+    CmdPrimitive* command = record(id, CMD_EXT);
+    if (!command) return false;
+    CmdExtension& ext = command->payload.ext;
     ext = extension;
     if (!ext.batch) ext.batch = cmd_extension_default_batch;
     if (!ext.clip) ext.clip = cmd_extension_default_clip;
@@ -385,5 +402,5 @@ bool DriverSdl::ext(long id, const CmdExtension& extension) {
     if (!ext.run) ext.run = cmd_extension_default_run;
     float x, y;
     if (usingCamera(&x, &y)) ext.offset(ext, x, y);
-    return commit(std::move(command));
+    return true;
 }

@@ -43,11 +43,19 @@ void DriverSdl::update(unsigned long long now, double delta, DriverInputTypes& t
     // same array again.
     double interval = scriptInterval_.load();
     double elapsed = age(current_, now);
-    while (elapsed > interval && swapArrays()) elapsed = age(current_, now);
+    bool swapped = false;
+    while (elapsed > interval && swapArrays()) {
+        swapped = true;
+        elapsed = age(current_, now);
+    }
     if (window_ && target_) SDL_GL_MakeCurrent(window_, target_);
     // An array dated after the frame began is drawn as it stands, not
     // blended backwards past the previous one.
-    executeCommands(std::clamp(elapsed / interval, 0.0, 1.0));
+    double t = std::clamp(elapsed / interval, 0.0, 1.0);
+    bool blending = interpolator_.load() != DRIVER_INTERPOLATOR_NONE && t < 1.0;
+    // Drawn over what it drew before, the same array may still change it.
+    canvasChanged_ = swapped || blending || updateHook_ || !autoClear_.load();
+    executeCommands(t);
 }
 
 class DriverSdlFrameLoop {
@@ -55,19 +63,22 @@ public:
     static int run(DriverSdl* d);
 
 private:
-    static bool takeEvents(DriverSdl* d, LMPAPI_Internal* block);
+    static bool takeEvents(DriverSdl* d, LMPAPI_Internal* block, bool& any);
     static void windowEvent(DriverSdl* d, LMPAPI_Internal* block, const SDL_WindowEvent& event);
     static void resized(DriverSdl* d, LMPAPI_Internal* block);
     static void wheel(DriverSdl* d, LMPAPI_Internal* block, const SDL_MouseWheelEvent& event);
     static void bootNoise(DriverSdl* d);
-    static void drawNoise(SDL_Renderer* renderer);
+    static void drawNoise(Uint32* pixels);
 };
 
-// True when the window was asked to close or the driver to quit.
-bool DriverSdlFrameLoop::takeEvents(DriverSdl* d, LMPAPI_Internal* block) {
+// True when the window was asked to close or the driver to quit; `any`
+// tells whether an event came.
+bool DriverSdlFrameLoop::takeEvents(DriverSdl* d, LMPAPI_Internal* block, bool& any) {
     bool quit = false;
     SDL_Event event;
+    any = false;
     while (SDL_PollEvent(&event)) {
+        any = true;
         if (event.type == SDL_WINDOWEVENT)
             windowEvent(d, block, event.window);
         else if (event.type == SDL_MOUSEWHEEL)
@@ -134,17 +145,20 @@ void DriverSdlFrameLoop::wheel(DriverSdl* d, LMPAPI_Internal* block, const SDL_M
     for (Driven* layer : d->drivens_) layer->wheelScrolled(d, event.x, event.y, x, y);
 }
 
-// Rows of grey segments, each row starting where the one before ran off.
-void DriverSdlFrameLoop::drawNoise(SDL_Renderer* renderer) {
-    SDL_SetRenderDrawColor(renderer, SPLASH_GREY, SPLASH_GREY, SPLASH_GREY, 255);
-    SDL_RenderClear(renderer);
+// Rows of grey segments, each row starting where the one before ran off,
+// written straight into the pixels: the renderer's line calls (4,600 a
+// frame) took a fifth of a second over the ten frames.
+void DriverSdlFrameLoop::drawNoise(Uint32* pixels) {
     int x = 0;
     for (int y = 0; y < NOISE_HEIGHT; ++y) {
+        Uint32* row = pixels + y * NOISE_WIDTH;
         while (x < NOISE_WIDTH) {
             int length = NOISE_WIDTH / 10 + rand() % 8, r = rand();
-            Uint8 g = (Uint8)(((long long)r + r / 255) % 256);
-            SDL_SetRenderDrawColor(renderer, g, g, g, 255);
-            SDL_RenderDrawLine(renderer, x, y, x + length, y);
+            Uint32 g = (Uint32)(((long long)r + r / 255) % 256);
+            // Both ends, as a line from x to x + length, and only what lies
+            // in the row (a row's first segment may end left of it).
+            int from = std::max(x, 0), to = std::min(x + length + 1, NOISE_WIDTH);
+            if (from < to) std::fill(row + from, row + to, 0xFF000000u | g << 16 | g << 8 | g);
             x += length;
         }
         x = -x % NOISE_WIDTH;
@@ -153,8 +167,15 @@ void DriverSdlFrameLoop::drawNoise(SDL_Renderer* renderer) {
 
 // The first frame: a moment of static with the audio's test tone.
 void DriverSdlFrameLoop::bootNoise(DriverSdl* d) {
+    // CPU pixels only: uploaded as they are, with no render target to read
+    // back.
     DriverSurface noise;
-    d->createSurface(noise, NOISE_WIDTH, NOISE_HEIGHT);
+    char* buffer = lmp_pop_mem(NOISE_WIDTH * NOISE_HEIGHT * 4);
+    if (buffer) d->createSurface(noise, NOISE_WIDTH, NOISE_HEIGHT, buffer);
+    if (noise.pixels)
+        noise.pixels->userdata = buffer;
+    else if (buffer)
+        lmp_push_mem(buffer);
     Synth* audio = static_cast<Synth*>(lmp_get_audio(d->interpreter_));
     float volume = audio ? audio->sfxVolume() : 0.0f;
     if (audio) {
@@ -164,10 +185,8 @@ void DriverSdlFrameLoop::bootNoise(DriverSdl* d) {
     int width = 0, height = 0;
     SDL_GetWindowSize(d->window_, &width, &height);
     for (int i = 0; i < NOISE_FRAMES; ++i) {
-        SDL_SetRenderTarget(d->renderer_, noise.texture);
-        drawNoise(d->renderer_);
+        if (noise.pixels) drawNoise(static_cast<Uint32*>(noise.pixels->pixels));
         d->renderSurface(noise);
-        SDL_SetRenderTarget(d->renderer_, nullptr);
         driver_sdl_present(d, noise, SDL_Rect{0, 0, width, height});
         lmp_sleep(NOISE_FRAME_MS);
         // Input made during the noise is dropped, but a request to close
@@ -185,16 +204,20 @@ int DriverSdlFrameLoop::run(DriverSdl* d) {
     unsigned long long start = lmp_timestamp();
     for (;;) {
         LMPAPI_Internal* block = host_services().pluginBlock(d->interpreter_);
-        bool quit = takeEvents(d, block);
+        bool events = false;
+        bool quit = takeEvents(d, block, events);
         bool stopped = lmp_debug_get_stopped(d->interpreter_);
         unsigned long long now = lmp_timestamp();
         DriverInputTypes types = DRIVER_INPUT_NONE;
         d->paused_ = false;
         d->stopped_ = stopped;
+        d->canvasChanged_ = false;
         if (!stopped) {
             d->update(now, seconds(now - start), types);
-            d->processRenderableRequest();
+            if (d->processRenderableRequest()) d->canvasChanged_ = true;
         }
+        // Until the boot noise has been shown every frame counts as changed.
+        if (events || !d->posted_ || (block && (block->frameHook || block->updateHook))) d->canvasChanged_ = true;
         unsigned long count = d->orderBy_.load() ? d->surfaces_.size() : (d->surfaces_.empty() ? 0 : 1);
         for (Driven* layer : d->drivens_) layer->render(d, d->effects_, d->surfaces_.data(), count, false, types);
         SDL_SetRenderTarget(d->renderer_, nullptr);

@@ -69,7 +69,7 @@ DriverSurface* DriverSdlRenderables::get(unsigned int id) {
     return entry == data_.end() || entry->second.disposed ? nullptr : &entry->second.surface;
 }
 
-void DriverSdlRenderables::releaseDisposed(Driver& driver) {
+bool DriverSdlRenderables::releaseDisposed(Driver& driver) {
     int released = 0;
     for (auto entry = data_.begin(); entry != data_.end() && released < RELEASED_PER_FRAME;) {
         if (!entry->second.disposed) {
@@ -80,6 +80,7 @@ void DriverSdlRenderables::releaseDisposed(Driver& driver) {
         entry = data_.erase(entry);
         ++released;
     }
+    return released > 0;
 }
 
 // A 32-bit surface over a driver-owned copy of an RGBA picture.
@@ -124,10 +125,11 @@ DriverSurface DriverSdlRenderables::build(Driver& driver, const DriverRenderable
     return surface;
 }
 
-void DriverSdlRenderables::process(Driver& driver) {
+bool DriverSdlRenderables::process(Driver& driver) {
     std::lock_guard<std::mutex> data(dataMutex_);
-    releaseDisposed(driver);
+    bool changed = releaseDisposed(driver);
     std::lock_guard<std::mutex> requests(requestMutex_);
+    changed = changed || !requests_.empty();
     for (const auto& [id, request] : requests_) {
         if (request.kind != DriverSprite_Type && request.kind != DriverQuantized_Type &&
             request.kind != DriverLayer_Type && request.kind != DriverTrueColor_Type)
@@ -141,6 +143,7 @@ void DriverSdlRenderables::process(Driver& driver) {
         data_.emplace(id, DriverRenderableData{surface, false});
     }
     dropRequests();
+    return changed;
 }
 
 void DriverSdlRenderables::clear(Driver& driver) {
@@ -159,17 +162,47 @@ size_t DriverSdlRenderables::built() {
     return data_.size();
 }
 
+// True when every pixel of a batch-format surface is opaque or clear.
+static bool alpha_is_binary(const SDL_Surface* pixels) {
+    for (int y = 0; y < pixels->h; ++y) {
+        const Uint8* bytes = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch;
+        const auto* row = reinterpret_cast<const Uint32*>(bytes);
+        for (int x = 0; x < pixels->w; ++x) {
+            Uint32 alpha = row[x] & pixels->format->Amask;
+            if (alpha != 0 && alpha != pixels->format->Amask) return false;
+        }
+    }
+    return true;
+}
+
+// A texture in the batch format when its alpha is only ever opaque or
+// clear, which every blitter of SDL blends alike; one with partial alpha
+// in the format SDL picks, whose generic blitter rounds those blends as the
+// window has always shown them (the same-format one rounds them otherwise).
+static SDL_Texture* texture_of(SDL_Renderer* renderer, SDL_Surface* pixels) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(pixels, DRIVER_SDL_BATCH_FORMAT, 0);
+    if (!converted) return nullptr;
+    SDL_Texture* texture = nullptr;
+    if (alpha_is_binary(converted)) {
+        texture = SDL_CreateTextureFromSurface(renderer, converted);
+    } else {
+        // An alpha mask makes SDL pick a texture format with alpha, so the
+        // palette's own alpha survives. Only indexed formats lack one here,
+        // and theirs belong to their surface alone (SDL shares the others).
+        if (pixels->format->Amask == 0 && SDL_ISPIXELFORMAT_INDEXED(pixels->format->format))
+            pixels->format->Amask = 1;
+        texture = SDL_CreateTextureFromSurface(renderer, pixels);
+    }
+    SDL_FreeSurface(converted);
+    return texture;
+}
+
 SDL_Texture* driver_sdl_renderable_texture(SDL_Renderer* renderer, DriverSurface& surface, bool rebuild) {
     if (surface.texture && !rebuild) return surface.texture;
     if (surface.texture) SDL_DestroyTexture(surface.texture);
     surface.texture = nullptr;
     if (!surface.pixels || !renderer) return nullptr;
-    // An alpha mask makes SDL pick a texture format with alpha, so the
-    // palette's own alpha survives. Only indexed formats lack one here, and
-    // theirs belong to their surface alone (SDL shares the others).
-    if (surface.pixels->format->Amask == 0 && SDL_ISPIXELFORMAT_INDEXED(surface.pixels->format->format))
-        surface.pixels->format->Amask = 1;
-    surface.texture = SDL_CreateTextureFromSurface(renderer, surface.pixels);
+    surface.texture = texture_of(renderer, surface.pixels);
     if (surface.texture) SDL_SetTextureBlendMode(surface.texture, SDL_BLENDMODE_BLEND);
     return surface.texture;
 }
@@ -217,6 +250,4 @@ void DriverSdl::asyncDisposeRenderable(unsigned id) { renderables_.dispose(id); 
 DriverSurface* DriverSdl::getRenderable(unsigned id) { return renderables_.get(id); }
 void DriverSdl::clearRenderables() { renderables_.clear(*this); }
 
-void DriverSdl::processRenderableRequest() {
-    if (!locked()) renderables_.process(*this);
-}
+bool DriverSdl::processRenderableRequest() { return !locked() && renderables_.process(*this); }

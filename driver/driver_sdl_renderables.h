@@ -3,6 +3,8 @@
 // or a true-colour picture. Any thread asks for one and gets its id at once;
 // the render thread builds the surface once per frame. The two maps have a
 // mutex each, always taken data first, then requests.
+#include <SDL_pixels.h>
+
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -51,14 +53,15 @@ public:
     DriverSurface* get(unsigned int id);
     // Render thread: releases up to four disposed surfaces, then builds every
     // pending request.
-    void process(Driver& driver);
+    // True when it built or released any.
+    bool process(Driver& driver);
     void clear(Driver& driver);
     // Entries built and not yet released, disposed ones included.
     size_t built();
 
 private:
     static constexpr int RELEASED_PER_FRAME = 4;
-    void releaseDisposed(Driver& driver);
+    bool releaseDisposed(Driver& driver);
     // Drop pending requests with their copies; the request lock is held.
     void dropRequest(unsigned int id);
     void dropRequests();
@@ -71,9 +74,16 @@ private:
     unsigned int next_ = 1;
 };
 
+// The pixel format of the batch surfaces' render targets. Renderables take
+// it too: SDL blends a texture onto a target of its own format with its
+// same-format blitters, and one of another format pixel by pixel through
+// its generic one, several times slower.
+constexpr Uint32 DRIVER_SDL_BATCH_FORMAT = SDL_PIXELFORMAT_RGBA8888;
+
 // The texture a renderable is drawn with, made from its CPU pixels on first
-// use (or again when `rebuild`, after a palette change) with an alpha
-// channel and alpha blending. Null when it has no pixels.
+// use (or again when `rebuild`, after a palette change) with alpha blending,
+// in the batch format unless it has partial alpha. Null when it has no
+// pixels.
 SDL_Texture* driver_sdl_renderable_texture(SDL_Renderer* renderer, DriverSurface& surface, bool rebuild);
 
 // The destroy hooks the SDL side gives picture records: each releases the

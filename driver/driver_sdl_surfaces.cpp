@@ -145,7 +145,7 @@ void DriverSdl::createSurface(DriverSurface& surface, int width, int height) {
     surface.width = width;
     surface.height = height;
     surface.texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        SDL_CreateTexture(renderer_, DRIVER_SDL_BATCH_FORMAT, SDL_TEXTUREACCESS_TARGET, width, height);
     surface.pixels = SDL_CreateRGBSurface(0, width, height, 32, RED_MASK, GREEN_MASK, BLUE_MASK, ALPHA_MASK);
     surface.makeId(this, &surface);
 }
@@ -194,7 +194,8 @@ void DriverSdl::loseSurface(DriverSurface& surface, int width, int height, bool 
     reset_surface(surface, context_);
     surface.width = w;
     surface.height = h;
-    if (renderer_) surface.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (renderer_)
+        surface.texture = SDL_CreateTexture(renderer_, DRIVER_SDL_BATCH_FORMAT, SDL_TEXTUREACCESS_TARGET, w, h);
     char* buffer = lmp_pop_zeroed_mem((unsigned)((std::uint64_t)w * h * 4));
     surface.pixels = buffer ? SDL_CreateRGBSurfaceFrom(buffer, w, h, 32, w * 4, RED_MASK, GREEN_MASK, BLUE_MASK,
                                                        ALPHA_MASK)

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <cstdint>
 #include <cstdio>
 
 #include "imgui_impl_sdl_gl2.h"
@@ -130,13 +131,52 @@ void ImGui_SdlGL_InvalidateDeviceObjects(Driver*, const Effects* effects) {
         ImGui_ImplSdlGL3_InvalidateDeviceObjects();
 }
 
+namespace {
+
+void fnv1a(std::uint64_t& hash, const void* bytes, std::size_t size) {
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ b[i]) * 0x100000001B3ull;
+}
+
+// A fingerprint of everything the GUI's draw data would put on the screen.
+std::uint64_t fingerprint(const ImDrawData* data) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    fnv1a(hash, &data->DisplaySize, sizeof data->DisplaySize);
+    fnv1a(hash, &data->FramebufferScale, sizeof data->FramebufferScale);
+    for (int i = 0; i < data->CmdListsCount; ++i) {
+        const ImDrawList* list = data->CmdLists[i];
+        fnv1a(hash, list->VtxBuffer.Data, (std::size_t)list->VtxBuffer.Size * sizeof(ImDrawVert));
+        fnv1a(hash, list->IdxBuffer.Data, (std::size_t)list->IdxBuffer.Size * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            fnv1a(hash, &cmd.ClipRect, sizeof cmd.ClipRect);
+            fnv1a(hash, &cmd.TextureId, sizeof cmd.TextureId);
+            fnv1a(hash, &cmd.VtxOffset, sizeof cmd.VtxOffset);
+            fnv1a(hash, &cmd.IdxOffset, sizeof cmd.IdxOffset);
+            fnv1a(hash, &cmd.ElemCount, sizeof cmd.ElemCount);
+            bool callback = cmd.UserCallback != nullptr;
+            fnv1a(hash, &callback, sizeof callback);
+        }
+    }
+    return hash;
+}
+
+}  // namespace
+
+// A frame that would show what the window already shows is neither composed
+// nor swapped: a still game at rest costs the compositing of none.
 void ImGui_SdlGL_Flush(Driver* driver, const Effects* effects, SDL_Window* window) {
+    static std::uint64_t shown = 0;
+    ImGui::Render();
+    ImDrawData* data = ImGui::GetDrawData();
+    std::uint64_t print = fingerprint(data);
+    bool same = print == shown && !static_cast<DriverSdl*>(driver)->canvasChanged();
+    shown = print;
+    if (same) return;
     ImGuiIO& io = ImGui::GetIO();
     glViewport(0, 0, (int)io.DisplaySize.x, (int)io.DisplaySize.y);
     glClearColor(0.35686275f, 0.35686275f, 0.35686275f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    ImGui::Render();
-    ImGui_SdlGL_RenderDrawData(driver, effects, ImGui::GetDrawData());
+    ImGui_SdlGL_RenderDrawData(driver, effects, data);
     SDL_GL_SwapWindow(window);
 }
 

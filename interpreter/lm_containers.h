@@ -79,7 +79,7 @@ typedef struct _ptr_stack_t {
 // while the count stands still finds what it found before. The count never
 // goes back, even across threads, so a remembered value is never met again.
 extern std::atomic<uint64_t> _name_generation;
-inline uint64_t _name_generation_now() { return _name_generation.load(std::memory_order_relaxed); }
+_LM_INLINE inline uint64_t _name_generation_now() { return _name_generation.load(std::memory_order_relaxed); }
 inline void _names_changed() { _name_generation.fetch_add(1, std::memory_order_relaxed); }
 
 // Lists. The elements belong to whoever put them there: no list function
@@ -108,7 +108,7 @@ int _ls_cmp_extra_string(void* node, void* info);
 // Doubles the block; false when that fails, leaving the stack as it was.
 bool _ps_grow(_ptr_stack_t* stack);
 // The evaluator and every call push and pop here, so these stay inline.
-inline bool _ps_push(_ptr_stack_t* stack, void* item) {
+_LM_INLINE inline bool _ps_push(_ptr_stack_t* stack, void* item) {
     if (stack->count == stack->capacity && !_ps_grow(stack)) return false;
     stack->items[stack->count++] = item;
     return true;

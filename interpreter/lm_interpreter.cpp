@@ -1,6 +1,8 @@
 // The interpreter instance: process-wide start and end, the function tables,
 // the host's callbacks, error recording and reporting, and the run loop.
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -693,12 +695,24 @@ static _ls_node_t* _run_start(lm_interpreter_t* s) {
 // thread's stack, or the one the host named for this interpreter.
 static int _run_program(lm_interpreter_t* s, bool clear_parser);
 
+// The main thread's stack may grow as far as its limit says. Asking pthread
+// instead reads and parses the whole of /proc/self/maps, which took a sixth
+// of an empty program's start-up; other threads, and a main thread without a
+// limit (whose room only the maps tell), still ask it.
+static bool _main_thread_stack_size(size_t* size) {
+    struct rlimit limit;
+    if (getpid() != gettid() || getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return false;
+    *size = (size_t)limit.rlim_cur;
+    return true;
+}
+
 static size_t _stack_budget(lm_interpreter_t* s) {
     size_t size = 8u << 20;
     pthread_attr_t attr;
     if (s->stack_size) {
         size = s->stack_size;
-    } else if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    } else if (!_main_thread_stack_size(&size) && pthread_getattr_np(pthread_self(), &attr) == 0) {
         pthread_attr_getstacksize(&attr, &size);
         pthread_attr_destroy(&attr);
     }

@@ -6,6 +6,8 @@
 // Regions are aligned to their own size, which is a huge page, so that the
 // kernel can back a region with one page instead of hundreds: a program
 // holding a million list elements then spends almost nothing on page faults.
+// A thread's first region is left to small pages: a short program touches a
+// few dozen kilobytes of it, where a huge page would take two megabytes.
 static const size_t _REGION_BYTES = (size_t)2 << 20;
 
 // Regions are never given back: a block may be held, and freed, by any
@@ -13,7 +15,7 @@ static const size_t _REGION_BYTES = (size_t)2 << 20;
 constinit thread_local _pool_t _pool = {};
 
 // bytes is a whole number of regions.
-static char* _map_aligned(size_t bytes) {
+static char* _map_aligned(size_t bytes, bool huge) {
     size_t span = bytes + _REGION_BYTES;
     void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return nullptr;
@@ -23,7 +25,9 @@ static char* _map_aligned(size_t bytes) {
     if (region > start) munmap(mapped, region - start);
     if (stop > region + bytes) munmap((void*)(region + bytes), stop - region - bytes);
 #ifdef MADV_HUGEPAGE
-    madvise((void*)region, bytes, MADV_HUGEPAGE);
+    if (huge) madvise((void*)region, bytes, MADV_HUGEPAGE);
+#else
+    (void)huge;
 #endif
     return (char*)region;
 }
@@ -33,13 +37,13 @@ static size_t _whole_regions(size_t bytes) { return (bytes + _REGION_BYTES - 1) 
 // The few bytes left at the end of a region, too short for the block
 // asked for, stay unused.
 bool _pool_refill(_pool_t* pool) {
-    char* region = _map_aligned(_REGION_BYTES);
+    char* region = _map_aligned(_REGION_BYTES, pool->unused != nullptr);
     if (!region) return false;
     pool->unused = region;
     pool->unused_end = region + _REGION_BYTES;
     return true;
 }
 
-void* _pool_map_large(size_t bytes) { return _map_aligned(_whole_regions(bytes)); }
+void* _pool_map_large(size_t bytes) { return _map_aligned(_whole_regions(bytes), true); }
 
 void _pool_unmap_large(void* block, size_t bytes) { munmap(block, _whole_regions(bytes)); }

@@ -170,6 +170,16 @@ void lmp_debug_set_entry(LMPInterpreter* p, const char* dir, const char* file, c
     p->entry_dir = dir ? dir : "";
     p->entry_file = file ? file : "";
     p->entry_code = code ? code : "";
+    ++p->entry_postings;
+    p->entry_posted.notify_all();
+}
+
+void lmp_debug_wait_entry(LMPInterpreter* p, int ms) {
+    if (!p) return;
+    std::unique_lock<std::mutex> lock(p->entry_mutex);
+    unsigned long postings = p->entry_postings;
+    p->entry_posted.wait_for(lock, std::chrono::milliseconds(ms),
+                             [p, postings] { return p->entry_postings != postings; });
 }
 
 // An empty text needs no room; it is still written as an empty text into a

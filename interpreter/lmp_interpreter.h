@@ -84,6 +84,9 @@ void lmp_set_output_shown(LMPInterpreter* p, int shown);
 void lmp_debug_set_entry(LMPInterpreter* p, const char* dir, const char* file, const char* code);
 bool lmp_debug_get_entry(LMPInterpreter* p, char* dir, size_t dir_size, char* file, size_t file_size, char* code,
                          size_t code_size);
+// Returns once an entry is posted after the call began, or after `ms`
+// milliseconds at most.
+void lmp_debug_wait_entry(LMPInterpreter* p, int ms);
 int lmp_debug_get_line_pointer(LMPInterpreter* p);
 void lmp_debug_set_line_pointer(LMPInterpreter* p, int line);
 bool lmp_debug_get_paused(LMPInterpreter* p);

@@ -5,6 +5,7 @@
 // to the interpreter's thread.
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -30,6 +31,8 @@ struct LMPInterpreter {
     LMPImportingDirs* importing_dirs = nullptr;
     std::string importing_name;
     std::mutex entry_mutex;
+    std::condition_variable entry_posted;
+    unsigned long entry_postings = 0;
     std::string entry_dir;
     std::string entry_file;
     std::string entry_code;

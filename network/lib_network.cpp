@@ -9,6 +9,7 @@
 #include "lmp_types.h"
 #include "network.h"
 #include "network_mongoose.h"
+#include "network_verbs.h"
 
 namespace {
 
@@ -16,22 +17,28 @@ NetworkManager* manager_of(lm_interpreter_t* s) {
     return static_cast<NetworkManager*>(lmp_get_network_manager(lmp_get_interpreter_plus(s)));
 }
 
+// NET values and the WEB values host code makes hold the same objects.
+bool is_network_type(long code) { return code == (long)Net_Type || code == (long)WebSvr_Type; }
+
 Network* network_of(lm_interpreter_t* s, const lm_value_t& value) {
-    return ref_object<Network>(s, value, (long)Net_Type);
+    Network* n = ref_object<Network>(s, value, (long)Net_Type);
+    return n ? n : ref_object<Network>(s, value, (long)WebSvr_Type);
 }
 
 Network* network_of(CommonReferencedInfo* info) {
     LMPReferenced* ref = info ? info->pointer : nullptr;
-    return ref && lmp_get_ref_type(ref) == (long)Net_Type ? static_cast<Network*>(ref->data) : nullptr;
+    return ref && is_network_type(lmp_get_ref_type(ref)) ? static_cast<Network*>(ref->data) : nullptr;
 }
 
 int raise_common(lm_interpreter_t* s, void** l, CommonErrors error) {
     return lm_raise_error(s, l, LM_EXTENDED_ABORT, LM_EXTENDED_ABORT_BASE + (int)error);
 }
 
+}  // namespace
+
 // A network the manager has destroyed already (it closed before the
 // values) is no longer in its live set: its value has nothing to do.
-void network_dtor(lm_interpreter_t* s, void* object) {
+void network_value_dtor(lm_interpreter_t* s, void* object) {
     if (!s || !object) return;
     auto* n = static_cast<Network*>(object);
     LMPInterpreter* p = lmp_get_interpreter_plus(s);
@@ -44,6 +51,8 @@ void network_dtor(lm_interpreter_t* s, void* object) {
         network_destroy(n);
     network_manager_remove(manager, n);
 }
+
+namespace {
 
 void alive_checker(lm_interpreter_t* s, void* data, lm_value_t value, lm_alive_marker_t marker) {
     if (lmp_purging(lmp_get_interpreter_plus(s))) return;
@@ -107,9 +116,9 @@ struct PoppedRoutines {
     ~PoppedRoutines() {
         for (lm_value_t& v : values) release_popped(s, nullptr, v, LM_FUNC_OK);
     }
-    int pop(void** l) {
+    int pop(void** l, int most) {
         if (int result = lmp_pop_routine(s, l, &values[0])) return result;
-        for (int i = 1; i < 3 && lm_has_arg(s, l); ++i)
+        for (int i = 1; i < most && lm_has_arg(s, l); ++i)
             if (int result = lmp_pop_routine(s, l, &values[i])) return result;
         return LM_FUNC_OK;
     }
@@ -126,7 +135,10 @@ bool failed(int* result, CommonReferencedInfo* info, int code) {
     return false;
 }
 
-bool open_verb(int* result, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
+}  // namespace
+
+bool network_open_verb(int* result, lm_interpreter_t* s, void** l, CommonReferencedInfo* info,
+                       NetworkProtocols allowed, int routineCount) {
     *result = LM_FUNC_OK;
     Network* n = network_of(info);
     if (!s || !n) return false;
@@ -134,10 +146,10 @@ bool open_verb(int* result, lm_interpreter_t* s, void** l, CommonReferencedInfo*
     if (int code = lmp_pop_stdstring(s, l, &address)) return failed(result, info, code);
     if (address.empty()) return failed(result, info, raise_common(s, l, COMMON_ERROR_INVALID_DATA));
     PoppedRoutines routines(s);
-    if (int code = routines.pop(l)) return failed(result, info, code);
+    if (int code = routines.pop(l, routineCount)) return failed(result, info, code);
     void* main = nullptr;
     std::string path = script_folder(s);
-    if (!n->open(&main, s, l, NetworkProtocols(7), address.c_str(), path.c_str()))
+    if (!n->open(&main, s, l, allowed, address.c_str(), path.c_str()))
         return failed(result, info, raise_common(s, l, COMMON_ERROR_INVALID_OPERATION));
     n->callback(routines.values[0], routines.values[1], routines.values[2]);
     n->establish();
@@ -148,7 +160,7 @@ bool open_verb(int* result, lm_interpreter_t* s, void** l, CommonReferencedInfo*
     return true;
 }
 
-bool close_verb(int* result, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
+bool network_close_verb(int* result, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
     *result = LM_FUNC_OK;
     Network* n = network_of(info);
     if (!s || !n) return false;
@@ -156,11 +168,17 @@ bool close_verb(int* result, lm_interpreter_t* s, void** l, CommonReferencedInfo
     return true;
 }
 
-bool send_verb(int* result, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
+bool network_send_verb(int* result, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
     *result = LM_FUNC_OK;
     Network* n = network_of(info);
     if (!s || !n) return false;
     return n->send(result, s, l, info) != 0;
+}
+
+namespace {
+
+bool open_verb(int* result, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
+    return network_open_verb(result, s, l, info, NetworkProtocols(7), 3);
 }
 
 bool broadcast_verb(int* result, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
@@ -179,12 +197,16 @@ bool poll_verb(int* result, lm_interpreter_t* s, void**, CommonStackedInfo*) {
 }  // namespace
 
 lm_value_t network_to_value(lm_interpreter_t* s, void** l, Network* n) {
+    return network_to_value_of(s, l, n, Net_Type);
+}
+
+lm_value_t network_to_value_of(lm_interpreter_t* s, void** l, Network* n, unsigned type) {
     lm_value_t value = lmp_nil();
     if (!s || !n || !manager_of(s)) return value;
     void* nowhere = nullptr;
     if (!l) l = &nowhere;
     network_manager_add(manager_of(s), n);
-    if (!lmp_new_ref(s, &value, (long)Net_Type, n, network_dtor, nullptr, lmp_hash_func<Network>,
+    if (!lmp_new_ref(s, &value, (long)type, n, network_value_dtor, nullptr, lmp_hash_func<Network>,
                      lmp_cmp_func<Network>, common_fmt)) {
         network_manager_remove(manager_of(s), n);
         network_destroy(n);
@@ -196,15 +218,17 @@ lm_value_t network_to_value(lm_interpreter_t* s, void** l, Network* n) {
     return value;
 }
 
-Network* network_from_value(lm_interpreter_t* s, void**, lm_value_t* v) { return v ? network_of(s, *v) : nullptr; }
+Network* network_from_value(lm_interpreter_t* s, void**, lm_value_t* v) {
+    return v ? ref_object<Network>(s, *v, (long)Net_Type) : nullptr;
+}
 
 void use_lib_network(LMPInterpreter* p, bool first) {
     lm_interpreter_t* s = lmp_get_interpreter(p);
     lmp_register_ref_type_name(s, (long)Net_Type, "NET");
     if (first) {
         common_add_ref_handler(COMMON_OPEN, (long)Net_Type, open_verb);
-        common_add_ref_handler(COMMON_CLOSE, (long)Net_Type, close_verb);
-        common_add_ref_handler(COMMON_SEND, (long)Net_Type, send_verb);
+        common_add_ref_handler(COMMON_CLOSE, (long)Net_Type, network_close_verb);
+        common_add_ref_handler(COMMON_SEND, (long)Net_Type, network_send_verb);
         common_add_ref_handler(COMMON_BROADCAST, (long)Net_Type, broadcast_verb);
         common_add_stk_handler(COMMON_POLL, COMMON_ANY_ARGUMENT, poll_verb);
     }

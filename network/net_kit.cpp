@@ -36,6 +36,9 @@ struct NetKitConnection : std::enable_shared_from_this<NetKitConnection> {
     bool waitingRead = false, waitingWrite = false, connecting = false, gone = false;
     size_t readThisPoll = 0;
     unsigned long long lastActive = 0;
+    ~NetKitConnection() {
+        if (c.proto_free && c.proto_data) c.proto_free(c.proto_data);
+    }
 };
 
 struct NetKitManager {
@@ -49,7 +52,10 @@ namespace {
 typedef std::shared_ptr<NetKitConnection> Conn;
 
 void emit(NetKitConnection* k, int event, void* data) {
-    if (k->c.handler) k->c.handler(&k->c, event, data);
+    if (k->c.proto_handler)
+        k->c.proto_handler(&k->c, event, data);
+    else if (k->c.handler)
+        k->c.handler(&k->c, event, data);
 }
 
 sockaddr_in to_sockaddr(const asio::ip::address_v4& address, unsigned short port) {
@@ -150,13 +156,12 @@ void note_read(NetKitConnection* k, size_t n) {
 void read_stream(const Conn& k) {
     size_t room = read_room(k.get());
     if (room == 0) return;
-    mbuf& in = k->c.recv_mbuf;
-    in.compact();
-    size_t old = in.bytes.size();
-    in.bytes.resize(old + room);
+    // Read into scratch space and keep only what came: growing the buffer
+    // first would zero the whole room on every read.
+    thread_local std::vector<unsigned char> scratch(size_t(64) << 10);
     boost::system::error_code ec;
-    size_t n = k->stream->read_some(asio::buffer(in.bytes.data() + old, room), ec);
-    in.bytes.resize(old + n);
+    size_t n = k->stream->read_some(asio::buffer(scratch.data(), std::min(room, scratch.size())), ec);
+    if (n > 0) k->c.recv_mbuf.append(scratch.data(), n);
     if (ec == asio::error::would_block) return arm_read(k);
     if (ec || n == 0) return fail(k.get());
     note_read(k.get(), n);
@@ -216,7 +221,10 @@ void write_stream(const Conn& k) {
         int count = (int)n;
         emit(k.get(), MG_EV_SEND, &count);
     }
-    if (out.len() > 0) arm_write(k);
+    if (out.len() > 0)
+        arm_write(k);
+    else if (k->c.flags & MG_F_SEND_AND_CLOSE)
+        fail(k.get());
 }
 
 void write_datagrams(const Conn& k) {
@@ -286,6 +294,7 @@ void accept_next(const Conn& k) {
             socket->non_blocking(true, ignored);
             socket->set_option(tcp::no_delay(true), ignored);
             Conn c = add(k->c.mgr, Kind::TcpStream, k->c.handler, k->c.user_data);
+            c->c.proto_handler = k->c.proto_handler;
             c->stream = std::make_unique<tcp::socket>(std::move(*socket));
             c->c.sa = to_sockaddr(c->stream->remote_endpoint(ignored));
             sockaddr_in sa = c->c.sa;
@@ -316,8 +325,10 @@ void close_now(mg_mgr* manager, const Conn& k) {
 
 void close_flagged(mg_mgr* manager) {
     std::vector<Conn> list = manager->impl->connections;
-    for (const Conn& k : list)
-        if (k->c.flags & MG_F_CLOSE_IMMEDIATELY) close_now(manager, k);
+    for (const Conn& k : list) {
+        bool drained = (k->c.flags & MG_F_SEND_AND_CLOSE) && k->c.send_mbuf.len() == 0;
+        if ((k->c.flags & MG_F_CLOSE_IMMEDIATELY) || drained) close_now(manager, k);
+    }
 }
 
 template <typename Socket, typename Protocol>

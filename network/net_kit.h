@@ -23,7 +23,13 @@ enum NetKitEvents : int {
     MG_EV_RECV = 3,     // data: int count of bytes added to the receive buffer
     MG_EV_SEND = 4,     // data: int count of bytes written
     MG_EV_CLOSE = 5,
-    MG_EV_TIMER = 6
+    MG_EV_TIMER = 6,
+    // The HTTP and WebSocket layer's events (net_kit_http.h).
+    MG_EV_HTTP_REQUEST = 100,               // data: http_message*
+    MG_EV_WEBSOCKET_HANDSHAKE_REQUEST = 111,
+    MG_EV_WEBSOCKET_HANDSHAKE_DONE = 112,
+    MG_EV_WEBSOCKET_FRAME = 113,            // data: websocket_message*
+    MG_EV_WEBSOCKET_CONTROL_FRAME = 114     // data: websocket_message*
 };
 
 // Connection flags.
@@ -32,6 +38,8 @@ constexpr unsigned long MG_F_UDP = 2;
 // Asked for by the owner: the connection closes, with its close event, at
 // the end of the current poll.
 constexpr unsigned long MG_F_CLOSE_IMMEDIATELY = 4;
+// The connection closes once its send buffer has drained.
+constexpr unsigned long MG_F_SEND_AND_CLOSE = 8;
 
 // What a connection buffers. A full receive buffer stops a TCP connection
 // reading (its peer waits) and drops a UDP endpoint's datagrams; a poll
@@ -64,6 +72,12 @@ struct mg_connection {
     sockaddr_in sa{};
     unsigned long flags = 0;
     NetKitConnection* impl = nullptr;
+    // A protocol layer sees the connection's events before its handler
+    // (and passes on what it chooses); its state is freed with the
+    // connection. Accepted connections inherit the listener's layer.
+    mg_event_handler_t proto_handler = nullptr;
+    void* proto_data = nullptr;
+    void (*proto_free)(void* data) = nullptr;
 };
 
 struct mg_mgr {

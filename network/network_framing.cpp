@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "net_kit_http.h"
+#include "websocket_codec.h"
+
 namespace {
 
 size_t frame_size(size_t size, bool sized, bool terminated) {
@@ -53,6 +56,26 @@ bool network_broadcast(mg_mgr& manager, mg_connection* skip1, mg_connection* ski
     const std::vector<unsigned char>& frame = frame_of(data, size, sized, terminated);
     for (mg_connection* c = mg_next(&manager, nullptr); c; c = mg_next(&manager, c))
         if (c != skip1 && c != skip2) mg_send(c, frame.data(), frame.size());
+    return true;
+}
+
+// A text message for a terminated frame, a binary one for bytes; the
+// limit counts what the plain frame would hold.
+bool network_send_websocket(mg_connection* c, bool limited, const unsigned char* data, size_t size, bool sized,
+                            bool terminated) {
+    if (limited && frame_size(size, sized, terminated) > NETWORK_FRAME_LIMIT) return false;
+    return mg_send_websocket_frame(c, terminated ? WEBSOCKET_OP_TEXT : WEBSOCKET_OP_BINARY, data, size);
+}
+
+bool network_broadcast_websocket(mg_mgr& manager, mg_connection* skip1, mg_connection* skip2, bool limited,
+                                 const unsigned char* data, size_t size, bool sized, bool terminated) {
+    auto reached = [&](mg_connection* c) { return c != skip1 && c != skip2 && mg_websocket_ready(c); };
+    bool anyone = false;
+    for (mg_connection* c = mg_next(&manager, nullptr); c; c = mg_next(&manager, c)) anyone = anyone || reached(c);
+    if (!anyone) return true;
+    if (limited && frame_size(size, sized, terminated) > NETWORK_FRAME_LIMIT) return false;
+    for (mg_connection* c = mg_next(&manager, nullptr); c; c = mg_next(&manager, c))
+        if (reached(c)) network_send_websocket(c, false, data, size, sized, terminated);
     return true;
 }
 

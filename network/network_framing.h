@@ -20,6 +20,14 @@ bool network_send(mg_connection* c, bool limited, const unsigned char* data, siz
 bool network_broadcast(mg_mgr& manager, mg_connection* skip1, mg_connection* skip2, bool limited,
                        const unsigned char* data, size_t size, bool sized, bool terminated);
 
+// The same on a WebSocket connection, each frame as one message (text for
+// a terminated frame, binary otherwise, never a length prefix); a
+// broadcast reaches only the peers whose handshake is done.
+bool network_send_websocket(mg_connection* c, bool limited, const unsigned char* data, size_t size, bool sized,
+                            bool terminated);
+bool network_broadcast_websocket(mg_mgr& manager, mg_connection* skip1, mg_connection* skip2, bool limited,
+                                 const unsigned char* data, size_t size, bool sized, bool terminated);
+
 // The next text: the bytes before the first zero byte, or the first
 // NETWORK_FRAME_LIMIT bytes when none comes that soon; false while the
 // text is incomplete.

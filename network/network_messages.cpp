@@ -73,6 +73,24 @@ bool NetworkMongoose::doPush(void* data, size_t size, NetworkDataTypes type, con
     }
 }
 
+NetworkMongoose::ConnectionWriter NetworkMongoose::connectionWriter(bool limited) const {
+    bool ws = protocol_ == NETWORK_PROTOCOL_WEBSOCKET;
+    return [ws, limited](mg_connection* c, const unsigned char* data, size_t size, bool sized, bool terminated) {
+        return ws ? network_send_websocket(c, limited, data, size, sized, terminated)
+                  : network_send(c, limited, data, size, sized, terminated);
+    };
+}
+
+namespace {
+
+typedef decltype(&network_broadcast) Broadcaster;
+
+Broadcaster broadcaster_of(unsigned protocol) {
+    return protocol == NETWORK_PROTOCOL_WEBSOCKET ? network_broadcast_websocket : network_broadcast;
+}
+
+}  // namespace
+
 int NetworkMongoose::send(int* result, lm_interpreter_t* s, void** l, CommonReferencedInfo* info) {
     lm_value_t value = lmp_nil();
     if ((*result = lm_pop_value(s, l, &value)) != LM_FUNC_OK) {
@@ -84,16 +102,18 @@ int NetworkMongoose::send(int* result, lm_interpreter_t* s, void** l, CommonRefe
     // are reached from their callbacks or with BROADCAST.
     mg_connection* to = destination();
     if (!current_ && bound_) return raise(result, s, l, info, COMMON_ERROR_INVALID_OPERATION);
-    return doPush(result, s, l, info, value, [to](const unsigned char* data, size_t size, bool sized, bool terminated) {
-        return network_send(to, true, data, size, sized, terminated);
+    ConnectionWriter write = connectionWriter(true);
+    return doPush(result, s, l, info, value, [&](const unsigned char* data, size_t size, bool sized, bool terminated) {
+        return write(to, data, size, sized, terminated);
     });
 }
 
 bool NetworkMongoose::send(void* data, size_t size, NetworkDataTypes type) {
     mg_connection* to = destination();
     if (!to || (!current_ && bound_)) return false;
-    return doPush(data, size, type, [to](const unsigned char* bytes, size_t n, bool sized, bool terminated) {
-        return network_send(to, false, bytes, n, sized, terminated);
+    ConnectionWriter write = connectionWriter(false);
+    return doPush(data, size, type, [&](const unsigned char* bytes, size_t n, bool sized, bool terminated) {
+        return write(to, bytes, n, sized, terminated);
     });
 }
 
@@ -113,9 +133,10 @@ int NetworkMongoose::broadcast(int* result, lm_interpreter_t* s, void** l, Commo
     mg_connection* skip1 = exclude ? current_ : nullptr;
     mg_connection* skip2 = main_;
     mg_mgr* manager = manager_;
+    Broadcaster cast = broadcaster_of(protocol_);
     return doPush(result, s, l, info, value,
                   [=](const unsigned char* data, size_t size, bool sized, bool terminated) {
-                      return network_broadcast(*manager, skip1, skip2, true, data, size, sized, terminated);
+                      return cast(*manager, skip1, skip2, true, data, size, sized, terminated);
                   });
 }
 
@@ -124,8 +145,9 @@ bool NetworkMongoose::broadcast(void* data, size_t size, NetworkDataTypes type, 
     mg_connection* skip1 = excludeCurrent ? current_ : nullptr;
     mg_connection* skip2 = main_;
     mg_mgr* manager = manager_;
+    Broadcaster cast = broadcaster_of(protocol_);
     return doPush(data, size, type, [=](const unsigned char* bytes, size_t n, bool sized, bool terminated) {
-        return network_broadcast(*manager, skip1, skip2, false, bytes, n, sized, terminated);
+        return cast(*manager, skip1, skip2, false, bytes, n, sized, terminated);
     });
 }
 
@@ -149,27 +171,55 @@ void NetworkMongoose::onReceived(mg_connection* c) {
 // Messages are delivered until the buffer holds no whole one, or until a
 // callback closed the endpoint.
 void NetworkMongoose::deliverTexts(mg_connection* c, const char* peer) {
-    while (valid() && network_receive_text(c, wsText_)) {
-        lm_value_t args[2];
-        lmp_make_value(interpreter_, nullptr, args[1], peer);
-        if (dataType_ == NETWORK_DATA_STRING) {
-            lmp_make_value(interpreter_, nullptr, args[0], wsText_);
-            callRoutine(routineReceiving_, args, 2);
-            if (functionReceiving_) functionReceiving_((void*)wsText_.data(), wsText_.size(), peer);
-            continue;
-        }
-        if (!routineReceiving_.empty()) {
-            Json* json = json_create(interpreter_);
-            if (json) json->parse(wsText_);
-            HeldValue held(interpreter_, json_to_value(interpreter_, astPtr(), json));
-            args[0] = held.value;
-            callRoutine(routineReceiving_, args, 2);
-        }
-        if (functionReceiving_) {
-            Json* cache = jsonCache();
-            if (cache) cache->parse(wsText_);
-            functionReceiving_(cache, 0, peer);
-        }
+    while (valid() && network_receive_text(c, wsText_)) deliverText(peer);
+}
+
+// The text in wsText_ to the receiving routine and function, as a string
+// or a JSON value by the data type.
+void NetworkMongoose::deliverText(const char* peer) {
+    lm_value_t args[2];
+    lmp_make_value(interpreter_, nullptr, args[1], peer);
+    if (dataType_ == NETWORK_DATA_STRING) {
+        lmp_make_value(interpreter_, nullptr, args[0], wsText_);
+        callRoutine(routineReceiving_, args, 2);
+        if (functionReceiving_) functionReceiving_((void*)wsText_.data(), wsText_.size(), peer);
+        return;
+    }
+    if (dataType_ != NETWORK_DATA_JSON) return;
+    if (!routineReceiving_.empty()) {
+        Json* json = json_create(interpreter_);
+        if (json) json->parse(wsText_);
+        HeldValue held(interpreter_, json_to_value(interpreter_, astPtr(), json));
+        args[0] = held.value;
+        callRoutine(routineReceiving_, args, 2);
+    }
+    if (functionReceiving_) {
+        Json* cache = jsonCache();
+        if (cache) cache->parse(wsText_);
+        functionReceiving_(cache, 0, peer);
+    }
+}
+
+// One WebSocket message; those of the frame limit or more are dropped.
+void NetworkMongoose::onFrame(mg_connection* c, const websocket_message* message) {
+    if (!valid() || !message || message->size >= NETWORK_FRAME_LIMIT || current_) return;
+    struct Reset {
+        mg_connection*& current;
+        ~Reset() { current = nullptr; }
+    } reset{current_};
+    current_ = c;
+    NetworkAddressName peer(&c->sa);
+    wsText_.assign(reinterpret_cast<const char*>(message->data), message->size);
+    deliverText(peer.text());
+}
+
+bool NetworkMongoose::onWebsocket(mg_connection* c, int event, void* data) {
+    switch (event) {
+    case MG_EV_WEBSOCKET_FRAME: onFrame(c, static_cast<const websocket_message*>(data)); return true;
+    case MG_EV_WEBSOCKET_HANDSHAKE_REQUEST:
+    case MG_EV_WEBSOCKET_HANDSHAKE_DONE:
+    case MG_EV_WEBSOCKET_CONTROL_FRAME: return true;
+    default: return false;
     }
 }
 

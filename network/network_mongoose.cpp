@@ -4,6 +4,7 @@
 #include "network_mongoose.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "lib_bytes.h"
 #include "network_address.h"
@@ -97,30 +98,33 @@ bool NetworkMongoose::open(void** out, lm_interpreter_t* s, void** l, NetworkPro
     interpreter_ = s;
     cursor_ = l ? *l : nullptr;
     mg_mgr_init(manager_, this);
-    // WebSocket endpoints are not built yet: the scheme is refused.
-    unsigned usable = allowed & ~(unsigned)NETWORK_PROTOCOL_WEBSOCKET;
-    NetworkAddress parsed = network_parse_address(address ? address : "", usable, dataType_);
+    NetworkAddress parsed = network_parse_address(address ? address : "", allowed, dataType_);
     if (!parsed.valid) return false;
     protocol_ = parsed.protocol;
-    doOpen(protocol_ == NETWORK_PROTOCOL_UDP, protocol_ == NETWORK_PROTOCOL_TCP, false, parsed.connect, parsed.bind,
-           parsed.address.c_str());
+    doOpen(protocol_ == NETWORK_PROTOCOL_UDP, protocol_ == NETWORK_PROTOCOL_TCP, protocol_ == NETWORK_PROTOCOL_WEBSOCKET,
+           parsed.connect, parsed.bind, parsed.address.c_str());
     if (out) *out = main_;
     return true;
 }
 
 void NetworkMongoose::doOpen(bool udp, bool tcp, bool ws, bool connect, bool bind, const char* address) {
     bound_ = boundForClose_ = bind;
-    if (!(udp || tcp) || ws) return;
+    if (!(udp || tcp || ws)) return;
     mg_bind_opts opts;
     opts.user_data = this;
     if (connect) {
-        main_ = mg_connect_opt(manager_, address, network_event_handler, opts);
+        main_ = ws ? mg_connect_ws_opt(manager_, network_event_handler, opts, address, nullptr, nullptr)
+                   : mg_connect_opt(manager_, address, network_event_handler, opts);
         printf("Network (%p) open to connect to %s.\n", (void*)this, address);
-    } else {
-        main_ = mg_bind_opt(manager_, address, network_event_handler, opts);
-        state_ = main_ ? 1 : 0;
-        printf("Network (%p) open to bind from %s.\n", (void*)this, address);
+        return;
     }
+    // A WebSocket listener is a TCP listener that speaks the handshake.
+    std::string local = address;
+    if (ws) local = "tcp://" + local.substr(strlen("ws://"));
+    main_ = mg_bind_opt(manager_, local.c_str(), network_event_handler, opts);
+    if (ws) mg_set_protocol_http_websocket(main_);
+    state_ = main_ ? 1 : 0;
+    printf("Network (%p) open to bind from %s.\n", (void*)this, ws ? address + strlen("ws://") : address);
 }
 
 void NetworkMongoose::establish() {

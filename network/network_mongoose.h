@@ -2,13 +2,15 @@
 // The UDP and TCP endpoints behind NET values: each owns the kit's event
 // manager, connects to one peer or binds a local address, and turns the
 // kit's events into calls of the script's routines and the host's
-// functions. "ws://" endpoints are refused until WebSocket support lands.
+// functions. "ws://" endpoints exchange each message as one WebSocket
+// message.
 #include <map>
 #include <string>
 
 #include "bytes.h"
 #include "json.h"
 #include "net_kit.h"
+#include "net_kit_http.h"
 #include "network.h"
 
 // The peer text "a.b.c.d:port" of a socket address.
@@ -56,7 +58,7 @@ public:
     virtual void doClose() {}
     virtual bool onSocket(mg_connection* c, int event, void* data);
     virtual bool onHttp(mg_connection*, int, void*) { return false; }
-    virtual bool onWebsocket(mg_connection*, int, void*) { return false; }
+    virtual bool onWebsocket(mg_connection* c, int event, void* data);
 
     bool valid() const { return opened_ && state_ == 1 && closeRequests_ == 0; }
     lm_interpreter_t* bas() const { return interpreter_; }
@@ -76,8 +78,16 @@ public:
                 const Writer& writer) const;
     bool doPush(void* data, size_t size, NetworkDataTypes type, const Writer& writer) const;
 
-private:
+protected:
     friend void network_event_handler(mg_connection* c, int event, void* data);
+
+    typedef std::function<bool(mg_connection* c, const unsigned char* data, size_t size, bool sized, bool terminated)>
+        ConnectionWriter;
+    // How one frame is put on a connection: WebSocket messages on "ws://"
+    // endpoints, the plain frames otherwise.
+    ConnectionWriter connectionWriter(bool limited) const;
+    void onFrame(mg_connection* c, const websocket_message* message);
+    void deliverText(const char* peer);
 
     void onAccepted(mg_connection* c, const char* peer);
     void onConnected(mg_connection* c, int status);

@@ -25,6 +25,8 @@ packages=(
     # tests that look from the outside
     xvfb xauth libgl1-mesa-dri libegl-mesa0 xdotool imagemagick
     sqlite3 zip unzip sox python3-pil iproute2
+    # the web tests' WebSocket peer and the HTTP server's load generator
+    python3-websockets wrk
     # the speech kit's measurements (Debian's own Python) and a recogniser
     # with its English model that hears what the kit says
     python3-numpy pocketsphinx pocketsphinx-en-us

@@ -1,6 +1,8 @@
 #include "host_libs.h"
 #include "host_pending.h"
 #include "network_mongoose.h"
+#include "lib_web.h"
+#include "web_client.h"
 #include "host_steps.h"
 
 #include "archive.h"
@@ -8,6 +10,7 @@
 #include "encryption.h"
 #include "file.h"
 #include "lib_algorithm.h"
+#include "lib_audio.h"
 #include "lib_bytes.h"
 #include "lib_co.h"
 #include "lib_complex.h"

@@ -57,11 +57,13 @@ void boot(LMPInterpreter* p) {
     host_run(p, nullptr);
 }
 
-// Until the player posts a program or the window closes.
+// Until the player posts a program or the window closes: woken as the
+// program is posted, and looking again every poll interval (for the close,
+// and for a program posted between a look and the wait).
 void wait_for_entry(LMPInterpreter* p, Entry& entry) {
     while (!lmp_debug_get_quitted(p)) {
-        lmp_sleep(ENTRY_POLL_MS);
         if (entry.read(p)) return;
+        lmp_debug_wait_entry(p, ENTRY_POLL_MS);
     }
 }
 

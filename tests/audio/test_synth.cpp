@@ -160,8 +160,8 @@ TEST(SynthVolumes, SettersClampAndStoreZeroForNaN) {
 TEST(SynthChannels, ChannelsStartStoppedAndTheirSumClamps) {
     auto synth = quiet_synth();
     EXPECT_EQ(synth->channelCount(), 2);
-    EXPECT_FALSE(synth->play("CDE", 0, 0, false, false));
-    EXPECT_FALSE(synth->stopPlay(0));
+    EXPECT_FALSE(synth->channelPlaying(0));
+    EXPECT_FALSE(synth->channelPlaying(1));
     synth->channel(0)->synth->noteOn(0, 60, 1.0f);
     EXPECT_TRUE(callback(*synth) == silence());
 

@@ -50,8 +50,19 @@ const std::vector<EditCase>& editCases() {
         {"TypeTwoByteCharacter", "", {0, 0}, {}, Op::Type, "\xC3\xA9", "\xC3\xA9", Coordinates{0, 1}, 1, "\xC3\xA9",
          {}},
         {"TypeNothing", "ab", {0, 1}, {}, Op::Type, "", "ab", Coordinates{0, 1}, 0, {}, {}},
+        {"TypeOverALineBreak", "ab\ncd", {0, 2}, std::pair{Coordinates{0, 2}, Coordinates{1, 0}}, Op::Type, "x",
+         "abxcd", Coordinates{0, 3}, 1, "x", {}},
+        {"PasteOverAWholeLine", "ab\ncd", {0, 0}, std::pair{Coordinates{1, 0}, Coordinates{1, 2}}, Op::Paste, "x",
+         "ab\nx", Coordinates{1, 1}, 1, "x", {}},
+        {"DeleteKeepsLoadedCarriageReturns", "a\r\nb\r", {0, 0}, std::pair{Coordinates{0, 0}, Coordinates{1, 2}},
+         Op::Delete, "", "", Coordinates{0, 0}, 1, "a\r\nb\r", {}},
+        {"TypeCarriageReturn", "ab", {0, 1}, {}, Op::Type, "\r", "a\rb", Coordinates{0, 2}, 1, "\r", {}},
         {"PasteDropsCarriageReturns", "", {0, 0}, {}, Op::Paste, "a\r\nb", "a\nb", Coordinates{1, 1}, 1, {}, {}},
         {"PasteInvalidBytes", "xy", {0, 1}, {}, Op::Paste, "\xFF\xC3", "x\xFF\xC3y", Coordinates{0, 3}, 1, {}, {}},
+        {"PasteCarriageReturnsOnly", "xy", {0, 0}, std::pair{Coordinates{0, 0}, Coordinates{0, 1}}, Op::Paste, "\r\r",
+         "xy", {}, 0, {}, {}},
+        {"TypeNoBytes", "xy", {0, 0}, std::pair{Coordinates{0, 0}, Coordinates{0, 1}}, Op::Type, std::string("\0A", 2),
+         "xy", {}, 0, {}, {}},
         {"PasteNothing", "xy", {0, 1}, {}, Op::Paste, "", "xy", Coordinates{0, 1}, 0, {}, {}},
         {"IndentSkipsEmptyLines", "a\n\nb", {0, 0}, std::pair{Coordinates{0, 0}, Coordinates{2, 1}}, Op::Indent, "",
          "\ta\n\n\tb", {}, 1, std::string("\x7F\0\x7F", 3), {}},
@@ -59,6 +70,8 @@ const std::vector<EditCase>& editCases() {
          {}, {}},
         {"UnindentSpacesThenTab", "      x\n \ty", {0, 0}, std::pair{Coordinates{0, 0}, Coordinates{1, 0}},
          Op::Unindent, "", "  x\n\ty", {}, 1, "\x04\x01", {}},
+        {"UnindentKeepsTheSelectionInside", "\tab\n\tc", {0, 0}, std::pair{Coordinates{0, 3}, Coordinates{1, 2}},
+         Op::Unindent, "", "ab\nc", {}, 1, "\x7F\x7F", {}},
         {"UnindentNothingToTake", "x\ny", {0, 0}, std::pair{Coordinates{0, 0}, Coordinates{1, 0}}, Op::Unindent, "",
          "x\ny", {}, 0, {}, {}},
         {"CopyTheCursorsLine", "ab\ncd", {1, 0}, {}, Op::Copy, "", "ab\ncd", {}, 0, {}, "cd"},
@@ -123,6 +136,20 @@ TYPED_TEST(Editing, RecordsKeepWhereTheChangeWas) {
     F::select(e, {0, 0}, {2, 1});
     F::indent(e);
     EXPECT_EQ(F::selection(e).second, Coordinates(2, 2));
+}
+
+TYPED_TEST(Editing, UnindentedSelectionDeletesAndUndoes) {
+    using F = TypeParam;
+    auto& e = this->editor;
+    F::setText(e, "\tab\n\tc");
+    F::select(e, {0, 3}, {1, 2});
+    F::unindent(e);
+    EXPECT_EQ(F::selection(e), std::pair(Coordinates(0, 2), Coordinates(1, 1)));
+    F::backspace(e);
+    EXPECT_EQ(F::text(e), "ab");
+    F::undo(e, 1);
+    F::undo(e, 1);
+    EXPECT_EQ(F::text(e), "\tab\n\tc");
 }
 
 TYPED_TEST(Editing, OverwriteIsUndoneAndRedone) {
@@ -344,6 +371,21 @@ TYPED_TEST(Editing, LineStatesFollowTheSavePoint) {
     F::undo(e, 1);
     EXPECT_EQ(F::text(e), "xa");
     EXPECT_EQ(state(0), 3);
+}
+
+TEST(UndoRecords, ARecordReversesAndReplaysOnEitherFace) {
+    TestImGui gui;
+    ImGui::ImCodeEdit twin;
+    twin.SetText("ab");
+    twin.SetCursorPosition({0, 2});
+    twin.EnterCharacter('c');
+    ImGui::ImCodeEdit::UndoRecord record = twin.GetUndoRecords().back();
+    record.Undo(&twin);
+    EXPECT_EQ(twin.GetText(), "ab");
+    record.Redo(&twin);
+    EXPECT_EQ(twin.GetText(), "abc");
+    EXPECT_TRUE(record.Similar(&twin.GetUndoRecords().back()));
+    EXPECT_FALSE(record.Similar(nullptr));
 }
 
 TEST(SavePoint, SavedOnlyWhileTheTextIsTheSavedOne) {

@@ -91,6 +91,9 @@ TEST(TextExtract, RangedTextJoinsWithTheSeparator) {
     CodeEdit editor;
     editor.setText("abc\nde");
     EXPECT_EQ(editor.getText({0, 2}, {1, 1}, "|"), "c|d");
+    EXPECT_EQ(editor.getText({0, 3}, {1, 0}, "|"), "|");
+    EXPECT_EQ(editor.getText({0, 1}, {0, 1}, "|"), "");
+    EXPECT_EQ(editor.getText({0, 0}, {0, 3}, "|"), "abc");
     editor.setText("a\n\nb");
     EXPECT_EQ(editor.getText("|"), "a||b");
     EXPECT_EQ(editor.getText({0, 0}, {9, 0}, "|"), "a||b");  // stops at the last line

@@ -132,6 +132,40 @@ TEST_F(FramesTest, ALateRenderFrameSkipsToTheNewestArray) {
     }
 }
 
+// The window skips composing a frame whose canvas cannot differ from the
+// one before: only a new array, a blend on its way or drawing over what
+// was drawn (no auto clear) changes it.
+TEST_F(FramesTest, TheCanvasChangesOnlyWithANewArrayABlendOrNoClear) {
+    struct Case {
+        const char* interpolator;
+        bool autoClear;
+        double after;  // the second frame, in script intervals after the array
+        bool changed;
+    } cases[] = {
+        {"nil", true, 0.75, false},
+        {"linear", true, 0.75, true},  // still blending toward the newest array
+        {"linear", true, 3.0, false},
+        {"nil", false, 3.0, true},
+    };
+    driver.fps(100, 100);
+    for (const Case& c : cases) {
+        driver.setRendererInterpolator(c.interpolator);
+        driver.autoClear(c.autoClear);
+        square(10);
+        driver.handOverArray();
+        sleep_ms(15);
+        square(20);
+        unsigned long long dated = lmp_timestamp();
+        driver.handOverArray();
+        renderAt(dated + NS / 200);
+        EXPECT_TRUE(driver.canvasChanged()) << c.interpolator << ": a new array";
+        renderAt(dated + (unsigned long long)(c.after * NS / 100));
+        EXPECT_EQ(driver.canvasChanged(), c.changed) << c.interpolator << " after " << c.after;
+        driver.clear();
+        driver.handOverArray();
+    }
+}
+
 TEST_F(FramesTest, ClearForgetsTheFramesAndTheStatistics) {
     square(10);
     square(20);

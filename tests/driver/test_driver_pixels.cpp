@@ -170,6 +170,36 @@ void batches(CanvasFixture& f, Scene& s) {
     f.render();
 }
 
+// A true-colour picture whose alpha rises from left to right, drawn over
+// opaque shapes at its size, scaled, flipped and turned, and into an empty
+// batch that the composition then blends: every blend of a picture's
+// partial alpha, onto opaque and onto transparent pixels.
+void translucent_pictures(CanvasFixture& f, Scene& s) {
+    f.driver.setRendererOrderBy("all");
+    s.pictures[0] = image_create();
+    s.pictures[0]->loadBlank(16, 16, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            s.pictures[0]->set(x, y, Color4B{(std::uint8_t)(x * 16), (std::uint8_t)(200 - y * 8), 90,
+                                             (std::uint8_t)(x * 17)});
+    unsigned id = f.driver.asyncGenerateTrueColor(s.pictures[0]);
+    // The opaque ground: pictures too, as shapes go to the top batch.
+    s.pictures[1] = indexed(2, 1, [](int x, int) { return x ? 12 : 3; });
+    unsigned ground = f.driver.asyncGenerateQuantized(s.pictures[1], 0);
+    f.driver.img(1, nullptr, ground, 0, NaN, NaN, NaN, NaN, 0, 0, 160, 64, &NO_TURN, false, false);
+    Vec3F turn{0.5f, 0.5f, 30.0f};
+    auto picture = [&](long call, int batch, float x, float y, float size, const Vec3F& rotation, bool flip) {
+        f.driver.truecolor(call, nullptr, id, batch, NaN, NaN, NaN, NaN, x, y, size, size, &rotation, flip, false);
+    };
+    picture(3, 0, 4, 4, 16, NO_TURN, false);
+    picture(4, 0, 24, 4, 48, NO_TURN, false);
+    picture(5, 0, 4, 60, 32, NO_TURN, true);
+    picture(6, 0, 90, 10, 40, turn, false);
+    picture(7, 1, 60, 70, 64, NO_TURN, false);
+    f.handOver();
+    f.render();
+}
+
 // A rectangle at x 10 one frame and x 90 the next, drawn halfway.
 void interpolated(CanvasFixture& f, Scene&) {
     Color4B white{255, 255, 255, 255};
@@ -192,6 +222,7 @@ const std::map<std::string, Draw>& scenes() {
         {"textured_triangle", textured_triangle},
         {"batches", batches},
         {"interpolated", interpolated},
+        {"translucent_pictures", translucent_pictures},
     };
     return all;
 }
@@ -208,7 +239,7 @@ TEST_P(Pixels, MatchesItsReference) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Pixels, ::testing::Values("cls", "shapes", "lines", "arcs", "palette_repetition",
                                                            "pal_then_sprite", "text_with_font", "textured_triangle",
-                                                           "batches", "interpolated"),
+                                                           "batches", "interpolated", "translucent_pictures"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // Facts the pictures show, checked by value so that a reviewer need not

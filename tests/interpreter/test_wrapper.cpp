@@ -5,12 +5,15 @@
 // the clocks that pace collections.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <unistd.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lmp_hooks.h"
@@ -200,6 +203,26 @@ TEST_F(Wrapper, DebugEntryIsHandedOutOnlyWhenEveryTextFits) {
         << "reading does not clear the entry";
     lmp_debug_set_entry(p, nullptr, nullptr, nullptr);
     EXPECT_FALSE(lmp_debug_get_entry(p, dir, sizeof dir, file, sizeof file, code, sizeof code));
+}
+
+// The interpreter thread waits for its program with a long fallback; a
+// posting wakes it (broken, this test would wait ten minutes), and with no
+// posting the wait ends at its bound.
+TEST_F(Wrapper, PostingAnEntryWakesItsWaiter) {
+    lmp_debug_wait_entry(p, 1);
+    std::atomic<bool> woken{false};
+    std::thread poster([&] {
+        while (!woken.load()) {
+            lmp_debug_set_entry(p, "d/", "main.bas", nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    lmp_debug_wait_entry(p, 600000);
+    woken.store(true);
+    poster.join();
+    char dir[16], file[16], code[16];
+    EXPECT_TRUE(lmp_debug_get_entry(p, dir, sizeof dir, file, sizeof file, code, sizeof code));
+    lmp_debug_wait_entry(nullptr, 600000);
 }
 
 std::vector<std::string> dirs_of(const LMPImportingDirs* record) {

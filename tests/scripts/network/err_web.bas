@@ -1,0 +1,2 @@
+' Scripts make no HTTP server: "web" is reserved.
+x = web()
