@@ -42,6 +42,9 @@ void frame(DocumentImpl& document, Gui* gui) {
 
 void updateOf(benchmark::State& state, std::size_t bytes) {
     open_test_imgui(1280, 800);
+    // As the driver's OpenGL backends: a long document's window holds more
+    // than 65,536 vertices.
+    ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     std::string path = scratch("mixed.md", mixedOf(bytes));
     StubGui gui;
     DocumentImpl document;
