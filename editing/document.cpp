@@ -175,8 +175,16 @@ void DocumentImpl::drawDocument(Driver* driver, Gui* gui) {
     tag.driver = driver;
     tag.gui = gui;
     md_parse(content_.data(), (MD_SIZE)content_.size(), &parser_, &tag);
+    closeLeftOpen(&tag);
     blocks_.clear();
     spans_.clear();
+}
+
+void DocumentImpl::closeLeftOpen(Tag* tag) {
+    for (; tag->fonts > 0; --tag->fonts) canvas_->popFont();
+    for (; tag->codeBoxes > 0; --tag->codeBoxes) canvas_->endCode();
+    for (; tag->listDepth >= 2; --tag->listDepth) canvas_->unindent();
+    if (tag->inColumns) canvas_->columns(1);
 }
 
 void DocumentImpl::drawControls() {

@@ -43,6 +43,11 @@ public:
         bool linkOpen = false;
         // How many images this parse met so far.
         int images = 0;
+        // What is still open in ImGui: fonts pushed, code boxes begun and
+        // a table in columns; closed after the parse whatever MD4C left open.
+        int fonts = 0;
+        int codeBoxes = 0;
+        bool inColumns = false;
     };
     struct CodeBlock {
         float top = 0;
@@ -88,6 +93,7 @@ private:
     void drawWindow(Driver* driver, Gui* gui);
     void drawDocument(Driver* driver, Gui* gui);
     void drawControls();
+    void closeLeftOpen(Tag* tag);
     void load(const char* path);
     void releaseImages();
 

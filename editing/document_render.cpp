@@ -47,6 +47,7 @@ int DocumentImpl::enterBlock(MD_BLOCKTYPE type, void* detail, void* userdata) {
     case MD_BLOCK_H: {
         unsigned level = static_cast<MD_BLOCK_H_DETAIL*>(detail)->level;
         canvas->pushFont(headingFont(tag->gui));
+        ++tag->fonts;
         canvas->fontScale(1.0f - 0.1f * (float)(level - 1));
         canvas->newLine();
         break;
@@ -87,7 +88,7 @@ int DocumentImpl::leaveBlock(MD_BLOCKTYPE type, void* /*detail*/, void* userdata
         break;
     case MD_BLOCK_H:
         canvas->fontScale(1.0f);
-        canvas->popFont();
+        if (tag->fonts > 0) --tag->fonts, canvas->popFont();
         canvas->newLine();
         break;
     case MD_BLOCK_CODE:
@@ -98,6 +99,7 @@ int DocumentImpl::leaveBlock(MD_BLOCKTYPE type, void* /*detail*/, void* userdata
         break;
     case MD_BLOCK_TABLE:
         ++tag->table;
+        tag->inColumns = false;
         canvas->columns(1);
         canvas->newLine();
         break;
@@ -122,6 +124,7 @@ void DocumentImpl::enterCodeBlock(Tag* tag) {
     float height = 0;
     if (number < codeBlocks_.size()) height = codeBlocks_[number].height + ImGui::GetFrameHeightWithSpacing();
     canvas_->beginCode(tag->codeBlock, height);
+    ++tag->codeBoxes;
     ++tag->codeBlock;
     if (codeBlocks_.size() < (std::size_t)tag->codeBlock) {
         codeBlocks_.resize((std::size_t)tag->codeBlock);
@@ -132,7 +135,7 @@ void DocumentImpl::enterCodeBlock(Tag* tag) {
 void DocumentImpl::leaveCodeBlock(Tag* tag) {
     CodeBlock& block = codeBlocks_[(std::size_t)tag->codeBlock - 1];
     if (block.height == 0) block.height = canvas_->cursorY() - block.top;
-    canvas_->endCode();
+    if (tag->codeBoxes > 0) --tag->codeBoxes, canvas_->endCode();
 }
 
 void DocumentImpl::enterTable(Tag* tag) {
@@ -144,6 +147,7 @@ void DocumentImpl::enterTable(Tag* tag) {
     const Table& table = tables_[number];
     if (table.columns == 0 || table.counting) return;
     canvas_->columns((int)table.columns);
+    tag->inColumns = true;
     canvas_->separator();
 }
 
@@ -158,6 +162,7 @@ void DocumentImpl::enterSpan(MD_SPANTYPE type, void* detail, Tag* tag) {
     switch (type) {
     case MD_SPAN_STRONG:
         canvas_->pushFont(strongFont(tag->gui));
+        ++tag->fonts;
         canvas_->fontScale(0.5f);
         break;
     case MD_SPAN_A: {
@@ -184,7 +189,7 @@ int DocumentImpl::leaveSpan(MD_SPANTYPE type, void* /*detail*/, void* userdata) 
     switch (type) {
     case MD_SPAN_STRONG:
         self->canvas_->fontScale(1.0f);
-        self->canvas_->popFont();
+        if (tag->fonts > 0) --tag->fonts, self->canvas_->popFont();
         break;
     case MD_SPAN_A:
         self->canvas_->fontScale(1.0f);

@@ -356,6 +356,13 @@ TEST_F(DocumentTest, ADocumentLinkReplacesTheDocumentAtTheNextUpdate) {
     EXPECT_EQ(doc_.anchor(), "");
 }
 
+TEST_F(DocumentTest, WhatTheParserLeavesOpenIsClosedAfterIt) {
+    // MD4C leaves a strong span of this text open: its font must not stay pushed.
+    showText("<**ffffffrt)* andx`n\n*x`n\n**[`x`](ot**ffffffrt)* andx`n\n**[`x`](oth](otheart)*# Ti andtl;\n\nSo", 2);
+    EXPECT_EQ(canvas_.count("font"), canvas_.count("unfont"));
+    EXPECT_TRUE(doc_.stacksEmpty());
+}
+
 TEST(DocumentLinkRules, EachTargetHasOneAction) {
     using A = DocumentLink::Action;
     struct Case {
