@@ -9,5 +9,10 @@
 #include <stb/stb_image_write.h>
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <stb/stb_image_resize.h>
+/* The real rectangle packer before the font code, which otherwise packs
+ * with a reduced one of its own whose context ImGui's font atlas does not
+ * fill: an atlas built in this tree would divide by zero. */
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb/stb_rect_pack.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
