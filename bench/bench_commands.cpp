@@ -1,6 +1,6 @@
 // The painting commands at a large picture's size: the flood fill alone and
 // as a command with its undo records and point set over 1024 × 1024, a
-// long pencil stroke with a wide pen, and a plug-in command told about
+// stroke of 1,000 pointer moves with a pen of 8, and a plug-in command told about
 // every pixel.
 #include <benchmark/benchmark.h>
 
@@ -64,7 +64,8 @@ void BM_PencilStroke(benchmark::State& state) {
         Command* pencil = createCommand(COMMAND_PENCIL);
         pencil->frameIndex(0);
         pencil->begin(sprite, 0, 0);
-        for (int i = 0; i < 1000; ++i) pencil->update(sprite, (i * 37) % SIDE, (i * 11) % SIDE);
+        // A hand's stroke: a few pixels per pointer move, across and back.
+        for (int i = 0; i < 1000; ++i) pencil->update(sprite, 12 + i % 500 * 2, 100 + i / 500 * 40 + i % 7);
         pencil->end(sprite);
         pencil->redo(sprite);
         destroyCommand(pencil);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "asset_paintable.h"
 #include "image.h"
@@ -124,15 +125,30 @@ void CommandPaste::get(const char*& text, const char*&) { text = area_.c_str(); 
 
 void CommandPlugin::begin(Asset*, const char* name, const char*) { name_ = name; }
 
+std::size_t CommandPlugin::slot(int x, int y) const {
+    std::uint64_t key = ((std::uint64_t)(std::uint32_t)x << 32) | (std::uint32_t)y;
+    std::size_t mask = table_.size() - 1;
+    std::size_t at = (std::size_t)((key * 0x9E3779B97F4A7C15ULL) >> (64 - tableBits_));
+    while (table_[at] && (redo_[table_[at] - 1].x != x || redo_[table_[at] - 1].y != y)) at = (at + 1) & mask;
+    return at;
+}
+
+void CommandPlugin::grow() {
+    tableBits_ = table_.empty() ? 6 : tableBits_ + 1;
+    table_.assign(std::size_t(1) << tableBits_, 0);
+    for (std::size_t i = 0; i < redo_.size(); ++i) table_[slot(redo_[i].x, redo_[i].y)] = (std::uint32_t)(i + 1);
+}
+
 void CommandPlugin::plot(int x, int y, int oldValue, int newValue) {
-    unsigned long long key = ((unsigned long long)(unsigned)x << 32) | (unsigned)y;
-    auto [at, fresh] = where_.try_emplace(key, redo_.size());
-    if (!fresh) {
-        redo_[at->second].value = newValue;
+    if ((redo_.size() + 1) * 2 > table_.size()) grow();
+    std::size_t at = slot(x, y);
+    if (table_[at]) {
+        redo_[table_[at] - 1].value = newValue;
         return;
     }
     undo_.push_back({x, y, oldValue});
     redo_.push_back({x, y, newValue});
+    table_[at] = (std::uint32_t)redo_.size();
 }
 
 int CommandPlugin::write(Asset* asset, const std::vector<Record>& records) {

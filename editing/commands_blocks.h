@@ -3,8 +3,8 @@
 // rectangle as area text; the stamp, cut and paste, which write or clear a
 // block and undo through the painting commands' records; and the plug-in
 // command, which records the pixels an editor plug-in changes.
+#include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "commands_paint.h"
@@ -97,10 +97,15 @@ public:
 
 private:
     int write(Asset* asset, const std::vector<Record>& records);
+    // The slot of (x, y) in the table: its record's index + 1, or 0 free.
+    std::size_t slot(int x, int y) const;
+    void grow();
 
     std::string name_;
     std::vector<Record> undo_;
     std::vector<Record> redo_;
-    // Where each reported pixel's records are, keyed by x and y.
-    std::unordered_map<unsigned long long, std::size_t> where_;
+    // An open-addressed table of where each reported pixel's records are,
+    // so that a pixel reported again is found without a scan.
+    std::vector<std::uint32_t> table_;
+    int tableBits_ = 0;
 };

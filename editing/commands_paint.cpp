@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "asset_paintable.h"
 #include "image.h"
@@ -13,10 +14,38 @@ void PointSet::add(const Vec2I& point) {
 
 void PointSet::normalize() {
     if (sorted_) return;
-    std::sort(points_.begin(), points_.end(), CompareVec2I());
-    auto same = [](const Vec2I& a, const Vec2I& b) { return a.x == b.x && a.y == b.y; };
-    points_.erase(std::unique(points_.begin(), points_.end(), same), points_.end());
+    if (!normalizeDense()) {
+        std::sort(points_.begin(), points_.end(), CompareVec2I());
+        auto same = [](const Vec2I& a, const Vec2I& b) { return a.x == b.x && a.y == b.y; };
+        points_.erase(std::unique(points_.begin(), points_.end(), same), points_.end());
+    }
     sorted_ = true;
+}
+
+// Points that crowd their bounding box (a fill, a thick stroke) are ordered
+// through a bit per cell of the box, column by column, in linear time.
+bool PointSet::normalizeDense() {
+    int minX = points_[0].x, maxX = minX, minY = points_[0].y, maxY = minY;
+    for (const Vec2I& p : points_) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    std::uint64_t columns = (std::uint64_t)((std::int64_t)maxX - minX + 1);
+    std::uint64_t rows = (std::uint64_t)((std::int64_t)maxY - minY + 1);
+    if (points_.size() < 4096 || columns * rows > 8 * (std::uint64_t)points_.size()) return false;
+    std::vector<std::uint64_t> bits((columns * rows + 63) / 64, 0);
+    for (const Vec2I& p : points_) {
+        std::uint64_t n = (std::uint64_t)(p.x - minX) * rows + (std::uint64_t)(p.y - minY);
+        bits[n >> 6] |= std::uint64_t(1) << (n & 63);
+    }
+    points_.clear();
+    for (std::uint64_t word = 0; word < bits.size(); ++word) {
+        for (std::uint64_t set = bits[word]; set; set &= set - 1) {
+            std::uint64_t n = word * 64 + (std::uint64_t)__builtin_ctzll(set);
+            points_.push_back({minX + (int)(n / rows), minY + (int)(n % rows)});
+        }
+    }
+    return true;
 }
 
 std::size_t PointSet::size() {

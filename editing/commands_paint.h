@@ -25,6 +25,7 @@ public:
 
 private:
     void normalize();
+    bool normalizeDense();
 
     std::vector<Vec2I> points_;
     bool sorted_ = true;

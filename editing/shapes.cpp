@@ -206,14 +206,14 @@ int fill(int x, int y, int w, int h, const int* minX, const int* minY, const int
     // an area too large to map is refused before anything is read.
     if ((std::uint64_t)w * (std::uint64_t)h > (std::uint64_t)1 << 40) return 0;
     Visited visited(w, h);
-    auto open = [&](int px, int py) { return area.inside(px, py) && !visited(px, py) && get(px, py) == target; };
+    auto open = [&](int px, int py) { return area.inside(px, py) && get(px, py) == target && !visited(px, py); };
     std::deque<Vec2I> queue;
     queue.push_back({x, y});
     int count = 0;
     while (!queue.empty()) {
         Vec2I seed = queue.front();
         queue.pop_front();
-        if (visited(seed.x, seed.y) || get(seed.x, seed.y) != target) continue;
+        if (get(seed.x, seed.y) != target || visited(seed.x, seed.y)) continue;
         int west = seed.x - 1, east = seed.x + 1;
         while (open(west, seed.y)) --west;
         while (open(east, seed.y)) ++east;
@@ -221,12 +221,12 @@ int fill(int x, int y, int w, int h, const int* minX, const int* minY, const int
         auto look = [&](int px, int py, bool& flag) {
             if (!area.inside(px, py)) return;
             if (flag) {
-                if (!visited(px, py) && get(px, py) == target) {
+                if (get(px, py) == target && !visited(px, py)) {
                     queue.push_back({px, py});
                     flag = false;
                 }
             } else {
-                flag = visited(px, py) || get(px, py) != target;
+                flag = get(px, py) != target || visited(px, py);
             }
         };
         for (int px = west + 1; px < east; ++px) {

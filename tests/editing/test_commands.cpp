@@ -93,13 +93,12 @@ TEST_F(Queue, EmptyAndSingleQueues) {
     EXPECT_EQ(queue.cancel(), nullptr) << "nothing applied to cancel";
     queue.redo(s.get());
 
-    Command* second = queue.enqueue(COMMAND_PLUGIN, 2);
+    queue.enqueue(COMMAND_PLUGIN, 2);
     EXPECT_EQ(queue.backprev(), first);
     EXPECT_EQ(queue.cancel(), first);
     EXPECT_EQ(queue.back(), first);
     EXPECT_EQ(queue.cancel(), nullptr);
     EXPECT_EQ(queue.back(), nullptr);
-    (void)second;
 }
 
 TEST(CommandTypes, FactoryTextsAndPens) {
@@ -253,6 +252,24 @@ TEST_F(Painting, FillCoversTheStretchAndUndoes) {
     EXPECT_EQ(rows(frame), "0100 0100 0111 0000");
     s->commands()->redo(s.get());
     EXPECT_EQ(rows(frame), "2100 2100 2111 2222");
+}
+
+// A large fill's points are ordered through a bitmap of their box: the
+// walk must still be x first, then y, each point once.
+TEST_F(Painting, LargeFillWalksItsPointsInOrder) {
+    AssetHandle<AssetSprite> s(sprite(96, 80, 1));
+    s->getFrame(0)->set(40, 30, 1);
+    s->setSelectedPaletteIndex(2);
+    Command* fill = enqueue(s.get(), COMMAND_FILL);
+    fill->range(-1, -1, -1, -1);
+    fill->begin(s.get(), 0, 0);
+    fill->redo(s.get());
+    Points walked = points(fill, 96, 80);
+    Points expected;
+    for (int x = 0; x < 96; ++x)
+        for (int y = 0; y < 80; ++y)
+            if (x != 40 || y != 30) expected.emplace_back(x, y);
+    EXPECT_EQ(walked, expected);
 }
 
 TEST_F(Painting, FillWithoutRangeCoversOnlyTheOrigin) {
