@@ -2,13 +2,17 @@
 
 #include <cstdio>
 
+#include "commands.h"
 #include "disk.h"
 #include "encoding.h"
 #include "file_info.h"
 #include "file_replace.h"
 #include "path.h"
 
-Asset::~Asset() { unbind(); }
+Asset::~Asset() {
+    lmp_delete(commands_);
+    unbind();
+}
 
 void Asset::bind(FileInfo* file) {
     unbind();
@@ -23,10 +27,14 @@ void Asset::unbind() {
 
 void Asset::beginEditing(Disk* disk) {
     editing_ = true;
+    if (!commands_) commands_ = lmp_new<CommandQueue>(-1);
     if (disk) editingOrder_ = disk->nextEditingOrder();
 }
 
-void Asset::endEditing() { editing_ = false; }
+void Asset::endEditing() {
+    editing_ = false;
+    lmp_delete(commands_);
+}
 
 bool Asset::create(const char* path) {
     FileInfo* file = file_info_create(path);

@@ -41,6 +41,8 @@ public:
     virtual unsigned char* getMark() = 0;
     // False without a mask or outside the mask's own size.
     virtual bool getMarkPixel(int x, int y) = 0;
+    // Does nothing without a mask or outside the mask's own size.
+    virtual void setMarkPixel(int x, int y, bool value) = 0;
     virtual Image* getFrame(int index) = 0;
     // The rectangle of corners a and b (both included) as an area text;
     // answers how many of its cells lie inside the picture.
@@ -122,6 +124,10 @@ public:
     bool getMarkPixel(int x, int y) override {
         if (!mark_ || x < 0 || y < 0 || x >= markWidth_ || y >= markHeight_) return false;
         return mark_[x + (long long)y * markWidth_] != 0;
+    }
+    void setMarkPixel(int x, int y, bool value) override {
+        if (!mark_ || x < 0 || y < 0 || x >= markWidth_ || y >= markHeight_) return;
+        mark_[x + (long long)y * markWidth_] = value ? 1 : 0;
     }
     // The mask's own size, which later size changes do not follow.
     int markWidth() const { return markWidth_; }
