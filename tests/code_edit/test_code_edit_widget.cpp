@@ -18,6 +18,8 @@ struct Widget : SdlVideo {
         edit.setWidgetSize({200, 64});
     }
     void frame() {
+        SDL_SetRenderDrawColor(scene.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(scene.renderer);
         edit.updateKeyStates();
         edit.render(scene.renderer);
     }
@@ -249,6 +251,88 @@ TEST_F(Widget, RenderGivesBackTheClipRectangleItFound) {
     SDL_RenderGetClipRect(scene.renderer, &rect);
     EXPECT_EQ(rect.x, 5);
     EXPECT_EQ(rect.w, 30);
+}
+
+}  // namespace
+
+namespace {
+
+// Two frames 401 ms apart, the second well after any earlier blink cycle:
+// the cursor is shown.
+struct Pictures : Widget {
+    void showCursor() {
+        advanceMs(10'000);
+        frame();
+        advanceMs(401);
+        frame();
+    }
+};
+
+TEST_F(Pictures, ThreeLinesOfCWithTheCurrentLineAndCursor) {
+    edit.setText("int main() {\n    return 0; // ok\n}");
+    edit.setCursorPosition({1, 4});
+    showCursor();
+    expectPicture("three_lines", scene);
+}
+
+TEST_F(Pictures, ASelectionOverTwoLines) {
+    edit.setText("alpha beta\ngamma delta\nend");
+    edit.setSelection({0, 6}, {1, 5});
+    showCursor();
+    expectPicture("selection", scene);
+}
+
+TEST_F(Pictures, MarksInTheGutterAndAnErrorOverABreakpoint) {
+    edit.setText("one\ntwo\nthree\nfour");
+    edit.setBreakpoints({2, 3});
+    edit.setErrorMarkers({{3, "bad"}});
+    edit.setCursorPosition({1, 0});
+    edit.enterCharacter('x');  // line 2 changed
+    edit.setCursorPosition({2, 0});
+    edit.enterCharacter('y');
+    edit.setChangesSaved();     // ... and saved, line 3 too
+    edit.setCursorPosition({3, 0});
+    edit.enterCharacter('z');
+    frame();  // the cursor requests a scroll, which gives the focus back
+    edit.setWidgetFocused(false);
+    showCursor();
+    expectPicture("marks", scene);
+}
+
+TEST_F(Pictures, AnAccentedLetterWithAndWithoutUtf8) {
+    edit.setText("caf\xC3\xA9!");
+    frame();  // the cursor requests a scroll, which gives the focus back
+    edit.setWidgetFocused(false);
+    showCursor();
+    expectPicture("utf8_off", scene);
+    edit.setUtf8SupportEnabled(true);
+    showCursor();
+    expectPicture("utf8_on", scene);
+}
+
+TEST_F(Pictures, AThousandLinesScrolledToTheEnd) {
+    std::string text;
+    for (int i = 1; i <= 1000; ++i) text += "line " + std::to_string(i) + "\n";
+    text.pop_back();
+    edit.setText(text);
+    frame();
+    edit.setWidgetFocused(false);
+    edit.setScrollY(994 * 9);
+    frame();
+    expectPicture("thousand_lines", scene);
+}
+
+TEST_F(Pictures, TheMiddleOfALongLineShowsOnlyItsOwnGlyphs) {
+    std::string line;
+    for (int i = 0; i < 200'000; ++i) line += static_cast<char>('a' + (i / 8) % 26);
+    line[100'000] = '(';
+    edit.setText(line);
+    frame();
+    edit.setWidgetFocused(false);
+    edit.setScrollX(100'000 * 8 - 48);
+    frame();
+    EXPECT_EQ(edit.getScrollX(), 100'000 * 8 - 48);
+    expectPicture("long_line", scene);
 }
 
 }  // namespace
