@@ -180,4 +180,25 @@ TEST_F(Control, ColourPropertiesPointIntoTheControl) {
     EXPECT_EQ(static_cast<Color4B*>(control->get("widget_active_color"))->r, 158);
 }
 
+TEST_F(Control, DrawsItsBackgroundAndBothScrollBars) {
+    std::string lines;
+    for (int i = 0; i < 12; ++i) lines += "int value" + std::to_string(i) + " = " + std::to_string(i * 37) + "; // long enough to scroll\n";
+    control->text(lines.c_str(), 0);
+    SDL_Renderer* renderer = driver.renderer();
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    impl().setWidgetFocused(false);
+    update();
+    impl().setScrollY(20);
+    impl().setScrollX(30);
+    SDL_RenderClear(renderer);
+    update();
+    SdlScene scene(160, 64);
+    SDL_Rect area{0, 0, 160, 64};
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32, scene.surface->pixels, scene.surface->pitch), 0)
+        << SDL_GetError();
+    expectPicture("control", scene);
+}
+
 }  // namespace
