@@ -1,12 +1,12 @@
 #pragma once
 // Stand-ins for the services and script libraries of subsystems that are not
-// built yet: the audio script library and the web client. Each keeps the name and the contract the
+// built yet: the audio script library and the web client.
+// Each keeps the name and the contract the
 // host calls; the subsystem that builds the real thing moves the
 // declaration into its own header and removes the stand-in here.
 #include "lmp_interpreter.h"
 
 class Driver;
-class DriverCodeEdit;
 
 // The audio script library: none yet, so scripts reach no sound.
 void use_lib_audio(LMPInterpreter* p, bool first);
