@@ -14,6 +14,10 @@ struct Vec2I {
     int x = 0, y = 0;
 };
 
+struct Vec4I {
+    std::int32_t x = 0, y = 0, z = 0, w = 0;
+};
+
 struct Vec2F {
     float x = 0.0f, y = 0.0f;
 };

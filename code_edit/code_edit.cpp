@@ -3,7 +3,9 @@
 #include <SDL_clipboard.h>
 #include <SDL_stdinc.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 
 #include "code_edit_palettes.h"
 #include "code_edit_utf8.h"
@@ -28,6 +30,7 @@ const CodeEditHooks CodeEdit::sdlHooks = {
     [](const CodeEditModel& model, const CodeEditGlyph& glyph) {
         return static_cast<const CodeEdit&>(model).getCharacterWidth(glyph);
     },
+    [](CodeEditModel& model, bool toTop) { static_cast<CodeEdit&>(model).scrollToCursor(toTop); },
 };
 
 CodeEdit::CodeEdit() : CodeEditModel(sdlHooks, LanguageDefinition::C(), DarkPalette()) {}
@@ -43,3 +46,11 @@ int CodeEdit::getCharacterWidth(const Glyph& glyph) const {
     if (c <= 255 && std::isprint(static_cast<int>(c))) return 1;
     return characterSize.x > cellSize[0] ? 2 : 1;
 }
+
+long long CodeEdit::realClock(bool systemClock) {
+    auto since = systemClock ? std::chrono::system_clock::now().time_since_epoch()
+                             : std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
+}
+
+void CodeEdit::setCharacterSize(const Vec2& size) { characterSize = {std::max(1.0f, size.x), std::max(1.0f, size.y)}; }

@@ -4,7 +4,10 @@
 
 #include "code_edit_model.h"
 
-void CodeEditModel::ensureCursorVisible(bool toTop) { cursorScrollRequest = toTop ? -1 : 1; }
+void CodeEditModel::ensureCursorVisible(bool toTop) {
+    if (rendering && hooks.scrollToCursor) hooks.scrollToCursor(*this, toTop);
+    else cursorScrollRequest = toTop ? -1 : 1;
+}
 
 void CodeEditModel::bringCursorIntoView() { ensureCursorVisible(false); }
 

@@ -26,6 +26,8 @@ struct CodeEditHooks {
     std::string (*clipboard)();
     // Cells a glyph of more than one byte takes on screen (1 or 2).
     int (*characterWidth)(const CodeEditModel&, const CodeEditGlyph&);
+    // Scrolls the cursor into view at once (called only while rendering).
+    void (*scrollToCursor)(CodeEditModel&, bool toTop);
 };
 
 class CodeEditModel {

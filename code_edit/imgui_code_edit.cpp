@@ -25,6 +25,7 @@ const CodeEditHooks ImCodeEdit::imguiHooks = {
     [](const CodeEditModel& model, const CodeEditGlyph& glyph) {
         return static_cast<const ImCodeEdit&>(model).GetCharacterWidth(glyph);
     },
+    nullptr,
 };
 
 ImCodeEdit::ImCodeEdit() : CodeEditModel(imguiHooks, LanguageDefinition::ORVANE(), GetDarkPalette()) {

@@ -14,7 +14,6 @@
 #include "disk.h"
 #include "driver.h"
 #include "encoding.h"
-#include "host_pending.h"
 #include "network.h"
 #include "json.h"
 #include "lib_persist.h"

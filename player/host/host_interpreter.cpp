@@ -7,7 +7,6 @@
 #include "driver.h"
 #include "host_hooks.h"
 #include "host_libs.h"
-#include "host_pending.h"
 #include "network.h"
 #include "host_steps.h"
 #include "lib_database.h"

@@ -1,5 +1,4 @@
 #include "host_libs.h"
-#include "host_pending.h"
 #include "network_mongoose.h"
 #include "lib_web.h"
 #include "web_client.h"

@@ -4,7 +4,6 @@
 #include "driver_sdl.h"
 #include "file.h"
 #include "host_hooks.h"
-#include "host_pending.h"
 #include "network_mongoose.h"
 #include "host_steps.h"
 #include "lib_gui.h"

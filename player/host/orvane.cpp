@@ -13,7 +13,6 @@
 #include "file.h"
 #include "host_hooks.h"
 #include "host_options.h"
-#include "host_pending.h"
 #include "network_mongoose.h"
 #include "host_process.h"
 #include "lib_gui_imgui.h"

@@ -6,7 +6,7 @@
 #include "driver_sdl_native.h"
 #include "audio.h"
 #include "host_hooks.h"
-#include "host_pending.h"
+#include "code_edit_control.h"
 #include "image.h"
 #include "lib_date_time.h"
 #include "lib_system.h"

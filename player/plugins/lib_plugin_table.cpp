@@ -8,7 +8,6 @@
 #include "driver_records.h"
 #include "file.h"
 #include "file_info.h"
-#include "host_pending.h"
 #include "network.h"
 #include "lib_bytes.h"
 #include "lib_complex.h"
