@@ -135,17 +135,22 @@ void CodeEditModel::enterCharacter(unsigned int character) {
     onModified();
 }
 
+// Removes the selection, keeping in `record` what it held and where.
+void CodeEditModel::removeSelectionInto(UndoRecord& record) {
+    record.text = selectionWithLengths(record.textLengths);
+    record.start = cursorState.selectionStart;
+    record.end = cursorState.selectionEnd;
+    removeSelection();
+    onChanged(cursorState.selectionStart, cursorState.selectionStart, 0);
+}
+
 void CodeEditModel::backspace() {
     if (textLines.empty()) return;
     UndoRecord record;
     record.type = CodeEditUndoType::Remove;
     record.stateBefore = cursorState;
     if (hasSelection()) {
-        record.text = selectionWithLengths(record.textLengths);
-        record.start = cursorState.selectionStart;
-        record.end = cursorState.selectionEnd;
-        removeSelection();
-        onChanged(cursorState.selectionStart, cursorState.selectionStart, 0);
+        removeSelectionInto(record);
     } else {
         Coordinates p = getActualCursorCoordinates();
         setCursorPosition(p);
@@ -184,11 +189,7 @@ void CodeEditModel::remove() {
     record.type = CodeEditUndoType::Remove;
     record.stateBefore = cursorState;
     if (hasSelection()) {
-        record.text = selectionWithLengths(record.textLengths);
-        record.start = cursorState.selectionStart;
-        record.end = cursorState.selectionEnd;
-        removeSelection();
-        onChanged(cursorState.selectionStart, cursorState.selectionStart, 0);
+        removeSelectionInto(record);
     } else {
         Coordinates p = getActualCursorCoordinates();
         setCursorPosition(p);

@@ -205,6 +205,7 @@ private:
                      const std::vector<uint8_t>* lengths = nullptr);
     // The selected text with the byte length of each of its glyphs.
     std::string selectionWithLengths(std::vector<uint8_t>& lengths) const;
+    void removeSelectionInto(UndoRecord& record);
     std::string copyText(const Coordinates& start, const Coordinates& end, const char* separator,
                          std::vector<uint8_t>* lengths) const;
 };

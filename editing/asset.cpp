@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "asset_json.h"
 #include "commands.h"
 #include "disk.h"
 #include "encoding.h"
@@ -95,5 +96,22 @@ bool Asset::saveContent(Disk* disk, bool unload, bool hasContent,
         dirty(false);
     }
     if (unload) this->unload();
+    return true;
+}
+
+bool Asset::loadJsonMembers(std::string& text, rapidjson::Document& doc) {
+    text = file() ? file()->readAll() : std::string();
+    if (text.empty()) {
+        loadSucceeded();
+        return false;
+    }
+    if (!asset_json_parse(text, doc) || !doc.IsObject()) {
+        loadFailed(text);
+        return false;
+    }
+    if (doc.MemberCount() == 0) {
+        loadSucceeded();
+        return false;
+    }
     return true;
 }

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include <rapidjson/document.h>
+
 #include "lmp_interpreter.h"
 
 class CommandQueue;
@@ -87,6 +89,10 @@ protected:
         dirty(true);
     }
     void loadCut() { loadedWhole_ = false; }
+    // The file read as a JSON object into `doc`, its text into `text`. False
+    // when nothing is left for the kind to read: an empty file or `{}` end
+    // the load as a success, a text that is no JSON object as a failure.
+    bool loadJsonMembers(std::string& text, rapidjson::Document& doc);
 
 private:
     void bind(FileInfo* file);

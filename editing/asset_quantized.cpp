@@ -51,21 +51,10 @@ bool AssetQuantized::load() {
     if (hasContent()) return true;
     destroyImage();
     loadBegun();
-    std::string text = file() ? file()->readAll() : std::string();
-    if (text.empty()) {
-        loadSucceeded();
-        return true;
-    }
+    std::string text;
     JsonDocument json;
     rapidjson::Document& doc = json.document;
-    if (!asset_json_parse(text, doc) || !doc.IsObject()) {
-        loadFailed(text);
-        return true;
-    }
-    if (doc.MemberCount() == 0) {
-        loadSucceeded();
-        return true;
-    }
+    if (!loadJsonMembers(text, doc)) return true;
     image_ = asset_json_frame_image(asset_json_member(doc, "quantized"));
     if (!image_) {
         loadFailed(text);

@@ -134,21 +134,10 @@ void AssetSprite::validateIfPossible(DriverPalette* palette) {
 bool AssetSprite::load() {
     if (!frames_.empty()) return true;
     loadBegun();
-    std::string text = file() ? file()->readAll() : std::string();
-    if (text.empty()) {
-        loadSucceeded();
-        return true;
-    }
+    std::string text;
     JsonDocument json;
     rapidjson::Document& doc = json.document;
-    if (!asset_json_parse(text, doc) || !doc.IsObject()) {
-        loadFailed(text);
-        return true;
-    }
-    if (doc.MemberCount() == 0) {
-        loadSucceeded();
-        return true;
-    }
+    if (!loadJsonMembers(text, doc)) return true;
     const Value* list = asset_json_member(doc, "frames");
     if (!list || !list->IsArray()) {
         loadFailed(text);

@@ -113,16 +113,22 @@ void CommandPaint::record(Image* image, int x, int y, int value) {
     image->set(x, y, value);
 }
 
-int CommandPaint::redo(Asset* asset) {
+Image* CommandPaint::beginFirstPaint(Asset* asset) {
     AssetPaintable* canvas = paintable(asset);
     Image* image = canvas->getFrame(frameIndex_);
-    if (!image) return frameIndex_;
+    if (!image) return nullptr;
     if (applied_) {
         repaint(image);
-        return frameIndex_;
+        return nullptr;
     }
     applied_ = true;
     colourIndex_ = canvas->getSelectedPaletteIndex();
+    return image;
+}
+
+int CommandPaint::redo(Asset* asset) {
+    Image* image = beginFirstPaint(asset);
+    if (!image) return frameIndex_;
     foreach(image->width(), image->height(), [&](int x, int y) { record(image, x, y, colourIndex_); });
     return frameIndex_;
 }
@@ -196,15 +202,9 @@ void CommandFill::begin(Asset*, int x, int y) {
 }
 
 int CommandFill::redo(Asset* asset) {
-    AssetPaintable* canvas = paintable(asset);
-    Image* image = canvas->getFrame(frameIndex_);
+    Image* image = beginFirstPaint(asset);
     if (!image) return frameIndex_;
-    if (applied_) {
-        repaint(image);
-        return frameIndex_;
-    }
-    applied_ = true;
-    colourIndex_ = canvas->getSelectedPaletteIndex();
+    AssetPaintable* canvas = paintable(asset);
     points_.clear();
     bool whole = min_.x == -1 && min_.y == -1 && max_.x == -1 && max_.y == -1;
     Image* tested = canvas->getFrame(canvas->getSelectedFrameIndex());

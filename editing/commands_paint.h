@@ -59,6 +59,9 @@ protected:
     void markPoints(Asset* asset, bool value);
     // Writes the colour index again at the points after an undo.
     void repaint(Image* image);
+    // The frame a first redo paints on, with the selected colour taken;
+    // null when the frame is gone or when this redo only repainted.
+    Image* beginFirstPaint(Asset* asset);
     // Keeps the old value of (x, y) once, then writes value.
     void record(Image* image, int x, int y, int value);
 

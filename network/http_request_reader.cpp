@@ -1,14 +1,6 @@
 #include "http_request_reader.h"
 
-// GCC reports Beast's own optional<> inside its parser as maybe
-// uninitialised once inlined here; the warning is about Boost's code.
-#pragma GCC diagnostic push
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket/rfc6455.hpp>
-#pragma GCC diagnostic pop
+#include "beast_http.h"
 
 namespace http = boost::beast::http;
 

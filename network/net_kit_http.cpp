@@ -5,19 +5,12 @@
 
 #include <unistd.h>
 
-// GCC reports Beast's own optional<> inside its parser as maybe
-// uninitialised once inlined here; the warning is about Boost's code.
-#pragma GCC diagnostic push
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <boost/beast/http.hpp>
-#pragma GCC diagnostic pop
 #include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
 
+#include "beast_http.h"
 #include "http_request_reader.h"
 #include "websocket_codec.h"
 
