@@ -19,6 +19,11 @@ struct Harness {
         SDL_Init(SDL_INIT_VIDEO);
         driver.openHeadless();
     }
+    // Closed at exit, so the leak check then finds the driver's surfaces freed.
+    ~Harness() {
+        driver.closeHeadless();
+        SDL_Quit();
+    }
 };
 
 void write(DriverCodeEdit* control, const uint8_t* data, size_t size) {
