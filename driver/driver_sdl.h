@@ -10,6 +10,7 @@
 
 #include "driver.h"
 #include "driver_commands.h"
+#include "driver_sdl_raster.h"
 #include "driver_sdl_renderables.h"
 #include "work_queue.h"
 
@@ -278,6 +279,11 @@ public:
     // Render side: runs every command of the current array on its batch
     // surface, blended with its match in the previous array at factor t.
     void executeCommands(double t);
+    // Whether the commands the direct rasteriser draws exactly as SDL go
+    // straight into the batches' pixels; ORVANE_DRAW_SDL=1 in the
+    // environment sends every command through SDL.
+    bool drawingDirect() const { return drawingDirect_; }
+    void drawingDirect(bool direct) { drawingDirect_ = direct; }
     const CmdArray& currentArray() const { return current_; }
     // A driver without a window draws with a software renderer of its own
     // and its five batch surfaces of the canvas size: how headless runs and
@@ -392,6 +398,7 @@ private:
     CmdArray current_;
     CmdArray previous_;
     SDL_Surface* headlessCanvas_ = nullptr;
+    bool drawingDirect_ = driver_sdl_direct_by_default();
 
     // The frame rates are set from the interpreter thread or the GUI and read
     // by both sides.

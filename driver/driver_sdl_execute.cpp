@@ -10,6 +10,7 @@
 #include "driver_records.h"
 #include "driver_sdl.h"
 #include "driver_sdl_gfx.h"
+#include "driver_sdl_textured.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ Uint32 gfx_color(Driver* driver, const CmdColor& color) {
 
 Sint16 gfx(float value) { return driver_sdl_gfx_coordinate(value); }
 
-// A coordinate that is not a number draws nothing.
-bool numbers(std::initializer_list<float> values) {
-    for (float value : values)
-        if (std::isnan(value)) return false;
-    return true;
-}
+bool numbers(std::initializer_list<float> values) { return driver_sdl_numbers(values); }
 
 bool all_points(const Vec2F* points, int count) {
     for (int i = 0; i < count; ++i)
@@ -82,26 +78,12 @@ void run_quad(Driver* driver, SDL_Renderer* renderer, const CmdQuad& quad) {
             [&] { run_points(driver, renderer, points, 4, false, 0, quad.fill, quad.color); });
 }
 
-struct TexturedDraw {
-    unsigned int renderable;
-    bool wholeSource;  // layers always use the whole texture and are never scaled
-    float sx, sy, sw, sh, dx, dy, dw, dh;
-    const CmdRotation* rotation;
-    bool flipX, flipY;
-    bool rebuild;
-};
-
-void run_textured(Driver* driver, SDL_Renderer* renderer, const CmdClippableDecorator& decorator,
-                  const TexturedDraw& draw) {
+void run_textured(Driver* driver, SDL_Renderer* renderer, const DriverTexturedDraw& draw) {
     DriverSurface* surface = driver->getRenderable(draw.renderable);
     if (!surface || !numbers({draw.dx, draw.dy})) return;
-    decorator.clip(driver, renderer, true);
-    SDL_Rect source{0, 0, surface->width, surface->height};
-    SDL_Rect destination{cmd_trunc(draw.dx), cmd_trunc(draw.dy), surface->width, surface->height};
-    if (!draw.wholeSource) {
-        if (numbers({draw.sx, draw.sy, draw.sw, draw.sh})) source = rect_of(draw.sx, draw.sy, draw.sw, draw.sh);
-        if (numbers({draw.dw, draw.dh})) destination = rect_of(draw.dx, draw.dy, draw.dw, draw.dh);
-    }
+    draw.decorator->clip(driver, renderer, true);
+    SDL_Rect source, destination;
+    driver_sdl_textured_rects(draw, surface->width, surface->height, source, destination);
     if (SDL_Texture* texture = driver_sdl_renderable_texture(renderer, *surface, draw.rebuild)) {
         int flip = (draw.flipX ? SDL_FLIP_HORIZONTAL : 0) | (draw.flipY ? SDL_FLIP_VERTICAL : 0);
         if (!draw.rotation->rotated && !flip) {
@@ -152,9 +134,46 @@ void run_menu_item(Driver* driver, SDL_Renderer* renderer, const CmdMenuItem& it
 
 }  // namespace
 
+bool driver_sdl_textured_draw(const CmdPrimitive& command, DriverTexturedDraw& draw) {
+    const CmdPayload& p = command.payload;
+    switch (command.kind) {
+        case CMD_SPR: {
+            const CmdSprite& s = p.spr;
+            draw = DriverTexturedDraw{&s.decorator, s.renderable, false, s.sx, s.sy, s.sw, s.sh, s.dx, s.dy, s.dw,
+                                      s.dh, &s.rotation, s.flipX, s.flipY, s.palette};
+            return true;
+        }
+        case CMD_LAYER: {
+            const CmdLayer& l = p.layer;
+            draw = DriverTexturedDraw{&l.decorator, l.renderable, true, NAN, NAN, NAN, NAN, l.x, l.y, NAN, NAN,
+                                      &l.rotation, false, false, l.palette};
+            return true;
+        }
+        case CMD_IMG:
+        case CMD_TRUECOLOR:
+        case CMD_RENDERABLE: {
+            const CmdTextured& t = p.textured;
+            draw = DriverTexturedDraw{&t.decorator, t.renderable, false, t.sx, t.sy, t.sw, t.sh, t.dx, t.dy, t.dw,
+                                      t.dh, &t.rotation, t.flipX, t.flipY, command.kind == CMD_IMG && t.palette};
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void driver_sdl_textured_rects(const DriverTexturedDraw& draw, int width, int height, SDL_Rect& source,
+                               SDL_Rect& destination) {
+    source = SDL_Rect{0, 0, width, height};
+    destination = SDL_Rect{cmd_trunc(draw.dx), cmd_trunc(draw.dy), width, height};
+    if (draw.wholeSource) return;
+    if (numbers({draw.sx, draw.sy, draw.sw, draw.sh})) source = rect_of(draw.sx, draw.sy, draw.sw, draw.sh);
+    if (numbers({draw.dw, draw.dh})) destination = rect_of(draw.dx, draw.dy, draw.dw, draw.dh);
+}
+
 void CmdClippableDecorator::clip(Driver*, SDL_Renderer* renderer, bool enable) const {
     if (clipped && enable) {
-        SDL_Rect rect = rect_of(x, y, w, h);
+        SDL_Rect rect = driver_sdl_clip_rect(x, y, w, h);
         SDL_RenderSetClipRect(renderer, &rect);
     } else {
         SDL_RenderSetClipRect(renderer, nullptr);
@@ -164,8 +183,9 @@ void CmdClippableDecorator::clip(Driver*, SDL_Renderer* renderer, bool enable) c
 void cmd_extension_default_clip(CmdExtension& self, Driver*, void* renderer, bool enable) {
     auto* sdl = static_cast<SDL_Renderer*>(renderer);
     if (cmd_ext_flag(self, CMD_EXT_CLIPPED) && enable) {
-        SDL_Rect rect = rect_of(cmd_ext_float(self, CMD_EXT_CLIP), cmd_ext_float(self, CMD_EXT_CLIP + 4),
-                                cmd_ext_float(self, CMD_EXT_CLIP + 8), cmd_ext_float(self, CMD_EXT_CLIP + 12));
+        SDL_Rect rect =
+            driver_sdl_clip_rect(cmd_ext_float(self, CMD_EXT_CLIP), cmd_ext_float(self, CMD_EXT_CLIP + 4),
+                                 cmd_ext_float(self, CMD_EXT_CLIP + 8), cmd_ext_float(self, CMD_EXT_CLIP + 12));
         SDL_RenderSetClipRect(sdl, &rect);
     } else {
         SDL_RenderSetClipRect(sdl, nullptr);
@@ -272,27 +292,13 @@ void CmdPrimitive::run(Driver* driver, SDL_Renderer* renderer) {
                 run_points(driver, renderer, p.poly.points, p.poly.count, false, 0, p.poly.fill, p.poly.color);
             });
             break;
-        case CMD_SPR: {
-            const CmdSprite& s = p.spr;
-            run_textured(driver, renderer, s.decorator,
-                         TexturedDraw{s.renderable, false, s.sx, s.sy, s.sw, s.sh, s.dx, s.dy, s.dw, s.dh,
-                                      &s.rotation, s.flipX, s.flipY, s.palette});
-            break;
-        }
-        case CMD_LAYER: {
-            const CmdLayer& l = p.layer;
-            run_textured(driver, renderer, l.decorator,
-                         TexturedDraw{l.renderable, true, NAN, NAN, NAN, NAN, l.x, l.y, NAN, NAN, &l.rotation,
-                                      false, false, l.palette});
-            break;
-        }
+        case CMD_SPR:
+        case CMD_LAYER:
         case CMD_IMG:
         case CMD_TRUECOLOR:
         case CMD_RENDERABLE: {
-            const CmdTextured& t = p.textured;
-            run_textured(driver, renderer, t.decorator,
-                         TexturedDraw{t.renderable, false, t.sx, t.sy, t.sw, t.sh, t.dx, t.dy, t.dw, t.dh,
-                                      &t.rotation, t.flipX, t.flipY, kind == CMD_IMG && t.palette});
+            DriverTexturedDraw draw;
+            if (driver_sdl_textured_draw(*this, draw)) run_textured(driver, renderer, draw);
             break;
         }
         case CMD_MENU_ITEM:
@@ -311,18 +317,30 @@ void DriverSdl::executeCommands(double t) {
     DriverRendererInterpolators mode = interpolator_.load();
     unsigned order = orderBy_.load();
     bool matching = mode != DRIVER_INTERPOLATOR_NONE && !previous_.commands.empty();
+    // Each batch's pixels are looked up once a frame, when it is first drawn on.
+    DriverRaster rasters[DRIVER_BATCH_COUNT];
+    bool looked[DRIVER_BATCH_COUNT] = {};
     for (CmdPrimitive& command : current_.commands) {
         const CmdPrimitive* match = matching ? previous_.match(command) : nullptr;
-        DriverSurface* surface = getSurface(cmd_batch(command, order, defaultBatch_));
+        int batch = cmd_batch(command, order, defaultBatch_);
+        DriverSurface* surface = getSurface(batch);
         if (!surface) continue;
         SDL_SetRenderTarget(renderer_, surface->texture);
+        DriverRaster raster;
+        if (drawingDirect_ && batch < DRIVER_BATCH_COUNT) {
+            if (!looked[batch]) rasters[batch] = driver_raster_of(renderer_, surface->texture), looked[batch] = true;
+            raster = rasters[batch];
+        }
         bool mustLock = surface->pixels && SDL_MUSTLOCK(surface->pixels);
         if (mustLock) SDL_LockSurface(surface->pixels);
+        auto draw = [&](CmdPrimitive& drawn) {
+            if (!raster.pixels || !driver_raster_run(drawn, this, raster)) drawn.run(this, renderer_);
+        };
         if (match) {
             CmdPrimitive blended = match->interpolate(mode, command, t);
-            blended.run(this, renderer_);
+            draw(blended);
         } else {
-            command.run(this, renderer_);
+            draw(command);
         }
         if (mustLock) SDL_UnlockSurface(surface->pixels);
     }

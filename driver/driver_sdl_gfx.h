@@ -4,7 +4,11 @@
 // border of the fill with the same corners.
 #include <SDL.h>
 
+#include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <limits>
 
 #include "complex_values.h"
 #include "driver_commands.h"
@@ -18,6 +22,25 @@ inline Uint32 driver_sdl_gfx_color(const Color4B& c) {
 
 // SDL2_gfx coordinates: toward zero, then the low 16 bits.
 inline Sint16 driver_sdl_gfx_coordinate(float value) { return (Sint16)cmd_trunc(value); }
+
+// A clip rectangle as SDL is handed it: toward zero, its far sides kept
+// within the int range. SDL adds a side to its corner in int arithmetic,
+// and a sum past the range wraps into a clip wider than the target, which
+// draws outside it.
+inline SDL_Rect driver_sdl_clip_rect(float x, float y, float w, float h) {
+    auto side = [](int corner, int length) {
+        return (int)std::min<long long>(length, (long long)std::numeric_limits<int>::max() - corner);
+    };
+    int left = cmd_trunc(x), top = cmd_trunc(y);
+    return SDL_Rect{left, top, side(left, cmd_trunc(w)), side(top, cmd_trunc(h))};
+}
+
+// A coordinate that is not a number draws nothing.
+inline bool driver_sdl_numbers(std::initializer_list<float> values) {
+    for (float value : values)
+        if (std::isnan(value)) return false;
+    return true;
+}
 
 // The outline of the box that boxColor fills with the same corners, in
 // either order: both corners' columns and rows. (SDL2_gfx's own

@@ -1,0 +1,214 @@
+// The direct rasteriser. What it copies of SDL: SDL2_gfx hands the
+// renderer its colour with red and blue exchanged, and blends only a colour
+// that is not opaque; the software renderer clips to the command's clip
+// within the target, copies an opaque colour, and blends any other as
+// premultiplied colour over the pixel, each channel (c * a) / 255 and the
+// pixel's (p * (255 - a)) / 255.
+#include "driver_sdl_raster.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver.h"
+#include "driver_sdl_gfx.h"
+#include "driver_sdl_renderables.h"
+#include "driver_sdl_textured.h"
+
+namespace {
+
+// The part of the target a command draws in: x0 <= x < x1, y0 <= y < y1.
+struct Clip {
+    int x0, y0, x1, y1;
+};
+
+Clip clip_of(const CmdClippableDecorator& decorator, const DriverRaster& raster) {
+    Clip whole{0, 0, raster.width, raster.height};
+    if (!decorator.clipped) return whole;
+    SDL_Rect rect = driver_sdl_clip_rect(decorator.x, decorator.y, decorator.w, decorator.h);
+    if (rect.w <= 0 || rect.h <= 0) return Clip{0, 0, 0, 0};
+    return Clip{std::max(rect.x, 0), std::max(rect.y, 0), std::min(rect.x + rect.w, raster.width),
+                std::min(rect.y + rect.h, raster.height)};
+}
+
+// A colour as the software renderer writes it into an RGBA8888 pixel.
+struct Paint {
+    Uint32 word;          // the pixel an opaque colour leaves
+    unsigned r, g, b, a;  // premultiplied, for blending
+    bool blend;
+};
+
+Paint paint_of(Driver* driver, const CmdColor& color) {
+    Uint32 gfx = driver_sdl_gfx_color(color.has ? color.color : driver->usingColor());
+    unsigned r = gfx & 0xFF, g = (gfx >> 8) & 0xFF, b = (gfx >> 16) & 0xFF, a = gfx >> 24;
+    return Paint{r << 24 | g << 16 | b << 8 | a, r * a / 255, g * a / 255, b * a / 255, a, a != 255};
+}
+
+void put(Uint32& pixel, const Paint& paint) {
+    if (!paint.blend) {
+        pixel = paint.word;
+        return;
+    }
+    unsigned keep = 255 - paint.a;
+    unsigned r = (pixel >> 24) * keep / 255 + paint.r;
+    unsigned g = ((pixel >> 16) & 0xFF) * keep / 255 + paint.g;
+    unsigned b = ((pixel >> 8) & 0xFF) * keep / 255 + paint.b;
+    unsigned a = (pixel & 0xFF) * keep / 255 + paint.a;
+    pixel = r << 24 | g << 16 | b << 8 | a;
+}
+
+// A command about to be drawn: its target, clip and colour. Whatever SDL
+// still holds of earlier commands is drawn first, so that the pixels are
+// written in the commands' order.
+struct Pen {
+    const DriverRaster& raster;
+    Clip clip;
+    Paint paint;
+
+    Pen(const DriverRaster& target, const CmdClippableDecorator& decorator, Driver* driver, const CmdColor& color)
+        : raster(target), clip(clip_of(decorator, target)), paint(paint_of(driver, color)) {
+        SDL_RenderFlush(raster.renderer);
+    }
+
+    // The pixels x1..x2, y1..y2 (x1 <= x2, y1 <= y2) that the clip keeps.
+    void box(int x1, int y1, int x2, int y2) const {
+        x1 = std::max(x1, clip.x0), x2 = std::min(x2, clip.x1 - 1);
+        y1 = std::max(y1, clip.y0), y2 = std::min(y2, clip.y1 - 1);
+        if (x1 > x2) return;
+        for (int y = y1; y <= y2; ++y) {
+            Uint32* row = raster.pixels + (size_t)y * raster.pitch;
+            if (!paint.blend)
+                std::fill(row + x1, row + x2 + 1, paint.word);
+            else
+                for (int x = x1; x <= x2; ++x) put(row[x], paint);
+        }
+    }
+
+    // The border of x1..x2, y1..y2, each pixel once.
+    void outline(int x1, int y1, int x2, int y2) const {
+        if (x1 == x2 || y1 == y2) return box(x1, y1, x2, y2);
+        box(x1, y1, x2, y1);
+        box(x1, y2, x2, y2);
+        box(x1, y1 + 1, x1, y2 - 1);
+        box(x2, y1 + 1, x2, y2 - 1);
+    }
+};
+
+Sint16 gfx(float value) { return driver_sdl_gfx_coordinate(value); }
+
+// A box drawn filled or as its outline, between two corners in any order.
+void corners(const Pen& pen, float x1, float y1, float x2, float y2, bool fill) {
+    Sint16 ax = gfx(x1), ay = gfx(y1), bx = gfx(x2), by = gfx(y2);
+    int left = std::min(ax, bx), top = std::min(ay, by), right = std::max(ax, bx), bottom = std::max(ay, by);
+    if (fill)
+        pen.box(left, top, right, bottom);
+    else
+        pen.outline(left, top, right, bottom);
+}
+
+bool plot(const CmdPlot& plot, Driver* driver, const DriverRaster& raster) {
+    if (!driver_sdl_numbers({plot.x, plot.y})) return true;
+    Pen pen(raster, plot.decorator, driver, plot.color);
+    Sint16 x = gfx(plot.x), y = gfx(plot.y);
+    pen.box(x, y, x, y);
+    return true;
+}
+
+bool rect(const CmdRect& rect, Driver* driver, const DriverRaster& raster) {
+    if (!driver_sdl_numbers({rect.x1, rect.y1, rect.x2, rect.y2})) return true;
+    corners(Pen(raster, rect.decorator, driver, rect.color), rect.x1, rect.y1, rect.x2, rect.y2, rect.fill);
+    return true;
+}
+
+// Only a line along a row or a column: the renderer draws it whole, while
+// a slanted line it clips before stepping, which moves its pixels. A line
+// of one point the window's renderer and the windowless one blend
+// differently (the windowless one not at all): SDL's.
+bool line(const CmdLine& line, Driver* driver, const DriverRaster& raster) {
+    if (!driver_sdl_numbers({line.x1, line.y1, line.x2, line.y2, line.width})) return true;
+    if (line.width != 1.0f) return false;
+    bool column = gfx(line.x1) == gfx(line.x2), row = gfx(line.y1) == gfx(line.y2);
+    if (!column && !row) return false;
+    if (column && row && paint_of(driver, line.color).blend) return false;
+    corners(Pen(raster, line.decorator, driver, line.color), line.x1, line.y1, line.x2, line.y2, true);
+    return true;
+}
+
+// SDL adds a rectangle's side to its corner in int arithmetic, which wraps.
+int wrapped(long long value) { return (int)(unsigned)value; }
+
+// The part of a picture SDL copies: the source rectangle within the
+// picture's bounds as SDL works it out, wrapping included, so that a part
+// SDL finds reaching past the picture is told apart; empty when SDL finds
+// none.
+SDL_Rect source_within(const SDL_Rect& source, const DriverRaster& picture) {
+    if (source.w <= 0 || source.h <= 0) return SDL_Rect{0, 0, 0, 0};
+    int x0 = std::max(source.x, 0), y0 = std::max(source.y, 0);
+    int x1 = std::min(wrapped((long long)source.x + source.w), picture.width);
+    int y1 = std::min(wrapped((long long)source.y + source.h), picture.height);
+    return SDL_Rect{x0, y0, wrapped((long long)x1 - x0), wrapped((long long)y1 - y0)};
+}
+
+// A picture copied at its own size, unturned. Its texture is in the batch
+// format only when its alpha is only ever opaque or clear, so each texel
+// either replaces the pixel whole or leaves it; any other texture, a turn
+// or a stretch is SDL's.
+bool textured(const CmdPrimitive& command, Driver* driver, const DriverRaster& raster) {
+    DriverTexturedDraw draw;
+    driver_sdl_textured_draw(command, draw);
+    if (draw.rotation->rotated || draw.flipX || draw.flipY) return false;
+    DriverSurface* surface = driver->getRenderable(draw.renderable);
+    if (!surface || !driver_sdl_numbers({draw.dx, draw.dy})) return true;
+    SDL_Texture* texture = driver_sdl_renderable_texture(raster.renderer, *surface, draw.rebuild);
+    if (!texture) return true;
+    DriverRaster picture = driver_raster_texture(raster, texture);
+    if (!picture.pixels) return false;
+    SDL_Rect source, destination;
+    driver_sdl_textured_rects(draw, surface->width, surface->height, source, destination);
+    SDL_Rect part = source_within(source, picture);
+    if (part.w <= 0 || part.h <= 0) return true;
+    if (part.w != destination.w || part.h != destination.h || (long long)part.x + part.w > picture.width ||
+        (long long)part.y + part.h > picture.height)
+        return false;
+    Clip clip = clip_of(*draw.decorator, raster);
+    long long x0 = std::max<long long>(destination.x, clip.x0), y0 = std::max<long long>(destination.y, clip.y0);
+    long long x1 = std::min<long long>((long long)destination.x + destination.w, clip.x1);
+    long long y1 = std::min<long long>((long long)destination.y + destination.h, clip.y1);
+    if (x0 >= x1 || y0 >= y1) return true;
+    SDL_RenderFlush(raster.renderer);
+    for (long long y = y0; y < y1; ++y) {
+        const Uint32* from = picture.pixels + (size_t)(part.y + (y - destination.y)) * picture.pitch + part.x +
+                             (x0 - destination.x);
+        Uint32* to = raster.pixels + (size_t)y * raster.pitch;
+        for (long long x = x0; x < x1; ++x, ++from)
+            if (*from & 0xFF) to[x] = *from;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool driver_raster_run(const CmdPrimitive& command, Driver* driver, const DriverRaster& raster) {
+    const CmdPayload& p = command.payload;
+    switch (command.kind) {
+        case CMD_PLOT:
+            return plot(p.plot, driver, raster);
+        case CMD_RECT:
+            return rect(p.rect, driver, raster);
+        case CMD_LINE:
+            return line(p.line, driver, raster);
+        case CMD_SPR:
+        case CMD_LAYER:
+        case CMD_IMG:
+        case CMD_TRUECOLOR:
+        case CMD_RENDERABLE:
+            return textured(command, driver, raster);
+        default:
+            return false;
+    }
+}
+
+bool driver_sdl_direct_by_default() {
+    const char* sdl = std::getenv("ORVANE_DRAW_SDL");
+    return !sdl || std::strcmp(sdl, "1") != 0;
+}

@@ -1,0 +1,195 @@
+// The direct rasteriser against SDL: thousands of random commands of each
+// kind the rasteriser draws, executed both ways on the same batches, with
+// every pixel of every batch compared. The commands overlap, blend, cross
+// the canvas edges, wrap SDL2_gfx's 16-bit coordinates and meet clips of
+// every kind (none, empty, negative, partly or wholly outside).
+#include <cmath>
+#include <random>
+
+#include "canvas_fixture.h"
+#include "driver_sdl_raster.h"
+#include "image.h"
+
+namespace {
+
+using Rng = std::mt19937;
+// The pictures the picture commands draw: one whose texels are opaque or
+// clear, one with texels half seen through.
+struct Pictures {
+    unsigned binary, translucent;
+};
+using Recorder = std::function<void(DriverSdl&, Rng&, int i, const Pictures&)>;
+
+int uniform(Rng& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+
+// Mostly on or near the canvas; now and then far off it, past the 16 bits
+// SDL2_gfx keeps, or not a number.
+float coordinate(Rng& rng, int side) {
+    switch (uniform(rng, 0, 40)) {
+        case 0: return (float)uniform(rng, -70000, 70000);
+        case 1: return std::nanf("");
+        case 2: return (float)uniform(rng, 65536 - 20, 65536 + side);
+        default: return (float)uniform(rng, -30, side + 30) + (float)uniform(rng, 0, 3) * 0.25f;
+    }
+}
+float cx(Rng& rng) { return coordinate(rng, CanvasFixture::WIDTH); }
+float cy(Rng& rng) { return coordinate(rng, CanvasFixture::HEIGHT); }
+
+// Opaque, clear or see-through; or none, for the driver's colour.
+Color4B* colour(Rng& rng, Color4B& held) {
+    int alpha = uniform(rng, 0, 3);
+    held = Color4B{(std::uint8_t)uniform(rng, 0, 255), (std::uint8_t)uniform(rng, 0, 255),
+                   (std::uint8_t)uniform(rng, 0, 255),
+                   (std::uint8_t)(alpha == 0 ? 255 : alpha == 1 ? uniform(rng, 0, 255) : alpha == 2 ? 0 : 128)};
+    return uniform(rng, 0, 9) == 0 ? nullptr : &held;
+}
+
+// Clip rectangles of every sort, or none.
+void clip(DriverSdl& d, Rng& rng) {
+    switch (uniform(rng, 0, 7)) {
+        case 0: d.usingClip((float)uniform(rng, -20, 150), (float)uniform(rng, -20, 120), (float)uniform(rng, 0, 90),
+                            (float)uniform(rng, 0, 90), false); break;
+        case 1: d.usingClip((float)uniform(rng, -20, 150), (float)uniform(rng, -20, 120), (float)uniform(rng, -40, -1),
+                            (float)uniform(rng, -5, 60), false); break;
+        case 2: d.usingClip((float)uniform(rng, 100, 200), 10, 2147483600.0f, 50, false); break;
+        case 3: d.usingClip(10.7f, 5.2f, 60.9f, 40.5f, false); break;
+        default: d.usingClip(); break;
+    }
+}
+
+struct RasterTest : CanvasFixture {
+    Image* image = nullptr;
+    Pictures pictures{};
+
+    void SetUp() override {
+        CanvasFixture::SetUp();
+        Color4B* seen = driver_palette_create(16);
+        for (int i = 0; i < 16; ++i) seen[i] = Color4B{(std::uint8_t)(i * 9), 200, 40, (std::uint8_t)(i * 17)};
+        driver.lockPalette();
+        driver.addPalette(seen);
+        driver.unlockPalette();
+        image = image_create();
+        image->loadBlank(13, 11, 8);
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < 13; ++x) image->set(x, y, (x * 3 + y * 5) % 16);
+        pictures = Pictures{driver.asyncGenerateQuantized(image, 0), driver.asyncGenerateQuantized(image, 1)};
+    }
+    void TearDown() override {
+        CanvasFixture::TearDown();
+        image_destroy(image);
+    }
+    // Every batch's pixels, as RGBA8888 words.
+    std::vector<Uint32> batches() {
+        std::vector<Uint32> words;
+        for (int i = 0; i < driver.surfaceCount(); ++i) {
+            SDL_SetRenderTarget(driver.renderer(), driver.getSurface(i)->texture);
+            std::vector<Uint32> batch((size_t)WIDTH * HEIGHT);
+            SDL_Rect whole{0, 0, WIDTH, HEIGHT};
+            SDL_RenderReadPixels(driver.renderer(), &whole, SDL_PIXELFORMAT_RGBA8888, batch.data(), WIDTH * 4);
+            words.insert(words.end(), batch.begin(), batch.end());
+        }
+        return words;
+    }
+    std::vector<Uint32> drawn(bool direct) {
+        driver.drawingDirect(direct);
+        render();
+        return batches();
+    }
+    // Records `count` commands in one frame and draws them both ways.
+    void expectSame(const char* kind, const Recorder& record, int count, unsigned seed) {
+        Rng rng(seed);
+        driver.clearColor(Color4B{30, 60, 90, 200});
+        for (int i = 0; i < count; ++i) {
+            clip(driver, rng);
+            record(driver, rng, i, pictures);
+        }
+        driver.usingClip();
+        handOver();
+        std::vector<Uint32> direct = drawn(true), sdl = drawn(false);
+        ASSERT_EQ(direct.size(), sdl.size());
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < direct.size(); ++i)
+            if (direct[i] != sdl[i] && !differing++) first = i;
+        size_t pixel = first % ((size_t)WIDTH * HEIGHT);
+        EXPECT_EQ(differing, 0u) << kind << ": first at batch " << first / ((size_t)WIDTH * HEIGHT) << " (" << pixel % WIDTH
+                                 << ", " << pixel / WIDTH << "): direct " << std::hex << direct[first] << ", SDL "
+                                 << sdl[first];
+    }
+};
+
+struct Case {
+    const char* kind;
+    Recorder record;
+};
+
+const Case CASES[] = {
+    {"rectangles, filled and outlined",
+     [](DriverSdl& d, Rng& r, int i, const Pictures&) {
+         Color4B c;
+         d.rect(i, cx(r), cy(r), cx(r), cy(r), i & 1, colour(r, c));
+     }},
+    {"small rectangles",
+     [](DriverSdl& d, Rng& r, int i, const Pictures&) {
+         Color4B c;
+         float x = cx(r), y = cy(r);
+         d.rect(i, x, y, x + (float)uniform(r, -3, 3), y + (float)uniform(r, -3, 3), i & 1, colour(r, c));
+     }},
+    {"plots",
+     [](DriverSdl& d, Rng& r, int i, const Pictures&) {
+         Color4B c;
+         d.plot(i, cx(r), cy(r), colour(r, c));
+     }},
+    {"lines along rows and columns",
+     [](DriverSdl& d, Rng& r, int i, const Pictures&) {
+         Color4B c;
+         float x = cx(r), y = cy(r);
+         bool row = i & 1;
+         d.line(i, x, y, row ? cx(r) : x, row ? y : cy(r), 1.0f, colour(r, c));
+     }},
+    {"the driver's colour",
+     [](DriverSdl& d, Rng& r, int i, const Pictures&) {
+         Color4B c;
+         if (i % 7 == 0) d.col(i, colour(r, c));
+         d.rect(i, cx(r), cy(r), cx(r), cy(r), i & 1, nullptr);
+     }},
+    {"pictures",
+     [](DriverSdl& d, Rng& r, int i, const Pictures& p) {
+         float sx = NAN, sy = NAN, sw = NAN, sh = NAN, dw = NAN, dh = NAN;
+         if (uniform(r, 0, 2)) {
+             sx = (float)uniform(r, -5, 14), sy = (float)uniform(r, -5, 12);
+             sw = (float)uniform(r, -2, 18), sh = (float)uniform(r, -2, 16);
+         }
+         if (uniform(r, 0, 1)) dw = uniform(r, 0, 3) ? sw : (float)uniform(r, 1, 20), dh = uniform(r, 0, 3) ? sh : 9;
+         unsigned picture = uniform(r, 0, 5) ? p.binary : p.translucent;
+         Vec3F turn{0.5f, 0.5f, uniform(r, 0, 7) ? 0.0f : 30.0f};
+         bool flipX = uniform(r, 0, 7) == 0, flipY = uniform(r, 0, 7) == 0;
+         if (i & 1)
+             d.spr(i, nullptr, picture, 13, 11, sx, sy, sw, sh, cx(r), cy(r), dw, dh, &turn, flipX, flipY);
+         else
+             d.img(i, nullptr, picture, uniform(r, 0, 4), sx, sy, sw, sh, cx(r), cy(r), dw, dh, &turn, flipX, flipY);
+     }},
+    {"pictures at their size",
+     [](DriverSdl& d, Rng& r, int i, const Pictures& p) {
+         float sx = (float)uniform(r, 0, 6), sy = (float)uniform(r, 0, 5);
+         float sw = (float)uniform(r, 1, 13 - (int)sx), sh = (float)uniform(r, 1, 11 - (int)sy);
+         bool part = uniform(r, 0, 1);
+         d.spr(i, nullptr, p.binary, 13, 11, part ? sx : NAN, sy, sw, sh, cx(r), cy(r), part ? sw : NAN, sh, nullptr,
+               false, false);
+     }},
+};
+
+}  // namespace
+
+TEST_F(RasterTest, TheBatchesPixelsAreReached) {
+    for (int i = 0; i < driver.surfaceCount(); ++i)
+        EXPECT_TRUE(driver_raster_of(driver.renderer(), driver.getSurface(i)->texture).pixels) << "batch " << i;
+}
+
+TEST_F(RasterTest, DrawsEveryKindAsSdlDoes) {
+    unsigned seed = 1;
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.kind);
+        expectSame(c.kind, c.record, 4000, seed++);
+        if (HasFailure()) return;
+    }
+}
