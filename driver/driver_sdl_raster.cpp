@@ -84,6 +84,14 @@ struct Pen {
         }
     }
 
+    void point(int x, int y) const {
+        if (x >= clip.x0 && x < clip.x1 && y >= clip.y0 && y < clip.y1)
+            put(raster.pixels[(size_t)y * raster.pitch + x], paint);
+    }
+
+    // A column between two rows in either order.
+    void column(int x, int y1, int y2) const { box(x, std::min(y1, y2), x, std::max(y1, y2)); }
+
     // The border of x1..x2, y1..y2, each pixel once.
     void outline(int x1, int y1, int x2, int y2) const {
         if (x1 == x2 || y1 == y2) return box(x1, y1, x2, y2);
@@ -131,6 +139,100 @@ bool line(const CmdLine& line, Driver* driver, const DriverRaster& raster) {
     if (!column && !row) return false;
     if (column && row && paint_of(driver, line.color).blend) return false;
     corners(Pen(raster, line.decorator, driver, line.color), line.x1, line.y1, line.x2, line.y2, true);
+    return true;
+}
+
+// SDL2_gfx's arithmetic: 32 bits that wrap, and coordinates cut to 16.
+Sint32 w32(long long value) { return (Sint32)(Uint32)(unsigned long long)value; }
+Sint16 w16(int value) { return (Sint16)value; }
+
+// The four mirrored points, or the two columns, SDL2_gfx draws for the
+// offset (dx, dy) of an ellipse about (x, y).
+void quadrants(const Pen& pen, Sint16 x, Sint16 y, Sint16 dx, Sint16 dy, bool fill) {
+    Sint16 xp = w16(x + dx), xm = w16(x - dx), yp = w16(y + dy), ym = w16(y - dy);
+    if (dx == 0 && dy == 0) return pen.point(x, y);
+    if (dx == 0) {
+        if (fill) return pen.column(x, ym, yp);
+        pen.point(x, yp);
+        return pen.point(x, ym);
+    }
+    if (fill) {
+        pen.column(xp, ym, yp);
+        return pen.column(xm, ym, yp);
+    }
+    pen.point(xp, yp);
+    pen.point(xm, yp);
+    pen.point(xp, ym);
+    pen.point(xm, ym);
+}
+
+// SDL2_gfx's ellipse: a midpoint walk over a grid finer by its overscan,
+// each new screen column (or, near the sides, run of rows) handed to
+// `quadrants` in SDL2_gfx's order, so that a blended outline blends its
+// doubled points twice as SDL2_gfx does.
+void ellipse(const Pen& pen, Sint16 x, Sint16 y, Sint16 rx, Sint16 ry, bool fill) {
+    if (rx == 0 && ry == 0) return pen.point(x, y);
+    if (rx == 0) return pen.column(x, w16(y - ry), w16(y + ry));
+    if (ry == 0) return pen.box(std::min(w16(x - rx), w16(x + rx)), y, std::max(w16(x - rx), w16(x + rx)), y);
+    Sint32 overscan = rx >= 512 || ry >= 512 ? 1 : rx >= 256 || ry >= 256 ? 2 : 4;
+    Sint32 oldX = 0, oldY = ry, scrX = 0, scrY = ry;
+    quadrants(pen, x, y, 0, ry, fill);
+    Sint32 rxi = rx * overscan, ryi = ry * overscan;
+    Sint32 rx2 = w32((long long)rxi * rxi), rx22 = w32((long long)rx2 + rx2);
+    Sint32 ry2 = w32((long long)ryi * ryi), ry22 = w32((long long)ry2 + ry2);
+    Sint32 curX = 0, curY = ryi, deltaX = 0, deltaY = w32((long long)rx22 * curY);
+    Sint32 error = w32((long long)ry2 - w32((long long)rx2 * ryi) + rx2 / 4);
+    while (deltaX <= deltaY) {
+        ++curX;
+        deltaX = w32((long long)deltaX + ry22);
+        error = w32((long long)error + w32((long long)deltaX + ry2));
+        if (error >= 0) {
+            --curY;
+            deltaY = w32((long long)deltaY - rx22);
+            error = w32((long long)error - deltaY);
+        }
+        scrX = curX / overscan, scrY = curY / overscan;
+        if (scrX != oldX) {
+            quadrants(pen, x, y, w16(scrX), w16(scrY), fill);
+            oldX = scrX, oldY = scrY;
+        }
+    }
+    if (curY <= 0) return;
+    Sint32 curXp1 = curX + 1, curYm1 = curY - 1;
+    error = w32((long long)w32((long long)w32((long long)ry2 * curX) * curXp1) + (ry2 + 3) / 4 +
+                w32((long long)w32((long long)rx2 * curYm1) * curYm1) - w32((long long)rx2 * ry2));
+    while (curY > 0) {
+        --curY;
+        deltaY = w32((long long)deltaY - rx22);
+        error = w32((long long)error + rx2);
+        error = w32((long long)error - deltaY);
+        if (error <= 0) {
+            ++curX;
+            deltaX = w32((long long)deltaX + ry22);
+            error = w32((long long)error + deltaX);
+        }
+        scrX = curX / overscan, scrY = curY / overscan;
+        if (scrX != oldX) {
+            for (--oldY; oldY >= scrY; --oldY) {
+                quadrants(pen, x, y, w16(scrX), w16(oldY), fill);
+                if (fill) oldY = scrY - 1;
+            }
+            oldX = scrX, oldY = scrY;
+        }
+    }
+    if (!fill)
+        for (--oldY; oldY >= 0; --oldY) quadrants(pen, x, y, w16(scrX), w16(oldY), fill);
+}
+
+// A circle as SDL2_gfx's ellipse of equal radii. A filled one that is not
+// opaque ends in columns of one point, which the window's renderer and the
+// windowless one blend differently: SDL's.
+bool circle(const CmdCirc& circ, Driver* driver, const DriverRaster& raster) {
+    if (!driver_sdl_numbers({circ.x, circ.y, circ.radius})) return true;
+    Sint16 r = gfx(circ.radius);
+    if (r < 0) return true;
+    if (circ.fill && paint_of(driver, circ.color).blend) return false;
+    ellipse(Pen(raster, circ.decorator, driver, circ.color), gfx(circ.x), gfx(circ.y), r, r, circ.fill);
     return true;
 }
 
@@ -197,6 +299,8 @@ bool driver_raster_run(const CmdPrimitive& command, Driver* driver, const Driver
             return rect(p.rect, driver, raster);
         case CMD_LINE:
             return line(p.line, driver, raster);
+        case CMD_CIRC:
+            return circle(p.circ, driver, raster);
         case CMD_SPR:
         case CMD_LAYER:
         case CMD_IMG:

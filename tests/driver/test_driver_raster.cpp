@@ -152,6 +152,13 @@ const Case CASES[] = {
          if (i % 7 == 0) d.col(i, colour(r, c));
          d.rect(i, cx(r), cy(r), cx(r), cy(r), i & 1, nullptr);
      }},
+    {"circles, filled and outlined",
+     [](DriverSdl& d, Rng& r, int i, const Pictures&) {
+         Color4B c;
+         int size = uniform(r, 0, 9);
+         float radius = size < 6 ? (float)uniform(r, -1, 12) : size < 9 ? (float)uniform(r, 12, 300) : cx(r);
+         d.circ(i, cx(r), cy(r), radius + (float)uniform(r, 0, 1) * 0.5f, i & 1, colour(r, c));
+     }},
     {"pictures",
      [](DriverSdl& d, Rng& r, int i, const Pictures& p) {
          float sx = NAN, sy = NAN, sw = NAN, sh = NAN, dw = NAN, dh = NAN;
