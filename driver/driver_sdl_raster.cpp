@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 #include "driver.h"
@@ -128,20 +129,6 @@ bool rect(const CmdRect& rect, Driver* driver, const DriverRaster& raster) {
     return true;
 }
 
-// Only a line along a row or a column: the renderer draws it whole, while
-// a slanted line it clips before stepping, which moves its pixels. A line
-// of one point the window's renderer and the windowless one blend
-// differently (the windowless one not at all): SDL's.
-bool line(const CmdLine& line, Driver* driver, const DriverRaster& raster) {
-    if (!driver_sdl_numbers({line.x1, line.y1, line.x2, line.y2, line.width})) return true;
-    if (line.width != 1.0f) return false;
-    bool column = gfx(line.x1) == gfx(line.x2), row = gfx(line.y1) == gfx(line.y2);
-    if (!column && !row) return false;
-    if (column && row && paint_of(driver, line.color).blend) return false;
-    corners(Pen(raster, line.decorator, driver, line.color), line.x1, line.y1, line.x2, line.y2, true);
-    return true;
-}
-
 // SDL2_gfx's arithmetic: 32 bits that wrap, and coordinates cut to 16.
 Sint32 w32(long long value) { return (Sint32)(Uint32)(unsigned long long)value; }
 Sint16 w16(int value) { return (Sint16)value; }
@@ -236,6 +223,143 @@ bool circle(const CmdCirc& circ, Driver* driver, const DriverRaster& raster) {
     return true;
 }
 
+// SDL2_gfx sorts a row's crossings with a comparison by subtraction, which
+// only keeps its order while the crossings are less than 2^31 apart: true
+// for vertices within this far of the origin.
+constexpr int POLYGON_REACH = 16383;
+
+// SDL2_gfx's filled polygon, row by row from its top to its bottom as
+// SDL2_gfx finds them: each edge's crossing in 16.16 fixed point, the
+// crossings sorted and filled in pairs, each pair handed to `span` (which
+// may refuse it). False when a span is refused or a row has an odd count
+// of crossings, after which SDL2_gfx reads past the ones it found.
+template <typename Span>
+bool polygon_rows(const Sint16* vx, const Sint16* vy, int n, Span span) {
+    int top = vy[0], bottom = vy[0];
+    for (int i = 1; i < n; ++i) {
+        if (vy[i] < top)
+            top = vy[i];
+        else if (vy[i] > bottom)
+            bottom = vy[i];
+    }
+    int crossings[CMD_MAX_POINTS];
+    for (int y = top; y <= bottom; ++y) {
+        int count = 0;
+        for (int i = 0; i < n; ++i) {
+            int from = i ? i - 1 : n - 1;
+            int x1 = vx[from], y1 = vy[from], x2 = vx[i], y2 = vy[i];
+            if (y1 == y2) continue;
+            if (y1 > y2) std::swap(x1, x2), std::swap(y1, y2);
+            if ((y >= y1 && y < y2) || (y == bottom && y > y1 && y <= y2))
+                crossings[count++] = (65536 * (y - y1)) / (y2 - y1) * (x2 - x1) + 65536 * x1;
+        }
+        if (count % 2) return false;
+        std::sort(crossings, crossings + count);
+        for (int i = 0; i < count; i += 2) {
+            int a = crossings[i] + 1, b = crossings[i + 1] - 1;
+            if (!span((a >> 16) + ((a & 32768) >> 15), (b >> 16) + ((b & 32768) >> 15), y)) return false;
+        }
+    }
+    return true;
+}
+
+// A filled polygon of n points (fewer than three draw nothing). Its rows
+// are walked once to see that SDL2_gfx fills them all as it means to, and
+// that a colour not opaque has no span of one point (a line of one point,
+// which the window's renderer and the windowless one blend differently);
+// then drawn.
+bool filled_polygon(const Pen& pen, const Sint16* vx, const Sint16* vy, int n) {
+    if (n < 3) return true;
+    for (int i = 0; i < n; ++i)
+        if (std::abs(vx[i]) > POLYGON_REACH || std::abs(vy[i]) > POLYGON_REACH) return false;
+    bool blend = pen.paint.blend;
+    if (!polygon_rows(vx, vy, n, [&](int a, int b, int) { return !blend || a != b; })) return false;
+    SDL_RenderFlush(pen.raster.renderer);
+    return polygon_rows(vx, vy, n, [&](int a, int b, int y) {
+        pen.box(std::min(a, b), y, std::max(a, b), y);
+        return true;
+    });
+}
+
+bool polygon(const CmdPoly& poly, Driver* driver, const DriverRaster& raster) {
+    if (!poly.fill) return false;
+    int n = std::clamp(poly.count, 0, CMD_MAX_POINTS);
+    Sint16 vx[CMD_MAX_POINTS], vy[CMD_MAX_POINTS];
+    for (int i = 0; i < n; ++i) {
+        if (!driver_sdl_numbers({poly.points[i].x, poly.points[i].y})) return true;
+        vx[i] = gfx(poly.points[i].x), vy[i] = gfx(poly.points[i].y);
+    }
+    return filled_polygon(Pen(raster, poly.decorator, driver, poly.color), vx, vy, n);
+}
+
+// SDL2_gfx's thick line: a box about a single point, otherwise the filled
+// quadrilateral of its sides, offset in doubles.
+bool thick_line(const Pen& pen, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Uint8 width) {
+    if (width < 1) return true;
+    if (width == 1) return false;
+    if (std::abs(x1) > POLYGON_REACH || std::abs(y1) > POLYGON_REACH || std::abs(x2) > POLYGON_REACH ||
+        std::abs(y2) > POLYGON_REACH)
+        return false;
+    if (x1 == x2 && y1 == y2) {
+        int half = width / 2;
+        pen.box(x1 - half, y1 - half, x2 + width, y2 + width);
+        return true;
+    }
+    double dx = x2 - x1, dy = y2 - y1;
+    double length = std::sqrt(dx * dx + dy * dy);
+    double angle = std::atan2(dx, dy);
+    double adjust = 0.1 + 0.9 * std::fabs(std::cos(2.0 * angle));
+    double scale = ((double)width - adjust) / (2.0 * length);
+    double nx = dx * scale, ny = dy * scale;
+    Sint16 vx[4] = {(Sint16)(x1 + ny), (Sint16)(x1 - ny), (Sint16)(x2 - ny), (Sint16)(x2 + ny)};
+    Sint16 vy[4] = {(Sint16)(y1 - nx), (Sint16)(y1 + nx), (Sint16)(y2 + nx), (Sint16)(y2 - nx)};
+    return filled_polygon(pen, vx, vy, 4);
+}
+
+// The pixels of a line from its first point to its last, stepped as both
+// of SDL's ways of drawing lines step it.
+void bresenham(const Pen& pen, int x1, int y1, int x2, int y2) {
+    int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    bool flat = dx >= dy;
+    int count = (flat ? dx : dy) + 1;
+    int d = flat ? 2 * dy - dx : 2 * dx - dy;
+    int straight = 2 * (flat ? dy : dx), diagonal = 2 * (flat ? dy - dx : dx - dy);
+    int sx = x1 > x2 ? -1 : 1, sy = y1 > y2 ? -1 : 1;
+    for (int i = 0, x = x1, y = y1; i < count; ++i) {
+        pen.point(x, y);
+        if (d < 0) {
+            d += straight;
+            (flat ? x : y) += flat ? sx : sy;
+        } else {
+            d += diagonal;
+            x += sx, y += sy;
+        }
+    }
+}
+
+// A line of width 1. The renderer draws one along a row or a column whole
+// within the clip; a slanted one it steps the same way through either of
+// its line methods only while neither end is clipped (a clipped one each
+// method cuts differently), and a line of one point not opaque the
+// window's renderer blends where the windowless one draws nothing: SDL's.
+bool line(const CmdLine& line, Driver* driver, const DriverRaster& raster) {
+    if (!driver_sdl_numbers({line.x1, line.y1, line.x2, line.y2, line.width})) return true;
+    Sint16 x1 = gfx(line.x1), y1 = gfx(line.y1), x2 = gfx(line.x2), y2 = gfx(line.y2);
+    if (line.width != 1.0f)
+        return thick_line(Pen(raster, line.decorator, driver, line.color), x1, y1, x2, y2,
+                          (Uint8)(cmd_trunc(line.width) & 0xFF));
+    if (x1 == x2 || y1 == y2) {
+        if (x1 == x2 && y1 == y2 && paint_of(driver, line.color).blend) return false;
+        corners(Pen(raster, line.decorator, driver, line.color), line.x1, line.y1, line.x2, line.y2, true);
+        return true;
+    }
+    Clip clip = clip_of(line.decorator, raster);
+    auto inside = [&](int x, int y) { return x >= clip.x0 && x < clip.x1 && y >= clip.y0 && y < clip.y1; };
+    if (!inside(x1, y1) || !inside(x2, y2)) return false;
+    bresenham(Pen(raster, line.decorator, driver, line.color), x1, y1, x2, y2);
+    return true;
+}
+
 // SDL adds a rectangle's side to its corner in int arithmetic, which wraps.
 int wrapped(long long value) { return (int)(unsigned)value; }
 
@@ -301,6 +425,8 @@ bool driver_raster_run(const CmdPrimitive& command, Driver* driver, const Driver
             return line(p.line, driver, raster);
         case CMD_CIRC:
             return circle(p.circ, driver, raster);
+        case CMD_POLY:
+            return polygon(p.poly, driver, raster);
         case CMD_SPR:
         case CMD_LAYER:
         case CMD_IMG:

@@ -146,6 +146,35 @@ const Case CASES[] = {
          bool row = i & 1;
          d.line(i, x, y, row ? cx(r) : x, row ? y : cy(r), 1.0f, colour(r, c));
      }},
+    {"lines of width 1",
+     [](DriverSdl& d, Rng& r, int i, const Pictures&) {
+         Color4B c;
+         float x = cx(r), y = cy(r);
+         bool near = uniform(r, 0, 1);
+         d.line(i, x, y, near ? x + (float)uniform(r, -9, 9) : cx(r), near ? y + (float)uniform(r, -9, 9) : cy(r), 1.0f,
+                colour(r, c));
+     }},
+    {"thick lines",
+     [](DriverSdl& d, Rng& r, int i, const Pictures&) {
+         Color4B c;
+         float x = cx(r), y = cy(r);
+         bool near = uniform(r, 0, 1);
+         float width = uniform(r, 0, 5) ? (float)uniform(r, 0, 9) + 0.5f : (float)uniform(r, 0, 600);
+         int point = uniform(r, 0, 5) == 0;
+         float x2 = point ? x : near ? x + (float)uniform(r, -9, 9) : cx(r);
+         float y2 = point ? y : near ? y + (float)uniform(r, -9, 9) : cy(r);
+         d.line(i, x, y, x2, y2, width, colour(r, c));
+     }},
+    {"filled polygons",
+     [](DriverSdl& d, Rng& r, int i, const Pictures&) {
+         Color4B c;
+         Vec2F points[CMD_MAX_POINTS];
+         float x = cx(r), y = cy(r);
+         int spread = uniform(r, 0, 3) ? 12 : 200;
+         for (Vec2F& point : points)
+             point = Vec2F{x + (float)uniform(r, -spread, spread), y + (float)uniform(r, -spread, spread)};
+         d.poly(i, points, uniform(r, 0, CMD_MAX_POINTS + 1), true, colour(r, c));
+     }},
     {"the driver's colour",
      [](DriverSdl& d, Rng& r, int i, const Pictures&) {
          Color4B c;
