@@ -79,6 +79,10 @@ void plots(DriverSdl& d, int i, unsigned) { d.plot(i % 64, x_of(i), y_of(i), nul
 void sprites(DriverSdl& d, int i, unsigned picture) {
     d.spr(i % 64, nullptr, picture, 16, 16, NaN, NaN, NaN, NaN, x_of(i), y_of(i), NaN, NaN, &NO_TURN, false, false);
 }
+// Frames of 8 x 8 cut from the picture as from a sprite sheet.
+void sprites_8x8(DriverSdl& d, int i, unsigned picture) {
+    d.spr(i % 64, nullptr, picture, 8, 8, (float)(i % 2 * 8), 0, 8, 8, x_of(i), y_of(i), 8, 8, &NO_TURN, false, false);
+}
 void textured_triangles(DriverSdl& d, int i, unsigned picture) {
     float x = x_of(i), y = y_of(i);
     d.tri(i % 64, nullptr, picture, x, y, 0, 0, x, y + 10, 0, 1, x + 10, y, 1, 0, true, nullptr, false, nullptr);
@@ -103,6 +107,7 @@ void BM_Lines(benchmark::State& s) { run(s, lines); }
 void BM_Texts(benchmark::State& s) { run(s, texts); }
 void BM_Plots(benchmark::State& s) { run(s, plots); }
 void BM_Sprites(benchmark::State& s) { run(s, sprites); }
+void BM_Sprites8x8(benchmark::State& s) { run(s, sprites_8x8); }
 void BM_TexturedTriangles(benchmark::State& s) { run(s, textured_triangles); }
 void BM_MixedShapes(benchmark::State& s) { run(s, mixed_shapes); }
 void BM_MixedShapesInterpolated(benchmark::State& s) { run(s, mixed_shapes, true); }
@@ -113,6 +118,7 @@ BENCHMARK(BM_Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Texts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sprites8x8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TexturedTriangles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixedShapes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixedShapesInterpolated)->Unit(benchmark::kMillisecond);
