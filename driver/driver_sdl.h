@@ -168,6 +168,14 @@ public:
     void lockFont() override { fontMutex_.lock(); }
     void unlockFont() override { fontMutex_.unlock(); }
     bool usingFont() override;
+    // The font SDL2_gfx draws text with, as the render side last handed it
+    // over: a byte of glyph row a row, 256 glyphs of the cell size.
+    struct AppliedFont {
+        const std::uint8_t* glyphs;
+        std::size_t size;
+        int cellWidth, cellHeight;
+    };
+    AppliedFont appliedFont() const;
     void usingFont(Bytes** bytes, int* cellWidth, int* cellHeight, unsigned int* key, bool* changed) const override;
     void usingFont(Bytes* bytes, int cellWidth, int cellHeight, unsigned int key) override;
 
@@ -383,6 +391,7 @@ private:
     // keeps the pointer, and the interpreter thread may replace the held
     // glyphs at any time.
     std::vector<std::uint8_t> appliedGlyphs_;
+    int appliedCellWidth_ = 0, appliedCellHeight_ = 0;  // 0: SDL2_gfx's own font
 
     // The arrays of the script frames. The recording queue, the deferred
     // sprites and the occurrence counts belong to the interpreter thread;

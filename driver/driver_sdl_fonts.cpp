@@ -4,6 +4,7 @@
 // own 8 x 8 font.
 #include <SDL.h>
 #include <SDL2_gfxPrimitives.h>
+#include <SDL2_gfxPrimitives_font.h>
 
 #include "bytes.h"
 #include "driver_fonts.h"
@@ -38,12 +39,19 @@ bool DriverSdl::usingFont() {
         if (scripted) {
             appliedGlyphs_.assign(glyphs_->data(), glyphs_->data() + glyphs_->getSize());
             gfxPrimitivesSetFont(appliedGlyphs_.data(), (Uint32)cellWidth_, (Uint32)cellHeight_);
+            appliedCellWidth_ = cellWidth_, appliedCellHeight_ = cellHeight_;
         } else {
             gfxPrimitivesSetFont(nullptr, 0, 0);
+            appliedCellWidth_ = appliedCellHeight_ = 0;
         }
         fontChanged_ = false;
     }
     return scripted;
+}
+
+DriverSdl::AppliedFont DriverSdl::appliedFont() const {
+    if (appliedCellWidth_ == 0) return AppliedFont{gfxPrimitivesFontdata, sizeof gfxPrimitivesFontdata, 8, 8};
+    return AppliedFont{appliedGlyphs_.data(), appliedGlyphs_.size(), appliedCellWidth_, appliedCellHeight_};
 }
 
 // The glyphs rebuilt into the held buffer, or into a new one when none is

@@ -37,6 +37,7 @@ void DriverSdl::closeHeadless() {
 // while the renderer still exists. The next text applies the font again.
 void DriverSdl::forgetTextTextures() {
     gfxPrimitivesSetFont(nullptr, 0, 0);
+    appliedCellWidth_ = appliedCellHeight_ = 0;
     std::lock_guard<std::mutex> guard(fontMutex_);
     fontChanged_ = true;
 }

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "driver.h"
+#include "driver_sdl.h"
 #include "driver_sdl_gfx.h"
 #include "driver_sdl_renderables.h"
 #include "driver_sdl_textured.h"
@@ -360,6 +360,31 @@ bool line(const CmdLine& line, Driver* driver, const DriverRaster& raster) {
     return true;
 }
 
+// Text in SDL2_gfx's bitmap font. SDL2_gfx blits a glyph as a texture of
+// clear texels and white opaque ones, modulated by the colour: the set bits
+// take the colour as a shape's pixels do, the others keep theirs. Glyphs
+// follow one another a cell apart in 16-bit coordinates. Cells wider than
+// a byte SDL2_gfx reads in a layout other than the driver's glyphs, and
+// glyphs fewer than 256 it reads past: SDL's.
+bool text(const CmdText& text, DriverSdl* driver, const DriverRaster& raster) {
+    if (!driver_sdl_numbers({text.x, text.y})) return true;
+    if (!text.label) return false;
+    driver->usingFont();
+    DriverSdl::AppliedFont font = driver->appliedFont();
+    if (font.cellWidth < 1 || font.cellWidth > 8 || font.cellHeight < 1 || font.size < 256u * font.cellHeight)
+        return false;
+    Pen pen(raster, text.decorator, driver, text.color);
+    Sint16 x = gfx(text.x), y = gfx(text.y);
+    for (const auto* c = reinterpret_cast<const unsigned char*>(text.label); *c; ++c) {
+        const std::uint8_t* rows = font.glyphs + (size_t)*c * font.cellHeight;
+        for (int row = 0; row < font.cellHeight; ++row)
+            for (int column = 0; column < font.cellWidth; ++column)
+                if (rows[row] & (0x80 >> column)) pen.point(x + column, y + row);
+        x = w16(x + font.cellWidth);
+    }
+    return true;
+}
+
 // SDL adds a rectangle's side to its corner in int arithmetic, which wraps.
 int wrapped(long long value) { return (int)(unsigned)value; }
 
@@ -414,27 +439,18 @@ bool textured(const CmdPrimitive& command, Driver* driver, const DriverRaster& r
 
 }  // namespace
 
-bool driver_raster_run(const CmdPrimitive& command, Driver* driver, const DriverRaster& raster) {
+bool driver_raster_run(const CmdPrimitive& command, DriverSdl* driver, const DriverRaster& raster) {
     const CmdPayload& p = command.payload;
     switch (command.kind) {
-        case CMD_PLOT:
-            return plot(p.plot, driver, raster);
-        case CMD_RECT:
-            return rect(p.rect, driver, raster);
-        case CMD_LINE:
-            return line(p.line, driver, raster);
-        case CMD_CIRC:
-            return circle(p.circ, driver, raster);
-        case CMD_POLY:
-            return polygon(p.poly, driver, raster);
-        case CMD_SPR:
-        case CMD_LAYER:
-        case CMD_IMG:
-        case CMD_TRUECOLOR:
-        case CMD_RENDERABLE:
+        case CMD_TEXT: return text(p.text, driver, raster);
+        case CMD_PLOT: return plot(p.plot, driver, raster);
+        case CMD_RECT: return rect(p.rect, driver, raster);
+        case CMD_LINE: return line(p.line, driver, raster);
+        case CMD_CIRC: return circle(p.circ, driver, raster);
+        case CMD_POLY: return polygon(p.poly, driver, raster);
+        case CMD_SPR: case CMD_LAYER: case CMD_IMG: case CMD_TRUECOLOR: case CMD_RENDERABLE:
             return textured(command, driver, raster);
-        default:
-            return false;
+        default: return false;
     }
 }
 

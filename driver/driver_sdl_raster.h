@@ -7,6 +7,8 @@
 
 #include "driver_commands.h"
 
+class DriverSdl;
+
 // A batch's pixels as the software renderer keeps its target texture:
 // RGBA8888 words, `pitch` words a row. No pixels: draw through SDL.
 struct DriverRaster {
@@ -24,7 +26,7 @@ DriverRaster driver_raster_texture(const DriverRaster& batch, SDL_Texture* textu
 
 // Draws the command when the rasteriser draws it as SDL would; false
 // leaves it to SDL.
-bool driver_raster_run(const CmdPrimitive& command, Driver* driver, const DriverRaster& raster);
+bool driver_raster_run(const CmdPrimitive& command, DriverSdl* driver, const DriverRaster& raster);
 
 // False when the environment asks for every command through SDL
 // (ORVANE_DRAW_SDL=1): how the pixel tests check both paths.

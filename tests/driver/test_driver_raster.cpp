@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "bytes.h"
 #include "canvas_fixture.h"
 #include "driver_sdl_raster.h"
 #include "image.h"
@@ -40,17 +41,31 @@ Color4B* colour(Rng& rng, Color4B& held) {
     int alpha = uniform(rng, 0, 3);
     held = Color4B{(std::uint8_t)uniform(rng, 0, 255), (std::uint8_t)uniform(rng, 0, 255),
                    (std::uint8_t)uniform(rng, 0, 255),
-                   (std::uint8_t)(alpha == 0 ? 255 : alpha == 1 ? uniform(rng, 0, 255) : alpha == 2 ? 0 : 128)};
+                   (std::uint8_t)(alpha == 0   ? 255
+                                  : alpha == 1 ? uniform(rng, 0, 255)
+                                  : alpha == 2 ? 0
+                                               : 128)};
     return uniform(rng, 0, 9) == 0 ? nullptr : &held;
+}
+
+// Up to a dozen characters of any code but 0.
+std::string label(Rng& rng) {
+    std::string text((size_t)uniform(rng, 0, 12), ' ');
+    for (char& c : text) c = (char)uniform(rng, 1, 255);
+    return text;
 }
 
 // Clip rectangles of every sort, or none.
 void clip(DriverSdl& d, Rng& rng) {
     switch (uniform(rng, 0, 7)) {
-        case 0: d.usingClip((float)uniform(rng, -20, 150), (float)uniform(rng, -20, 120), (float)uniform(rng, 0, 90),
-                            (float)uniform(rng, 0, 90), false); break;
-        case 1: d.usingClip((float)uniform(rng, -20, 150), (float)uniform(rng, -20, 120), (float)uniform(rng, -40, -1),
-                            (float)uniform(rng, -5, 60), false); break;
+        case 0:
+            d.usingClip((float)uniform(rng, -20, 150), (float)uniform(rng, -20, 120), (float)uniform(rng, 0, 90),
+                        (float)uniform(rng, 0, 90), false);
+            break;
+        case 1:
+            d.usingClip((float)uniform(rng, -20, 150), (float)uniform(rng, -20, 120), (float)uniform(rng, -40, -1),
+                        (float)uniform(rng, -5, 60), false);
+            break;
         case 2: d.usingClip((float)uniform(rng, 100, 200), 10, 2147483600.0f, 50, false); break;
         case 3: d.usingClip(10.7f, 5.2f, 60.9f, 40.5f, false); break;
         default: d.usingClip(); break;
@@ -111,11 +126,25 @@ struct RasterTest : CanvasFixture {
         for (size_t i = 0; i < direct.size(); ++i)
             if (direct[i] != sdl[i] && !differing++) first = i;
         size_t pixel = first % ((size_t)WIDTH * HEIGHT);
-        EXPECT_EQ(differing, 0u) << kind << ": first at batch " << first / ((size_t)WIDTH * HEIGHT) << " (" << pixel % WIDTH
-                                 << ", " << pixel / WIDTH << "): direct " << std::hex << direct[first] << ", SDL "
-                                 << sdl[first];
+        EXPECT_EQ(differing, 0u) << kind << ": first at batch " << first / ((size_t)WIDTH * HEIGHT) << " ("
+                                 << pixel % WIDTH << ", " << pixel / WIDTH << "): direct " << std::hex << direct[first]
+                                 << ", SDL " << sdl[first];
     }
 };
+
+// Text in random glyphs of a cell size, set as the script's font before
+// the first command; no size brings back SDL2_gfx's font.
+Recorder scripted_text(int width, int height) {
+    return [=](DriverSdl& d, Rng& r, int i, const Pictures&) {
+        if (i == 0) {
+            Bytes* glyphs = width ? bytes_create() : nullptr;
+            for (int b = 0; glyphs && b < 256 * height; ++b) glyphs->pushBack((std::uint8_t)uniform(r, 0, 255));
+            d.usingFont(glyphs, width, height, (unsigned)(width * 100 + height));
+        }
+        Color4B c;
+        d.text(i, cx(r), cy(r), label(r), colour(r, c));
+    };
+}
 
 struct Case {
     const char* kind;
@@ -175,6 +204,15 @@ const Case CASES[] = {
              point = Vec2F{x + (float)uniform(r, -spread, spread), y + (float)uniform(r, -spread, spread)};
          d.poly(i, points, uniform(r, 0, CMD_MAX_POINTS + 1), true, colour(r, c));
      }},
+    {"text in SDL2_gfx's font",
+     [](DriverSdl& d, Rng& r, int i, const Pictures&) {
+         Color4B c;
+         d.text(i, cx(r), cy(r), label(r), colour(r, c));
+     }},
+    {"text in a font of 5 x 7", scripted_text(5, 7)},
+    {"text in a font of 8 x 3", scripted_text(8, 3)},
+    {"text in a font wider than the glyph rows", scripted_text(12, 9)},
+    {"text in SDL2_gfx's font once more", scripted_text(0, 0)},
     {"the driver's colour",
      [](DriverSdl& d, Rng& r, int i, const Pictures&) {
          Color4B c;
@@ -199,10 +237,8 @@ const Case CASES[] = {
          unsigned picture = uniform(r, 0, 5) ? p.binary : p.translucent;
          Vec3F turn{0.5f, 0.5f, uniform(r, 0, 7) ? 0.0f : 30.0f};
          bool flipX = uniform(r, 0, 7) == 0, flipY = uniform(r, 0, 7) == 0;
-         if (i & 1)
-             d.spr(i, nullptr, picture, 13, 11, sx, sy, sw, sh, cx(r), cy(r), dw, dh, &turn, flipX, flipY);
-         else
-             d.img(i, nullptr, picture, uniform(r, 0, 4), sx, sy, sw, sh, cx(r), cy(r), dw, dh, &turn, flipX, flipY);
+         if (i & 1) d.spr(i, nullptr, picture, 13, 11, sx, sy, sw, sh, cx(r), cy(r), dw, dh, &turn, flipX, flipY);
+         else d.img(i, nullptr, picture, uniform(r, 0, 4), sx, sy, sw, sh, cx(r), cy(r), dw, dh, &turn, flipX, flipY);
      }},
     {"pictures at their size",
      [](DriverSdl& d, Rng& r, int i, const Pictures& p) {
