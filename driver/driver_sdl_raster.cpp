@@ -90,6 +90,19 @@ struct Pen {
             put(raster.pixels[(size_t)y * raster.pitch + x], paint);
     }
 
+    // A glyph of w x h cells at (x, y): a byte of bits a row, the highest
+    // bit leftmost.
+    void glyph(int x, int y, const std::uint8_t* rows, int w, int h) const {
+        int left = std::max(0, clip.x0 - x), right = std::min(w, clip.x1 - x);
+        int top = std::max(0, clip.y0 - y), bottom = std::min(h, clip.y1 - y);
+        for (int row = top; row < bottom; ++row) {
+            if (!rows[row]) continue;
+            Uint32* out = raster.pixels + (size_t)(y + row) * raster.pitch;
+            for (int column = left; column < right; ++column)
+                if (rows[row] & (0x80 >> column)) put(out[x + column], paint);
+        }
+    }
+
     // A column between two rows in either order.
     void column(int x, int y1, int y2) const { box(x, std::min(y1, y2), x, std::max(y1, y2)); }
 
@@ -376,10 +389,7 @@ bool text(const CmdText& text, DriverSdl* driver, const DriverRaster& raster) {
     Pen pen(raster, text.decorator, driver, text.color);
     Sint16 x = gfx(text.x), y = gfx(text.y);
     for (const auto* c = reinterpret_cast<const unsigned char*>(text.label); *c; ++c) {
-        const std::uint8_t* rows = font.glyphs + (size_t)*c * font.cellHeight;
-        for (int row = 0; row < font.cellHeight; ++row)
-            for (int column = 0; column < font.cellWidth; ++column)
-                if (rows[row] & (0x80 >> column)) pen.point(x + column, y + row);
+        pen.glyph(x, y, font.glyphs + (size_t)*c * font.cellHeight, font.cellWidth, font.cellHeight);
         x = w16(x + font.cellWidth);
     }
     return true;
