@@ -17,7 +17,7 @@ using Rng = std::mt19937;
 // The pictures the picture commands draw: one whose texels are opaque or
 // clear, one with texels half seen through.
 struct Pictures {
-    unsigned binary, translucent;
+    unsigned binary, translucent, map;
 };
 using Recorder = std::function<void(DriverSdl&, Rng&, int i, const Pictures&)>;
 
@@ -87,12 +87,32 @@ struct RasterTest : CanvasFixture {
         image->loadBlank(13, 11, 8);
         for (int y = 0; y < 11; ++y)
             for (int x = 0; x < 13; ++x) image->set(x, y, (x * 3 + y * 5) % 16);
-        pictures = Pictures{driver.asyncGenerateQuantized(image, 0), driver.asyncGenerateQuantized(image, 1)};
+        // A map of 6 x 5 cells over four tiles of 4 x 4, some texels clear.
+        DriverTiles* tiles = driver_tiles_create();
+        tiles->columns = 4, tiles->rows = 1;
+        for (int i = 0; i < 16 * 4; ++i) sheet[i] = (std::uint8_t)(i * 7 % 16);
+        tiles->surface.width = 16, tiles->surface.height = 4;
+        tiles->surface.pixels = SDL_CreateRGBSurfaceWithFormatFrom(sheet, 16, 4, 8, 16, SDL_PIXELFORMAT_INDEX8);
+        driver.lockPalette();
+        driver.addTiles(tiles);
+        driver.unlockPalette();
+        map = image_create();
+        map->loadBlank(6, 5, 8);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x) map->set(x, y, (x + 2 * y) % 5 - 1);
+        pictures = Pictures{driver.asyncGenerateQuantized(image, 0), driver.asyncGenerateQuantized(image, 1),
+                            driver.asyncGenerateMapLayer(map, 0)};
     }
     void TearDown() override {
+        driver.lockPalette();
+        driver.clearTiles();
+        driver.unlockPalette();
         CanvasFixture::TearDown();
         image_destroy(image);
+        image_destroy(map);
     }
+    std::uint8_t sheet[16 * 4];
+    Image* map = nullptr;
     // Every batch's pixels, as RGBA8888 words.
     std::vector<Uint32> batches() {
         std::vector<Uint32> words;
@@ -239,6 +259,11 @@ const Case CASES[] = {
          bool flipX = uniform(r, 0, 7) == 0, flipY = uniform(r, 0, 7) == 0;
          if (i & 1) d.spr(i, nullptr, picture, 13, 11, sx, sy, sw, sh, cx(r), cy(r), dw, dh, &turn, flipX, flipY);
          else d.img(i, nullptr, picture, uniform(r, 0, 4), sx, sy, sw, sh, cx(r), cy(r), dw, dh, &turn, flipX, flipY);
+     }},
+    {"map layers",
+     [](DriverSdl& d, Rng& r, int i, const Pictures& p) {
+         Vec3F turn{0.5f, 0.5f, uniform(r, 0, 7) ? 0.0f : 45.0f};
+         d.layer(i, nullptr, p.map, 0, cx(r), cy(r), &turn);
      }},
     {"pictures at their size",
      [](DriverSdl& d, Rng& r, int i, const Pictures& p) {
