@@ -76,30 +76,29 @@ struct RasterTest : CanvasFixture {
     Image* image = nullptr;
     Pictures pictures{};
 
+    static Image* indexed(int w, int h, int (*value)(int x, int y)) {
+        Image* picture = image_create();
+        picture->loadBlank(w, h, 8);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) picture->set(x, y, value(x, y));
+        return picture;
+    }
     void SetUp() override {
         CanvasFixture::SetUp();
         Color4B* seen = driver_palette_create(16);
         for (int i = 0; i < 16; ++i) seen[i] = Color4B{(std::uint8_t)(i * 9), 200, 40, (std::uint8_t)(i * 17)};
-        driver.lockPalette();
-        driver.addPalette(seen);
-        driver.unlockPalette();
-        image = image_create();
-        image->loadBlank(13, 11, 8);
-        for (int y = 0; y < 11; ++y)
-            for (int x = 0; x < 13; ++x) image->set(x, y, (x * 3 + y * 5) % 16);
-        // A map of 6 x 5 cells over four tiles of 4 x 4, some texels clear.
+        // Four tiles of 4 x 4, some texels clear, under a map of 6 x 5 cells.
         DriverTiles* tiles = driver_tiles_create();
         tiles->columns = 4, tiles->rows = 1;
         for (int i = 0; i < 16 * 4; ++i) sheet[i] = (std::uint8_t)(i * 7 % 16);
         tiles->surface.width = 16, tiles->surface.height = 4;
         tiles->surface.pixels = SDL_CreateRGBSurfaceWithFormatFrom(sheet, 16, 4, 8, 16, SDL_PIXELFORMAT_INDEX8);
         driver.lockPalette();
+        driver.addPalette(seen);
         driver.addTiles(tiles);
         driver.unlockPalette();
-        map = image_create();
-        map->loadBlank(6, 5, 8);
-        for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < 6; ++x) map->set(x, y, (x + 2 * y) % 5 - 1);
+        image = indexed(13, 11, [](int x, int y) { return (x * 3 + y * 5) % 16; });
+        map = indexed(6, 5, [](int x, int y) { return (x + 2 * y) % 5 - 1; });
         pictures = Pictures{driver.asyncGenerateQuantized(image, 0), driver.asyncGenerateQuantized(image, 1),
                             driver.asyncGenerateMapLayer(map, 0)};
     }
