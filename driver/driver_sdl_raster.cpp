@@ -410,14 +410,14 @@ SDL_Rect source_within(const SDL_Rect& source, const DriverRaster& picture) {
     return SDL_Rect{x0, y0, wrapped((long long)x1 - x0), wrapped((long long)y1 - y0)};
 }
 
-// A picture copied at its own size, unturned. Its texture is in the batch
-// format only when its alpha is only ever opaque or clear, so each texel
-// either replaces the pixel whole or leaves it; any other texture, a turn
-// or a stretch is SDL's.
+// A picture copied at its own size, unturned, flipped or not. Its texture
+// is in the batch format only when its alpha is only ever opaque or clear,
+// so each texel either replaces the pixel whole or leaves it; any other
+// texture, a turn or a stretch is SDL's.
 bool textured(const CmdPrimitive& command, Driver* driver, const DriverRaster& raster) {
     DriverTexturedDraw draw;
     driver_sdl_textured_draw(command, draw);
-    if (draw.rotation->rotated || draw.flipX || draw.flipY) return false;
+    if (draw.rotation->rotated) return false;
     DriverSurface* surface = driver->getRenderable(draw.renderable);
     if (!surface || !driver_sdl_numbers({draw.dx, draw.dy})) return true;
     SDL_Texture* texture = driver_sdl_renderable_texture(raster.renderer, *surface, draw.rebuild);
@@ -437,12 +437,15 @@ bool textured(const CmdPrimitive& command, Driver* driver, const DriverRaster& r
     long long y1 = std::min<long long>((long long)destination.y + destination.h, clip.y1);
     if (x0 >= x1 || y0 >= y1) return true;
     SDL_RenderFlush(raster.renderer);
+    // A flipped picture is read from its far side.
+    long long step = draw.flipX ? -1 : 1;
     for (long long y = y0; y < y1; ++y) {
-        const Uint32* from = picture.pixels + (size_t)(part.y + (y - destination.y)) * picture.pitch + part.x +
-                             (x0 - destination.x);
+        long long row = draw.flipY ? destination.y + destination.h - 1 - y : y - destination.y;
+        const Uint32* from = picture.pixels + (size_t)(part.y + row) * picture.pitch + part.x;
         Uint32* to = raster.pixels + (size_t)y * raster.pitch;
-        for (long long x = x0; x < x1; ++x, ++from)
-            if (*from & 0xFF) to[x] = *from;
+        long long column = draw.flipX ? destination.x + destination.w - 1 - x0 : x0 - destination.x;
+        for (long long x = x0; x < x1; ++x, column += step)
+            if (from[column] & 0xFF) to[x] = from[column];
     }
     return true;
 }

@@ -270,7 +270,7 @@ const Case CASES[] = {
          float sw = (float)uniform(r, 1, 13 - (int)sx), sh = (float)uniform(r, 1, 11 - (int)sy);
          bool part = uniform(r, 0, 1);
          d.spr(i, nullptr, p.binary, 13, 11, part ? sx : NAN, sy, sw, sh, cx(r), cy(r), part ? sw : NAN, sh, nullptr,
-               false, false);
+               uniform(r, 0, 1), uniform(r, 0, 1));
      }},
 };
 
