@@ -267,7 +267,9 @@ bool polygon_rows(const Sint16* vx, const Sint16* vy, int n, Span span) {
                 crossings[count++] = (65536 * (y - y1)) / (y2 - y1) * (x2 - x1) + 65536 * x1;
         }
         if (count % 2) return false;
-        std::sort(crossings, crossings + count);
+        // A crossing an edge at most: sorted in place by insertion.
+        for (int i = 1; i < count; ++i)
+            for (int j = i; j > 0 && crossings[j - 1] > crossings[j]; --j) std::swap(crossings[j - 1], crossings[j]);
         for (int i = 0; i < count; i += 2) {
             int a = crossings[i] + 1, b = crossings[i + 1] - 1;
             if (!span((a >> 16) + ((a & 32768) >> 15), (b >> 16) + ((b & 32768) >> 15), y)) return false;
