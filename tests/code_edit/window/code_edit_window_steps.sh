@@ -19,6 +19,8 @@ LD_PRELOAD="${ORVANE_PRELOAD:-}" "$tool" > "$work/out.txt" 2>&1 &
 pid=$!
 await "the control's window" visible_window "$pid"
 await "the control's first frame" printed "^selection 0:0-0:0 cursor 0:0$" "$work/out.txt"
+# Ctrl must reach the control's window, not the one a slow start left in focus.
+await "the keyboard focus on the control's window" focused "$window"
 
 # A double click on "beta" (columns 6 to 10 of line 0).
 after_frames xdotool mousemove --window "$window" 116 4 click --repeat 2 --delay 40 1
