@@ -98,11 +98,20 @@ float firstY(const ImGuiWindow* window, ImU32 colour) {
     return -1.0f;
 }
 
+// The height of the first glyph drawn in a colour.
+float glyphHeight(const ImGuiWindow* window, ImU32 colour) {
+    const ImVector<ImDrawVert>& v = window->DrawList->VtxBuffer;
+    for (int k = 0; k + 2 < v.Size; ++k)
+        if (v[k].col == colour && v[k].uv.x != v[k + 2].uv.x) return v[k + 2].pos.y - v[k].pos.y;
+    return 0.0f;
+}
+
 TEST_F(Twin, TheCellIsTheFontsXAdvanceByItsSizePlusOneAndFollowsTheGlobalScale) {
     ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
     float advance = font->GetCharAdvance('X');
     edit.SetText("abcdef");
     edit.SetSelection({0, 1}, {0, 4});
+    float unscaledDigit = 0.0f;
     for (float scale : {1.0f, 2.0f}) {
         ImGui::GetIO().FontGlobalScale = scale;
         frame();
@@ -114,6 +123,14 @@ TEST_F(Twin, TheCellIsTheFontsXAdvanceByItsSizePlusOneAndFollowsTheGlobalScale) 
         EXPECT_FLOAT_EQ(selection[0].max.x, o.x + 10 * cellX);
         EXPECT_FLOAT_EQ(selection[0].min.y, o.y);
         EXPECT_FLOAT_EQ(selection[0].max.y, o.y + cellY);
+        // The scrollable extent: two cells past the widest line, gutter included.
+        ImVec2 extent(child->DC.CursorMaxPos.x - o.x, child->DC.CursorMaxPos.y - o.y);
+        EXPECT_FLOAT_EQ(extent.x, (6 + 6 + 2) * cellX);
+        EXPECT_FLOAT_EQ(extent.y, cellY);
+        float digit = glyphHeight(child, slot(CodeEditPaletteIndex::LineNumber));
+        if (scale == 1.0f) unscaledDigit = digit;
+        EXPECT_GT(digit, 0.0f);
+        EXPECT_FLOAT_EQ(digit, unscaledDigit * scale) << "the line number follows the scale";
     }
 }
 
