@@ -236,6 +236,19 @@ TEST_F(Twin, HoveringPrintfShowsItsDeclarationOnlyWhereTheDefinitionHasOne) {
     }
 }
 
+TEST_F(Twin, ACursorPlacedBelowTheViewIsScrolledToFourLinesAboveTheBottomAtTheNextFrame) {
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "line\n";
+    edit.SetText(text);
+    frame();
+    edit.SetCursorPosition({60, 0});
+    frame();  // the request is carried out at the end of this frame ...
+    frame();  // ... and the GUI applies the scroll at the next
+    float cellY = ImGui::GetIO().Fonts->Fonts[0]->FontSize + 1.0f;
+    EXPECT_FLOAT_EQ(child->Scroll.y, (60 + 4) * cellY - child->Size.y);
+    EXPECT_EQ(GImGui->NavWindow, child) << "the request gives the editor the focus";
+}
+
 TEST_F(Twin, ADoubleClickSelectsTheWordAtTheSecondPress) {
     edit.SetText("alpha beta gamma");
     frame();
