@@ -1049,25 +1049,24 @@ void _gc_collect_garbage(lm_interpreter_t* s, int mode);
 void _gc_collect_when_due(lm_interpreter_t* s);
 void _gc_hold_root(lm_interpreter_t* s, _object_t* obj);
 // A running lambda is held by its call: its body may let go of the last
-// variable that held it (f = 0 inside f). Inline, since every lambda call
-// takes a hold and lets go of it.
-inline void _gc_hold_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
-    _ref(&lambda->ref, lambda);
-    if (!_ps_push(&_root_interpreter(s)->gc.running_lambdas, lambda)) _unref(&lambda->ref, lambda);
+// variable that held it (f = 0 inside f). The hold is its place on the
+// collector's list of running lambdas, which collections mark from, and
+// counts no holder: a release that finds the lambda on the list keeps it
+// until its last call ends (_unref_routine), so a call whose body lets go
+// of nothing, nearly every call, leaves the count alone. Inline, since every
+// lambda call takes a hold and gives it back.
+_LM_INLINE inline void _gc_hold_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
+    _ps_push(&_root_interpreter(s)->gc.running_lambdas, lambda);
 }
+bool _gc_lambda_running(lm_interpreter_t* s, _routine_t* lambda);
 void _gc_release_held_lambda(lm_interpreter_t* s, _routine_t* lambda);
-// The innermost call's hold is on top. Letting go of it while others still
-// hold the lambda, which stays the collector's known candidate, only counts
-// one holder less, as the full release would find; anything else takes the
-// full release. A lambda is made by a running interpreter, whose root its
-// record names from then on.
-inline void _gc_release_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
+// The innermost call's hold is on top, and a lambda nothing let go of
+// during its call needs no more than its hold taken off. A lambda is made by
+// a running interpreter, whose root its record names from then on.
+_LM_INLINE inline void _gc_release_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
     _ptr_stack_t* running = &_root_interpreter(s)->gc.running_lambdas;
-    _ref_t* ref = &lambda->ref;
-    bool on_top = running->count && running->items[running->count - 1] == lambda;
-    if (on_top && *ref->count > 2 && _gc_stays_candidate(ref, lambda, &ref->s->gc)) {
+    if (running->count && running->items[running->count - 1] == lambda && !lambda->released_while_running) {
         --running->count;
-        --*ref->count;
         return;
     }
     _gc_release_held_lambda(s, lambda);
