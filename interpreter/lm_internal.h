@@ -341,8 +341,10 @@ _running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_context_t
 // routine's or a lambda's, never stands for another: its ref stays null, as
 // the one it was last entered with, and need not be compared. Nor need a
 // record whose ref and table stay as they were when it was last entered.
-inline void _enter_scope_as(lm_interpreter_t* s, _running_context_t* scope, bool may_stand_for_another,
-                            bool may_hold_another_table = true) {
+// Inline wherever a call enters its scopes, where a call of its own would
+// cost more than the entering.
+_LM_INLINE inline void _enter_scope_as(lm_interpreter_t* s, _running_context_t* scope, bool may_stand_for_another,
+                                       bool may_hold_another_table = true) {
     if (scope->last_prev != s->running_context || (may_stand_for_another && scope->last_ref != scope->ref) ||
         (may_hold_another_table && scope->last_table != scope->var_dict)) {
         _names_changed();
@@ -475,8 +477,8 @@ bool _try_call_func_on_usertype_ref(lm_interpreter_t* s, _ls_node_t** l, _object
 // retired, and a tidied scope lets go of what its locals hold.
 void _leave_scope_record(lm_interpreter_t* s, _running_context_t* scope, bool tidy);
 // Takes the innermost scope off the chain, the new innermost the answer;
-// inline, since most scopes left need nothing more.
-inline _running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy) {
+// inline wherever it is left, since most scopes left need nothing more.
+_LM_INLINE inline _running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy) {
     _running_context_t* scope = s->running_context;
     if (!scope) return nullptr;
     s->running_context = scope->prev;
