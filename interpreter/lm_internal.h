@@ -355,8 +355,10 @@ _LM_INLINE inline void _enter_scope_as(lm_interpreter_t* s, _running_context_t* 
     scope->prev = s->running_context;
     s->running_context = scope;
 }
-inline void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) { _enter_scope_as(s, scope, true); }
-inline void _enter_own_scope(lm_interpreter_t* s, _running_context_t* scope) { _enter_scope_as(s, scope, false); }
+_LM_INLINE inline void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) { _enter_scope_as(s, scope, true); }
+_LM_INLINE inline void _enter_own_scope(lm_interpreter_t* s, _running_context_t* scope) {
+    _enter_scope_as(s, scope, false);
+}
 
 // No chain holds the same scope twice, and no two chains share one: a scope
 // that is already entered, on this chain or on a coroutine's (it has an
@@ -387,7 +389,7 @@ inline void _renew_reference_scope(_running_context_t* scope) {
 // scope stays and is the answer. _push_scope_by_routine does this out of
 // line; a class's scope is entered inline, since every method call enters
 // one.
-inline _running_context_t* _enter_scope_for(lm_interpreter_t* s, _running_context_t* p) {
+_LM_INLINE inline _running_context_t* _enter_scope_for(lm_interpreter_t* s, _running_context_t* p) {
     if (!p) return s->running_context;
     _running_context_t* scope = _scope_for_routine(s, p);
     _enter_scope(s, scope);

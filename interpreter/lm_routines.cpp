@@ -1130,8 +1130,8 @@ _LM_INLINE static inline int _enter_text_call(lm_interpreter_t* s, _ls_node_t* a
 static int _enter_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) { return _enter_text_call(s, at, r); }
 
 // The wrapper's answer after the call replaces the call's own when it is
-// not 0.
-static int _leave_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r, int result) {
+// not 0; inline, as the hook's own answers are read in place.
+_LM_INLINE static inline int _leave_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r, int result) {
     int answer = lmp_hear_post_call(s, (void**)&at, r);
     return answer ? answer : result;
 }
