@@ -714,8 +714,9 @@ void _copy_borrowed(_object_t* src, _object_t* tgt);
 int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next);
 // A statement's own failure or return wins over the stepped handler's answer.
 inline int _statement_answer(int result, int stepped) { return result == LM_FUNC_OK ? stepped : result; }
-// The host's step at ast after a statement that answered result.
-inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int result) {
+// The host's step at ast after a statement that answered result; inline
+// where statements end, since a call of its own would cost as much again.
+_LM_INLINE inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int result) {
     lm_debug_stepped_handler_t handler = s->stepped_handler;
     if (!handler) return result;
     _ls_node_t* at = ast ? ast : _ls_back(s->program);
