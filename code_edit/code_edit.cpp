@@ -31,6 +31,9 @@ const CodeEditHooks CodeEdit::sdlHooks = {
         return static_cast<const CodeEdit&>(model).getCharacterWidth(glyph);
     },
     [](CodeEditModel& model, bool toTop) { static_cast<CodeEdit&>(model).scrollToCursor(toTop); },
+    [](const CodeEditModel& model, CodeEditKey key) { return static_cast<const CodeEdit&>(model).isTableKeyPressed(key); },
+    [](CodeEditModel& model, char16_t unit) { static_cast<CodeEdit&>(model).addInputCharacter(unit); },
+    [](const CodeEditModel& model) { return static_cast<const CodeEdit&>(model).getPageSize(); },
 };
 
 CodeEdit::CodeEdit() : CodeEditModel(sdlHooks, LanguageDefinition::C(), DarkPalette()) {}

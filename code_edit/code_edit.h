@@ -84,7 +84,6 @@ public:
     bool isMouseDoubleClicked() const { return mouseClicks == 2; }
 
     // Geometry.
-    int textDistanceToLineStart(const Coordinates& position) const;
     Coordinates screenPosToCoordinates(const Vec2& point) const;
     int getPageSize() const;
 
@@ -94,11 +93,9 @@ public:
 private:
     static const CodeEditHooks sdlHooks;
     void scrollToCursor(bool toTop);
-    bool cellIsEmpty() const { return cellSize[0] <= 0.0f || cellSize[1] <= 0.0f; }
+    bool isTableKeyPressed(CodeEditKey key) const;
     void reportHover();
     void handleKeys();
-    void handleEditingKeys(bool navigated);
-    void enterTypedCharacters();
     void handleMouse();
     void drawLines(void* renderer);
     void drawLine(void* renderer, int index, int& widest);
@@ -109,7 +106,6 @@ private:
     Vec2 characterSize{8.0f, 8.0f};
     unsigned frameCount = 0;
     Clock clock = realClock;
-    bool wordSelectionMode = false;
     Vec2 widgetPos;
     Vec2 widgetSize;
     bool widgetFocused = true;

@@ -6,38 +6,8 @@
 
 #include "code_edit.h"
 
-namespace {
-
-int nextDisplayColumn(const CodeEdit& edit, const CodeEditGlyph& glyph, int column, int tabWidth) {
-    if (glyph.character == '\t') return (column / tabWidth + 1) * tabWidth;
-    if (glyph.character >= 256) return column + edit.getCharacterWidth(glyph);
-    return column + 1;
-}
-
-}  // namespace
-
-int CodeEdit::textDistanceToLineStart(const Coordinates& position) const {
-    const auto& glyphs = textLines[position.line].glyphs;
-    int end = std::min(position.column, static_cast<int>(glyphs.size()));
-    int d = 0;
-    for (int i = 0; i < end; ++i) d = nextDisplayColumn(*this, glyphs[i], d, tabWidth);
-    return d;
-}
-
 CodeEdit::Coordinates CodeEdit::screenPosToCoordinates(const Vec2& point) const {
-    if (cellIsEmpty()) return Coordinates(0, 0);
-    int line = std::max(0, static_cast<int>(std::floor((point.y - (widgetPos.y - scrollY)) / cellSize[1])));
-    if (line >= getTotalLines()) return Coordinates(line, 0);
-    int target = std::max(0, static_cast<int>(std::floor((point.x - (widgetPos.x - scrollX)) / cellSize[0])) - gutterWidth);
-    if (target == 0) return Coordinates(line, 0);
-    const auto& glyphs = textLines[line].glyphs;
-    int d = 0;
-    for (int i = 0; i < static_cast<int>(glyphs.size());) {
-        d = nextDisplayColumn(*this, glyphs[i], d, tabWidth);
-        ++i;
-        if (d >= target || i == static_cast<int>(glyphs.size())) return Coordinates(line, i);
-    }
-    return Coordinates(line, 0);
+    return coordinatesAt(point.x - (widgetPos.x - scrollX), point.y - (widgetPos.y - scrollY));
 }
 
 void CodeEdit::scrollToCursor(bool toTop) {

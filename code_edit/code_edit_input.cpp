@@ -1,5 +1,5 @@
 // The keyboard, mouse and typed-character snapshots a host takes into the
-// widget once per frame.
+// widget once per frame, and what render makes of them.
 #include <SDL_keyboard.h>
 #include <SDL_mouse.h>
 #include <SDL_touch.h>
@@ -40,7 +40,30 @@ bool touchPoint(float& x, float& y) {
     return false;
 }
 
+constexpr SDL_Keycode keyCodes[] = {
+    SDLK_z,    SDLK_y,     SDLK_c,      SDLK_v,     SDLK_x,     SDLK_a,        SDLK_UP,      SDLK_DOWN,   SDLK_LEFT,
+    SDLK_RIGHT, SDLK_PAGEUP, SDLK_PAGEDOWN, SDLK_HOME, SDLK_END, SDLK_DELETE, SDLK_BACKSPACE, SDLK_RETURN, SDLK_TAB,
+};
+
 }  // namespace
+
+bool CodeEdit::isTableKeyPressed(CodeEditKey key) const { return isKeyPressed(keyCodes[static_cast<int>(key)]); }
+
+void CodeEdit::handleKeys() {
+    CodeEditModifiers keys{keyShift, keyCtrl, keyAlt};
+    bool navigated = runShortcutKeys(keys);
+    if (!readonly) {
+        runEditingKeys(keys, navigated, true);
+        // By index: a handler called while typing may queue more.
+        for (size_t i = 0; i < inputCharacters.size(); ++i) enterTypedUnit(inputCharacters[i]);
+    }
+    inputCharacters.clear();
+}
+
+void CodeEdit::handleMouse() {
+    Coordinates p = sanitizeCoordinates(screenPosToCoordinates(mousePos));
+    runMouse(p, {mousePressed, mouseClicks == 2, mouseDragging, mouseDown}, {keyShift, keyCtrl, keyAlt});
+}
 
 bool CodeEdit::isWidgetHovered() const { return widgetHoverable && inside(mousePos, widgetPos, widgetSize); }
 

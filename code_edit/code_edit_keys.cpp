@@ -1,7 +1,7 @@
-// What render makes of the key, typed-character and mouse snapshots.
-#include <SDL_keycode.h>
-
-#include "code_edit.h"
+// The key table, the typed characters and the mouse rules, one set for both
+// faces: each face says through its hooks when a key fires and where typed
+// units wait.
+#include "code_edit_model.h"
 #include "code_edit_utf8.h"
 
 namespace {
@@ -9,20 +9,12 @@ namespace {
 constexpr uint32_t undoShortcuts = 1;
 constexpr uint32_t clipboardShortcuts = 4;
 
-struct KeyAction {
-    int key;
-    void (*act)(CodeEdit&, bool shift, bool ctrl);
-};
+using Key = CodeEditKey;
 
-// The first key of a group that fires ends the group.
-bool firstPressed(CodeEdit& edit, const KeyAction* actions, int count, bool shift, bool ctrl) {
-    for (int i = 0; i < count; ++i) {
-        if (!edit.isKeyPressed(actions[i].key)) continue;
-        actions[i].act(edit, shift, ctrl);
-        return true;
-    }
-    return false;
-}
+struct KeyAction {
+    Key key;
+    void (*act)(CodeEditModel&, bool shift, bool ctrl, int page);
+};
 
 // Units of 16 bits as UTF-8; a lone surrogate names no character.
 int encodeUnit(char16_t u, char* out) {
@@ -42,113 +34,117 @@ int encodeUnit(char16_t u, char* out) {
     return 3;
 }
 
+const KeyAction undoKeys[] = {
+    {Key::Z, [](CodeEditModel& e, bool, bool, int) { e.undo(1); }},
+    {Key::Y, [](CodeEditModel& e, bool, bool, int) { e.redo(1); }},
+};
+const KeyAction writingKeys[] = {
+    {Key::C, [](CodeEditModel& e, bool, bool, int) { e.copy(); }},
+    {Key::V, [](CodeEditModel& e, bool, bool, int) { e.paste(); }},
+    {Key::X, [](CodeEditModel& e, bool, bool, int) { e.cut(); }},
+    {Key::A, [](CodeEditModel& e, bool, bool, int) { e.selectAll(); }},
+};
+const KeyAction readingKeys[] = {writingKeys[0], writingKeys[2], writingKeys[3]};
+const KeyAction plainKeys[] = {
+    {Key::Up, [](CodeEditModel& e, bool s, bool, int) { e.moveUp(1, s); }},
+    {Key::Down, [](CodeEditModel& e, bool s, bool, int) { e.moveDown(1, s); }},
+};
+const KeyAction anyKeys[] = {
+    {Key::Left, [](CodeEditModel& e, bool s, bool c, int) { e.moveLeft(1, s, c); }},
+    {Key::Right, [](CodeEditModel& e, bool s, bool c, int) { e.moveRight(1, s, c); }},
+    {Key::PageUp, [](CodeEditModel& e, bool s, bool, int page) { e.moveUp(page - 4, s); }},
+    {Key::PageDown, [](CodeEditModel& e, bool s, bool, int page) { e.moveDown(page - 4, s); }},
+};
+const KeyAction ctrlKeys[] = {
+    {Key::Home, [](CodeEditModel& e, bool s, bool, int) { e.moveTop(s); }},
+    {Key::End, [](CodeEditModel& e, bool s, bool, int) { e.moveBottom(s); }},
+};
+const KeyAction homeEndKeys[] = {
+    {Key::Home, [](CodeEditModel& e, bool s, bool, int) { e.moveHome(s); }},
+    {Key::End, [](CodeEditModel& e, bool s, bool, int) { e.moveEnd(s); }},
+};
+
 }  // namespace
 
-void CodeEdit::handleKeys() {
-    bool s = keyShift, c = keyCtrl, a = keyAlt;
-    if ((shortcuts & undoShortcuts) && !readonly && c && !s && !a) {
-        static const KeyAction undoKeys[] = {
-            {SDLK_z, [](CodeEdit& e, bool, bool) { e.undo(1); }},
-            {SDLK_y, [](CodeEdit& e, bool, bool) { e.redo(1); }},
-        };
-        firstPressed(*this, undoKeys, 2, s, c);
+// The first key of a group that fires ends the group.
+template <size_t N>
+static bool firstPressed(CodeEditModel& edit, const CodeEditHooks& hooks, const KeyAction (&actions)[N],
+                         const CodeEditModifiers& keys) {
+    for (const KeyAction& action : actions) {
+        if (!hooks.keyPressed(edit, action.key)) continue;
+        int page = action.key == Key::PageUp || action.key == Key::PageDown ? hooks.pageSize(edit) : 0;
+        action.act(edit, keys.shift, keys.ctrl, page);
+        return true;
     }
-    if ((shortcuts & clipboardShortcuts) && c && !s && !a) {
-        static const KeyAction writing[] = {
-            {SDLK_c, [](CodeEdit& e, bool, bool) { e.copy(); }},
-            {SDLK_v, [](CodeEdit& e, bool, bool) { e.paste(); }},
-            {SDLK_x, [](CodeEdit& e, bool, bool) { e.cut(); }},
-            {SDLK_a, [](CodeEdit& e, bool, bool) { e.selectAll(); }},
-        };
-        static const KeyAction reading[] = {writing[0], writing[2], writing[3]};
-        if (readonly) firstPressed(*this, reading, 3, s, c);
-        else firstPressed(*this, writing, 4, s, c);
-    }
-    bool navigated = false;
-    if (!a) {
-        static const KeyAction plain[] = {
-            {SDLK_UP, [](CodeEdit& e, bool sh, bool) { e.moveUp(1, sh); }},
-            {SDLK_DOWN, [](CodeEdit& e, bool sh, bool) { e.moveDown(1, sh); }},
-        };
-        static const KeyAction any[] = {
-            {SDLK_LEFT, [](CodeEdit& e, bool sh, bool ct) { e.moveLeft(1, sh, ct); }},
-            {SDLK_RIGHT, [](CodeEdit& e, bool sh, bool ct) { e.moveRight(1, sh, ct); }},
-            {SDLK_PAGEUP, [](CodeEdit& e, bool sh, bool) { e.moveUp(e.getPageSize() - 4, sh); }},
-            {SDLK_PAGEDOWN, [](CodeEdit& e, bool sh, bool) { e.moveDown(e.getPageSize() - 4, sh); }},
-        };
-        static const KeyAction withCtrl[] = {
-            {SDLK_HOME, [](CodeEdit& e, bool sh, bool) { e.moveTop(sh); }},
-            {SDLK_END, [](CodeEdit& e, bool sh, bool) { e.moveBottom(sh); }},
-        };
-        static const KeyAction withoutCtrl[] = {
-            {SDLK_HOME, [](CodeEdit& e, bool sh, bool) { e.moveHome(sh); }},
-            {SDLK_END, [](CodeEdit& e, bool sh, bool) { e.moveEnd(sh); }},
-        };
-        navigated = (!c && firstPressed(*this, plain, 2, s, c)) || firstPressed(*this, any, 4, s, c) ||
-                    firstPressed(*this, c ? withCtrl : withoutCtrl, 2, s, c);
-    }
-    if (readonly) {
-        inputCharacters.clear();
-        return;
-    }
-    handleEditingKeys(navigated);
-    enterTypedCharacters();
+    return false;
 }
 
-void CodeEdit::handleEditingKeys(bool navigated) {
-    bool s = keyShift, c = keyCtrl, a = keyAlt;
-    if (!navigated && !s && !c && !a) {
-        if (isKeyPressed(SDLK_DELETE)) remove();
-        else if (isKeyPressed(SDLK_BACKSPACE)) backspace();
+bool CodeEditModel::runShortcutKeys(const CodeEditModifiers& keys) {
+    bool s = keys.shift, c = keys.ctrl, a = keys.alt;
+    if ((shortcuts & undoShortcuts) && !readonly && c && !s && !a) firstPressed(*this, hooks, undoKeys, keys);
+    if ((shortcuts & clipboardShortcuts) && c && !s && !a) {
+        if (readonly) firstPressed(*this, hooks, readingKeys, keys);
+        else firstPressed(*this, hooks, writingKeys, keys);
     }
-    if (isKeyPressed(SDLK_RETURN) || onKeyPressed(SDLK_RETURN)) {
-        if (!a) inputCharacters.push_back(u'\n');
+    if (a) return false;
+    return (!c && firstPressed(*this, hooks, plainKeys, keys)) || firstPressed(*this, hooks, anyKeys, keys) ||
+           (c ? firstPressed(*this, hooks, ctrlKeys, keys) : firstPressed(*this, hooks, homeEndKeys, keys));
+}
+
+void CodeEditModel::runEditingKeys(const CodeEditModifiers& keys, bool navigated, bool altStopsReturn) {
+    bool s = keys.shift, c = keys.ctrl, a = keys.alt;
+    if (!navigated && !s && !c && !a) {
+        if (hooks.keyPressed(*this, Key::Delete)) remove();
+        else if (hooks.keyPressed(*this, Key::Backspace)) backspace();
+    }
+    if (hooks.keyPressed(*this, Key::Return) || onKeyPressed(13)) {
+        if (!(a && altStopsReturn)) hooks.queueUnit(*this, u'\n');
         return;
     }
-    if (!isKeyPressed(SDLK_TAB)) return;
+    if (!hooks.keyPressed(*this, Key::Tab)) return;
     if (cursorState.selectionStart.line < cursorState.selectionEnd.line) {
         if (!c && !a) s ? unindent() : indent();
         else if (c && s && !a) unindent();
     } else if (!c && !a && !s) {
-        inputCharacters.push_back(u'\t');
+        hooks.queueUnit(*this, u'\t');
     } else if (s && !a) {
         unsigned int before = getCharUnderCursor();
         if (before == '\t' || before == ' ') backspace();
     }
 }
 
-void CodeEdit::enterTypedCharacters() {
-    for (char16_t unit : inputCharacters) {
-        char bytes[4];
-        int length = encodeUnit(unit, bytes);
-        if (length == 0) continue;
-        unsigned int packed = packUtf8(bytes, length);
-        if (packed == 0) continue;
-        enterCharacter(packed == '\r' ? '\n' : packed);
-    }
-    inputCharacters.clear();
+void CodeEditModel::enterTypedUnit(char16_t unit) {
+    char bytes[4];
+    int length = encodeUnit(unit, bytes);
+    if (length == 0) return;
+    unsigned int packed = packUtf8(bytes, length);
+    if (packed == 0) return;
+    enterCharacter(packed == '\r' ? '\n' : packed);
 }
 
-void CodeEdit::handleMouse() {
-    Coordinates p = sanitizeCoordinates(screenPosToCoordinates(mousePos));
-    if (!keyAlt && !keyShift) {
-        if (mousePressed) {
+bool CodeEditModel::runMouse(const Coordinates& p, const CodeEditMouse& mouse, const CodeEditModifiers& keys) {
+    bool extended = false;
+    if (!keys.alt && !keys.shift) {
+        if (mouse.pressed) {
             anchorStart = anchorEnd = cursorState.cursor = p;
-            if (keyCtrl) wordSelectionMode = true;
+            if (keys.ctrl) wordSelectionMode = true;
             setSelection(anchorStart, anchorEnd, wordSelectionMode);
         }
-        if (mouseClicks == 2 && !keyCtrl) {
+        if (mouse.doubleClicked && !keys.ctrl) {
             anchorStart = anchorEnd = cursorState.cursor = p;
             wordSelectionMode = true;
             setSelection(anchorStart, anchorEnd, true);
             cursorState.cursor = cursorState.selectionEnd;
-        } else if (mouseDragging && mouseDown) {
+        } else if (mouse.dragging && mouse.down) {
             anchorEnd = cursorState.cursor = p;
             setSelection(anchorStart, anchorEnd, wordSelectionMode);
+            extended = true;
         }
-    } else if (keyShift && mousePressed) {
+    } else if (keys.shift && mouse.pressed) {
         anchorEnd = cursorState.cursor = p;
         setSelection(anchorStart, anchorEnd, wordSelectionMode);
+        extended = true;
     }
-    if (!mouseDown) wordSelectionMode = false;
+    if (!mouse.down) wordSelectionMode = false;
+    return extended;
 }

@@ -19,6 +19,25 @@
 
 class CodeEditModel;
 
+// The keys of the editor's key table, named apart from any window system.
+enum class CodeEditKey : uint8_t {
+    Z, Y, C, V, X, A, Up, Down, Left, Right, PageUp, PageDown, Home, End, Delete, Backspace, Return, Tab
+};
+
+struct CodeEditModifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+// The left button as a face reads it in one frame.
+struct CodeEditMouse {
+    bool pressed = false;        // went down in this frame
+    bool doubleClicked = false;  // a second click
+    bool dragging = false;       // moved past the drag threshold since the press
+    bool down = false;
+};
+
 struct CodeEditHooks {
     unsigned (*frameCount)(const CodeEditModel&);
     void (*setClipboard)(const char* text);
@@ -28,6 +47,11 @@ struct CodeEditHooks {
     int (*characterWidth)(const CodeEditModel&, const CodeEditGlyph&);
     // Scrolls the cursor into view at once (called only while rendering).
     void (*scrollToCursor)(CodeEditModel&, bool toTop);
+    // Whether a key of the table fires in this frame.
+    bool (*keyPressed)(const CodeEditModel&, CodeEditKey);
+    // Appends a unit to the typed characters still to be entered.
+    void (*queueUnit)(CodeEditModel&, char16_t);
+    int (*pageSize)(const CodeEditModel&);
 };
 
 class CodeEditModel {
@@ -158,7 +182,47 @@ public:
     void disableShortcut(CodeEditShortcutType type) { shortcuts &= ~static_cast<uint32_t>(type); }
     bool isShortcutsEnabled(CodeEditShortcutType type) const { return (shortcuts & static_cast<uint32_t>(type)) != 0; }
 
+    // Geometry in cells, from the glyph widths the face gives.
+    int textDistanceToLineStart(const Coordinates& position) const;
+
 protected:
+    // Marks one frame: moves and edits made inside it scroll at once.
+    struct RenderingScope {
+        bool& flag;
+        explicit RenderingScope(CodeEditModel& edit) : flag(edit.rendering) { flag = true; }
+        ~RenderingScope() { flag = false; }
+    };
+
+    // The key table: the undo, clipboard and navigation groups. Answers
+    // whether a navigation key fired.
+    bool runShortcutKeys(const CodeEditModifiers& keys);
+    // Delete, Backspace, Return and Tab after the shortcuts; with
+    // altStopsReturn, Alt+Return adds no line break.
+    void runEditingKeys(const CodeEditModifiers& keys, bool navigated, bool altStopsReturn);
+    // One typed 16-bit unit entered as a character (a lone surrogate names
+    // none).
+    void enterTypedUnit(char16_t unit);
+    // The mouse rules at the text position p. Answers whether a drag or a
+    // Shift+click extended the selection.
+    bool runMouse(const Coordinates& p, const CodeEditMouse& mouse, const CodeEditModifiers& keys);
+
+    // The line layout both faces draw by.
+    bool cellIsEmpty() const { return cellSize[0] <= 0.0f || cellSize[1] <= 0.0f; }
+    // The position under a point given from the top-left of the scrolled
+    // text, gutter included.
+    Coordinates coordinatesAt(float x, float y) const;
+    void setGutterForLineCount();
+    // The line number of line index i as the gutter shows it.
+    void formatLineNumber(char (&out)[16], int index) const;
+    // The selection's cells on a line, from s0 up to s1; false when none.
+    bool selectionCells(int index, int& s0, int& s1) const;
+    static PaletteIndex changeMarkSlot(CodeEditLineState state);
+    uint32_t colour(PaletteIndex slot) const { return palette[static_cast<size_t>(slot)]; }
+    int lineEndColumn(int index) const {
+        return textDistanceToLineStart(Coordinates(index, static_cast<int>(textLines[index].glyphs.size())));
+    }
+
+
     std::vector<Line> textLines;
     float lineGap = 1.0f;
     CodeEditCursorState cursorState;
@@ -185,6 +249,9 @@ protected:
     std::map<int, std::string> errorMarkers;
     Coordinates anchorStart;
     Coordinates anchorEnd;
+    // The mouse selection extends to whole words: from a double click or a
+    // Ctrl+press until the button is up.
+    bool wordSelectionMode = false;
     LanguageDefinition languageDefinition;
     Palette palette;
     std::vector<TokenRegex> tokenRegexes;

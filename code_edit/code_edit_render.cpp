@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "code_edit.h"
 #include "code_edit_clipper.h"
+#include "code_edit_runs.h"
 
 namespace {
 
@@ -27,12 +27,6 @@ std::string& runBuffer() {
 }
 long long blinkStart = 0;
 
-struct RenderingFlag {
-    bool& flag;
-    explicit RenderingFlag(bool& f) : flag(f) { flag = true; }
-    ~RenderingFlag() { flag = false; }
-};
-
 thread_local Areas frameAreas;
 
 }  // namespace
@@ -42,11 +36,10 @@ void CodeEdit::render(void* target) {
     SDL_Rect widget{static_cast<int>(widgetPos.x), static_cast<int>(widgetPos.y), static_cast<int>(widgetSize.x),
                     static_cast<int>(widgetSize.y)};
     Clipper clip(renderer, widget);
-    RenderingFlag guard(rendering);
+    RenderingScope frame(*this);
     cellSize[0] = characterSize.x;
     cellSize[1] = characterSize.y + lineGap;
-    int lines = getTotalLines();
-    gutterWidth = lines >= 10000 ? 8 : lines >= 1000 ? 7 : 6;
+    setGutterForLineCount();
     int gutterPixels = static_cast<int>(gutterWidth * cellSize[0]);
     frameAreas = {widget, {widget.x + gutterPixels, widget.y, widget.w - gutterPixels, widget.h}};
     if (widgetFocused) {
@@ -84,24 +77,14 @@ void CodeEdit::drawLines(void* renderer) {
 void CodeEdit::drawLine(void* target, int i, int& widest) {
     auto* renderer = static_cast<SDL_Renderer*>(target);
     const Line& line = textLines[i];
-    int glyphCount = static_cast<int>(line.glyphs.size());
     float y = cellSize[1] * i + (widgetPos.y - scrollY);
     float x0 = widgetPos.x - scrollX;
     float bottom = y + cellSize[1] - 1;
-    auto colour = [this](PaletteIndex slot) { return palette[static_cast<size_t>(slot)]; };
-    const Coordinates& from = cursorState.selectionStart;
-    const Coordinates& to = cursorState.selectionEnd;
-    int s0 = from.line == i ? (from.column > glyphCount ? -1 : from.column == 0 ? 0 : textDistanceToLineStart(from))
-             : from.line < i ? 0
-                             : -1;
-    int s1 = -1;
-    if (!(to.line < i || (to.line == i && to.column == 0))) {
-        Coordinates end = std::min(to, Coordinates(i, glyphCount));
-        s1 = textDistanceToLineStart(end) + (to.line > i ? 1 : 0);
-    }
+    int s0 = 0, s1 = 0;
+    bool selected = selectionCells(i, s0, s1);
     {
         Clipper text(renderer, frameAreas.text);
-        if (s0 != -1 && s1 != -1 && s0 < s1)
+        if (selected)
             boxColor(renderer, px(x0 + (gutterWidth + s0) * cellSize[0]), px(y), px(x0 + (gutterWidth + s1) * cellSize[0]),
                      px(bottom), colour(PaletteIndex::Selection));
         float right = widgetPos.x + widgetSize.x + scrollX;
@@ -110,23 +93,20 @@ void CodeEdit::drawLine(void* target, int i, int& widest) {
         if (errorMarkers.count(i + 1))
             boxColor(renderer, px(widgetPos.x), px(y), px(right), px(bottom), colour(PaletteIndex::ErrorMarker));
     }
-    char buf[16];
-    std::snprintf(buf, sizeof buf, gutterWidth == 6 ? "%4d" : gutterWidth == 7 ? "%5d" : "%6d", i + 1);
+    static char buf[16];
+    formatLineNumber(buf, i);
     stringColor(renderer, px(widgetPos.x), px(y), buf, colour(PaletteIndex::LineNumber));
-    static const PaletteIndex marks[] = {PaletteIndex::ChangedLine, PaletteIndex::SavedLine, PaletteIndex::RevertedLine};
     if (line.state != LineState::Clear) {
         float mx = widgetPos.x + (gutterWidth - 1) * cellSize[0];
-        boxColor(renderer, px(mx), px(y), px(mx + 0.5f * cellSize[0]), px(bottom),
-                 colour(marks[static_cast<int>(line.state) - 1]));
+        boxColor(renderer, px(mx), px(y), px(mx + 0.5f * cellSize[0]), px(bottom), colour(changeMarkSlot(line.state)));
     }
     if (i == cursorState.cursor.line) drawCursor(renderer, y);
     drawText(renderer, i, y);
-    widest = std::max(widest, gutterWidth + textDistanceToLineStart(Coordinates(i, glyphCount)));
+    widest = std::max(widest, gutterWidth + lineEndColumn(i));
 }
 
 void CodeEdit::drawCursor(void* target, float y) {
     auto* renderer = static_cast<SDL_Renderer*>(target);
-    auto colour = [this](PaletteIndex slot) { return palette[static_cast<size_t>(slot)]; };
     if (!hasSelection()) {
         Sint16 left = px(widgetPos.x), right = px(widgetPos.x + widgetSize.x);
         boxColor(renderer, left, px(y), right, px(y + cellSize[1] - 1),
@@ -147,42 +127,18 @@ void CodeEdit::drawCursor(void* target, float y) {
     if (elapsed > 800) blinkStart = now;
 }
 
-// Only glyphs whose cells meet the text area are collected: a run far to
-// the right of the view would wrap SDL2_gfx's 16-bit x into it.
+// Only glyphs whose cells meet the text area are drawn: a run far to the
+// right of the view would wrap SDL2_gfx's 16-bit x into it.
 void CodeEdit::drawText(void* target, int i, float y) {
     auto* renderer = static_cast<SDL_Renderer*>(target);
     const Line& line = textLines[i];
     if (line.glyphs.empty()) return;
     Clipper text(renderer, frameAreas.text);
-    std::string& buffer = runBuffer();
-    static std::string scratch;
-    buffer.clear();
     float start = widgetPos.x - scrollX + gutterWidth * cellSize[0];
     float viewLeft = static_cast<float>(frameAreas.text.x);
     float viewRight = viewLeft + static_cast<float>(frameAreas.text.w);
-    uint8_t runColour = 0;
-    int runColumn = 0;
-    int column = 0;
-    auto flush = [&] {
-        if (buffer.empty()) return;
-        stringColor(renderer, px(start + runColumn * cellSize[0]), px(y), buffer.c_str(), palette[runColour]);
-        buffer.clear();
-    };
-    for (const Glyph& glyph : line.glyphs) {
-        uint8_t slot = glyph.commentFlag ? static_cast<uint8_t>(PaletteIndex::MultiLineComment) : glyph.paletteIndex;
-        int before = column;
-        int width = 0;
-        scratch.clear();
-        column = appendBuffer(scratch, glyph, column, width);
-        float left = start + before * cellSize[0];
-        if (left >= viewRight) break;
-        if (start + column * cellSize[0] <= viewLeft) continue;
-        if (!buffer.empty() && slot != runColour) flush();
-        if (buffer.empty()) {
-            runColour = slot;
-            runColumn = before;
-        }
-        buffer += scratch;
-    }
-    flush();
+    forEachVisibleRun(*this, line, start, cellSize[0], viewLeft, viewRight, runBuffer(),
+                      [&](float x, uint8_t slot, const std::string& run) {
+                          stringColor(renderer, px(x), px(y), run.c_str(), palette[slot]);
+                      });
 }

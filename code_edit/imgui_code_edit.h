@@ -1,14 +1,15 @@
 #pragma once
 // ImGui::ImCodeEdit: the code editor drawn with Dear ImGui, the PascalCase
-// face of the shared model. Its frame counter and clipboard are the GUI's.
+// face of the shared model. Its frame counter, clipboard, focus, scrolling,
+// key repeat and mouse are the GUI's.
+#include <imgui.h>
+
 #include <functional>
 #include <map>
 #include <string>
 #include <unordered_set>
 
 #include "code_edit_model.h"
-
-struct ImFont;
 
 namespace ImGui {
 
@@ -156,15 +157,38 @@ public:
     void DisableShortcut(ShortcutType type) { disableShortcut(type); }
     bool IsShortcutsEnabled(ShortcutType type) const { return isShortcutsEnabled(type); }
 
-    // Geometry this model needs already.
+    // Geometry. The font is the twin's own, or the atlas's first when none
+    // is set.
     void SetFont(ImFont* value) { font = value; }
     ImFont* GetFont() const { return font; }
     int GetCharacterWidth(const Glyph& glyph) const;
+    int TextDistanceToLineStart(const Coordinates& position) const { return textDistanceToLineStart(position); }
+    // The position under a point of the screen, inside the child window
+    // Render has begun.
+    Coordinates ScreenPosToCoordinates(const ImVec2& point) const;
+    // Outside Render the request waits for the end of the next frame.
+    void EnsureCursorVisible(bool toTop = false) { ensureCursorVisible(toTop); }
+    int GetPageSize() const;
+
+    // One GUI frame: the editor as a child window of the window begun.
+    void Render(const char* title, const ImVec2& size = ImVec2(), bool border = false);
 
 private:
     friend struct ::CodeEditUndoRecord;
     static const CodeEditHooks imguiHooks;
+    ImFont* currentFont() const;
+    void scrollToCursor(bool toTop);
+    void handleKeys(const CodeEditModifiers& keys);
+    void handleMouse(const CodeEditModifiers& keys);
+    void drawLines(bool focused);
+    void drawLine(ImDrawList* list, int index, bool focused, int& widest);
+    void drawMarkers(ImDrawList* list, int index, const ImVec2& from, const ImVec2& to);
+    void drawCursor(ImDrawList* list, bool focused, const ImVec2& from, const ImVec2& to);
+    void drawText(ImDrawList* list, int index, float y);
+    void showIdentifierTooltip() const;
+
     ImFont* font = nullptr;
+    ImVec2 origin;  // the top-left of the scrolled text in this frame
 };
 
 }  // namespace ImGui

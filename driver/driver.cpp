@@ -110,10 +110,11 @@ void driver_close() {
     creators = nullptr;
 }
 
-int driver_run_stepper(lm_interpreter_t* s, const char* file, unsigned short row, unsigned short col, bool a, bool b) {
+int driver_run_stepper(lm_interpreter_t* s, const char* file, unsigned short row, unsigned short col, bool dispatch,
+                       bool force) {
     DriverManager* manager = DriverManager::instance();
     if (!manager || !manager->stepper()) return 0;
-    return manager->stepper()(s, file, row, col, a, b);
+    return manager->stepper()(s, file, row, col, dispatch, force);
 }
 
 void driver_add_creator(unsigned type, DriverCreator creator, DriverDestroyer destroy) {

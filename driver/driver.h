@@ -34,11 +34,14 @@ struct SDL_Window;
 class DriverSprite;
 typedef struct _SDL_Joystick SDL_Joystick;
 
-// The host's hook that runs before each script step: interpreter, file, row,
-// column and two flags; it answers the step's result.
-typedef std::function<int(lm_interpreter_t*, const char*, unsigned short, unsigned short, bool, bool)>
+// The host's hook that runs once per script frame: where the script stands,
+// whether the waiting coroutines are dispatched and whether that dispatch is
+// forced; it answers the step's result.
+typedef std::function<int(lm_interpreter_t* s, const char* file, unsigned short row, unsigned short col, bool dispatch,
+                          bool force)>
     DriverStepper;
-typedef int (*DriverStepperFunc)(lm_interpreter_t*, const char*, unsigned short, unsigned short, bool, bool);
+typedef int (*DriverStepperFunc)(lm_interpreter_t* s, const char* file, unsigned short row, unsigned short col,
+                                 bool dispatch, bool force);
 
 class Driver {
 public:
@@ -335,7 +338,8 @@ public:
 
 // Runs the registry's step hook; without a registry or with an empty hook
 // there is nothing to run and the step goes on (0).
-int driver_run_stepper(lm_interpreter_t* s, const char* file, unsigned short row, unsigned short col, bool a, bool b);
+int driver_run_stepper(lm_interpreter_t* s, const char* file, unsigned short row, unsigned short col, bool dispatch,
+                       bool force);
 
 typedef void (*DriverInterpreterHook)(LMPInterpreter** slot);
 typedef Driver* (*DriverCreator)(lm_interpreter_t* s, bool threaded, DriverInterpreterHook openInterpreter,

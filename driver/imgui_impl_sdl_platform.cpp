@@ -18,7 +18,9 @@ const char* get_clipboard_text(void*) {
 
 void set_clipboard_text(void*, const char* text) { SDL_SetClipboardText(text); }
 
-void map_keys(ImGuiIO& io) {
+}  // namespace
+
+void imgui_sdl_map_keys(ImGuiIO& io) {
     const int pairs[][2] = {
         {ImGuiKey_Tab, SDL_SCANCODE_TAB},        {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
         {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT}, {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
@@ -35,12 +37,10 @@ void map_keys(ImGuiIO& io) {
     for (const auto& pair : pairs) io.KeyMap[pair[0]] = pair[1];
 }
 
-}  // namespace
-
 void imgui_sdl_platform_init(SDL_Window*) {
     ImGuiIO& io = ImGui::GetIO();
     io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
-    map_keys(io);
+    imgui_sdl_map_keys(io);
     io.SetClipboardTextFn = set_clipboard_text;
     io.GetClipboardTextFn = get_clipboard_text;
     io.ClipboardUserData = nullptr;

@@ -4,6 +4,11 @@
 // process, so the state is process-wide.
 #include <SDL.h>
 
+struct ImGuiIO;
+
+// The GUI's keys on SDL's scancodes, as the key state is filled.
+void imgui_sdl_map_keys(ImGuiIO& io);
+
 void imgui_sdl_platform_init(SDL_Window* window);
 void imgui_sdl_platform_shutdown();
 // True when ImGui takes the event.

@@ -33,11 +33,14 @@ public:
     bool unload() override;
     bool save(Disk* disk, bool unload) override;
 
+    // Empty by design: the picture's one surface is rebuilt at its next
+    // validation whenever the picture is marked changed.
     void invalidate(int) override {}
     int getWidth() const override { return width_; }
     int getHeight() const override { return height_; }
     int getFrameCount() const override { return 1; }
     int getSelectedFrameIndex() override { return 0; }
+    // Empty by design: the one frame is always the selected one.
     void setSelectedFrameIndex(int) override {}
     Image* getFrame(int) override { return image_; }
 

@@ -235,6 +235,9 @@ typedef struct _routine_t {
     _ht_node_t* upvalues;
     _ls_node_t* end;
     _ls_node_t* referred_scopes;
+    // A lambda whose last holder went while it ran: its running calls hold
+    // it until the last of them ends.
+    uint8_t released_while_running;
     // A script routine's parameter frames (tables of parameter copies) from
     // recursive activations that ended with nothing else in them, for the
     // next ones: the one kept last first, each linked to the one kept

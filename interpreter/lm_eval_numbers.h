@@ -93,8 +93,9 @@ static inline bool _slot_holds_number(const _running_context_t* scope) {
 }
 
 // The value the evaluation is asked for ends cleared but for the number,
-// whatever it held before.
-static inline void _deliver_number(const _number_t* number, _object_t* val) {
+// whatever it held before; inline, since nearly every number made is
+// delivered so.
+_LM_INLINE static inline void _deliver_number(const _number_t* number, _object_t* val) {
     if (!_owns_nothing(val)) _dispose_owning_object(val);
     _store_plain_number(number, val);
 }

@@ -402,7 +402,15 @@ void _gc_release_root(lm_interpreter_t* s, _object_t* obj) {
         }
 }
 
-// Coroutines interleave their calls, so the hold is not always on top.
+bool _gc_lambda_running(lm_interpreter_t* s, _routine_t* lambda) {
+    _ptr_stack_t* running = &_root_interpreter(s)->gc.running_lambdas;
+    for (unsigned i = 0; i < running->count; ++i)
+        if (running->items[i] == lambda) return true;
+    return false;
+}
+
+// Coroutines interleave their calls, so the hold is not always on top. The
+// last call of a lambda let go of while it ran lets go of it for good.
 void _gc_release_held_lambda(lm_interpreter_t* s, _routine_t* lambda) {
     _ptr_stack_t* running = &_root_interpreter(s)->gc.running_lambdas;
     for (unsigned i = running->count; i-- > 0;) {
@@ -410,9 +418,11 @@ void _gc_release_held_lambda(lm_interpreter_t* s, _routine_t* lambda) {
         if (i + 1 < running->count)
             memmove(&running->items[i], &running->items[i + 1], sizeof(void*) * (running->count - i - 1));
         --running->count;
-        _unref(&lambda->ref, lambda);
-        return;
+        break;
     }
+    if (!lambda->released_while_running || _gc_lambda_running(s, lambda)) return;
+    lambda->released_while_running = 0;
+    _unref(&lambda->ref, lambda);
 }
 
 void _gc_hold_var_args(lm_interpreter_t* s, _ls_node_t* args) {

@@ -341,8 +341,10 @@ _running_context_t* _new_reference_scope(lm_interpreter_t* s, _running_context_t
 // routine's or a lambda's, never stands for another: its ref stays null, as
 // the one it was last entered with, and need not be compared. Nor need a
 // record whose ref and table stay as they were when it was last entered.
-inline void _enter_scope_as(lm_interpreter_t* s, _running_context_t* scope, bool may_stand_for_another,
-                            bool may_hold_another_table = true) {
+// Inline wherever a call enters its scopes, where a call of its own would
+// cost more than the entering.
+_LM_INLINE inline void _enter_scope_as(lm_interpreter_t* s, _running_context_t* scope, bool may_stand_for_another,
+                                       bool may_hold_another_table = true) {
     if (scope->last_prev != s->running_context || (may_stand_for_another && scope->last_ref != scope->ref) ||
         (may_hold_another_table && scope->last_table != scope->var_dict)) {
         _names_changed();
@@ -353,8 +355,10 @@ inline void _enter_scope_as(lm_interpreter_t* s, _running_context_t* scope, bool
     scope->prev = s->running_context;
     s->running_context = scope;
 }
-inline void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) { _enter_scope_as(s, scope, true); }
-inline void _enter_own_scope(lm_interpreter_t* s, _running_context_t* scope) { _enter_scope_as(s, scope, false); }
+_LM_INLINE inline void _enter_scope(lm_interpreter_t* s, _running_context_t* scope) { _enter_scope_as(s, scope, true); }
+_LM_INLINE inline void _enter_own_scope(lm_interpreter_t* s, _running_context_t* scope) {
+    _enter_scope_as(s, scope, false);
+}
 
 // No chain holds the same scope twice, and no two chains share one: a scope
 // that is already entered, on this chain or on a coroutine's (it has an
@@ -385,7 +389,7 @@ inline void _renew_reference_scope(_running_context_t* scope) {
 // scope stays and is the answer. _push_scope_by_routine does this out of
 // line; a class's scope is entered inline, since every method call enters
 // one.
-inline _running_context_t* _enter_scope_for(lm_interpreter_t* s, _running_context_t* p) {
+_LM_INLINE inline _running_context_t* _enter_scope_for(lm_interpreter_t* s, _running_context_t* p) {
     if (!p) return s->running_context;
     _running_context_t* scope = _scope_for_routine(s, p);
     _enter_scope(s, scope);
@@ -475,8 +479,8 @@ bool _try_call_func_on_usertype_ref(lm_interpreter_t* s, _ls_node_t** l, _object
 // retired, and a tidied scope lets go of what its locals hold.
 void _leave_scope_record(lm_interpreter_t* s, _running_context_t* scope, bool tidy);
 // Takes the innermost scope off the chain, the new innermost the answer;
-// inline, since most scopes left need nothing more.
-inline _running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy) {
+// inline wherever it is left, since most scopes left need nothing more.
+_LM_INLINE inline _running_context_t* _pop_scope(lm_interpreter_t* s, bool tidy) {
     _running_context_t* scope = s->running_context;
     if (!scope) return nullptr;
     s->running_context = scope->prev;
@@ -710,8 +714,9 @@ void _copy_borrowed(_object_t* src, _object_t* tgt);
 int _execute_statement(lm_interpreter_t* s, _ls_node_t** l, bool force_next);
 // A statement's own failure or return wins over the stepped handler's answer.
 inline int _statement_answer(int result, int stepped) { return result == LM_FUNC_OK ? stepped : result; }
-// The host's step at ast after a statement that answered result.
-inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int result) {
+// The host's step at ast after a statement that answered result; inline
+// where statements end, since a call of its own would cost as much again.
+_LM_INLINE inline int _call_stepped_handler(lm_interpreter_t* s, _ls_node_t* ast, int result) {
     lm_debug_stepped_handler_t handler = s->stepped_handler;
     if (!handler) return result;
     _ls_node_t* at = ast ? ast : _ls_back(s->program);
@@ -1049,25 +1054,24 @@ void _gc_collect_garbage(lm_interpreter_t* s, int mode);
 void _gc_collect_when_due(lm_interpreter_t* s);
 void _gc_hold_root(lm_interpreter_t* s, _object_t* obj);
 // A running lambda is held by its call: its body may let go of the last
-// variable that held it (f = 0 inside f). Inline, since every lambda call
-// takes a hold and lets go of it.
-inline void _gc_hold_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
-    _ref(&lambda->ref, lambda);
-    if (!_ps_push(&_root_interpreter(s)->gc.running_lambdas, lambda)) _unref(&lambda->ref, lambda);
+// variable that held it (f = 0 inside f). The hold is its place on the
+// collector's list of running lambdas, which collections mark from, and
+// counts no holder: a release that finds the lambda on the list keeps it
+// until its last call ends (_unref_routine), so a call whose body lets go
+// of nothing, nearly every call, leaves the count alone. Inline, since every
+// lambda call takes a hold and gives it back.
+_LM_INLINE inline void _gc_hold_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
+    _ps_push(&_root_interpreter(s)->gc.running_lambdas, lambda);
 }
+bool _gc_lambda_running(lm_interpreter_t* s, _routine_t* lambda);
 void _gc_release_held_lambda(lm_interpreter_t* s, _routine_t* lambda);
-// The innermost call's hold is on top. Letting go of it while others still
-// hold the lambda, which stays the collector's known candidate, only counts
-// one holder less, as the full release would find; anything else takes the
-// full release. A lambda is made by a running interpreter, whose root its
-// record names from then on.
-inline void _gc_release_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
+// The innermost call's hold is on top, and a lambda nothing let go of
+// during its call needs no more than its hold taken off. A lambda is made by
+// a running interpreter, whose root its record names from then on.
+_LM_INLINE inline void _gc_release_running_lambda(lm_interpreter_t* s, _routine_t* lambda) {
     _ptr_stack_t* running = &_root_interpreter(s)->gc.running_lambdas;
-    _ref_t* ref = &lambda->ref;
-    bool on_top = running->count && running->items[running->count - 1] == lambda;
-    if (on_top && *ref->count > 2 && _gc_stays_candidate(ref, lambda, &ref->s->gc)) {
+    if (running->count && running->items[running->count - 1] == lambda && !lambda->released_while_running) {
         --running->count;
-        --*ref->count;
         return;
     }
     _gc_release_held_lambda(s, lambda);

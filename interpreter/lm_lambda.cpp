@@ -66,8 +66,17 @@ void _destroy_lambda(_routine_t* lambda) {
     lm_free(lambda);
 }
 
+// A lambda let go of while it runs takes a holder back for its calls, whose
+// last one lets go of it.
 void _unref_routine(_ref_t* ref, void* record) {
-    if (*ref->count == 1) _destroy_lambda((_routine_t*)record);
+    if (*ref->count != 1) return;
+    _routine_t* lambda = (_routine_t*)record;
+    if (ref->s && _gc_lambda_running(ref->s, lambda)) {
+        ++*ref->count;
+        lambda->released_while_running = 1;
+        return;
+    }
+    _destroy_lambda(lambda);
 }
 
 static int _invalid_lambda(lm_interpreter_t* s, _ls_node_t* at) {

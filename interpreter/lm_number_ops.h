@@ -141,8 +141,9 @@ inline bool _has_integer_result(_number_op_e op) {
 // integer, as _integer_operation gives it; false for anything else. Only an
 // integer form, whose every operator is one of those (_is_integer_code), and
 // a binary plan of two variables under one of those ask, so the switch needs
-// no test for the others.
-inline bool _exact_integer_result(_number_op_e op, int64_t a, int64_t b, int* result) {
+// no test for the others. Inline, so that a form of several operators loops
+// over them without a call for each.
+_LM_INLINE inline bool _exact_integer_result(_number_op_e op, int64_t a, int64_t b, int* result) {
     const int64_t elsewhere = (int64_t)_EXACT_INTEGER_LIMIT + 1;
     int64_t r;
     switch (op) {

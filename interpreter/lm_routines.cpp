@@ -624,8 +624,9 @@ _LM_INLINE static inline _running_context_t* _enter_recursive_scope(lm_interpret
 
 // Nil and numbers, nearly all a parameter ever holds, are never shared, so
 // clearing is all they need: in two blocks, which the compiler stores in a
-// few wide writes where a whole object's clearing inline becomes a loop.
-static inline void _clear_plain_object(_object_t* obj) {
+// few wide writes where a whole object's clearing inline becomes a loop,
+// inline in the call, since a call costs as much as the writes.
+_LM_INLINE static inline void _clear_plain_object(_object_t* obj) {
     static_assert(sizeof(_object_t) > 64, "an object clears in two blocks");
     memset(obj, 0, 64);
     memset((char*)obj + 64, 0, sizeof(_object_t) - 64);
@@ -1129,8 +1130,8 @@ _LM_INLINE static inline int _enter_text_call(lm_interpreter_t* s, _ls_node_t* a
 static int _enter_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) { return _enter_text_call(s, at, r); }
 
 // The wrapper's answer after the call replaces the call's own when it is
-// not 0.
-static int _leave_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r, int result) {
+// not 0; inline, as the hook's own answers are read in place.
+_LM_INLINE static inline int _leave_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r, int result) {
     int answer = lmp_hear_post_call(s, (void**)&at, r);
     return answer ? answer : result;
 }

@@ -89,7 +89,7 @@ CoContext::CoContext(CoDispatcher* d, unsigned long long id_, lm_interpreter_t* 
     routine = LMPRoutine(fork, routineValue);
     lm_get_routine_type(fork, routineValue, &routineType);
     args = std::move(arguments);
-    d->liveSet.insert(this);
+    d->addLive(this);
 }
 
 CoContext::~CoContext() { dtor(); }
@@ -235,7 +235,6 @@ void CoContext::dtor() {
 CoDispatcher::CoDispatcher(lm_interpreter_t* s) : interpreter(s) {
     mainFiber = fiber_create_main();
     if (mainFiber) print_fiber_line("Created main fiber", mainFiber);
-    lmp_add_call_handler(lmp_get_interpreter_plus(s), this);
 }
 
 CoDispatcher::~CoDispatcher() {}
@@ -297,10 +296,17 @@ void CoDispatcher::loseOwner(unsigned long long id) {
     ownedRoutines.erase(owned);
 }
 
+// Only a live coroutine's calls are ever claimed, so the dispatcher hears
+// calls only while one lives: the main program's calls cost it nothing.
+void CoDispatcher::addLive(CoContext* co) {
+    if (liveSet.empty()) lmp_add_call_handler(lmp_get_interpreter_plus(interpreter), this);
+    liveSet.insert(co);
+}
+
 // Drops every trace of a record that is being torn down, so that no queue,
 // set or resumer link can reach it afterwards.
 void CoDispatcher::forget(CoContext* co) {
-    liveSet.erase(co);
+    if (liveSet.erase(co) && liveSet.empty()) lmp_remove_call_handler(lmp_get_interpreter_plus(interpreter), this);
     abortSet.erase(co);
     unqueue(co);
     if (current == co) current = nullptr;

@@ -86,6 +86,7 @@ public:
     bool queued(CoContext* co) const;
     void unqueue(CoContext* co);
     void loseOwner(unsigned long long id);
+    void addLive(CoContext* co);
     void forget(CoContext* co);
     void abortAll();
     void tearDownLive();

@@ -102,6 +102,15 @@ TEST_F(SynthCapture, ASineEffectHasItsLevelAndPitchAndThenSilence) {
     for (std::size_t i = quiet; i < samples.size(); i++) ASSERT_EQ(samples[i], 0) << "frame " << i / 2;
 }
 
+// A paused disk device goes on writing silence, so the file cannot tell a
+// pause from a quiet stream: the device's status does.
+TEST_F(SynthCapture, NinetySilentCallbacksPauseTheDevice) {
+    synth_->test(100);
+    EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
+    EXPECT_TRUE(wait_until([] { return SDL_GetAudioStatus() == SDL_AUDIO_PAUSED; }, 15000));
+    EXPECT_TRUE(synth_->paused());
+}
+
 TEST_F(SynthCapture, EightBitPcmPlaysAtItsPitch) {
     // A 1 kHz square of unsigned 8-bit samples at 22050 Hz.
     std::vector<unsigned char> square(22050);

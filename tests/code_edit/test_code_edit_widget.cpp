@@ -299,6 +299,21 @@ TEST_F(Pictures, MarksInTheGutterAndAnErrorOverABreakpoint) {
     expectPicture("marks", scene);
 }
 
+TEST_F(Pictures, ALineUndoneBackToTheSavePointIsMarkedReverted) {
+    edit.setText("one\ntwo\nthree");
+    edit.setChangesSaved();
+    edit.setCursorPosition({1, 0});
+    edit.enterCharacter('x');
+    edit.undo(1);  // back at the save point: line 2 reverted
+    edit.setCursorPosition({2, 0});
+    edit.enterCharacter('y');  // line 3 changed
+    frame();  // the cursor requests a scroll, which gives the focus back
+    edit.setWidgetFocused(false);
+    showCursor();
+    ASSERT_EQ(edit.lines()[1].state, CodeEditLineState::Reverted);
+    expectPicture("reverted_mark", scene);
+}
+
 TEST_F(Pictures, AnAccentedLetterWithAndWithoutUtf8) {
     edit.setText("caf\xC3\xA9!");
     frame();  // the cursor requests a scroll, which gives the focus back
