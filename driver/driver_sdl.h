@@ -11,6 +11,7 @@
 #include "driver.h"
 #include "driver_commands.h"
 #include "driver_sdl_raster.h"
+#include "driver_sdl_raster_target.h"
 #include "driver_sdl_renderables.h"
 #include "work_queue.h"
 
@@ -408,6 +409,7 @@ private:
     CmdArray previous_;
     SDL_Surface* headlessCanvas_ = nullptr;
     bool drawingDirect_ = driver_sdl_direct_by_default();
+    DriverRasterTargets rasterTargets_;  // the batches' shadows the direct path draws into
 
     // The frame rates are set from the interpreter thread or the GUI and read
     // by both sides.

@@ -317,24 +317,24 @@ void DriverSdl::executeCommands(double t) {
     DriverRendererInterpolators mode = interpolator_.load();
     unsigned order = orderBy_.load();
     bool matching = mode != DRIVER_INTERPOLATOR_NONE && !previous_.commands.empty();
-    // Each batch's pixels are looked up once a frame, when it is first drawn on.
-    DriverRaster rasters[DRIVER_BATCH_COUNT];
-    bool looked[DRIVER_BATCH_COUNT] = {};
+    rasterTargets_.begin(renderer_);
     for (CmdPrimitive& command : current_.commands) {
         const CmdPrimitive* match = matching ? previous_.match(command) : nullptr;
         int batch = cmd_batch(command, order, defaultBatch_);
         DriverSurface* surface = getSurface(batch);
         if (!surface) continue;
         SDL_SetRenderTarget(renderer_, surface->texture);
-        DriverRaster raster;
-        if (drawingDirect_ && batch < DRIVER_BATCH_COUNT) {
-            if (!looked[batch]) rasters[batch] = driver_raster_of(renderer_, surface->texture), looked[batch] = true;
-            raster = rasters[batch];
-        }
+        DriverRaster raster = drawingDirect_ ? rasterTargets_.reach(batch, surface->texture) : DriverRaster{};
         bool mustLock = surface->pixels && SDL_MUSTLOCK(surface->pixels);
         if (mustLock) SDL_LockSurface(surface->pixels);
         auto draw = [&](CmdPrimitive& drawn) {
-            if (!raster.pixels || !driver_raster_run(drawn, this, raster)) drawn.run(this, renderer_);
+            if (raster.pixels && driver_raster_run(drawn, this, raster) && rasterTargets_.held(batch)) return;
+            // An extension may draw or read anywhere.
+            if (drawn.kind == CMD_EXT)
+                rasterTargets_.yieldAll();
+            else
+                rasterTargets_.yield(batch);
+            drawn.run(this, renderer_);
         };
         if (match) {
             CmdPrimitive blended = match->interpolate(mode, command, t);
@@ -344,4 +344,7 @@ void DriverSdl::executeCommands(double t) {
         }
         if (mustLock) SDL_UnlockSurface(surface->pixels);
     }
+    // What reads the batches next (the compose step, a screenshot) reads
+    // their textures.
+    rasterTargets_.settle();
 }

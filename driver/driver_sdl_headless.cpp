@@ -5,6 +5,7 @@
 #include <SDL2_gfxPrimitives.h>
 
 #include "driver_sdl.h"
+#include "driver_sdl_texels.h"
 
 bool DriverSdl::openHeadless() {
     if (renderer_) return true;
@@ -27,6 +28,7 @@ void DriverSdl::closeHeadless() {
     surfaces_.clear();
     clearRenderables();
     forgetTextTextures();
+    driver_sdl_forget_renderer_texels(renderer_);
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     SDL_FreeSurface(headlessCanvas_);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver_sdl.h"
+#include "driver_sdl_texels.h"
 #include "driver_sdl_present.h"
 #include "host_services.h"
 #include "image.h"
@@ -248,6 +249,7 @@ void DriverSdlLife::terminate(DriverSdl* d) {
 void DriverSdlLife::releaseGraphics(DriverSdl* d, bool threaded) {
     if (d->context_) SDL_GL_DeleteContext(d->context_);
     d->context_ = d->target_ = nullptr;
+    driver_sdl_forget_renderer_texels(d->renderer_);
     if (d->renderer_) SDL_DestroyRenderer(d->renderer_);
     d->renderer_ = nullptr;
     if (d->window_) SDL_DestroyWindow(d->window_);

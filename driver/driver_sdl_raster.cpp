@@ -14,6 +14,7 @@
 #include "driver_sdl.h"
 #include "driver_sdl_gfx.h"
 #include "driver_sdl_renderables.h"
+#include "driver_sdl_texels.h"
 #include "driver_sdl_textured.h"
 
 namespace {
@@ -58,9 +59,9 @@ void put(Uint32& pixel, const Paint& paint) {
     pixel = r << 24 | g << 16 | b << 8 | a;
 }
 
-// A command about to be drawn: its target, clip and colour. Whatever SDL
-// still holds of earlier commands is drawn first, so that the pixels are
-// written in the commands' order.
+// A command about to be drawn: its target, clip and colour. The target's
+// pixels are made current first (read where SDL drew last), so that the
+// pixels are written in the commands' order.
 struct Pen {
     const DriverRaster& raster;
     Clip clip;
@@ -68,7 +69,7 @@ struct Pen {
 
     Pen(const DriverRaster& target, const CmdClippableDecorator& decorator, Driver* driver, const CmdColor& color)
         : raster(target), clip(clip_of(decorator, target)), paint(paint_of(driver, color)) {
-        SDL_RenderFlush(raster.renderer);
+        driver_raster_open(raster);
     }
 
     // The pixels x1..x2, y1..y2 (x1 <= x2, y1 <= y2) that the clip keeps.
@@ -289,7 +290,6 @@ bool filled_polygon(const Pen& pen, const Sint16* vx, const Sint16* vy, int n) {
         if (std::abs(vx[i]) > POLYGON_REACH || std::abs(vy[i]) > POLYGON_REACH) return false;
     bool blend = pen.paint.blend;
     if (!polygon_rows(vx, vy, n, [&](int a, int b, int) { return !blend || a != b; })) return false;
-    SDL_RenderFlush(pen.raster.renderer);
     return polygon_rows(vx, vy, n, [&](int a, int b, int y) {
         pen.box(std::min(a, b), y, std::max(a, b), y);
         return true;
@@ -412,6 +412,13 @@ SDL_Rect source_within(const SDL_Rect& source, const DriverRaster& picture) {
     return SDL_Rect{x0, y0, wrapped((long long)x1 - x0), wrapped((long long)y1 - y0)};
 }
 
+// The pixels of a picture's texture, where they are kept.
+DriverRaster texels_of(SDL_Texture* texture) {
+    const SDL_Surface* texels = driver_sdl_texels(texture);
+    if (!texels) return DriverRaster{};
+    return DriverRaster{nullptr, static_cast<Uint32*>(texels->pixels), texels->pitch / 4, texels->w, texels->h};
+}
+
 // A picture copied at its own size, unturned, flipped or not. Its texture
 // is in the batch format only when its alpha is only ever opaque or clear,
 // so each texel either replaces the pixel whole or leaves it; any other
@@ -424,7 +431,7 @@ bool textured(const CmdPrimitive& command, Driver* driver, const DriverRaster& r
     if (!surface || !driver_sdl_numbers({draw.dx, draw.dy})) return true;
     SDL_Texture* texture = driver_sdl_renderable_texture(raster.renderer, *surface, draw.rebuild);
     if (!texture) return true;
-    DriverRaster picture = driver_raster_texture(raster, texture);
+    DriverRaster picture = texels_of(texture);
     if (!picture.pixels) return false;
     SDL_Rect source, destination;
     driver_sdl_textured_rects(draw, surface->width, surface->height, source, destination);
@@ -438,7 +445,7 @@ bool textured(const CmdPrimitive& command, Driver* driver, const DriverRaster& r
     long long x1 = std::min<long long>((long long)destination.x + destination.w, clip.x1);
     long long y1 = std::min<long long>((long long)destination.y + destination.h, clip.y1);
     if (x0 >= x1 || y0 >= y1) return true;
-    SDL_RenderFlush(raster.renderer);
+    driver_raster_open(raster);
     // A flipped picture is read from its far side.
     long long step = draw.flipX ? -1 : 1;
     for (long long y = y0; y < y1; ++y) {

@@ -8,21 +8,23 @@
 #include "driver_commands.h"
 
 class DriverSdl;
+class DriverRasterTargets;
 
-// A batch's pixels as the software renderer keeps its target texture:
-// RGBA8888 words, `pitch` words a row. No pixels: draw through SDL.
+// Pixels as RGBA8888 words, `pitch` words a row: a batch's shadow or a
+// picture's texels. No pixels: draw through SDL.
 struct DriverRaster {
     SDL_Renderer* renderer = nullptr;
     Uint32* pixels = nullptr;
     int pitch = 0;
     int width = 0, height = 0;
+    DriverRasterTargets* targets = nullptr;  // the shadows a batch's pixels belong to
+    int batch = 0;
 };
 
-// The pixels of a target texture of the software renderer, or none where
-// they cannot be reached safely (another renderer, another SDL).
-DriverRaster driver_raster_of(SDL_Renderer* renderer, SDL_Texture* texture);
-// The pixels of an RGBA8888 texture of the renderer whose batch was reached.
-DriverRaster driver_raster_texture(const DriverRaster& batch, SDL_Texture* texture);
+// Whether the renderer is SDL's software renderer, the one drawn direct.
+bool driver_sdl_software(SDL_Renderer* renderer);
+// Before a command is drawn into a batch's pixels: they are made current.
+void driver_raster_open(const DriverRaster& raster);
 
 // Draws the command when the rasteriser draws it as SDL would; false
 // leaves it to SDL.

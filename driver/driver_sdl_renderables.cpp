@@ -8,6 +8,7 @@
 #include "bytes.h"
 #include "driver_records.h"
 #include "driver_sdl.h"
+#include "driver_sdl_texels.h"
 #include "image.h"
 #include "lmp_interpreter.h"
 
@@ -175,6 +176,16 @@ static bool alpha_is_binary(const SDL_Surface* pixels) {
     return true;
 }
 
+// Whether the texture holds the surface's own pixels, which the direct
+// rasteriser then reads: a texture in the surface's batch format that SDL
+// fills from it as it is, with no colour key to turn into alpha.
+static bool keeps_texels(SDL_Renderer* renderer, SDL_Texture* texture, SDL_Surface* pixels) {
+    Uint32 format = 0;
+    return texture && driver_sdl_software(renderer) && SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0 &&
+           format == DRIVER_SDL_BATCH_FORMAT && pixels->format->format == DRIVER_SDL_BATCH_FORMAT &&
+           !SDL_HasColorKey(pixels) && !SDL_MUSTLOCK(pixels) && pixels->pitch % 4 == 0;
+}
+
 // A texture in the batch format when its alpha is only ever opaque or
 // clear, which every blitter of SDL blends alike; one with partial alpha
 // in the format SDL picks, whose generic blitter rounds those blends as the
@@ -185,6 +196,10 @@ static SDL_Texture* texture_of(SDL_Renderer* renderer, SDL_Surface* pixels) {
     SDL_Texture* texture = nullptr;
     if (alpha_is_binary(converted)) {
         texture = SDL_CreateTextureFromSurface(renderer, converted);
+        if (keeps_texels(renderer, texture, converted)) {
+            driver_sdl_keep_texels(renderer, texture, converted);
+            return texture;
+        }
     } else {
         // An alpha mask makes SDL pick a texture format with alpha, so the
         // palette's own alpha survives. Only indexed formats lack one here,
@@ -199,7 +214,7 @@ static SDL_Texture* texture_of(SDL_Renderer* renderer, SDL_Surface* pixels) {
 
 SDL_Texture* driver_sdl_renderable_texture(SDL_Renderer* renderer, DriverSurface& surface, bool rebuild) {
     if (surface.texture && !rebuild) return surface.texture;
-    if (surface.texture) SDL_DestroyTexture(surface.texture);
+    if (surface.texture) driver_sdl_forget_texels(surface.texture), SDL_DestroyTexture(surface.texture);
     surface.texture = nullptr;
     if (!surface.pixels || !renderer) return nullptr;
     surface.texture = texture_of(renderer, surface.pixels);

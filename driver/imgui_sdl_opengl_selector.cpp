@@ -9,6 +9,7 @@
 
 #include "imgui_impl_sdl_gl2.h"
 #include "imgui_impl_sdl_gl3.h"
+#include "driver_sdl_texels.h"
 #include "lib_shader.h"
 #include "driver_sdl.h"
 #include "lmp_interpreter.h"
@@ -59,6 +60,7 @@ void ImGui_SdlGL_CompactSurface(Driver*, DriverSurface& surface) {
         surface.pixels = nullptr;
     }
     if (surface.texture) {
+        driver_sdl_forget_texels(surface.texture);
         SDL_DestroyTexture(surface.texture);
         surface.texture = nullptr;
     }

@@ -9,6 +9,7 @@
 #include "bytes.h"
 #include "canvas_fixture.h"
 #include "driver_sdl_raster.h"
+#include "driver_sdl_raster_target.h"
 #include "image.h"
 
 namespace {
@@ -276,9 +277,31 @@ const Case CASES[] = {
 
 }  // namespace
 
-TEST_F(RasterTest, TheBatchesPixelsAreReached) {
-    for (int i = 0; i < driver.surfaceCount(); ++i)
-        EXPECT_TRUE(driver_raster_of(driver.renderer(), driver.getSurface(i)->texture).pixels) << "batch " << i;
+// Each batch's shadow takes the pixels SDL drew last before it is drawn
+// into, and gives its own back to the texture once settled.
+TEST_F(RasterTest, TheBatchesShadowsFollowSdl) {
+    SDL_Renderer* renderer = driver.renderer();
+    DriverRasterTargets targets;
+    for (int i = 0; i < driver.surfaceCount(); ++i) {
+        SCOPED_TRACE(i);
+        SDL_Texture* texture = driver.getSurface(i)->texture;
+        SDL_SetRenderTarget(renderer, texture);
+        targets.begin(renderer);
+        DriverRaster raster = targets.reach(i, texture);
+        ASSERT_TRUE(raster.pixels);
+        ASSERT_EQ(raster.width, WIDTH);
+        SDL_SetRenderDrawColor(renderer, 10, 20, 30, 255);
+        SDL_RenderClear(renderer);
+        targets.yield(i);
+        driver_raster_open(raster);
+        ASSERT_TRUE(targets.held(i));
+        EXPECT_EQ(raster.pixels[7], 0x0A141EFFu);
+        raster.pixels[7] = 0x01020304u;
+        targets.settle();
+        std::vector<Uint32> words = batches();
+        EXPECT_EQ(words[(size_t)i * WIDTH * HEIGHT + 7], 0x01020304u);
+        EXPECT_EQ(words[(size_t)i * WIDTH * HEIGHT + 8], 0x0A141EFFu);
+    }
 }
 
 TEST_F(RasterTest, DrawsEveryKindAsSdlDoes) {
