@@ -312,6 +312,25 @@ void CmdPrimitive::run(Driver* driver, SDL_Renderer* renderer) {
     }
 }
 
+// Before SDL runs a command, the shadows of the batches it may draw into or
+// read are written back: none for a command that only sets a state, every
+// batch for a clear (which may clear them all) and for an extension.
+static void yield_to_sdl(DriverRasterTargets& targets, const CmdPrimitive& command, int batch) {
+    switch (command.kind) {
+        case CMD_MARKER:
+        case CMD_PAL:
+        case CMD_COL:
+        case CMD_FONT:
+            return;
+        case CMD_CLS:
+        case CMD_EXT:
+            targets.yieldAll();
+            return;
+        default:
+            targets.yield(batch);
+    }
+}
+
 void DriverSdl::executeCommands(double t) {
     if (!renderer_) return;
     DriverRendererInterpolators mode = interpolator_.load();
@@ -329,11 +348,7 @@ void DriverSdl::executeCommands(double t) {
         if (mustLock) SDL_LockSurface(surface->pixels);
         auto draw = [&](CmdPrimitive& drawn) {
             if (raster.pixels && driver_raster_run(drawn, this, raster) && rasterTargets_.held(batch)) return;
-            // An extension may draw or read anywhere.
-            if (drawn.kind == CMD_EXT)
-                rasterTargets_.yieldAll();
-            else
-                rasterTargets_.yield(batch);
+            yield_to_sdl(rasterTargets_, drawn, batch);
             drawn.run(this, renderer_);
         };
         if (match) {

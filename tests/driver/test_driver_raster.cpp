@@ -273,6 +273,19 @@ const Case CASES[] = {
          d.spr(i, nullptr, p.binary, 13, 11, part ? sx : NAN, sy, sw, sh, cx(r), cy(r), part ? sw : NAN, sh, nullptr,
                uniform(r, 0, 1), uniform(r, 0, 1));
      }},
+    // Last: the commands go to batches of their kinds from here on.
+    {"rectangles and pictures in their batches between clears of one batch or all",
+     [](DriverSdl& d, Rng& r, int i, const Pictures& p) {
+         if (i == 0) d.setRendererOrderBy("all");
+         Color4B c;
+         switch (uniform(r, 0, 15)) {
+             case 0: d.cls(i, uniform(r, -1, 4)); break;
+             case 1: case 2:
+                 d.spr(i, nullptr, p.binary, 13, 11, NAN, 0, 0, 0, cx(r), cy(r), NAN, 0, nullptr, false, false);
+                 break;
+             default: d.rect(i, cx(r), cy(r), cx(r), cy(r), i & 1, colour(r, c)); break;
+         }
+     }},
 };
 
 }  // namespace
