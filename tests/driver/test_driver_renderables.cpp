@@ -5,6 +5,7 @@
 
 #include "driver_records.h"
 #include "driver_sdl.h"
+#include "driver_sdl_texels.h"
 #include "image.h"
 
 namespace {
@@ -202,6 +203,7 @@ TEST_F(RenderablesTest, FirstDrawMakesATextureWithThePaletteAlpha) {
     EXPECT_EQ(red, 0xFF200000u) << "colour 2 is (32, 0, 0)";
     SDL_DestroyTexture(surface->texture);
     surface->texture = nullptr;
+    driver_sdl_forget_renderer_texels(renderer);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(canvas);
     image_destroy(image);
