@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "driver_sdl.h"
 #include "driver_sdl_present.h"
@@ -43,19 +44,24 @@ void DriverSdl::update(unsigned long long now, double delta, DriverInputTypes& t
     // same array again.
     double interval = scriptInterval_.load();
     double elapsed = age(current_, now);
-    bool swapped = false;
-    while (elapsed > interval && swapArrays()) {
-        swapped = true;
-        elapsed = age(current_, now);
-    }
+    newDrawing_ = false;
+    while (elapsed > interval && swapArrays()) elapsed = age(current_, now);
     if (window_ && target_) SDL_GL_MakeCurrent(window_, target_);
     // An array dated after the frame began is drawn as it stands, not
     // blended backwards past the previous one.
     double t = std::clamp(elapsed / interval, 0.0, 1.0);
     bool blending = interpolator_.load() != DRIVER_INTERPOLATOR_NONE && t < 1.0;
     // Drawn over what it drew before, the same array may still change it.
-    canvasChanged_ = swapped || blending || updateHook_ || !autoClear_.load();
+    bool otherStart = !startsAsBefore();
+    canvasChanged_ = newDrawing_ || otherStart || blending || updateHook_ || !autoClear_.load();
     executeCommands(t);
+}
+
+bool DriverSdl::startsAsBefore() {
+    DrawingStart start{usingColor(), clearColor_};
+    bool same = std::memcmp(&start, &drawingStart_, sizeof start) == 0;
+    drawingStart_ = start;
+    return same;
 }
 
 class DriverSdlFrameLoop {
