@@ -191,10 +191,14 @@ void DriverSdlFrameLoop::bootNoise(DriverSdl* d) {
     int width = 0, height = 0;
     SDL_GetWindowSize(d->window_, &width, &height);
     for (int i = 0; i < NOISE_FRAMES; ++i) {
+        unsigned long long begun = lmp_timestamp();
         if (noise.pixels) drawNoise(static_cast<Uint32*>(noise.pixels->pixels));
         d->renderSurface(noise);
         driver_sdl_present(d, noise, SDL_Rect{0, 0, width, height});
-        lmp_sleep(NOISE_FRAME_MS);
+        // Each frame of static lasts its 50 ms with its drawing in them: a
+        // software GL took a third as long again to draw and present them.
+        int spent = (int)((lmp_timestamp() - begun) / 1000000ull);
+        if (spent < NOISE_FRAME_MS) lmp_sleep(NOISE_FRAME_MS - spent);
         // Input made during the noise is dropped, but a request to close
         // stays queued for the frame loop: closing the window this early
         // must still end the player.
