@@ -195,6 +195,9 @@ void DriverSdlFrameLoop::bootNoise(DriverSdl* d) {
         if (noise.pixels) drawNoise(static_cast<Uint32*>(noise.pixels->pixels));
         d->renderSurface(noise);
         driver_sdl_present(d, noise, SDL_Rect{0, 0, width, height});
+        // The program starts meanwhile: the pictures it asks for are built
+        // now, so its first frame after the static has them to draw.
+        d->processRenderableRequest();
         // Each frame of static lasts its 50 ms with its drawing in them: a
         // software GL took a third as long again to draw and present them.
         int spent = (int)((lmp_timestamp() - begun) / 1000000ull);
