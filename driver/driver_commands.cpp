@@ -138,29 +138,29 @@ static bool same_labelled(Record a, Record b) {
 
 static bool same_payload(std::uint32_t kind, const CmdPayload& a, const CmdPayload& b) {
     switch (kind) {
-        case CMD_MARKER: return true;
-        case CMD_CLS: return same_record(a.cls, b.cls);
-        case CMD_PAL: return same_record(a.pal, b.pal);
-        case CMD_COL: return same_record(a.col, b.col);
-        case CMD_FONT: return same_record(a.font, b.font);
-        case CMD_TEXT: return same_labelled(a.text, b.text);
-        case CMD_PLOT: return same_record(a.plot, b.plot);
-        case CMD_LINE: return same_record(a.line, b.line);
-        case CMD_CIRC: return same_record(a.circ, b.circ);
-        case CMD_ELLIPSE: return same_record(a.ellipse, b.ellipse);
-        case CMD_ARC: return same_record(a.arc, b.arc);
-        case CMD_BEZIER: return same_record(a.bezier, b.bezier);
-        case CMD_RECT: return same_record(a.rect, b.rect);
-        case CMD_TRI: return same_record(a.tri, b.tri);
-        case CMD_QUAD: return same_record(a.quad, b.quad);
-        case CMD_POLY: return same_record(a.poly, b.poly);
-        case CMD_SPR: return same_record(a.spr, b.spr);
-        case CMD_LAYER: return same_record(a.layer, b.layer);
-        case CMD_IMG:
-        case CMD_TRUECOLOR:
-        case CMD_RENDERABLE: return same_record(a.textured, b.textured);
-        case CMD_MENU_ITEM: return same_labelled(a.menu, b.menu);
-        default: return false;  // a plugin's command, or no kind at all
+    case CMD_MARKER: return true;
+    case CMD_CLS: return same_record(a.cls, b.cls);
+    case CMD_PAL: return same_record(a.pal, b.pal);
+    case CMD_COL: return same_record(a.col, b.col);
+    case CMD_FONT: return same_record(a.font, b.font);
+    case CMD_TEXT: return same_labelled(a.text, b.text);
+    case CMD_PLOT: return same_record(a.plot, b.plot);
+    case CMD_LINE: return same_record(a.line, b.line);
+    case CMD_CIRC: return same_record(a.circ, b.circ);
+    case CMD_ELLIPSE: return same_record(a.ellipse, b.ellipse);
+    case CMD_ARC: return same_record(a.arc, b.arc);
+    case CMD_BEZIER: return same_record(a.bezier, b.bezier);
+    case CMD_RECT: return same_record(a.rect, b.rect);
+    case CMD_TRI: return same_record(a.tri, b.tri);
+    case CMD_QUAD: return same_record(a.quad, b.quad);
+    case CMD_POLY: return same_record(a.poly, b.poly);
+    case CMD_SPR: return same_record(a.spr, b.spr);
+    case CMD_LAYER: return same_record(a.layer, b.layer);
+    case CMD_IMG:
+    case CMD_TRUECOLOR:
+    case CMD_RENDERABLE: return same_record(a.textured, b.textured);
+    case CMD_MENU_ITEM: return same_labelled(a.menu, b.menu);
+    default: return false;  // a plugin's command, or no kind at all
     }
 }
 
@@ -170,8 +170,7 @@ static bool same_command(const CmdPrimitive& a, const CmdPrimitive& b) {
 }
 
 bool CmdArray::drawsLike(const CmdArray& other) const {
-    return std::equal(commands.begin(), commands.end(), other.commands.begin(), other.commands.end(),
-                      same_command);
+    return std::equal(commands.begin(), commands.end(), other.commands.begin(), other.commands.end(), same_command);
 }
 
 const CmdPrimitive* CmdArray::match(const CmdPrimitive& command) const {

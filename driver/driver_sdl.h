@@ -297,10 +297,10 @@ private:
     // Render side, under the input mutex: the touches of this frame (fingers
     // first, the mouse standing in for touch 0) and the keyboard.
     void takeInput(DriverInputTypes& types);
+    void takeTouches();
     // Render side: whether this frame's drawing starts as the last one's
     // did; keeps this frame's start for the next.
     bool startsAsBefore();
-    void takeTouches();
     // Interpreter thread, inside sync: copies the render side's snapshot to
     // the script side and rebuilds the eight players' buttons from it.
     void handOverInput();

@@ -4,12 +4,12 @@
 // is read back as the window gets it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "canvas_fixture.h"
 #include "lmp_interpreter.h"
@@ -182,11 +182,9 @@ TEST_F(FramesTest, AnArrayDrawingAsTheOneBeforeLeavesTheCanvasUnchanged) {
     } cases[] = {
         {"the same squares", [&](int) { square(10), square(20); }, {false, false}},
         {"a square moved", [&](int f) { square(10), square(20 + f); }, {true, false}},
-        {"one square more", [&](int f) { for (int i = 0; i <= std::min(f, 1); ++i) square(10 + 10 * i); },
-         {true, false}},
+        {"one square more", [&](int f) { square(10), f ? square(20) : void(); }, {true, false}},
         {"the same text, kept anew", [&](int) { driver.text(2, 30, 40, "SCORE 10", nullptr); }, {false, false}},
-        {"another text", [&](int f) { driver.text(2, 30, 40, f ? "SCORE 11" : "SCORE 10", nullptr); },
-         {true, false}},
+        {"another text", [&](int f) { driver.text(2, 30, 40, f ? "SCORE 11" : "SCORE 10", nullptr); }, {true, false}},
         {"a picture with its sizes unset",
          [&](int) { driver.renderable(3, 7, 0, NAN, NAN, NAN, NAN, 5, 5, NAN, NAN, nullptr, false, false); },
          {false, false}},
