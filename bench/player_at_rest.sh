@@ -1,8 +1,9 @@
 #!/bin/sh
 # bench/player_at_rest.sh [ORVANE] [SECONDS]: the share of a core the player
 # takes showing the sample game under Xvfb with Mesa's software GL, still
-# (no input) and moving (an arrow key held), measured from the process's
-# own CPU time over SECONDS (default 10) after five seconds of start-up.
+# (no input) and moving (D held: the hero walks right and the bats wake),
+# measured from the process's own CPU time over SECONDS (default 10) after
+# five seconds of start-up.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 orvane=$(realpath "${1:-$root/build/bin/orvane}")
@@ -29,7 +30,7 @@ kill "$pid"
 wait "$pid" 2>/dev/null || true
 echo $(( (after - before) * 100 / $(getconf CLK_TCK) / seconds ))
 STEPS
-for case in "still none" "moving Right"; do
+for case in "still none" "moving d"; do
     set -- $case
     mkdir -p "$work/$1"
     share=$(xvfb-run -a -s "-screen 0 640x512x24" sh "$work/steps.sh" "$orvane" "$root/examples/player" "$work/$1" "$seconds" "$2")

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 static_assert(sizeof(CmdExtension) == 72 + 5 * sizeof(void*), "an extension is its data and five hooks");
@@ -110,6 +111,66 @@ void CmdArray::clear() {
 void CmdArray::sortForMatching() {
     std::sort(commands.begin(), commands.end(),
               [](const CmdPrimitive& a, const CmdPrimitive& b) { return CmdPrimitive::compare(&a, &b) < 0; });
+}
+
+// Two records of a kind are compared as bytes with their padding cleared:
+// a record filled from a temporary may carry whatever bytes the temporary's
+// padding held. A compiler that cannot clear padding finds no two alike.
+template <typename Record>
+static bool same_record(Record a, Record b) {
+#if __has_builtin(__builtin_clear_padding)
+    __builtin_clear_padding(&a);
+    __builtin_clear_padding(&b);
+    return std::memcmp(&a, &b, sizeof(Record)) == 0;
+#else
+    return false;
+#endif
+}
+
+// The texts live in each array's own strings, so their addresses differ
+// between arrays: their characters are compared instead.
+template <typename Record>
+static bool same_labelled(Record a, Record b) {
+    bool sameText = a.label && b.label ? std::strcmp(a.label, b.label) == 0 : a.label == b.label;
+    a.label = b.label = nullptr;
+    return sameText && same_record(a, b);
+}
+
+static bool same_payload(std::uint32_t kind, const CmdPayload& a, const CmdPayload& b) {
+    switch (kind) {
+    case CMD_MARKER: return true;
+    case CMD_CLS: return same_record(a.cls, b.cls);
+    case CMD_PAL: return same_record(a.pal, b.pal);
+    case CMD_COL: return same_record(a.col, b.col);
+    case CMD_FONT: return same_record(a.font, b.font);
+    case CMD_TEXT: return same_labelled(a.text, b.text);
+    case CMD_PLOT: return same_record(a.plot, b.plot);
+    case CMD_LINE: return same_record(a.line, b.line);
+    case CMD_CIRC: return same_record(a.circ, b.circ);
+    case CMD_ELLIPSE: return same_record(a.ellipse, b.ellipse);
+    case CMD_ARC: return same_record(a.arc, b.arc);
+    case CMD_BEZIER: return same_record(a.bezier, b.bezier);
+    case CMD_RECT: return same_record(a.rect, b.rect);
+    case CMD_TRI: return same_record(a.tri, b.tri);
+    case CMD_QUAD: return same_record(a.quad, b.quad);
+    case CMD_POLY: return same_record(a.poly, b.poly);
+    case CMD_SPR: return same_record(a.spr, b.spr);
+    case CMD_LAYER: return same_record(a.layer, b.layer);
+    case CMD_IMG:
+    case CMD_TRUECOLOR:
+    case CMD_RENDERABLE: return same_record(a.textured, b.textured);
+    case CMD_MENU_ITEM: return same_labelled(a.menu, b.menu);
+    default: return false;  // a plugin's command, or no kind at all
+    }
+}
+
+static bool same_command(const CmdPrimitive& a, const CmdPrimitive& b) {
+    return a.identity == b.identity && a.second == b.second && a.occurrence == b.occurrence && a.kind == b.kind &&
+           same_payload(a.kind, a.payload, b.payload);
+}
+
+bool CmdArray::drawsLike(const CmdArray& other) const {
+    return std::equal(commands.begin(), commands.end(), other.commands.begin(), other.commands.end(), same_command);
 }
 
 const CmdPrimitive* CmdArray::match(const CmdPrimitive& command) const {

@@ -377,6 +377,11 @@ struct CmdArray {
     void clear();
     // Sorts for matching; the match of a current command by binary search.
     void sortForMatching();
+    // Whether it draws what the other array draws: the same commands in the
+    // same order, each with the same keys, the same fields and the same
+    // texts. An array holding a plugin's command never does, for the
+    // plugin's drawing may follow more than the command holds.
+    bool drawsLike(const CmdArray& other) const;
     const CmdPrimitive* match(const CmdPrimitive& command) const;
 };
 

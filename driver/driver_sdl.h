@@ -283,7 +283,8 @@ public:
     // Render side: the oldest handed-over array becomes current and the
     // current one previous (sorted for matching while interpolating); the
     // one before goes back emptied to the recycle queue. False when nothing
-    // was handed over.
+    // was handed over. A new array that draws otherwise than the one it
+    // follows marks the frame's canvas changed.
     bool swapArrays();
     // Render side: runs every command of the current array on its batch
     // surface, blended with its match in the previous array at factor t.
@@ -312,6 +313,9 @@ private:
     // first, the mouse standing in for touch 0) and the keyboard.
     void takeInput(DriverInputTypes& types);
     void takeTouches();
+    // Render side: whether this frame's drawing starts as the last one's
+    // did; keeps this frame's start for the next.
+    bool startsAsBefore();
     // Interpreter thread, inside sync: copies the render side's snapshot to
     // the script side and rebuilds the eight players' buttons from it.
     void handOverInput();
@@ -364,6 +368,12 @@ private:
     std::vector<Driven*> drivens_;
     void (*updateHook_)(Driver*, unsigned long long, double, DriverInputTypes&) = nullptr;
     bool canvasChanged_ = true;
+    bool newDrawing_ = false;
+    // What the drawing of an array starts from besides its commands: the
+    // colour the array before left, and the clear colour.
+    struct DrawingStart {
+        Color4B color, clear;
+    } drawingStart_{};
 
     std::atomic<DriverRendererInterpolators> interpolator_{DRIVER_INTERPOLATOR_LINEAR};
     std::atomic<unsigned> orderBy_{0};

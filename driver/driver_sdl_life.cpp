@@ -220,11 +220,13 @@ void DriverSdlLife::takePluginBlock(DriverSdl* d) {
     if (block->title) SDL_SetWindowTitle(d->window_, block->title);
 }
 
+// The boot logo stays made until the plugin block's logo replaces it, or it
+// is shown once more in its place.
 void DriverSdlLife::splash(DriverSdl* d) {
     SplashPicture boot;
-    if (make_splash(d, SPLASH_LOGO, SPLASH_LOGO_SIZE, boot)) present_splash(d, boot);
+    bool made = make_splash(d, SPLASH_LOGO, SPLASH_LOGO_SIZE, boot);
+    if (made) present_splash(d, boot);
     wait_for_boot(d, boot);
-    release_splash(d, boot);
     takePluginBlock(d);
     for (Driven* layer : d->drivens_) layer->open(d, d->config_, d->window_, d->context_);
     d->plugins_ = host_services().createEditorPlugins();
@@ -233,10 +235,10 @@ void DriverSdlLife::splash(DriverSdl* d) {
         host_services().plugEditor(d, d->slot_, d->plugins_);
     }
     LMPAPI_Internal* block = host_services().pluginBlock(d->interpreter_);
-    if (block && block->logo && block->logoSize)
-        showLogo(d, block->logo, block->logoSize);
-    else
-        showLogo(d, SPLASH_LOGO, SPLASH_LOGO_SIZE);
+    bool own = block && block->logo && block->logoSize;
+    if (made && !own) present_splash(d, boot);
+    release_splash(d, boot);
+    if (own) showLogo(d, block->logo, block->logoSize);
     for (int i = 0; i < DRIVER_BATCH_COUNT; ++i) d->addSurface(d->canvasWidth_, d->canvasHeight_);
 }
 

@@ -66,6 +66,8 @@ bool DriverSdl::swapArrays() {
     CmdArray old = std::move(previous_);
     previous_ = std::move(current_);
     current_ = std::move(next);
+    // Before the sort: what was drawn is the order recorded.
+    if (!current_.drawsLike(previous_)) newDrawing_ = true;
     if (interpolator_.load() != DRIVER_INTERPOLATOR_NONE) previous_.sortForMatching();
     recycle(std::move(old));
     return true;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "driver_sdl.h"
 #include "driver_sdl_present.h"
@@ -43,19 +44,24 @@ void DriverSdl::update(unsigned long long now, double delta, DriverInputTypes& t
     // same array again.
     double interval = scriptInterval_.load();
     double elapsed = age(current_, now);
-    bool swapped = false;
-    while (elapsed > interval && swapArrays()) {
-        swapped = true;
-        elapsed = age(current_, now);
-    }
+    newDrawing_ = false;
+    while (elapsed > interval && swapArrays()) elapsed = age(current_, now);
     if (window_ && target_) SDL_GL_MakeCurrent(window_, target_);
     // An array dated after the frame began is drawn as it stands, not
     // blended backwards past the previous one.
     double t = std::clamp(elapsed / interval, 0.0, 1.0);
     bool blending = interpolator_.load() != DRIVER_INTERPOLATOR_NONE && t < 1.0;
     // Drawn over what it drew before, the same array may still change it.
-    canvasChanged_ = swapped || blending || updateHook_ || !autoClear_.load();
+    bool otherStart = !startsAsBefore();
+    canvasChanged_ = newDrawing_ || otherStart || blending || updateHook_ || !autoClear_.load();
     executeCommands(t);
+}
+
+bool DriverSdl::startsAsBefore() {
+    DrawingStart start{usingColor(), clearColor_};
+    bool same = std::memcmp(&start, &drawingStart_, sizeof start) == 0;
+    drawingStart_ = start;
+    return same;
 }
 
 class DriverSdlFrameLoop {
@@ -185,10 +191,17 @@ void DriverSdlFrameLoop::bootNoise(DriverSdl* d) {
     int width = 0, height = 0;
     SDL_GetWindowSize(d->window_, &width, &height);
     for (int i = 0; i < NOISE_FRAMES; ++i) {
+        unsigned long long begun = lmp_timestamp();
         if (noise.pixels) drawNoise(static_cast<Uint32*>(noise.pixels->pixels));
         d->renderSurface(noise);
         driver_sdl_present(d, noise, SDL_Rect{0, 0, width, height});
-        lmp_sleep(NOISE_FRAME_MS);
+        // The program starts meanwhile: the pictures it asks for are built
+        // now, so its first frame after the static has them to draw.
+        d->processRenderableRequest();
+        // Each frame of static lasts its 50 ms with its drawing in them: a
+        // software GL took a third as long again to draw and present them.
+        int spent = (int)((lmp_timestamp() - begun) / 1000000ull);
+        if (spent < NOISE_FRAME_MS) lmp_sleep(NOISE_FRAME_MS - spent);
         // Input made during the noise is dropped, but a request to close
         // stays queued for the frame loop: closing the window this early
         // must still end the player.

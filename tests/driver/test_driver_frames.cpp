@@ -4,10 +4,12 @@
 // is read back as the window gets it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <vector>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "canvas_fixture.h"
 #include "lmp_interpreter.h"
@@ -161,6 +163,56 @@ TEST_F(FramesTest, TheCanvasChangesOnlyWithANewArrayABlendOrNoClear) {
         EXPECT_TRUE(driver.canvasChanged()) << c.interpolator << ": a new array";
         renderAt(dated + (unsigned long long)(c.after * NS / 100));
         EXPECT_EQ(driver.canvasChanged(), c.changed) << c.interpolator << " after " << c.after;
+        driver.clear();
+        driver.handOverArray();
+    }
+}
+
+// A still game records a new array every script frame; one that draws
+// what the array before drew leaves the canvas as it was, and the canvas
+// read back is then indeed the same. Each case draws three frames: the
+// first, then the second twice.
+TEST_F(FramesTest, AnArrayDrawingAsTheOneBeforeLeavesTheCanvasUnchanged) {
+    Color4B red{228, 59, 68, 255};
+    const Color4B clear = driver.clearColor();
+    struct Case {
+        const char* name;
+        std::function<void(int frame)> draw;
+        bool changed[2];  // the second frame, the third
+    } cases[] = {
+        {"the same squares", [&](int) { square(10), square(20); }, {false, false}},
+        {"a square moved", [&](int f) { square(10), square(20 + f); }, {true, false}},
+        {"one square more", [&](int f) { square(10), f ? square(20) : void(); }, {true, false}},
+        {"the same text, kept anew", [&](int) { driver.text(2, 30, 40, "SCORE 10", nullptr); }, {false, false}},
+        {"another text", [&](int f) { driver.text(2, 30, 40, f ? "SCORE 11" : "SCORE 10", nullptr); }, {true, false}},
+        {"a picture with its sizes unset",
+         [&](int) { driver.renderable(3, 7, 0, NAN, NAN, NAN, NAN, 5, 5, NAN, NAN, nullptr, false, false); },
+         {false, false}},
+        {"a text in the colour the frame before left",
+         [&](int) { driver.text(2, 30, 40, "SCORE", nullptr), driver.col(4, &red); },
+         {true, false}},
+        {"another clear colour", [&](int f) { square(10), driver.clearColor(f ? red : WHITE); }, {true, false}},
+        {"a plugin's command", [&](int) { driver.ext(5, CmdExtension{}); }, {true, true}},
+    };
+    driver.fps(100, 100);
+    driver.setRendererInterpolator("nil");
+    for (const Case& c : cases) {
+        driver.usingColor(WHITE);
+        std::vector<std::uint8_t> before;
+        for (int frame = 0; frame < 3; ++frame) {
+            c.draw(std::min(frame, 1));
+            driver.handOverArray();
+            renderAt(lmp_timestamp() + NS);
+            std::vector<std::uint8_t> drawn = readBack();
+            if (frame > 0) {
+                EXPECT_EQ(driver.canvasChanged(), c.changed[frame - 1]) << c.name << ", frame " << frame;
+                if (!driver.canvasChanged()) {
+                    EXPECT_EQ(drawn, before) << c.name << ", frame " << frame;
+                }
+            }
+            before = drawn;
+        }
+        driver.clearColor(clear);
         driver.clear();
         driver.handOverArray();
     }

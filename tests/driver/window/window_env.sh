@@ -27,11 +27,14 @@ window_env() {
 
 # in_display SCREEN COMMAND...: runs COMMAND in a virtual display of SCREEN
 # (WIDTHxHEIGHT) pixels. Keys do not repeat there: a key held until a slow
-# frame has seen it stays one press.
+# frame has seen it stays one press. The server is not reset when its last
+# client leaves: while it resets it refuses a new client, so a program
+# started just after another has ended (GTK starting for a dialog, or an
+# xdotool call between them) would find no display.
 in_display() {
     display_size=$1
     shift
-    xvfb-run -a -s "-screen 0 ${display_size}x24 -r" "$@"
+    xvfb-run -a -s "-screen 0 ${display_size}x24 -r -noreset" "$@"
 }
 
 # How long one wait lasts before the test gives up on it. Any wait that
@@ -115,8 +118,10 @@ differs() {
 # elsewhere), then does each STEP in order: "key:NAME" presses a key,
 # anything else is typed as text. Each step waits (up to five seconds) for
 # the dialog to draw what it did: GTK drops the keys that reach a widget it
-# has not yet realized, as the location field that ctrl+l opens.
+# has not yet realized, as the location field that ctrl+l opens. The last
+# step is a key that closes the dialog; see closed_by.
 answer_dialog() {
+    answered_title=$1
     await "a dialog named \"$1\"" visible_dialog "$1"
     await "the keyboard focus on the dialog \"$1\"" focused "$dialog"
     shift
@@ -126,6 +131,21 @@ answer_dialog() {
         *) drawn_after "$dialog" 1 5 xdotool type --delay 20 "$step" ;;
         esac
     done
+    closing_key=${step#key:} pressed_at=$(date +%s)
+    await "the dialog \"$answered_title\" to close after $closing_key" closed_by_key
+}
+
+# closed_by_key: true once no dialog named $answered_title is mapped. While
+# one is, $closing_key is pressed again every five seconds: on a loaded
+# machine GTK may take the key for the location field's list of
+# completions, which it fills from a folder read in the background, and
+# leave the dialog open with the typed path in place.
+closed_by_key() {
+    visible_dialog "$answered_title" || return 0
+    [ $(($(date +%s) - pressed_at)) -ge 5 ] || return 1
+    focused "$dialog" && xdotool key --clearmodifiers "$closing_key"
+    pressed_at=$(date +%s)
+    return 1
 }
 
 # drawn_after WINDOW FRAMES SECONDS COMMAND...: runs COMMAND, then waits up

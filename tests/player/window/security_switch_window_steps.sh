@@ -48,8 +48,11 @@ click 320 288
 click 209 311
 xdotool mousemove --window "$window" 620 500
 expect_screen security_options 260x244+190+135
-# "Close", then Escape resumes the game.
+# "Close", then Escape resumes the game. The press is held only once the
+# pause menu shows again without the window: a press that reaches the frame
+# after one with the window open is taken for closing it, not for resuming.
 click 221 357
+expect_screen pause_menu
 [ -e "$work/marker" ] && fail "the command ran while the game was paused"
 hold Escape await "the command to run once switched on" said "sys ran"
 [ -e "$work/marker" ] || fail "the command ran without making the marker"
