@@ -181,9 +181,10 @@ static bool alpha_is_binary(const SDL_Surface* pixels) {
 // fills from it as it is, with no colour key to turn into alpha.
 static bool keeps_texels(SDL_Renderer* renderer, SDL_Texture* texture, SDL_Surface* pixels) {
     Uint32 format = 0;
-    return texture && driver_sdl_software(renderer) && SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0 &&
-           format == DRIVER_SDL_BATCH_FORMAT && pixels->format->format == DRIVER_SDL_BATCH_FORMAT &&
-           !SDL_HasColorKey(pixels) && !SDL_MUSTLOCK(pixels) && pixels->pitch % 4 == 0;
+    return texture && driver_sdl_software(renderer) &&
+           SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0 && format == DRIVER_SDL_BATCH_FORMAT &&
+           pixels->format->format == DRIVER_SDL_BATCH_FORMAT && !SDL_HasColorKey(pixels) && !SDL_MUSTLOCK(pixels) &&
+           pixels->pitch % 4 == 0;
 }
 
 // A texture in the batch format when its alpha is only ever opaque or
@@ -214,7 +215,10 @@ static SDL_Texture* texture_of(SDL_Renderer* renderer, SDL_Surface* pixels) {
 
 SDL_Texture* driver_sdl_renderable_texture(SDL_Renderer* renderer, DriverSurface& surface, bool rebuild) {
     if (surface.texture && !rebuild) return surface.texture;
-    if (surface.texture) driver_sdl_forget_texels(surface.texture), SDL_DestroyTexture(surface.texture);
+    if (surface.texture) {
+        driver_sdl_forget_texels(surface.texture);
+        SDL_DestroyTexture(surface.texture);
+    }
     surface.texture = nullptr;
     if (!surface.pixels || !renderer) return nullptr;
     surface.texture = texture_of(renderer, surface.pixels);
