@@ -317,6 +317,24 @@ TEST_F(RasterTest, TheBatchesShadowsFollowSdl) {
     }
 }
 
+// A target of another format, a streaming texture or no batch: SDL's.
+TEST_F(RasterTest, OtherTargetsHaveNoShadow) {
+    SDL_Renderer* renderer = driver.renderer();
+    SDL_Texture* other = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 8, 8);
+    SDL_Texture* streaming = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STREAMING, 8, 8);
+    ASSERT_TRUE(other && streaming);
+    DriverRasterTargets targets;
+    SDL_SetRenderTarget(renderer, other);
+    targets.begin(renderer);
+    EXPECT_FALSE(targets.reach(0, other).pixels);
+    EXPECT_FALSE(targets.reach(1, streaming).pixels);
+    SDL_SetRenderTarget(renderer, driver.getSurface(0)->texture);
+    EXPECT_FALSE(targets.reach(DRIVER_BATCH_COUNT, driver.getSurface(0)->texture).pixels);
+    EXPECT_TRUE(targets.reach(0, driver.getSurface(0)->texture).pixels);
+    SDL_DestroyTexture(other);
+    SDL_DestroyTexture(streaming);
+}
+
 TEST_F(RasterTest, DrawsEveryKindAsSdlDoes) {
     unsigned seed = 1;
     for (const Case& c : CASES) {
