@@ -147,13 +147,14 @@ _LM_INLINE static inline int _run_first_fused(lm_interpreter_t* s, _ls_node_t** 
 }
 
 // In plain mode no body is watched: every pass steps its statements as any
-// others.
+// others, and so does a body that starts with a lambda's closing bracket,
+// which the pass asks about.
 static _loop_body_t _find_loop_body(lm_interpreter_t* s, _ls_node_t* head_end) {
     _loop_body_t body = {nullptr,           nullptr, nullptr, nullptr, nullptr, nullptr, _run_first_as_statement,
                          _FUSE_WATCH_PASSES};
     if (s->plain || !head_end || !_is_eol(_node_object(head_end))) return body;
     _object_t* first = _node_object(head_end->next);
-    if (!first || _is_eol(first) || _is_func(first, _core_next)) return body;
+    if (!first || _is_eol(first) || _is_func(first, _core_next) || _is_func(first, _core_close_bracket)) return body;
     body.head_end = head_end;
     body.run_first = _run_first_watched;
     return body;
@@ -184,10 +185,18 @@ _LM_INLINE static inline int _start_pass(lm_interpreter_t* s, _ls_node_t** ast, 
     return LM_FUNC_OK;
 }
 
+// The FOR whose pass starts at pass_start: the nearest before it, since
+// nothing between a FOR and its body is a FOR.
+static _ls_node_t* _for_head(_ls_node_t* pass_start) {
+    while (!_is_node_func(pass_start, _core_for)) pass_start = pass_start->prev;
+    return pass_start;
+}
+
 // Runs a pass from its start to the NEXT that ends it. Past the pass's first
 // statement, the head's line end is any node: coming to it again (a jump
 // back) steps over it and runs the statement after it as the statement step
-// would.
+// would. A lambda's closing bracket met in the pass, which would return as a
+// RETURN, fails the call instead: the loop is still open at the body's end.
 _LM_INLINE static inline int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var,
                                                   _loop_body_t* body) {
     _ls_node_t* ast = *l;
@@ -217,6 +226,8 @@ _LM_INLINE static inline int _common_keep_looping(lm_interpreter_t* s, _ls_node_
                     *l = ast;
                     return LM_FUNC_OK;
                 }
+                if (_is_node_func(ast, _core_close_bracket) && _in_lambda_body(s))
+                    return _block_open_at_body_end(s, _for_head(*l));
                 result = _run_statement_at(s, &ast, false, true);
                 if (result == LM_FUNC_OK) continue;
             }
@@ -760,16 +771,15 @@ int _core_exit(lm_interpreter_t* s, void** l) {
 }
 
 // Runs a loop body until the cursor reaches the closing keyword.
-static int _run_loop_body(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t close_fn, lm_error_e missing) {
+static int _run_loop_body(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* head, lm_func_t close_fn,
+                          lm_error_e missing) {
     unsigned depth = s->sub_stack.count;
     while (!_is_node_func(*ast, close_fn)) {
         if (!*ast) return _handle_error_on_obj(s, missing, s->source_file, nullptr, LM_FUNC_ERR);
+        _ls_node_t* ran = *ast;
         int result = _execute_statement(s, ast, false);
         if (_returned_inside(s, result, depth)) continue;
-        if (result == LM_SUB_RETURN) {
-            if (*ast) *ast = (*ast)->prev;
-            return result;
-        }
+        if (result == LM_SUB_RETURN) return _returned_from_block(s, ast, ran, head);
         if (result != LM_FUNC_OK) return result;
     }
     return LM_FUNC_OK;
@@ -805,7 +815,7 @@ int _core_while(lm_interpreter_t* s, void** l) {
             return result;
         }
         if (!ast) break;
-        result = _run_loop_body(s, &ast, _core_wend, LM_SYNTAX_ERROR);
+        result = _run_loop_body(s, &ast, head, _core_wend, LM_SYNTAX_ERROR);
         if (result == LM_LOOP_BREAK) {
             result = _skip_loop(s, &ast, _core_while, _core_wend);
             *l = ast;
@@ -836,7 +846,7 @@ int _core_do(lm_interpreter_t* s, void** l) {
             *l = ast;
             return result;
         }
-        result = _run_loop_body(s, &ast, _core_until, LM_UNTIL_EXPECTED);
+        result = _run_loop_body(s, &ast, head, _core_until, LM_UNTIL_EXPECTED);
         if (result == LM_LOOP_BREAK) {
             ast = ast ? ast : head;
             result = _skip_loop(s, &ast, _core_do, _core_until);

@@ -211,7 +211,7 @@ _LM_INLINE static inline bool _step_statement_end(lm_interpreter_t* s, _ls_node_
         lm_func_t fn = obj->data.func->pointer;
         // In a lambda's body a statement that ends on ")" has reached the
         // end of the body, which the next dispatch returns from.
-        if (fn == _core_close_bracket && s->last_routine && s->last_routine->type == _ROUTINE_LAMBDA) return true;
+        if (fn == _core_close_bracket && _in_lambda_body(s)) return true;
         if (obj->data.func->infix || obj->data.func->flow) *l = ast->next;
         return true;
     }
@@ -408,10 +408,6 @@ static int _skip_to_endif(lm_interpreter_t* s, _ls_node_t** l) {
 }
 
 static int _finish_block(lm_interpreter_t* s, _ls_node_t** l, int result) {
-    if (result == LM_SUB_RETURN) {
-        if (*l) *l = (*l)->prev;
-        return result;
-    }
     if (*l && !_is_node_func(*l, _core_endif)) {
         int skipped = _skip_to_endif(s, l);
         if (skipped != LM_FUNC_OK) return skipped;
@@ -419,15 +415,20 @@ static int _finish_block(lm_interpreter_t* s, _ls_node_t** l, int result) {
     return result;
 }
 
-static int _run_block(lm_interpreter_t* s, _ls_node_t** l) {
+static int _run_block(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* head) {
     _ls_node_t* ast = *l;
     int result = LM_FUNC_OK;
     unsigned depth = s->sub_stack.count;
     while (ast && !_at_block_keyword(ast)) {
+        _ls_node_t* ran = ast;
         result = _execute_statement(s, &ast, false);
         if (_returned_inside(s, result, depth)) {
             result = LM_FUNC_OK;
             continue;
+        }
+        if (result == LM_SUB_RETURN) {
+            *l = ast;
+            return _returned_from_block(s, l, ran, head);
         }
         if (result != LM_FUNC_OK) break;
     }
@@ -530,15 +531,15 @@ static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth, bool 
     return _run_one_line(s, ast, false);
 }
 
-static int _if_block(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
+static int _if_block(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* head, bool truth) {
     for (;;) {
-        if (truth) return _run_block(s, ast);
+        if (truth) return _run_block(s, ast, head);
         int result = _false_branch(s, ast);
         if (result != LM_FUNC_OK) return result;
         if (_is_node_func(*ast, _core_endif)) return LM_FUNC_OK;
         if (_is_node_func(*ast, _core_else)) {
             *ast = (*ast)->next;
-            return _run_block(s, ast);
+            return _run_block(s, ast, head);
         }
         *ast = (*ast)->next;
         result = _eval_condition(s, ast, &truth);
@@ -602,7 +603,7 @@ int _core_if(lm_interpreter_t* s, void** l) {
         truth = head.truth;
         shape = head.shape;
     }
-    result = shape == _IF_SHAPE_BLOCK ? _if_block(s, &ast, truth)
+    result = shape == _IF_SHAPE_BLOCK ? _if_block(s, &ast, (_ls_node_t*)*l, truth)
                                       : _if_one_line(s, &ast, truth, shape == _IF_SHAPE_FLOW_FIRST);
     *l = ast;
     return result;

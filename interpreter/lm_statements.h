@@ -9,6 +9,12 @@
 
 static inline bool _is_node_func(_ls_node_t* node, lm_func_t fn) { return node && _is_func(_node_object(node), fn); }
 
+// Whether a closing bracket reached as a statement ends a lambda's body, as
+// it does while a lambda runs, and returns as RETURN would.
+static inline bool _in_lambda_body(lm_interpreter_t* s) {
+    return s->last_routine && s->last_routine->type == _ROUTINE_LAMBDA;
+}
+
 // Leaves the cursor on the ':' or line end that closes the current
 // statement, for the dispatcher to step over.
 static inline _ls_node_t* _to_statement_end(_ls_node_t* ast) {
@@ -85,4 +91,22 @@ static inline int _step_loop(lm_interpreter_t* s, _ls_node_t* keyword) { return 
 // lets the block go on; one that returns past the block leaves it.
 static inline bool _returned_inside(lm_interpreter_t* s, int result, unsigned depth) {
     return result == LM_SUB_RETURN && s->sub_stack.count >= depth;
+}
+
+// In a lambda's body the closing bracket returns as RETURN does when
+// reached as a statement. Reached inside a block (a loop without its
+// closing keyword, an IF without its ENDIF), it finds the block still open
+// at the body's end: the call fails at the block's head instead.
+_LM_OUT_OF_LINE [[gnu::cold]] static int _block_open_at_body_end(lm_interpreter_t* s, _ls_node_t* head) {
+    return _handle_error_at_node(s, LM_INCOMPLETE_STRUCTURE, head, LM_FUNC_ERR);
+}
+
+// A block's statement (ran) that returned past the block: a RETURN leaves
+// the block with the cursor before the caller's return point, for the
+// statement step; the closing bracket of a lambda fails the call.
+_LM_OUT_OF_LINE static int _returned_from_block(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* ran,
+                                                _ls_node_t* head) {
+    if (_is_node_func(ran, _core_close_bracket)) return _block_open_at_body_end(s, head);
+    if (*ast) *ast = (*ast)->prev;
+    return LM_SUB_RETURN;
 }
