@@ -196,7 +196,8 @@ bool file_lib_open(int* ret, lm_interpreter_t* s, void** l, CommonReferencedInfo
     lm_value_t mode = lmp_nil();
     int result = lmp_pop_stdstring(s, l, &path);
     if (result == LM_FUNC_OK) result = lm_pop_value(s, l, &mode);
-    std::string how;
+    // The mode text lives on the popped value until it is released below.
+    const char* how = "";
     if (result == LM_FUNC_OK) {
         if (mode.type == LM_TYPE_INTEGER)
             how = mode.value.integer ? "wb" : "rb";
@@ -204,10 +205,10 @@ bool file_lib_open(int* ret, lm_interpreter_t* s, void** l, CommonReferencedInfo
             how = mode.value.real != 0.0f ? "wb" : "rb";
         else if (mode.type == LM_TYPE_STRING && mode.value.string)
             how = mode.value.string;
-        if (how.empty() || path.empty())
+        if (!*how || path.empty())
             result = lm_raise_error(s, l, LM_EXTENDED_ABORT, LM_EXTENDED_ABORT_BASE + (int)COMMON_ERROR_INVALID_DATA);
     }
-    if (result == LM_FUNC_OK) result = lm_push_int(s, l, file->open(path.c_str(), how.c_str(), script_pather(s)) ? 1 : 0);
+    if (result == LM_FUNC_OK) result = lm_push_int(s, l, file->open(path.c_str(), how, script_pather(s)) ? 1 : 0);
     return verb_pushed(ret, info, release_popped(s, l, mode, result));
 }
 

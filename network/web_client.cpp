@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 #include "bytes.h"
@@ -13,10 +14,22 @@
 namespace {
 
 std::atomic<long long> web_req_count{0};
+std::mutex web_global_lock;
+bool web_global_ready = false;
+
+// libcurl is set up by the first client rather than when the host opens
+// its libraries: a program that never reaches the web never loads it.
+CURL* web_easy_init() {
+    {
+        std::lock_guard<std::mutex> hold(web_global_lock);
+        if (!web_global_ready) web_global_ready = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
+    }
+    return curl_easy_init();
+}
 
 class WebClientImpl : public WebClient {
 public:
-    WebClientImpl() : curl_(curl_easy_init()), body_(bytes_create()) {}
+    WebClientImpl() : curl_(web_easy_init()), body_(bytes_create()) {}
     ~WebClientImpl() override {
         dropHeaders();
         if (body_) bytes_destroy(body_);
@@ -153,11 +166,14 @@ void web_client_destroy(WebClient* client) {
     if (impl) lmp_delete(impl);
 }
 
-void web_open() { curl_global_init(CURL_GLOBAL_ALL); }
+void web_open() {}
 
 void web_close() {
     while (web_req_count.load() >= 1) lmp_sleep(10);
+    std::lock_guard<std::mutex> hold(web_global_lock);
+    if (!web_global_ready) return;
     curl_global_cleanup();
+    web_global_ready = false;
 }
 
 void web_client_get(const char* url, void* user, WebClientDone done) { start_request(url, "get", nullptr, user, done); }

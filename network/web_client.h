@@ -1,9 +1,8 @@
 #pragma once
 // The HTTP client: one GET or POST through libcurl's easy interface, over
 // http and https only, with TLS verification always on and the body kept
-// up to WEB_BODY_LIMIT. The process starts and ends libcurl with web_open
-// and web_close; the asynchronous form runs each request on a thread of
-// its own.
+// up to WEB_BODY_LIMIT. The first client sets libcurl up and web_close
+// ends it; the asynchronous form runs each request on a thread of its own.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@ public:
 WebClient* web_client_create();
 void web_client_destroy(WebClient* client);
 
+// Nothing to do: libcurl is set up by the first client.
 void web_open();
 // Waits for the asynchronous requests still running, then ends libcurl.
 void web_close();

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """lmrun loads the libraries it links lazily only when a program calls into
 them: an empty program maps none of them, and programs that use the
-database, an image or SDL load that library (and only then) and still print
+database, an image, SDL or the web load that library (and only then) and still print
 their golden output. Asked of the loader through LD_DEBUG=files."""
 import os
 import re
@@ -9,7 +9,8 @@ import subprocess
 import sys
 import tempfile
 
-LAZY = ["libSDL2-2", "libSDL2_gfx", "libepoxy", "libsqlite3", "libstb", "liblodepng", "libglib-2"]
+LAZY = ["libSDL2-2", "libSDL2_gfx", "libepoxy", "libsqlite3", "libstb", "liblodepng", "libglib-2",
+        "libcurl", "libre2"]
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts")
 # A script of the golden set and the library its run must load.
 USERS = [
@@ -17,6 +18,8 @@ USERS = [
     ("image/basics.bas", "libstb"),
     ("primitives/err_key_of_a_text.bas", "libSDL2-2"),
 ]
+# A request for a file is refused (the web only) but still sets libcurl up.
+WEB_USER = ('PRINT "file [", web_request("file:///etc/hostname"), "]";\n', "file []\n", "libcurl")
 FIBER_LINE = re.compile(r"^(Created main fiber|.*fiber): 0x[0-9a-fA-F]+.*\n?", re.M)
 
 
@@ -38,6 +41,15 @@ def main():
         _, loaded = run(lmrun, empty)
         if loaded:
             failures.append(f"an empty program loads {sorted(loaded)}")
+        program, expected, library = WEB_USER
+        web = os.path.join(folder, "web.bas")
+        with open(web, "w") as f:
+            f.write(program)
+        out, loaded = run(lmrun, web)
+        if library not in loaded:
+            failures.append(f"a web request does not load {library}")
+        if out != expected:
+            failures.append(f"a web request prints {out!r}, not {expected!r}")
     for script, library in USERS:
         path = os.path.join(SCRIPTS, script)
         out, loaded = run(lmrun, path)

@@ -53,8 +53,12 @@ class Script:
         env = dict(os.environ, LMRUN_CHECK_LEAKS="1", SDL_AUDIODRIVER="dummy")
         self.proc = subprocess.Popen([LMRUN, name + ".bas"], cwd=FOLDER, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
-        self.proc.stdin.write(("\n".join(str(x) for x in lines) + "\n").encode())
-        self.proc.stdin.close()
+        # A script that reads nothing can end before its input is written.
+        try:
+            self.proc.stdin.write(("\n".join(str(x) for x in lines) + "\n").encode())
+            self.proc.stdin.close()
+        except BrokenPipeError:
+            pass
         self.proc.stdin = None
 
     def finish(self):
