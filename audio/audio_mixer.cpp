@@ -74,23 +74,28 @@ void SynthImpl::mixChannels(Uint8* stream, int length, bool muted, bool& written
     }
 }
 
+// A clip that has played out is freed after the voice's mutex is released:
+// a start waiting on it should not wait for the free of a long bake too.
 void SynthImpl::mixVoice(std::recursive_mutex& mutex, AudioVoice& voice, float volume, Uint8* stream, int length,
                          bool& written) {
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    if (!voice.playing) return;
-    if (!written) std::memset(stream, 0, std::size_t(length));
-    int level = int(volume * FULL_MIX);
-    int count = voice.position + length <= voice.clip.length ? length : voice.clip.length - voice.position;
-    SDL_MixAudioFormat(stream, voice.clip.bytes + voice.position, spec_.format, Uint32(count), level < 0 ? 0 : level);
-    voice.position += count;
-    written = true;
-    if (voice.position < voice.clip.length) return;
-    if (voice.loop) {
-        voice.position = 0;
-    } else {
-        AudioClip clip = voice.reset();
-        audio_clip_free(clip);
+    AudioClip finished;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        if (!voice.playing) return;
+        if (!written) std::memset(stream, 0, std::size_t(length));
+        int level = int(volume * FULL_MIX);
+        int count = voice.position + length <= voice.clip.length ? length : voice.clip.length - voice.position;
+        SDL_MixAudioFormat(stream, voice.clip.bytes + voice.position, spec_.format, Uint32(count),
+                           level < 0 ? 0 : level);
+        voice.position += count;
+        written = true;
+        if (voice.position < voice.clip.length) return;
+        if (voice.loop)
+            voice.position = 0;
+        else
+            finished = voice.reset();
     }
+    audio_clip_free(finished);
 }
 
 void SynthImpl::countSilence() {
