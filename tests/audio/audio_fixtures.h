@@ -32,7 +32,7 @@ inline void put_be(MidiBytes& out, std::uint32_t value, int width) {
 inline MidiBytes midi_track(const MidiBytes& events) {
     MidiBytes out = {'M', 'T', 'r', 'k'};
     put_be(out, std::uint32_t(events.size()), 4);
-    out.insert(out.end(), events.begin(), events.end());
+    for (std::uint8_t byte : events) out.push_back(byte);
     return out;
 }
 
