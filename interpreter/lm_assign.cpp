@@ -50,23 +50,27 @@ _LM_INLINE static inline int _eval_into(lm_interpreter_t* s, _ls_node_t** ast, _
     return result;
 }
 
-// The same into a fresh object, for values a collection keeps.
-static int _eval_value(lm_interpreter_t* s, _ls_node_t** ast, _object_t** val) {
-    *val = _create_object();
-    int result = _eval_into(s, ast, *val);
-    if (result != LM_FUNC_OK) {
-        lm_free(*val);
-        *val = nullptr;
-    }
-    return result;
-}
-
 // The stored copy owns its string and one holder of a counted payload.
 static void _own_value(_object_t* val) {
     if (val->type == _KIND_STRING && val->is_ref) {
         val->data.string = lm_strdup(_string_text(val->data.string));
         val->is_ref = 0;
     }
+}
+
+// The same into an element record of the value's kind, which the stored
+// value owns, for values a collection keeps; null on failure.
+static int _eval_value(lm_interpreter_t* s, _ls_node_t** ast, _object_t** val) {
+    _object_t made;
+    memset(&made, 0, sizeof(made));
+    int result = _eval_into(s, ast, &made);
+    if (result != LM_FUNC_OK) {
+        *val = nullptr;
+        return result;
+    }
+    _own_value(&made);
+    *val = _element_of(&made);
+    return LM_FUNC_OK;
 }
 
 // A numeric cell takes a number, a text cell a text.
@@ -111,7 +115,6 @@ static int _assign_list_element(lm_interpreter_t* s, _ls_node_t** ast, _object_t
     _object_t* val = nullptr;
     if (result == LM_FUNC_OK) result = _eval_value(s, ast, &val);
     if (result != LM_FUNC_OK) return result;
-    _own_value(val);
     if (_set_list(coll, index, nullptr, &val)) return LM_FUNC_OK;
     _destroy_object(val, nullptr);
     return _handle_error_on_obj(s, LM_CANNOT_FIND_WITH_INDEX, s->source_file, target, LM_FUNC_ERR);
@@ -128,7 +131,6 @@ static int _assign_dict_entry(lm_interpreter_t* s, _ls_node_t** ast, _object_t* 
         _release_subscript_key(&key);
         return result;
     }
-    _own_value(val);
     int stored = _set_dict(coll, nullptr, nullptr, _stored_subscript_key(&key), val);
     if (stored == 1) return LM_FUNC_OK;
     int error = stored == _DICT_CHANGED ? LM_INVALID_ITERATOR : LM_INVALID_EXPRESSION;

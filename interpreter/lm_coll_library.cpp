@@ -70,8 +70,7 @@ static int _fail(lm_interpreter_t* s, void** l, lm_error_e err) {
 // and owns a copy of its text. Routines that are not lambdas belong to the
 // scope that defines them; a collection only shows them.
 static _object_t* _element_from_value(lm_value_t* val) {
-    _object_t* obj = nullptr;
-    _create_internal_object_from_public_value(val, &obj);
+    _object_t* obj = _create_element_from_public_value(val);
     memset(val, 0, sizeof(lm_value_t));
     if (obj->type == _KIND_ROUTINE && obj->data.routine->type != _ROUTINE_LAMBDA) obj->is_ref = 1;
     return obj;
@@ -287,8 +286,9 @@ static int _append_popped(lm_interpreter_t* s, void** l, _list_t* coll) {
     int result = _pop_object(s, l, &popped);
     if (result != LM_FUNC_OK) return result;
     if (_is_number_kind(popped.type)) {
-        _object_t* element = _create_object();
-        _number_via_public(&popped, element);
+        _object_t number;
+        _number_via_public(&popped, &number);
+        _object_t* element = _element_of(&number);
         if (_push_list(coll, nullptr, element)) return LM_FUNC_OK;
         _free_element(element);
         return _fail(s, l, LM_INVALID_EXPRESSION);

@@ -246,12 +246,11 @@ bool _fill_range(_list_t* coll) {
     int64_t step = n > 0 ? 1 : -1;
     bool fits = (n < 0 ? -n : n) <= _MAX_FILLED_RANGE;
     for (int64_t v = first; fits && v != first + n; v += step) {
-        _object_t* obj = (_object_t*)lm_malloc(sizeof(_object_t));
-        if (obj) {
-            memset(obj, 0, sizeof(_object_t));
-            obj->type = _KIND_INTEGER;
-            obj->data.integer = (int)v;
-        }
+        _object_t number;
+        memset(&number, 0, sizeof(number));
+        number.type = _KIND_INTEGER;
+        number.data.integer = (int)v;
+        _object_t* obj = _element_of(&number);
         if (!obj || !_ls_pushback(coll->list, obj)) {
             lm_free(obj);
             fits = false;
@@ -331,7 +330,7 @@ int _push_list(_list_t* coll, lm_value_t* val, _object_t* obj) {
     }
     if (!val && !obj) return 0;
     if (!_fill_ranged(coll)) return 0;
-    if (!obj) _create_internal_object_from_public_value(val, &obj);
+    if (!obj) obj = _create_element_from_public_value(val);
     _borrow_plain_routine(obj);
     _ls_pushback(coll->list, obj);
     ++coll->count;
@@ -352,7 +351,7 @@ int _set_list(_list_t* coll, int index, lm_value_t* val, _object_t** obj) {
     if (!node) return 0;
     _object_t* element;
     if (val) {
-        _create_internal_object_from_public_value(val, &element);
+        element = _create_element_from_public_value(val);
         if (obj) *obj = element;
     } else {
         element = *obj;
@@ -462,8 +461,8 @@ int _set_dict(_dict_t* coll, lm_value_t* key, lm_value_t* val, _object_t* okey, 
         return 0;
     }
     if ((!key && !okey) || (!val && !oval)) return 0;
-    if (!okey) _create_internal_object_from_public_value(key, &okey);
-    if (!oval) _create_internal_object_from_public_value(val, &oval);
+    if (!okey) okey = _create_element_from_public_value(key);
+    if (!oval) oval = _create_element_from_public_value(val);
     _dict_slot_t slot;
     if (!_find_dict_entry(coll, okey, &slot)) {
         _free_element(okey);

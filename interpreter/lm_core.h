@@ -1,6 +1,7 @@
 #pragma once
 // Records of the BASIC core shared by its modules. Nothing outside
 // interpreter/ includes this header; hosts and libraries use lm_api.h.
+#include <cstddef>
 #include <cstdint>
 
 #include "lm_api.h"
@@ -280,7 +281,6 @@ typedef union _raw_u {
 
 typedef struct _object_t {
     _data_e type;
-    _raw_u data;
     uint8_t is_ref;
     uint8_t is_const;
     // On a routine's token in the text: the shape of the argument list of
@@ -303,7 +303,17 @@ typedef struct _object_t {
     int source_pos;
     unsigned short source_row;
     unsigned short source_col;
+    // Last, so that an element record of a kind whose data is one word can
+    // end after that word (_COMPACT_OBJECT_BYTES).
+    _raw_u data;
 } _object_t;
+
+// A collection holds each element as an object of its own. Only a host's
+// user type has data longer than a word, so an element of another kind
+// (_element_of) is allocated without the rest of the payload: a number
+// element takes a third of a whole object. Hence nothing reads or clears an
+// object's data past _payload_bytes of its kind.
+inline constexpr size_t _COMPACT_OBJECT_BYTES = offsetof(_object_t, data) + sizeof(void*);
 
 enum { _SCOPE_NORMAL = 0, _SCOPE_ROOT = 1, _SCOPE_REF = 2 };
 

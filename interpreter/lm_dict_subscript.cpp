@@ -88,15 +88,7 @@ void _release_subscript_key(_subscript_key_t* key) {
 }
 
 _object_t* _stored_subscript_key(_subscript_key_t* key) {
-    _object_t* stored = nullptr;
-    if (!key->is_number) {
-        _create_internal_object_from_public_value(&key->value, &stored);
-        return stored;
-    }
-    // The copy fills every byte, so the fresh object needs no clearing.
-    stored = (_object_t*)lm_malloc(sizeof(_object_t));
-    *stored = key->number;
-    return stored;
+    return key->is_number ? _element_of(&key->number) : _create_element_from_public_value(&key->value);
 }
 
 // What the evaluator shows of the value a number key finds, as a public

@@ -201,7 +201,7 @@ static void _ref_counted(_object_t* obj) {
 // records and lambdas gain a holder.
 static void _show_borrowed(_object_t* src, _object_t* tgt) {
     tgt->type = src->type;
-    tgt->data = src->data;
+    _copy_payload(tgt, src);
     switch (src->type) {
     case _KIND_NIL:
     case _KIND_INTEGER:

@@ -58,6 +58,18 @@ inline bool _holds_counted_record(const _object_t* obj) {
     }
 }
 int _destroy_object(void* data, void* extra);
+// The bytes of data an object of the kind uses: a host's user type fills
+// the payload, every other kind one word. An element record may end right
+// after them (_COMPACT_OBJECT_BYTES), so copies, clears, hashes and
+// comparisons go no further.
+inline size_t _payload_bytes(_data_e kind) { return kind == _KIND_USERTYPE ? sizeof(_raw_u) : sizeof(void*); }
+// Copies of a fixed length, which compilers store directly.
+inline void _copy_payload(_object_t* tgt, const _object_t* src) {
+    if (src->type == _KIND_USERTYPE)
+        tgt->data = src->data;
+    else
+        memcpy(&tgt->data, &src->data, sizeof(void*));
+}
 // _dispose_object for the kinds that may own something.
 int _dispose_owning_object(_object_t* obj);
 // Clears an object and releases what it owns, unless it is shared: 1 when
@@ -66,7 +78,7 @@ inline int _dispose_object(_object_t* obj) {
     if (!obj) return 0;
     // NIL and numbers own nothing and are never shared: clearing is all.
     if (obj->type == _KIND_NIL || obj->type == _KIND_INTEGER || obj->type == _KIND_REAL) {
-        memset(obj, 0, sizeof(_object_t));
+        memset(obj, 0, _COMPACT_OBJECT_BYTES);
         return 1;
     }
     return _dispose_owning_object(obj);
@@ -82,12 +94,19 @@ inline int _public_value_to_internal_object(lm_value_t* value, _object_t* obj) {
     bool owns_nothing = obj->type == _KIND_NIL || obj->type == _KIND_INTEGER || obj->type == _KIND_REAL;
     if (!number || !owns_nothing) return _public_value_to_any_object(value, obj);
     obj->type = value->type == LM_TYPE_INTEGER ? _KIND_INTEGER : _KIND_REAL;
-    memset(&obj->data, 0, sizeof(obj->data));
+    memset(&obj->data, 0, sizeof(void*));
     memcpy(&obj->data, &value->value, 4);
     return LM_FUNC_OK;
 }
 int _internal_object_to_public_value(_object_t* obj, lm_value_t* value);
 int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj);
+// Element records, for objects only a collection will hold: sized for
+// their kind, so they must never be given another kind in place.
+// _element_of moves what an object holds into one (the object is left as
+// it was, no longer the owner); _create_element_from_public_value is
+// _create_internal_object_from_public_value into one.
+_object_t* _element_of(const _object_t* made);
+_object_t* _create_element_from_public_value(lm_value_t* value);
 // Whether a value of this type may hold something counted. Each type is a
 // bit of its own, so one test of the counted kinds' bits answers; a type
 // that is no single kind finds nothing to release either.

@@ -18,7 +18,13 @@ _object_t* _create_object(void) {
     return obj;
 }
 
-static void _clear_object(_object_t* obj) { memset(obj, 0, sizeof(_object_t)); }
+// Only the bytes its kind uses: an element record has no more.
+static void _clear_object(_object_t* obj) {
+    if (obj->type == _KIND_USERTYPE)
+        memset(obj, 0, sizeof(_object_t));
+    else
+        memset(obj, 0, _COMPACT_OBJECT_BYTES);
+}
 
 static void _release_var(_object_t* obj) {
     _var_t* var = obj->data.variable;
@@ -217,16 +223,57 @@ int _internal_object_to_public_value(_object_t* obj, lm_value_t* value) {
     return LM_FUNC_OK;
 }
 
+// The object owns a copy of a text.
+static void _convert_owning(lm_value_t* value, _object_t* obj) {
+    _convert_public_value(value, obj);
+    if (obj->type == _KIND_STRING) {
+        const char* text = obj->data.string;
+        obj->data.string = text ? (char*)lm_memdup(text, (unsigned)strlen(text) + 1) : nullptr;
+        obj->is_ref = 0;
+    }
+}
+
 int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj) {
     _object_t* result = _create_object();
-    _convert_public_value(value, result);
-    if (result->type == _KIND_STRING) {
-        const char* text = result->data.string;
-        result->data.string = text ? (char*)lm_memdup(text, (unsigned)strlen(text) + 1) : nullptr;
-        result->is_ref = 0;
-    }
+    _convert_owning(value, result);
     *obj = result;
     return LM_FUNC_OK;
+}
+
+// The kinds whose elements are made short: their data is one word, and no
+// element of theirs is ever rewritten in place (an iterator is, where it is
+// refused, so iterators keep whole records).
+static bool _is_compact_kind(_data_e kind) {
+    switch (kind) {
+    case _KIND_NIL:
+    case _KIND_INTEGER:
+    case _KIND_REAL:
+    case _KIND_STRING:
+    case _KIND_TYPE:
+    case _KIND_USERTYPE_REF:
+    case _KIND_ARRAY:
+    case _KIND_LIST:
+    case _KIND_DICT:
+    case _KIND_CLASS:
+    case _KIND_ROUTINE: return true;
+    default: return false;
+    }
+}
+
+// A short record is copied with a length of its own, which compilers store
+// directly.
+_object_t* _element_of(const _object_t* made) {
+    if (!_is_compact_kind(made->type)) return (_object_t*)lm_memdup(made, sizeof(_object_t));
+    _object_t* element = (_object_t*)lm_malloc(_COMPACT_OBJECT_BYTES);
+    if (element) memcpy(element, made, _COMPACT_OBJECT_BYTES);
+    return element;
+}
+
+_object_t* _create_element_from_public_value(lm_value_t* value) {
+    _object_t made;
+    memset(&made, 0, sizeof(made));
+    _convert_owning(value, &made);
+    return _element_of(&made);
 }
 
 void _release_public_value(lm_value_t* target) {
@@ -438,9 +485,9 @@ static void _clone_list_deep(lm_interpreter_t* s, _list_t* src, _object_t* tgt) 
     _list_t* coll = _create_list(s);
     _ref(&coll->ref, coll);
     for (_ls_node_t* node = src->list->next; node; node = node->next) {
-        _object_t* element = _create_object();
-        _clone_object(s, (_object_t*)node->data, element, false, false);
-        _push_list(coll, nullptr, element);
+        _object_t element;
+        _clone_object(s, (_object_t*)node->data, &element, false, false);
+        _push_list(coll, nullptr, _element_of(&element));
     }
     tgt->data.list = coll;
 }
@@ -449,11 +496,10 @@ static int _clone_dict_entry(void* data, void* extra);
 static _dict_t* _cloning_dict;
 
 static int _clone_dict_entry(void* data, void* extra) {
-    _object_t* key = _create_object();
-    _object_t* value = _create_object();
-    _clone_object(_cloning_dict->ref.s, (_object_t*)extra, key, false, false);
-    _clone_object(_cloning_dict->ref.s, (_object_t*)data, value, false, false);
-    _set_dict(_cloning_dict, nullptr, nullptr, key, value);
+    _object_t key, value;
+    _clone_object(_cloning_dict->ref.s, (_object_t*)extra, &key, false, false);
+    _clone_object(_cloning_dict->ref.s, (_object_t*)data, &value, false, false);
+    _set_dict(_cloning_dict, nullptr, nullptr, _element_of(&key), _element_of(&value));
     return 0;
 }
 
@@ -468,7 +514,7 @@ static void _clone_dict_deep(lm_interpreter_t* s, _dict_t* src, _object_t* tgt) 
 }
 
 static void _clone_shared_record(_object_t* obj, _object_t* tgt) {
-    tgt->data = obj->data;
+    _copy_payload(tgt, obj);
     _ref_t* ref = nullptr;
     switch (obj->type) {
     case _KIND_ARRAY: ref = &obj->data.array->ref; break;
@@ -513,7 +559,7 @@ int _clone_object(lm_interpreter_t* s, _object_t* obj, _object_t* tgt, bool keep
     case _KIND_LABEL:
     case _KIND_IMPORT_BEGIN:
     case _KIND_IMPORT_END: break;
-    default: tgt->data = obj->data; break;
+    default: _copy_payload(tgt, obj); break;
     }
     return 1;
 }
@@ -527,8 +573,10 @@ static unsigned _hash_word(unsigned h, const unsigned char* bytes) {
 
 // A zero byte only multiplies by 5, so a zero word multiplies by 5^8 and the
 // zero words that end the bytes of a number (all but its first) by one power
-// worked out beforehand.
-static unsigned _hash_raw_bytes(unsigned h, const unsigned char* raw) {
+// worked out beforehand. A kind other than a user type has its first word
+// only (_payload_bytes): the rest counts as the zeros it is in a whole record.
+static unsigned _hash_raw_bytes(unsigned h, const _object_t* obj) {
+    const unsigned char* raw = obj->data.raw;
     static_assert(LM_USERTYPE_SIZE % 8 == 0, "the value's bytes are taken a word at a time");
     const unsigned five_to_eight = 390625u;
     constexpr unsigned five_to_the_rest = [] {
@@ -536,6 +584,7 @@ static unsigned _hash_raw_bytes(unsigned h, const unsigned char* raw) {
         for (int i = 8; i < LM_USERTYPE_SIZE; ++i) power *= 5u;
         return power;
     }();
+    if (obj->type != _KIND_USERTYPE) return _hash_word(h, raw) * five_to_the_rest;
     uint64_t rest = 0;
     for (int i = 8; i < LM_USERTYPE_SIZE; i += 8) {
         uint64_t word;
@@ -556,7 +605,7 @@ unsigned _ht_hash_object(_ht_node_t* ht, void* key) {
     if (n <= 1) return 0;
     _object_t* obj = (_object_t*)key;
     // Numbers, the commonest keys, are hashed by their bytes, as below.
-    if (_is_number_kind(obj->type)) return _hash_raw_bytes((unsigned)obj->type, obj->data.raw) % n;
+    if (_is_number_kind(obj->type)) return _hash_raw_bytes((unsigned)obj->type, obj) % n;
     // An instance with HASH is hashed as the integer it answers.
     unsigned answer = 0;
     if (obj->type == _KIND_CLASS && _class_hash(obj->data.instance, &answer)) {
@@ -575,7 +624,7 @@ unsigned _ht_hash_object(_ht_node_t* ht, void* key) {
         for (const char* p = _string_text(obj->data.string); *p; ++p) h = h * 5u + (unsigned)(int)(signed char)*p;
         return ((h % n) + 20u) % n;
     }
-    return _hash_raw_bytes((unsigned)obj->type, obj->data.raw) % n;
+    return _hash_raw_bytes((unsigned)obj->type, obj) % n;
 }
 
 // Spreads nearby values over an index's low bits.
@@ -616,11 +665,13 @@ bool _ht_fine_hash_object(void* key, uint32_t* out) {
 // The bytes compared from the last one down. On a little-endian machine a
 // word orders by value as its bytes do from its highest address down, so
 // the words are compared instead, from the last one down.
+// Both are of one kind, so they have as many bytes.
 static int _cmp_raw_bytes(const _object_t* a, const _object_t* b) {
+    int bytes = (int)_payload_bytes(a->type);
     // Keys are mostly compared with their equals.
-    if (memcmp(a->data.raw, b->data.raw, LM_USERTYPE_SIZE) == 0) return 0;
+    if (memcmp(a->data.raw, b->data.raw, bytes) == 0) return 0;
     if constexpr (std::endian::native == std::endian::little) {
-        for (int i = LM_USERTYPE_SIZE - 8; i >= 0; i -= 8) {
+        for (int i = bytes - 8; i >= 0; i -= 8) {
             uint64_t x, y;
             memcpy(&x, a->data.raw + i, sizeof(x));
             memcpy(&y, b->data.raw + i, sizeof(y));
@@ -628,7 +679,7 @@ static int _cmp_raw_bytes(const _object_t* a, const _object_t* b) {
         }
         return 0;
     }
-    for (int i = LM_USERTYPE_SIZE - 1; i >= 0; --i) {
+    for (int i = bytes - 1; i >= 0; --i) {
         if (a->data.raw[i] != b->data.raw[i]) return a->data.raw[i] < b->data.raw[i] ? -1 : 1;
     }
     return 0;

@@ -253,7 +253,7 @@ int _core_pow(lm_interpreter_t* s, void** l) {
 // Same-kind values that are neither strings nor numbers order by their data
 // bytes read as one unsigned number whose last byte is the most significant.
 static int _cmp_data_bytes(const _object_t* a, const _object_t* b) {
-    for (int i = LM_USERTYPE_SIZE - 1; i >= 0; --i) {
+    for (int i = (int)_payload_bytes(a->type) - 1; i >= 0; --i) {
         if (a->data.raw[i] != b->data.raw[i]) return a->data.raw[i] < b->data.raw[i] ? -1 : 1;
     }
     return 0;

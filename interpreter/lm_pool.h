@@ -62,9 +62,11 @@ inline void _pool_give(void* block, unsigned klass) {
 }
 
 // A block of at least _POOL_LARGE_BYTES, header included, gets a mapping of
-// its own, aligned and advised like a region, which the block's release
-// gives back: a large table index then costs a page fault per huge page
-// instead of one per small page. Its class is _POOL_MAPPED.
+// its own, aligned like a region, which the block's release gives back. Its
+// regions are advised like a region but for a last one it fills less than
+// half of: a large table index then costs a page fault per huge page
+// instead of one per small page, and the bytes its header adds past a power
+// of two a small page, not a huge one. Its class is _POOL_MAPPED.
 enum { _POOL_LARGE_BYTES = 1 << 20, _POOL_MAPPED = 255 };
 static_assert((int)_POOL_MAPPED > (int)_POOL_CLASSES);
 

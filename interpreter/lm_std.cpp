@@ -663,7 +663,7 @@ static int _std_set_dict(lm_interpreter_t* s, void** l, lm_value_t* target) {
         _object_t* okey = nullptr;
         int result = lm_pop_value(s, l, &key);
         if (result == LM_FUNC_OK && !_std_is_iterator(&key)) {
-            _create_internal_object_from_public_value(&key, &okey);
+            okey = _create_element_from_public_value(&key);
             key = _std_nil();
         }
         if (result == LM_FUNC_OK) result = lm_pop_value(s, l, &value);

@@ -623,10 +623,17 @@ TEST_F(Collections, DictionaryIteratorVisitsBucketsInOrder) {
     drop(dict);
 }
 
-// A key's bucket is h = h * 5 + byte over the kind and every byte of the
-// value, whatever the bytes past the number hold, so a dictionary keeps its
-// order of iteration.
-TEST_F(Collections, KeyBucketIsTheHashOfEveryByteOfTheValue) {
+// The bytes of a key that its kind uses: a user type's whole payload, one
+// word of any other kind, whose element records end there; the rest count
+// as zeros.
+unsigned char used_byte(const _object_t& key, int i) {
+    return i < (int)_payload_bytes(key.type) ? key.data.raw[i] : 0;
+}
+
+// A key's bucket is h = h * 5 + byte over the kind and the bytes of the
+// value, the same whatever lies past the bytes its kind uses, so a
+// dictionary keeps its order of iteration.
+TEST_F(Collections, KeyBucketIsTheHashOfTheBytesTheKindUses) {
     struct Case {
         const char* name;
         _data_e type;
@@ -642,6 +649,7 @@ TEST_F(Collections, KeyBucketIsTheHashOfEveryByteOfTheValue) {
         {"byte in a later word", _KIND_INTEGER, 42, 0, 37},
         {"last byte", _KIND_INTEGER, -1, 0, LM_USERTYPE_SIZE - 1},
         {"every byte set", _KIND_USERTYPE, 0, 0xA5, -1},
+        {"user type's last byte", _KIND_USERTYPE, 0, 0, LM_USERTYPE_SIZE - 1},
     };
     for (unsigned size : {2u, 193u, 4099u}) {
         _ht_node_t* table = _ht_create(size, _ht_cmp_object, _ht_hash_object, nullptr);
@@ -652,34 +660,36 @@ TEST_F(Collections, KeyBucketIsTheHashOfEveryByteOfTheValue) {
             if (c.type == _KIND_INTEGER) key.data.integer = c.integer;
             if (c.dirty_byte >= 0) key.data.raw[c.dirty_byte] = 0x9C;
             unsigned h = (unsigned)key.type;
-            for (unsigned char byte : key.data.raw) h = h * 5u + byte;
+            for (int i = 0; i < LM_USERTYPE_SIZE; ++i) h = h * 5u + used_byte(key, i);
             EXPECT_EQ(_ht_hash_object(table, &key), h % size) << c.name << ", " << size << " buckets";
         }
         _ht_destroy(table);
     }
 }
 
-// Keys of one kind order as their bytes do from the last one down, so that
-// equal values meet and unequal ones keep their order.
+// Keys of one kind order as the bytes their kind uses do from the last one
+// down, so that equal values meet and unequal ones keep their order.
 TEST_F(Collections, KeyOrderIsThatOfTheBytesFromTheLastDown) {
     struct Case {
         const char* name;
+        _data_e type;
         int a, b;
         int dirty_byte;
         unsigned char dirty_a, dirty_b;
     };
     const Case cases[] = {
-        {"equal", 7, 7, -1, 0, 0},
-        {"low byte", 7, 8, -1, 0, 0},
-        {"sign byte", -1, 1, -1, 0, 0},
-        {"within one word", 0x0100, 0x00FF, -1, 0, 0},
-        {"byte past the number", 9, 9, 5, 1, 2},
-        {"later word wins over the number", 9, 1, 40, 1, 2},
-        {"last byte", 0, 0, LM_USERTYPE_SIZE - 1, 0x80, 0x7F},
+        {"equal", _KIND_INTEGER, 7, 7, -1, 0, 0},
+        {"low byte", _KIND_INTEGER, 7, 8, -1, 0, 0},
+        {"sign byte", _KIND_INTEGER, -1, 1, -1, 0, 0},
+        {"within one word", _KIND_INTEGER, 0x0100, 0x00FF, -1, 0, 0},
+        {"byte past the number", _KIND_INTEGER, 9, 9, 5, 1, 2},
+        {"a later word does not count", _KIND_INTEGER, 9, 1, 40, 1, 2},
+        {"a user type's later word wins", _KIND_USERTYPE, 9, 1, 40, 1, 2},
+        {"a user type's last byte", _KIND_USERTYPE, 0, 0, LM_USERTYPE_SIZE - 1, 0x80, 0x7F},
     };
     for (const Case& c : cases) {
         _object_t a{}, b{};
-        a.type = b.type = _KIND_INTEGER;
+        a.type = b.type = c.type;
         a.data.integer = c.a;
         b.data.integer = c.b;
         if (c.dirty_byte >= 0) {
@@ -688,10 +698,66 @@ TEST_F(Collections, KeyOrderIsThatOfTheBytesFromTheLastDown) {
         }
         int expected = 0;
         for (int i = LM_USERTYPE_SIZE - 1; i >= 0 && !expected; --i)
-            if (a.data.raw[i] != b.data.raw[i]) expected = a.data.raw[i] < b.data.raw[i] ? -1 : 1;
+            if (used_byte(a, i) != used_byte(b, i)) expected = used_byte(a, i) < used_byte(b, i) ? -1 : 1;
         EXPECT_EQ(_ht_cmp_object(&a, &b), expected) << c.name;
         EXPECT_EQ(_ht_cmp_object(&b, &a), -expected) << c.name;
     }
+}
+
+// An element of a kind that uses one word of data is a short record; a user
+// type keeps a whole one and reads back entire, in lists and dictionaries
+// alike, and so does one moved out of a whole object.
+TEST_F(Collections, ElementRecordsAreSizedForTheirKind) {
+    lm_value_t user{};
+    user.type = LM_TYPE_USERTYPE;
+    for (int i = 0; i < LM_USERTYPE_SIZE; ++i) user.value.usertype[i] = (unsigned char)(i + 1);
+    lm_value_t real{};
+    real.type = LM_TYPE_REAL;
+    real.value.real = 2.5f;
+    const unsigned short_record = (unsigned)_COMPACT_OBJECT_BYTES;
+    struct Case {
+        const char* name;
+        lm_value_t value;
+        unsigned bytes;
+    };
+    const Case cases[] = {
+        {"integer", int_value(-7), short_record},
+        {"real", real, short_record},
+        {"text", str_value("word"), short_record},
+        {"nil", lm_value_t{}, short_record},
+        {"user type", user, (unsigned)sizeof(_object_t)},
+    };
+    _list_t* list = held_list();
+    _dict_t* dict = held_dict();
+    for (const Case& c : cases) {
+        lm_value_t v = c.value;
+        ASSERT_EQ(_push_list(list, &v, nullptr), 1) << c.name;
+        _object_t* element = (_object_t*)_ls_back(list->list)->data;
+        EXPECT_EQ(lm_block_size(element), c.bytes) << c.name;
+        ASSERT_EQ(_set_dict(dict, &v, &v, nullptr, nullptr), 1) << c.name;
+        _ls_node_t* entry = _ht_find(dict->dict, element);
+        ASSERT_NE(entry, nullptr) << c.name;
+        EXPECT_EQ(lm_block_size(entry->extra), c.bytes) << c.name;
+        EXPECT_EQ(lm_block_size(entry->data), c.bytes) << c.name;
+
+        lm_value_t back{};
+        ASSERT_EQ(_at_list(list, list->count - 1, &back), 1) << c.name;
+        EXPECT_EQ(back.type, c.value.type) << c.name;
+        if (c.value.type == LM_TYPE_STRING)
+            EXPECT_STREQ(back.value.string, c.value.value.string);
+        else
+            EXPECT_EQ(memcmp(&back.value, &c.value.value, sizeof(back.value)), 0) << c.name;
+
+        _object_t* whole = nullptr;
+        _create_internal_object_from_public_value(&v, &whole);
+        _object_t* moved = _element_of(whole);
+        lm_free(whole);
+        EXPECT_EQ(lm_block_size(moved), c.bytes) << c.name;
+        EXPECT_EQ(_ht_cmp_object(moved, element), 0) << c.name;
+        _destroy_object(moved, nullptr);
+    }
+    drop(list);
+    drop(dict);
 }
 
 TEST_F(Collections, DictionaryLookUpAndRemoval) {
