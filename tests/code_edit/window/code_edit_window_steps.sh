@@ -17,8 +17,10 @@ thumb_is() {
 
 LD_PRELOAD="${ORVANE_PRELOAD:-}" "$tool" > "$work/out.txt" 2>&1 &
 pid=$!
-await "the control's window" visible_window "$pid"
+# The window is looked for only after the first frame: making the renderer
+# can make SDL create the window again, under another id.
 await "the control's first frame" printed "^selection 0:0-0:0 cursor 0:0$" "$work/out.txt"
+await "the control's window" visible_window "$pid"
 # Ctrl must reach the control's window, not the one a slow start left in focus.
 await "the keyboard focus on the control's window" focused "$window"
 
