@@ -414,7 +414,7 @@ _LM_INLINE inline _running_context_t* _enter_scope_for(lm_interpreter_t* s, _run
     _enter_scope(s, scope);
     return scope;
 }
-inline _running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t* p) {
+_LM_INLINE inline _running_context_t* _push_scope_by_class(lm_interpreter_t* s, _running_context_t* p) {
     return _enter_scope_for(s, p);
 }
 // What the variable's name names along the scope chain now (the table's
@@ -980,7 +980,7 @@ void _unlink_captured_scopes(lm_interpreter_t* s, unsigned links);
 // on the chain, and arguments leave the chain as they found it: its own
 // scope, which it has from its making to its end and which stands for no
 // other, goes on as it is, inline, since most lambdas capture nothing.
-inline _running_context_t* _link_own_lambda_scope(lm_interpreter_t* s, _routine_t* lambda) {
+_LM_INLINE inline _running_context_t* _link_own_lambda_scope(lm_interpreter_t* s, _routine_t* lambda) {
     _enter_own_scope(s, lambda->scope);
     return lambda->scope;
 }

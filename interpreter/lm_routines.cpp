@@ -932,7 +932,10 @@ _LM_OUT_OF_LINE [[gnu::cold]] static int _lambda_body_left(lm_interpreter_t* s, 
 // Deep enough for real recursion, shallow enough that the native stack of
 // the evaluator and statement handlers under it never runs out. A keyword
 // of the flow is never the ENDDEF, so only other statements are asked
-// whether they end the body.
+// whether they end the body. Whether the routine is a lambda is known at
+// compile time, so a script routine's statements ask nothing about a
+// lambda's end.
+template <bool lambda>
 _LM_INLINE static inline int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
     _ls_node_t* ast = r->entry;
     _ls_node_t* before = return_point;
@@ -957,7 +960,7 @@ _LM_INLINE static inline int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_n
         }
         if (result != LM_FUNC_OK) return _body_result(s, result, before);
         if (ast == before) return _handle_error_at_node(s, LM_INVALID_EXPRESSION, ast, LM_FUNC_ERR);
-        if (r->type == _ROUTINE_LAMBDA && _left_lambda_body(r, ast)) [[unlikely]]
+        if (lambda && _left_lambda_body(r, ast)) [[unlikely]]
             return _lambda_body_left(s, before);
     }
     return LM_FUNC_OK;
@@ -1051,7 +1054,7 @@ _LM_INLINE static inline int _invoke_as(lm_interpreter_t* s, _routine_t* r, _bou
     // Binding takes every argument: only a long list's block is left.
     _bind_parameters(frame, r, bound);
     if (bound->values != bound->inline_values) lm_free(bound->values);
-    int result = _run_body(s, r, return_point);
+    int result = _run_body<lambda>(s, r, return_point);
     // An early end leaves the return point pending: it and whatever the
     // body left above it come off at once, as popping them one by one would.
     if (s->sub_stack.count >= depth) s->sub_stack.count = depth ? depth - 1 : 0;
