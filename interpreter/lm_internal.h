@@ -938,6 +938,9 @@ bool _is_var_args(void* param);
 // The parameter list grows by a name, or ends with "...", only through these.
 void _add_parameter(_routine_t* routine, _var_t* param);
 void _append_var_args(_routine_t* routine);
+// Takes the first value off a variadic list; the object's own holder of a
+// counted payload passes to the value.
+bool _shift_var_arg(_ls_node_t* list, lm_value_t* out);
 int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
 int _eval_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* routine);
 
