@@ -227,21 +227,41 @@ static void _index_drop_all(_ht_node_t* ht) {
     ht->index_used = 0;
 }
 
-static void _index_place(_ht_slot_t* slots, uint32_t capacity, uint32_t hash, _ls_node_t* entry) {
-    uint32_t mask = capacity - 1;
-    uint32_t i = hash & mask;
-    while (slots[i].entry) i = (i + 1) & mask;
-    slots[i].hash = hash;
-    slots[i].entry = entry;
+// A slot's entry is a word-aligned address below 2^48; the 16 bits above
+// it and the 3 below it keep the low 19 bits of the key's fine hash.
+enum { _SLOT_ADDRESS_BITS = 48, _SLOT_HASH_BITS = 19 };
+static const uint64_t _SLOT_ADDRESS_MASK = (((uint64_t)1 << _SLOT_ADDRESS_BITS) - 1) & ~(uint64_t)7;
+static const uint32_t _SLOT_HASH_MASK = ((uint32_t)1 << _SLOT_HASH_BITS) - 1;
+
+static _ls_node_t* _slot_entry(_ht_slot_t slot) { return (_ls_node_t*)(uintptr_t)(slot & _SLOT_ADDRESS_MASK); }
+static uint32_t _slot_hash_bits(_ht_slot_t slot) { return (uint32_t)(slot >> _SLOT_ADDRESS_BITS) | (uint32_t)(slot & 7) << 16; }
+static _ht_slot_t _slot_of(_ls_node_t* entry, uint32_t hash) {
+    return (uint64_t)(uintptr_t)entry | (uint64_t)(hash & 0xFFFF) << _SLOT_ADDRESS_BITS | (hash >> 16 & 7);
 }
 
+// The low bits a slot keeps place it in any index of up to 2^19 slots; a
+// larger one asks the key for the rest.
+static uint32_t _slot_home(_ht_node_t* ht, _ht_slot_t slot, uint32_t mask) {
+    uint32_t hash = _slot_hash_bits(slot);
+    if (mask > _SLOT_HASH_MASK) ht->fine_hash(_slot_entry(slot)->extra, &hash);
+    return hash & mask;
+}
+
+static void _index_place(_ht_slot_t* slots, uint32_t mask, uint32_t home, _ht_slot_t slot) {
+    uint32_t i = home;
+    while (slots[i]) i = (i + 1) & mask;
+    slots[i] = slot;
+}
+
+// Slots are placed again in the order they stand, so the new index fills
+// from its start to its end.
 static bool _index_resize(_ht_node_t* ht, uint32_t capacity) {
     _ht_slot_t* slots = (_ht_slot_t*)lm_malloc(sizeof(_ht_slot_t) * capacity);
     if (!slots) return false;
-    // Only its entry tells a slot in use; a hash is read only beside one.
-    for (uint32_t i = 0; i < capacity; ++i) slots[i].entry = nullptr;
+    memset(slots, 0, sizeof(_ht_slot_t) * capacity);
+    uint32_t mask = capacity - 1;
     for (uint32_t i = 0; i < ht->index_capacity; ++i)
-        if (ht->index[i].entry) _index_place(slots, capacity, ht->index[i].hash, ht->index[i].entry);
+        if (_ht_slot_t slot = ht->index[i]) _index_place(slots, mask, _slot_home(ht, slot, mask), slot);
     lm_free(ht->index);
     ht->index = slots;
     ht->index_capacity = capacity;
@@ -249,17 +269,24 @@ static bool _index_resize(_ht_node_t* ht, uint32_t capacity) {
 }
 
 // Keeps the index at most half full; when it cannot grow it is dropped, and
-// lookups walk the buckets again. fine is the key's fine hash when the
-// caller has it.
+// lookups walk the buckets again. An entry at an address no slot can hold
+// takes the fine hash away from its table, which keeps to its buckets from
+// then on. fine is the key's fine hash when the caller has it.
 static void _index_add(_ht_node_t* ht, _ls_node_t* entry, const uint32_t* fine) {
     uint32_t hash = 0;
     if (fine) hash = *fine;
     else if (!ht->fine_hash(entry->extra, &hash)) return;
+    if ((uint64_t)(uintptr_t)entry & ~_SLOT_ADDRESS_MASK) {
+        ht->fine_hash = nullptr;
+        _index_drop_all(ht);
+        return;
+    }
     if ((ht->index_used + 1) * 2 > ht->index_capacity && !_index_resize(ht, ht->index_capacity * 2)) {
         _index_drop_all(ht);
         return;
     }
-    _index_place(ht->index, ht->index_capacity, hash, entry);
+    uint32_t mask = ht->index_capacity - 1;
+    _index_place(ht->index, mask, hash & mask, _slot_of(entry, hash));
     ++ht->index_used;
 }
 
@@ -275,9 +302,10 @@ static void _index_rebuild(_ht_node_t* ht) {
 
 static _ls_node_t* _index_find(_ht_node_t* ht, uint32_t hash, void* key) {
     uint32_t mask = ht->index_capacity - 1;
-    for (uint32_t i = hash & mask; ht->index[i].entry; i = (i + 1) & mask) {
-        _ht_slot_t* slot = &ht->index[i];
-        if (slot->hash == hash && ht->compare(slot->entry->extra, key) == 0) return slot->entry;
+    for (uint32_t i = hash & mask; ht->index[i]; i = (i + 1) & mask) {
+        _ht_slot_t slot = ht->index[i];
+        if (_slot_hash_bits(slot) == (hash & _SLOT_HASH_MASK) && ht->compare(_slot_entry(slot)->extra, key) == 0)
+            return _slot_entry(slot);
     }
     return nullptr;
 }
@@ -289,16 +317,16 @@ static void _index_remove(_ht_node_t* ht, _ls_node_t* entry) {
     if (!ht->index || !ht->fine_hash(entry->extra, &hash)) return;
     uint32_t mask = ht->index_capacity - 1;
     uint32_t gap = hash & mask;
-    while (ht->index[gap].entry && ht->index[gap].entry != entry) gap = (gap + 1) & mask;
-    if (!ht->index[gap].entry) return;
-    for (uint32_t next = (gap + 1) & mask; ht->index[next].entry; next = (next + 1) & mask) {
-        uint32_t home = ht->index[next].hash & mask;
+    while (ht->index[gap] && _slot_entry(ht->index[gap]) != entry) gap = (gap + 1) & mask;
+    if (!ht->index[gap]) return;
+    for (uint32_t next = (gap + 1) & mask; ht->index[next]; next = (next + 1) & mask) {
+        uint32_t home = _slot_home(ht, ht->index[next], mask);
         bool stays = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
         if (stays) continue;
         ht->index[gap] = ht->index[next];
         gap = next;
     }
-    ht->index[gap].entry = nullptr;
+    ht->index[gap] = 0;
     --ht->index_used;
 }
 

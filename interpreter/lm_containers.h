@@ -33,11 +33,12 @@ typedef int (*_ht_compare)(void* stored, void* sought);
 // alone, so equal keys always hash alike; false for any other key.
 typedef bool (*_ht_fine_hash)(void* key, uint32_t* out);
 
-// One slot of a table's index: an entry and the full hash of its key.
-typedef struct _ht_slot_t {
-    uint32_t hash;
-    struct _ls_node_t* entry;
-} _ht_slot_t;
+// One slot of a table's index, a word: the entry's address, which on the
+// machines the player runs on is word-aligned and below 2^48, with the low 19
+// bits of its key's fine hash in the bits the address leaves free. They let
+// a probe pass most slots without reading their entries, and place a slot in
+// a larger index without hashing its key again. Zero is an empty slot.
+typedef uint64_t _ht_slot_t;
 
 // An entry is a bucket node whose extra is the key and data the value. The
 // bucket array stays null until the first insertion; within a bucket the
@@ -56,7 +57,8 @@ typedef struct _ht_node_t {
     // A large table with a fine hash also finds entries through an open
     // addressing index of every entry whose key has a fine hash; the buckets
     // still hold the entries and their order. Without an index, or for other
-    // keys, lookups walk the bucket.
+    // keys, lookups walk the bucket. A table whose entry lies at an address
+    // no slot can hold loses its fine hash, and with it the index, for good.
     _ht_fine_hash fine_hash;
     _ht_slot_t* index;
     uint32_t index_capacity;

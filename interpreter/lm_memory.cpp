@@ -13,14 +13,17 @@ static uint64_t _lm_allocation_count = 0;
 
 // The size header in front of each block lets lm_free account for the block
 // without the caller remembering its size, and names the pool class the
-// block came from (0: the allocator pair); it takes a whole alignment unit so
-// that the block after it stays aligned for any record.
+// block came from (0: the allocator pair). It takes one word, so the block
+// after it is aligned for every record the core makes (pointers, 64-bit
+// integers, doubles); a wider header would cost each element of a large
+// collection another 8 bytes.
 typedef struct _mem_header_t {
     uint32_t size;
     uint8_t pool_class;
 } _mem_header_t;
-static const size_t _HEADER_SPACE = alignof(std::max_align_t);
+static const size_t _HEADER_SPACE = sizeof(void*);
 static_assert(sizeof(_mem_header_t) <= _HEADER_SPACE && _HEADER_SPACE % _POOL_GRAIN == 0);
+static_assert(_HEADER_SPACE >= alignof(double) && _HEADER_SPACE >= alignof(int64_t));
 
 // AddressSanitizer only sees blocks that the system allocator hands out, so
 // under it every block goes there unless a test asks for the pool.

@@ -12,8 +12,9 @@
 #include <cstddef>
 
 // Classes run from 1 to _POOL_CLASSES; class k holds blocks of k grains,
-// header included. 0 means "not a pool block".
-enum { _POOL_GRAIN = 16, _POOL_CLASSES = 17 };
+// header included, up to 272 bytes. 0 means "not a pool block". A grain is a
+// word, so a 32-byte record with its header takes 40 bytes, not 48.
+enum { _POOL_GRAIN = 8, _POOL_CLASSES = 34 };
 
 // The class whose blocks hold header + bytes, or 0 when the block is too
 // large for the pool.

@@ -28,7 +28,7 @@ protected:
 
 // Sizes around every edge the pool has: nothing, one grain, the largest
 // pooled block, the first block too large for it.
-const std::vector<size_t> kSizes = {0, 1, 15, 16, 17, 31, 32, 96, 100, 239, 240, 241, 256, 257, 1000, 5000};
+const std::vector<size_t> kSizes = {0, 1, 7, 8, 9, 15, 16, 17, 31, 32, 96, 100, 263, 264, 265, 1000, 5000};
 
 // MEM reads the counter: each block counts exactly the bytes asked for,
 // pooled or not, and lm_block_size gives them back.
@@ -41,7 +41,7 @@ TEST_F(Allocator, CounterAndBlockSizeAreExactForEverySize) {
         expected += (int64_t)n;
         EXPECT_EQ(lmm_allocated_bytes(), expected) << n;
         EXPECT_EQ(lm_block_size(p), n);
-        EXPECT_EQ((uintptr_t)p % alignof(std::max_align_t), 0u) << "block of " << n << " is misaligned";
+        EXPECT_EQ((uintptr_t)p % alignof(double), 0u) << "block of " << n << " is misaligned";
         blocks.push_back(p);
     }
     for (void* p : blocks) {
@@ -101,7 +101,7 @@ TEST_F(Allocator, LargeBlocksAreExactAlignedAndWhole) {
         expected += (int64_t)sizes[i];
         EXPECT_EQ(lmm_allocated_bytes(), expected);
         EXPECT_EQ(lm_block_size(p), sizes[i]);
-        EXPECT_EQ((uintptr_t)p % alignof(std::max_align_t), 0u) << sizes[i];
+        EXPECT_EQ((uintptr_t)p % alignof(double), 0u) << sizes[i];
         memset(p, (int)(i + 1), sizes[i]);
         blocks.push_back(p);
     }

@@ -578,6 +578,35 @@ TEST_F(Containers, IndexedTableMatchesPlainTable) {
     _ht_destroy(plain);
 }
 
+// Spreads keys over all 32 bits, so that an index past 2^19 slots needs
+// hash bits its slots do not keep.
+bool spread_fine_hash(void* key, uint32_t* out) {
+    *out = (uint32_t)(intptr_t)key * 2654435761u;
+    return true;
+}
+
+// An index grown past the 2^19 slots whose homes the hash bits kept in a
+// slot tell alone still finds every key it holds, after growing and after
+// removals have shifted its runs back, and none it does not.
+TEST_F(Containers, IndexPastTheHashBitsItsSlotsKeepFindsEveryKey) {
+    _ht_node_t* ht = _ht_create(193, _ht_cmp_intptr, _ht_hash_intptr, nullptr);
+    _ht_set_fine_hash(ht, spread_fine_hash);
+    const intptr_t count = 300000;
+    for (intptr_t k = 0; k < count; ++k) ASSERT_EQ(_ht_insert(ht, as_data(k), as_data(k + 1)), 1);
+    EXPECT_GT(ht->index_capacity, 1u << 19);
+    for (intptr_t k = 0; k < count; k += 3) ASSERT_EQ(_ht_remove(ht, as_data(k), nullptr), 1) << k;
+    for (intptr_t k = 0; k < count + 10; ++k) {
+        _ls_node_t* hit = _ht_find(ht, as_data(k));
+        if (k % 3 == 0 || k >= count) {
+            ASSERT_EQ(hit, nullptr) << k;
+        } else {
+            ASSERT_NE(hit, nullptr) << k;
+            ASSERT_EQ(hit->data, as_data(k + 1)) << k;
+        }
+    }
+    _ht_destroy(ht);
+}
+
 // An allocator that refuses everything once armed.
 bool g_refuse = false;
 void* refusing_alloc(size_t n) { return g_refuse ? nullptr : malloc(n); }
