@@ -101,6 +101,16 @@ static int _run_first_element(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_
     return _run_first_known(s, ast, body, [&](_ls_node_t** at) { return _assign_array_element(s, at); });
 }
 
+// An array's element taking a lone number, stored in the loop's own frame
+// as a fused assignment is, since it pops nothing; anything else goes the
+// way of any element.
+static int _run_first_lone_element(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    _ls_node_t* at = *ast;
+    if (!_store_lone_element(s, &at)) return _run_first_element(s, ast, body);
+    bool reached_next;
+    return _end_first_statement(s, ast, at, body, LM_FUNC_OK, &reached_next);
+}
+
 // A keyword of the flow: IF, a loop of its own.
 static int _run_first_flow(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
     lm_func_t keyword = ((_object_t*)(*ast)->data)->data.func->pointer;
@@ -113,7 +123,8 @@ static _first_runner_t _known_first_runner(_ls_node_t* first_at) {
     _object_t* first = _node_object(first_at);
     if (first->type == _KIND_VAR) return _opens_bracket_after(first_at) ? _run_first_as_statement : _run_first_assigned;
     if (_is_flow_keyword(first)) return _run_first_flow;
-    if (first->type == _KIND_ARRAY) return _run_first_element;
+    if (first->type == _KIND_ARRAY)
+        return _is_lone_element_store(first_at) ? _run_first_lone_element : _run_first_element;
     return _run_first_as_statement;
 }
 
