@@ -289,7 +289,21 @@ int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l) {
     return target ? _assign_resolved(s, l, token, target) : _assign_looked_up(s, l, token);
 }
 
-int _assign_array_element(lm_interpreter_t* s, _ls_node_t** l) { return _assign_array_cell(s, l, _node_object(*l)); }
+bool _is_lone_element_store(_ls_node_t* at) {
+    _ls_node_t* bracket = at->next;
+    if (!bracket || !_is_func(_node_object(bracket), _core_open_bracket)) return false;
+    _ls_node_t* subscript = bracket->next;
+    if (!subscript || !_is_func(_node_object(subscript->next), _core_close_bracket)) return false;
+    _ls_node_t* value = subscript->next->next;
+    if (!_is_node_func(value, _core_equal)) return false;
+    value = value->next;
+    return value && _ends_after_operand(_node_object(value->next));
+}
+
+int _assign_array_element(lm_interpreter_t* s, _ls_node_t** l) {
+    if (_is_lone_element_store(*l) && _store_lone_element(s, l)) return LM_FUNC_OK;
+    return _assign_array_cell(s, l, _node_object(*l));
+}
 
 int _assign_member(lm_interpreter_t* s, _ls_node_t** l, _object_t* member) {
     return _assign_to(s, l, _node_object(*l), member, true);

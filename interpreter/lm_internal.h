@@ -858,6 +858,10 @@ int _assign_member(lm_interpreter_t* s, _ls_node_t** l, _object_t* member);
 int _assign_plain_variable(lm_interpreter_t* s, _ls_node_t** l);
 // "name(index...) = value" for an array token at the cursor.
 int _assign_array_element(lm_interpreter_t* s, _ls_node_t** l);
+// Whether the array token at the cursor starts "name(i) = v" with one token
+// each for the subscript and the value, the commonest element store; the
+// lexer fixed a token's neighbours for good, so the answer stays.
+bool _is_lone_element_store(_ls_node_t* at);
 // "name(index...) = value" for a variable token at the cursor whose name
 // resolved to named: an element of what it holds.
 int _assign_indexed(lm_interpreter_t* s, _ls_node_t** l, _object_t* named);
@@ -1216,6 +1220,27 @@ inline bool _ends_after_operand(_object_t* next) {
 // makes the expression on its own.
 inline _object_t* _lone_number_at(lm_interpreter_t* s, _ls_node_t* at) {
     return at && _ends_after_operand(_node_object(at->next)) ? _lone_number(s, _node_object(at)) : nullptr;
+}
+
+// Stores "name(i) = v" (_is_lone_element_store holds at the cursor) when
+// both tokens are numbers where they stand, the subscript an integer within
+// the first dimension and the array one of numbers, leaving the cursor after
+// the value as the general store does; false, with nothing read or stored,
+// for anything that store treats otherwise or reports.
+_LM_INLINE inline bool _store_lone_element(lm_interpreter_t* s, _ls_node_t** l) {
+    _ls_node_t* subscript_at = (*l)->next->next;
+    _ls_node_t* value_at = subscript_at->next->next->next;
+    _array_t* arr = _node_object(*l)->data.array;
+    if (!arr->raw || arr->dimension_count < 1 || !_is_number_kind(arr->type) || !_lone_reading_allowed(s)) return false;
+    _object_t* subscript = _lone_number_within_limits(s, _node_object(subscript_at));
+    if (!subscript || subscript->type != _KIND_INTEGER || subscript->data.integer < 0 ||
+        subscript->data.integer >= arr->dimensions[0])
+        return false;
+    _object_t* value = _lone_number_within_limits(s, _node_object(value_at));
+    if (!value) return false;
+    _set_number_cell(arr->type, arr->raw, (unsigned)subscript->data.integer, &value->data, value->type);
+    *l = value_at->next;
+    return true;
 }
 
 // Whether a comma after a popped value separates the arguments the pop

@@ -33,7 +33,10 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
 // its line end is then fused_head_end instead, which a pass's start asks
 // about after head_end, so that a loop of any other statement pays nothing
 // for it. Its token and plan (fused_token, fused_plan) stay the same from
-// pass to pass; whether the plan is still the token's is asked on each.
+// pass to pass; whether the plan is still the token's is asked on each. An
+// array's element taking a lone number (a(i) = v) has its line end in
+// element_head_end, asked about last, and is stored in the pass's own frame
+// too.
 enum { _FUSE_WATCH_PASSES = 4 };
 
 struct _loop_body_t;
@@ -44,6 +47,7 @@ typedef struct _loop_body_t {
     _ls_node_t* next_at;
     _ls_node_t* tail_end;
     _ls_node_t* fused_head_end;
+    _ls_node_t* element_head_end;
     _object_t* fused_token;
     const _expr_plan_t* fused_plan;
     _first_runner_t run_first;
@@ -75,17 +79,33 @@ _LM_INLINE static inline int _end_first_statement(lm_interpreter_t* s, _ls_node_
     return _step_over_known_line_end(s, ast);
 }
 
+// A block IF ends on its ENDIF, which the statement step steps over as it
+// steps over a line end: to the line end before the NEXT, when nothing else
+// follows the block, which then ends the statement as any other.
+_LM_INLINE static inline int _end_first_block(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* at,
+                                              const _loop_body_t* body, int result, bool* reached_next) {
+    if (result == LM_FUNC_OK && at && at->next == body->tail_end && !s->schedule_suspend &&
+        _is_node_func(at, _core_endif)) {
+        *ast = at;
+        int stepped = _step_over_known_line_end(s, ast);
+        if (stepped != LM_FUNC_OK || s->schedule_suspend) return stepped;
+        at = *ast;
+    }
+    return _end_first_statement(s, ast, at, body, result, reached_next);
+}
+
 // Runs a first statement the way the statement step would dispatch it
 // (dispatch), known from the watch without asking again what it starts
 // with: the lexer gave its token its kind, and the token its neighbour, for
-// good.
-template <typename Dispatch>
+// good. Only a keyword of the flow (flow) may end on an ENDIF.
+template <bool flow, typename Dispatch>
 _LM_INLINE static inline int _run_first_known(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
                                               Dispatch dispatch) {
     _ls_node_t* at = *ast;
     int result = _run_releasing_popped(s, [&] { return dispatch(&at); });
     // The loop finds the NEXT at the node it comes to.
     bool reached_next;
+    if (flow) return _end_first_block(s, ast, at, body, result, &reached_next);
     return _end_first_statement(s, ast, at, body, result, &reached_next);
 }
 
@@ -93,18 +113,19 @@ _LM_INLINE static inline int _run_first_known(lm_interpreter_t* s, _ls_node_t** 
 // result, of a text).
 static int _run_first_assigned(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
     _object_t* first = (_object_t*)(*ast)->data;
-    return _run_first_known(s, ast, body, [&](_ls_node_t** at) { return _plain_variable_statement(s, at, first); });
+    return _run_first_known<false>(s, ast, body,
+                                   [&](_ls_node_t** at) { return _plain_variable_statement(s, at, first); });
 }
 
 // An array's element taking a value.
 static int _run_first_element(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
-    return _run_first_known(s, ast, body, [&](_ls_node_t** at) { return _assign_array_element(s, at); });
+    return _run_first_known<false>(s, ast, body, [&](_ls_node_t** at) { return _assign_array_element(s, at); });
 }
 
 // A keyword of the flow: IF, a loop of its own.
 static int _run_first_flow(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
     lm_func_t keyword = ((_object_t*)(*ast)->data)->data.func->pointer;
-    return _run_first_known(s, ast, body, [&](_ls_node_t** at) { return keyword(s, (void**)at); });
+    return _run_first_known<true>(s, ast, body, [&](_ls_node_t** at) { return keyword(s, (void**)at); });
 }
 
 // How the statement after the head runs once the watch is over: by its
@@ -131,6 +152,10 @@ static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_
         // One not remembered by the end of the watch is taken as one that
         // will not be, and costs no more questions.
         body->run_first = _known_first_runner(*ast);
+        if (_node_object(*ast)->type == _KIND_ARRAY && _is_lone_element_store(*ast)) {
+            body->element_head_end = body->head_end;
+            body->head_end = nullptr;
+        }
     }
     return _run_statement(s, ast, false, false);
 }
@@ -146,12 +171,21 @@ _LM_INLINE static inline int _run_first_fused(lm_interpreter_t* s, _ls_node_t** 
     return _end_first_statement(s, ast, at, body, LM_FUNC_OK, reached_next);
 }
 
+// An array's element taking a lone number pops nothing either; anything
+// else goes the way of any element.
+_LM_INLINE static inline int _run_first_lone_element(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
+                                                     bool* reached_next) {
+    _ls_node_t* at = *ast;
+    if (!_store_lone_element(s, &at)) return _run_first_element(s, ast, body);
+    return _end_first_statement(s, ast, at, body, LM_FUNC_OK, reached_next);
+}
+
 // In plain mode no body is watched: every pass steps its statements as any
 // others, and so does a body that starts with a lambda's closing bracket,
 // which the pass asks about.
 static _loop_body_t _find_loop_body(lm_interpreter_t* s, _ls_node_t* head_end) {
-    _loop_body_t body = {nullptr,           nullptr, nullptr, nullptr, nullptr, nullptr, _run_first_as_statement,
-                         _FUSE_WATCH_PASSES};
+    _loop_body_t body = {
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, _run_first_as_statement, _FUSE_WATCH_PASSES};
     if (s->plain || !head_end || !_is_eol(_node_object(head_end))) return body;
     _object_t* first = _node_object(head_end->next);
     if (!first || _is_eol(first) || _is_func(first, _core_next) || _is_func(first, _core_close_bracket)) return body;
@@ -169,8 +203,9 @@ static void _keep_loop_next(_loop_body_t* body, _ls_node_t* next_at) {
 // A pass starts at the line end that closes the loop's head, where the
 // first statement runs the way the body decides; LM_FUNC_OK, with nothing
 // done, for a pass that starts elsewhere or has a suspension to take, which
-// the rest of the pass steps as any other node. A fused first statement
-// closed by the line end before the NEXT has ended the pass (reached_next).
+// the rest of the pass steps as any other node. A fused first statement or
+// a lone element store closed by the line end before the NEXT has ended the
+// pass (reached_next).
 _LM_INLINE static inline int _start_pass(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
                                          bool* reached_next) {
     if (!*ast || s->schedule_suspend) return LM_FUNC_OK;
@@ -181,6 +216,10 @@ _LM_INLINE static inline int _start_pass(lm_interpreter_t* s, _ls_node_t** ast, 
     if (*ast == body->fused_head_end) {
         int result = _step_over_known_line_end(s, ast);
         return result == LM_FUNC_OK ? _run_first_fused(s, ast, body, reached_next) : result;
+    }
+    if (*ast == body->element_head_end) {
+        int result = _step_over_known_line_end(s, ast);
+        return result == LM_FUNC_OK ? _run_first_lone_element(s, ast, body, reached_next) : result;
     }
     return LM_FUNC_OK;
 }

@@ -193,6 +193,7 @@ _LM_INLINE static inline int _finish_numbers(lm_interpreter_t* s, const _expr_pl
 //   _run_two_variables          total + k, i < n
 //     -> _run_binary_integers   one operator over two integers
 //     -> _run_binary_numbers    one operator over two numbers
+//   _run_element_with_literal   a(i) = 0, v(k) * 2: one element, one literal
 //   _run_integers_remembered    (s + i * 3) MOD 7 over remembered names
 //     -> _run_integers_looked_up  the same, its names looked up
 //   -> _run_numbers             any numeric form over any numbers
@@ -213,6 +214,26 @@ _LM_OUT_OF_LINE static int _run_numbers(lm_interpreter_t* s, const _expr_plan_t*
     if (!_number_operands(s, plan, values)) return _DECLINED;
     if (plan->negates) _release_before_negation(s);
     return _finish_numbers(s, plan, plan->first_number_apply, values, l, val);
+}
+
+// One operator over an element and a literal, the literal's code first as
+// the plan puts literals: the element read as _run_numbers reads it, the
+// operator worked over the two numbers. While the scope's slot shows a
+// number, which the made values would have to be taken out of, and for
+// anything else, _run_numbers starts afresh: reading changed nothing.
+template <typename Out>
+_LM_OUT_OF_LINE static int _run_element_with_literal(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
+                                                     Out* val) {
+    const _number_code_t* code = plan->number_code;
+    const _number_code_t* apply = &code[2];
+    _number_t values[2], out;
+    values[0] = code[0].literal;
+    if (_slot_holds_number(s->running_context) || !_numeric_element(s, &code[1], &values[1]) ||
+        !_operate_numbers((_number_op_e)apply->op, &values[apply->left], &values[apply->right], &out))
+        return _run_numbers(s, plan, l, val);
+    *l = plan->end;
+    _deliver_number(&out, val);
+    return LM_FUNC_OK;
 }
 
 // A literal's or a variable's number; false for anything else.
@@ -580,6 +601,12 @@ static _binary_shape_e _binary_shape(const _number_code_t* left, const _number_c
     return _OTHER_BINARY;
 }
 
+// The numeric form a(i) OP literal, or literal OP a(i).
+static bool _is_element_with_literal(const _expr_plan_t* plan) {
+    const _number_code_t* code = plan->number_code;
+    return plan->number_count == 3 && code[0].kind == _NUMBER_LITERAL && code[1].kind == _NUMBER_ELEMENT;
+}
+
 template <typename Out>
 static _numeric_run_t<Out> _numeric_run_for(const _expr_plan_t* plan, _binary_shape_e shape) {
     _number_op_e op = plan->binary ? (_number_op_e)plan->number_code[2].op : _NUMBER_OP_NONE;
@@ -587,6 +614,7 @@ static _numeric_run_t<Out> _numeric_run_for(const _expr_plan_t* plan, _binary_sh
     bool with_literal = shape == _VARIABLE_LEFT || shape == _VARIABLE_RIGHT;
     if (with_literal && _operates_with_literal(op)) return _literal_run_for<Out>(op, shape == _VARIABLE_LEFT);
     if (plan->binary) return _run_binary_integers<Out>;
+    if (_is_element_with_literal(plan)) return _run_element_with_literal<Out>;
     return plan->integer_form ? _run_integers_remembered<Out> : _run_numbers<Out>;
 }
 
