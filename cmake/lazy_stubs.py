@@ -21,6 +21,15 @@ import subprocess
 import sys
 
 
+def vague(kind, name):
+    """A C++ inline function or template instance, which every user compiles
+    for itself: a stub for the library's copy would take the place of the
+    executable's own, and its first call would load the library (the PNG
+    coder exports std::vector<unsigned char>'s, which a profiled build calls
+    while reading the built-in sound font)."""
+    return kind == "W" and name.startswith("_Z")
+
+
 def exported(library):
     """The library's functions and its 8-byte variables, by name."""
     out = subprocess.run(["nm", "-D", "-S", "--defined-only", library], check=True,
@@ -28,7 +37,7 @@ def exported(library):
     functions, variables = set(), set()
     for line in out.splitlines():
         fields = line.split()
-        if len(fields) == 4 and fields[2] in ("T", "W", "i"):
+        if len(fields) == 4 and fields[2] in ("T", "W", "i") and not vague(fields[2], fields[3]):
             functions.add(fields[3].split("@")[0])
         elif len(fields) == 4 and fields[2] == "D" and int(fields[1], 16) == 8:
             variables.add(fields[3].split("@")[0])
