@@ -60,6 +60,7 @@ SynthImpl::SynthImpl(bool openDevice) : deviceTried_(!openDevice) {
 // at its end for SDL's close, which lets two or three periods drain (a
 // tenth of a second and more).
 void SynthImpl::resume() {
+    useBuiltInFontOnce();
     if (!deviceTried_.exchange(true)) {
         SDL_AudioSpec wanted = spec_;
         // SDL opens the device paused.
@@ -75,14 +76,39 @@ SynthImpl::~SynthImpl() {
     for (AudioChannel*& channel : channels_) lmp_delete(channel);
 }
 
-// The first channel plays the built-in font; the others share its data.
+// The channels start without a font: the mixer passes over them until the
+// first sound gives them one.
 void SynthImpl::makeChannels() {
-    auto font = withOutput(SoundFontSynth::load(AUDIO_MINIMAL_SOUND_FONT, AUDIO_MINIMAL_SOUND_FONT_SIZE));
     for (int i = 0; i < CHANNEL_COUNT; i++) {
         AudioChannel* channel = lmp_new<AudioChannel>(this);
         if (!channel) break;
-        channel->synth = i == 0 ? std::move(font) : channels_[0]->synth ? channels_[0]->synth->copy() : nullptr;
         channels_.push_back(channel);
+    }
+}
+
+// A font the program chose before its first sound stays; the first channel
+// plays the built-in one otherwise, and the others share its data.
+void SynthImpl::useBuiltInFontOnce() {
+    std::call_once(builtInFont_, [this] {
+        {
+            std::lock_guard<std::recursive_mutex> lock(musicMutex_);
+            if (channels_.empty() || channels_[0]->synth) return;
+        }
+        auto font = withOutput(SoundFontSynth::load(AUDIO_MINIMAL_SOUND_FONT, AUDIO_MINIMAL_SOUND_FONT_SIZE));
+        std::vector<std::unique_ptr<SoundFontSynth>> old;
+        std::lock_guard<std::recursive_mutex> lock(musicMutex_);
+        if (!font || channels_[0]->synth) return;
+        channels_[0]->synth = std::move(font);
+        copyFirstFont(old);
+    });
+}
+
+void SynthImpl::copyFirstFont(std::vector<std::unique_ptr<SoundFontSynth>>& old) {
+    AudioChannel* first = channels_[0];
+    for (std::size_t i = 1; i < channels_.size(); i++) {
+        old.push_back(std::move(channels_[i]->synth));
+        channels_[i]->synth = first->synth ? first->synth->copy() : nullptr;
+        channels_[i]->fontPath.clear();
     }
 }
 

@@ -116,8 +116,12 @@ public:
 
     // True while the device is paused, by pause(true) or after silence.
     bool paused() const { return paused_.load(); }
-    // The channel's record, for tests that play its synthesizer directly.
-    AudioChannel* channel(int index) { return channels_.at(std::size_t(index)); }
+    // The channel's record, for tests that play its synthesizer directly,
+    // which counts as a first sound.
+    AudioChannel* channel(int index) {
+        useBuiltInFontOnce();
+        return channels_.at(std::size_t(index));
+    }
     // One pass of the music player over the channels: true when one ran.
     // The player thread's work, public for benchmarks.
     bool stepChannels();
@@ -141,8 +145,14 @@ private:
     // Stops every channel; on each turn of the wait again, so that a start
     // made meanwhile on another thread cannot keep the player alive.
     void stopMusic();
-    // Every start resumes the device, opening it the first time.
+    // Every start resumes the device, opening it the first time, and gives
+    // the channels the built-in font if nothing gave them one before.
     void resume();
+    void useBuiltInFontOnce();
+    // Gives every channel after the first a copy of the first's font; the
+    // replaced synthesizers are handed back, to be destroyed with no lock
+    // held.
+    void copyFirstFont(std::vector<std::unique_ptr<SoundFontSynth>>& old);
     float readVolume(const float& volume) const;
     void storeVolume(float& volume, float value);
     // The new synthesizer for channel 0, loaded with no lock held; null
@@ -179,6 +189,9 @@ private:
     AudioVoice pcm_;
     mutable std::mutex volumeMutex_;
     std::string fontPath_;
+    // The built-in font is read at the first sound, not with the Synth: an
+    // interpreter that plays nothing never reads it.
+    std::once_flag builtInFont_;
     bool muted_ = false;
     float sfxVolume_ = 1.0f;
     float musicVolume_ = 1.0f;

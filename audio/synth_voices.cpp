@@ -54,11 +54,7 @@ bool SynthImpl::useSoundFont(const char* path) {
             first->synth = std::move(font);
             first->fontPath = path ? path : "";
         }
-        for (std::size_t i = 1; i < channels_.size(); i++) {
-            old.push_back(std::move(channels_[i]->synth));
-            channels_[i]->synth = first->synth ? first->synth->copy() : nullptr;
-            channels_[i]->fontPath.clear();
-        }
+        copyFirstFont(old);
     }
     return result;
 }

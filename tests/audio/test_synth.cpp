@@ -304,6 +304,18 @@ TEST_F(SynthSoundFont, AMissingFileFailsButIsRemembered) {
     EXPECT_NE(synth->channel(0)->synth, nullptr);
 }
 
+// The built-in font is read at the first sound; a font chosen before it
+// is what that sound plays, on every channel.
+TEST_F(SynthSoundFont, AFontChosenBeforeTheFirstSoundStaysForIt) {
+    auto synth = quiet_synth();
+    EXPECT_TRUE(synth->useSoundFont(path_.c_str()));
+    synth->sfx(effect_of({tone(1, 440, 1.0f)}), false, 1, false);
+    EXPECT_EQ(synth->channel(0)->fontPath, path_);
+    ASSERT_NE(synth->channel(0)->synth, nullptr);
+    ASSERT_NE(synth->channel(1)->synth, nullptr);
+    EXPECT_NE(synth->channel(1)->synth.get(), synth->channel(0)->synth.get());
+}
+
 TEST_F(SynthSoundFont, TheSameFileTwiceLoadsOnceAndTheBuiltInComesBack) {
     auto synth = quiet_synth();
     EXPECT_TRUE(synth->useSoundFont(path_.c_str()));
