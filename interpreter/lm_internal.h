@@ -681,11 +681,13 @@ void _store_assigned_value(_object_t* token, _object_t* target, _object_t* val);
 // evaluated and stored as any value is.
 int _assign_lone_call(lm_interpreter_t* s, _ls_node_t** l, _object_t* token, _object_t* target);
 // A number stored into an object that owns nothing, as an evaluation that
-// comes to it leaves its value: cleared but for the number.
+// comes to it leaves its value: cleared but for the number. Nothing reads a
+// number's data past its word, so only the word is written, in one store.
 inline void _store_plain_number(const _number_t* number, _object_t* val) {
     val->type = number->type;
-    memset(&val->data, 0, sizeof(val->data));
-    memcpy(&val->data, &number->data, sizeof(number->data));
+    uintptr_t word = 0;
+    memcpy(&word, &number->data, sizeof(number->data));
+    memcpy(&val->data, &word, sizeof(word));
     val->is_ref = 0;
     val->is_const = 0;
     val->source_pos = 0;
