@@ -622,14 +622,10 @@ _LM_INLINE static inline _running_context_t* _enter_recursive_scope(lm_interpret
 // Binding and resetting parameters.
 
 // Nil and numbers, nearly all a parameter ever holds, are never shared, so
-// clearing is all they need: in two blocks, which the compiler stores in a
-// few wide writes where a whole object's clearing inline becomes a loop,
-// inline in the call, since a call costs as much as the writes.
-_LM_INLINE static inline void _clear_plain_object(_object_t* obj) {
-    static_assert(sizeof(_object_t) > 64, "an object clears in two blocks");
-    memset(obj, 0, 64);
-    memset((char*)obj + 64, 0, sizeof(_object_t) - 64);
-}
+// clearing is all they need, and only up to the end of their word: nothing
+// reads their data past it. Inline in the call, since a call costs as much
+// as the few wide writes.
+_LM_INLINE static inline void _clear_plain_object(_object_t* obj) { memset(obj, 0, _COMPACT_OBJECT_BYTES); }
 
 // The variable that holds the parameter at index, p being its node: a
 // recursive activation has its own copies.
