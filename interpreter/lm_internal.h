@@ -1064,8 +1064,19 @@ void _gc_add(_ref_t* ref, void* record, _gc_t* gc);
 // forgets it as it starts and sets none while it runs, and the tables only a
 // collection fills (the valid one, the released records) are empty again
 // when it ends.
+inline bool _gc_is_known_candidate(const _ref_t* ref, const void* record, const _gc_t* gc) {
+    return ref == gc->known_candidate && record == gc->known_candidate_record;
+}
 inline bool _gc_stays_candidate(const _ref_t* ref, const void* record, const _gc_t* gc) {
-    return ref == gc->known_candidate && record == gc->known_candidate_record && *ref->count >= 2;
+    return _gc_is_known_candidate(ref, record, gc) && *ref->count >= 2;
+}
+// _unref of a known candidate that keeps two holders or more after it, as a
+// call's hold on its instance nearly always is: all _unref would do is take
+// the holder off the count.
+inline void _unref_keeping_candidate(_ref_t* ref, void* record) {
+    lm_interpreter_t* s = ref->s;
+    if (s && *ref->count > 2 && _gc_is_known_candidate(ref, record, &s->gc)) --*ref->count;
+    else _unref(ref, record);
 }
 void _gc_note_released(_ref_t* ref, _gc_t* gc);
 // The fewest candidates that make a push start a collection.

@@ -1197,7 +1197,9 @@ _LM_INLINE static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l
 // belongs to the instance.
 _LM_OUT_OF_LINE [[gnu::cold]] static void _hold_instance_of(_class_t* instance) { _ref(&instance->ref, instance); }
 
-_LM_OUT_OF_LINE [[gnu::cold]] static void _release_instance_of(_class_t* instance) { _unref(&instance->ref, instance); }
+_LM_OUT_OF_LINE [[gnu::cold]] static void _release_instance_of(_class_t* instance) {
+    _unref_keeping_candidate(&instance->ref, instance);
+}
 
 // Calls from natives and the host.
 
