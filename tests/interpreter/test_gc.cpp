@@ -216,4 +216,47 @@ TEST_F(Collector, QueriesAnswerForCandidatesOnly) {
     EXPECT_FALSE(lmm_just_to_be_collected(s, nullptr, &number));
 }
 
+// A hold let go of without the collector's bookkeeping leaves the
+// collector as _unref leaves it: a known candidate that keeps two holders
+// only loses one, a record that is no candidate yet becomes the known one,
+// and the last holder's release frees the record.
+TEST_F(Collector, LettingGoOfAHoldKeepsTheCandidatesAsUnrefDoes) {
+    struct Hold {
+        const char* name;
+        unsigned count;
+        bool known;
+        unsigned count_after;
+        int candidates_added;
+        int destroyed;
+    };
+    const Hold holds[] = {
+        {"a known candidate held twice after", 3, true, 2, 0, 0},
+        {"a record no candidate yet", 3, false, 2, 1, 0},
+        {"the last holder", 2, true, 1, 0, 1},
+    };
+    for (const Hold& h : holds) {
+        SCOPED_TRACE(h.name);
+        destroyed = 0;
+        _usertype_ref_t* ur = (_usertype_ref_t*)lm_malloc(sizeof(_usertype_ref_t));
+        memset(ur, 0, sizeof(*ur));
+        ur->dtor = count_destroy;
+        _create_ref(&ur->ref, _unref_usertype_ref, _KIND_USERTYPE_REF, s);
+        *ur->ref.count = h.count;
+        if (h.known) _gc_add(&ur->ref, ur, &s->gc);
+        unsigned candidates = s->gc.table->count;
+        unsigned* count = ur->ref.count;
+        if (h.destroyed) _ref(&ur->ref, ur);
+        _unref_keeping_candidate(&ur->ref, ur);
+        if (h.destroyed) _unref_keeping_candidate(&ur->ref, ur);
+        EXPECT_EQ(destroyed, h.destroyed);
+        if (h.destroyed) continue;
+        EXPECT_EQ(*count, h.count_after);
+        EXPECT_EQ(s->gc.table->count, candidates + h.candidates_added);
+        EXPECT_TRUE(_gc_is_known_candidate(&ur->ref, ur, &s->gc));
+        // Nothing reachable holds the record: a collection frees it.
+        lm_gc(s, nullptr);
+        EXPECT_EQ(destroyed, 1);
+    }
+}
+
 }  // namespace
