@@ -437,9 +437,11 @@ typedef struct _lone_bound_t {
     // What a plain name named on an earlier pass, and the stamp, scope and
     // routine it was found under: while these hold, looking the name up
     // again finds the same (found null: nothing remembered yet). A
-    // variable's object names the same variable for good (found_var).
+    // variable's object names the same variable for good (found_var), which
+    // may be the token's own (own_var).
     _object_t* found;
     _var_t* found_var;
+    bool own_var;
     uint64_t stamp;
     _running_context_t* scope;
     _routine_t* routine;
@@ -455,7 +457,7 @@ typedef struct _lone_bounds_t {
 
 static _lone_bound_t _lone_bound(_ls_node_t* at, bool allowed) {
     _object_t* token = _node_object(at);
-    return {token, allowed && token->type == _KIND_VAR, nullptr, nullptr, 0, nullptr, nullptr};
+    return {token, allowed && token->type == _KIND_VAR, nullptr, nullptr, false, 0, nullptr, nullptr};
 }
 
 _LM_INLINE static inline _lone_bounds_t _find_lone_bounds(lm_interpreter_t* s, _ls_node_t* to_node) {
@@ -489,7 +491,9 @@ static _object_t* _look_up_lone_bound(lm_interpreter_t* s, _lone_bound_t* bound)
     const _var_t* var = bound->token->data.variable;
     if (_is_plain_name(var) && !var->cache.via && _name_cache_current(s, &var->cache)) {
         _var_t* named_var = named->type == _KIND_VAR ? named->data.variable : nullptr;
-        *bound = {bound->token, true, named, named_var, var->cache.generation, s->running_context, s->last_routine};
+        bool own = named_var == var;
+        *bound = {bound->token,       true,           named, named_var, own, var->cache.generation,
+                  s->running_context, s->last_routine};
     }
     return named;
 }
@@ -507,9 +511,15 @@ _LM_INLINE static inline _object_t* _lone_bound_value(lm_interpreter_t* s, _lone
 
 // The number a lone bound's token comes to, or null when the evaluator has
 // to work it out: any token but a variable is a number where it stands once
-// the evaluator has marked it constant.
+// the evaluator has marked it constant. The token's own variable holding a
+// number, as a loop's end nearly always is, tells that the token names no
+// array, with nothing more to look at.
 _LM_INLINE static inline _object_t* _lone_bound_number(lm_interpreter_t* s, _lone_bound_t* bound) {
     if (!bound->named) return bound->token->is_const ? bound->token : nullptr;
+    if (bound->own_var && _lone_bound_found(s, bound)) {
+        _object_t* held = bound->found_var->data;
+        if (held && _is_number_kind(held->type)) return held;
+    }
     if (_is_array_var_token(bound->token)) return nullptr;
     _object_t* value = _lone_bound_value(s, bound);
     return _is_number_kind(value->type) ? value : nullptr;
