@@ -706,6 +706,10 @@ inline const _expr_plan_t* _fused_plan_at(_ls_node_t* at, _object_t* token) {
 // into the variable; false, with nothing done, for whatever the general
 // assignment has to decide.
 bool _assign_fused_number(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* plan);
+// The same from a caller that runs it at the same evaluation depth, in the
+// same scope and on the same native frame every time, having found those
+// within their limits.
+bool _assign_fused_number_at_depths(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* plan);
 // Remembers, after the general assignment of the plan's number to target
 // through token succeeded, what _assign_fused_number needs, when the
 // target and the plan's names are plain and found under one stamp, and

@@ -33,7 +33,11 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
 // its line end is then fused_head_end instead, which a pass's start asks
 // about after head_end, so that a loop of any other statement pays nothing
 // for it. Its token and plan (fused_token, fused_plan) stay the same from
-// pass to pass; whether the plan is still the token's is asked on each. An
+// pass to pass; whether the plan is still the token's is asked on each.
+// Every pass runs it at the depth, in the scope and on the native frame the
+// loop's head found, so the head tells once whether those are within the
+// limits of a fused assignment (fused_at_depths); the margin the fused stack
+// floor keeps is far wider than the frames between the head and the run. An
 // array's element taking a lone number (a(i) = v) has its line end in
 // element_head_end, asked about last, and is stored in the pass's own frame
 // too.
@@ -50,6 +54,7 @@ typedef struct _loop_body_t {
     _ls_node_t* element_head_end;
     _object_t* fused_token;
     const _expr_plan_t* fused_plan;
+    bool fused_at_depths;
     _first_runner_t run_first;
     unsigned watch_passes;
 } _loop_body_t;
@@ -166,8 +171,10 @@ _LM_INLINE static inline int _run_first_fused(lm_interpreter_t* s, _ls_node_t** 
                                               bool* reached_next) {
     _ls_node_t* at = *ast;
     const _expr_plan_t* plan = body->fused_plan;
-    if (plan->fused_token != body->fused_token || !_assign_fused_number(s, &at, plan))
-        return _run_statement(s, ast, false, false);
+    bool fused =
+        plan->fused_token == body->fused_token &&
+        (body->fused_at_depths ? _assign_fused_number_at_depths(s, &at, plan) : _assign_fused_number(s, &at, plan));
+    if (!fused) return _run_statement(s, ast, false, false);
     return _end_first_statement(s, ast, at, body, LM_FUNC_OK, reached_next);
 }
 
@@ -185,11 +192,13 @@ _LM_INLINE static inline int _run_first_lone_element(lm_interpreter_t* s, _ls_no
 // which the pass asks about.
 static _loop_body_t _find_loop_body(lm_interpreter_t* s, _ls_node_t* head_end) {
     _loop_body_t body = {
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, _run_first_as_statement, _FUSE_WATCH_PASSES};
+        nullptr,           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, _run_first_as_statement,
+        _FUSE_WATCH_PASSES};
     if (s->plain || !head_end || !_is_eol(_node_object(head_end))) return body;
     _object_t* first = _node_object(head_end->next);
     if (!first || _is_eol(first) || _is_func(first, _core_next) || _is_func(first, _core_close_bracket)) return body;
     body.head_end = head_end;
+    body.fused_at_depths = _lone_reading_allowed(s) && !_fused_stack_low(s);
     body.run_first = _run_first_watched;
     return body;
 }

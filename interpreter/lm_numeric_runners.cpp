@@ -497,12 +497,14 @@ _LM_INLINE static inline bool _fused_integer_operands(const _expr_plan_t* plan, 
 
 // Under the plan's stamp the target and every name stand for what they
 // stood for when the assignment was remembered, so of the general path's
-// checks only those of the moment are left: the depths, the scope's slot,
-// the values' kinds and operators that make integers.
-bool _assign_fused_number(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* plan) {
+// checks only those of the moment are left: the depths (unless the caller
+// found them fine for every run, depths_known), the scope's slot, the
+// values' kinds and operators that make integers.
+template <bool depths_known>
+_LM_INLINE static inline bool _assign_fused(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* plan) {
     _running_context_t* scope = s->running_context;
-    if (!_name_cache_current(s, &plan->names) || scope->calc_depth != -1 || _slot_holds_number(scope) ||
-        s->eval_depth >= _MAX_EVAL_DEPTH || _fused_stack_low(s))
+    if (!_name_cache_current(s, &plan->names) || _slot_holds_number(scope)) return false;
+    if (!depths_known && (scope->calc_depth != -1 || s->eval_depth >= _MAX_EVAL_DEPTH || _fused_stack_low(s)))
         return false;
     _object_t* target = plan->fused_target;
     _object_t* slot = target->data.variable->data;
@@ -517,6 +519,14 @@ bool _assign_fused_number(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_
     _store_plain_number(&result, slot);
     *l = plan->end;
     return true;
+}
+
+bool _assign_fused_number(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* plan) {
+    return _assign_fused<false>(s, l, plan);
+}
+
+bool _assign_fused_number_at_depths(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* plan) {
+    return _assign_fused<true>(s, l, plan);
 }
 
 // The variable a plain name names when it is a variable of the name's own
