@@ -9,8 +9,9 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
 scripts/deps.sh </dev/null
-# The profile training only makes the host faster, which no test needs.
-ORVANE_PGO=0 ORVANE_TARGETS=lmrun scripts/build.sh release
+# The profile training and the whole-program step only make the host
+# faster, which no test needs (the step alone is a fifth of this build).
+ORVANE_PGO=0 ORVANE_LTO=OFF ORVANE_TARGETS=lmrun scripts/build.sh release
 # Timing shows differently in an optimised build; what scripts print must not.
 python3 tests/run_golden.py build/bin/lmrun tests/scripts </dev/null
 # Every shortcut the optimised evaluator learns must agree with the general way.

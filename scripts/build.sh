@@ -41,7 +41,9 @@ case "${1:-}" in
         else
             profile=(-DORVANE_PROFILE=)
         fi
-        cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "${profile[@]}"
+        # ORVANE_LTO=OFF skips the whole-program step, for a tree only tests use.
+        cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "${profile[@]}" \
+            -DORVANE_LTO="${ORVANE_LTO:-ON}"
         # ORVANE_TARGETS names the only targets to build (test.sh needs just
         # lmrun from this tree; the sanitizer tree builds everything).
         targets=()
