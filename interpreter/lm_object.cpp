@@ -565,9 +565,14 @@ int _clone_object(lm_interpreter_t* s, _object_t* obj, _object_t* tgt, bool keep
 }
 
 // h = h * 5 + byte over all of a value's bytes, eight at a time: a word of
-// zeros only multiplies by 5^8, and most of a number's bytes are zeros.
+// zeros only multiplies by 5^8, and most of a number's bytes are zeros, so
+// a word whose upper half is zero, as a number's is, multiplies by 5^4 there.
 static unsigned _hash_word(unsigned h, const unsigned char* bytes) {
-    for (int j = 0; j < 8; ++j) h = h * 5u + bytes[j];
+    for (int j = 0; j < 4; ++j) h = h * 5u + bytes[j];
+    uint32_t upper;
+    memcpy(&upper, bytes + 4, sizeof(upper));
+    if (!upper) return h * 625u;
+    for (int j = 4; j < 8; ++j) h = h * 5u + bytes[j];
     return h;
 }
 
@@ -645,13 +650,13 @@ static uint32_t _spread_bits(uint32_t h) {
 // order; the runs themselves are spread.
 bool _ht_fine_hash_object(void* key, uint32_t* out) {
     _object_t* obj = (_object_t*)key;
-    uint32_t h = 2166136261u;
-    switch (obj->type) {
-    case _KIND_INTEGER: {
+    if (obj->type == _KIND_INTEGER) {
         uint32_t k = (uint32_t)obj->data.integer;
         *out = (_spread_bits((k >> 3) ^ (uint32_t)obj->type) << 3) | (k & 7u);
         return true;
     }
+    uint32_t h = 2166136261u;
+    switch (obj->type) {
     case _KIND_REAL: memcpy(&h, &obj->data.real, sizeof(h)); break;
     case _KIND_STRING:
         for (const char* p = _string_text(obj->data.string); *p; ++p) h = (h ^ (unsigned char)*p) * 16777619u;
@@ -668,8 +673,6 @@ bool _ht_fine_hash_object(void* key, uint32_t* out) {
 // Both are of one kind, so they have as many bytes.
 static int _cmp_raw_bytes(const _object_t* a, const _object_t* b) {
     int bytes = (int)_payload_bytes(a->type);
-    // Keys are mostly compared with their equals.
-    if (memcmp(a->data.raw, b->data.raw, bytes) == 0) return 0;
     if constexpr (std::endian::native == std::endian::little) {
         for (int i = bytes - 8; i >= 0; i -= 8) {
             uint64_t x, y;
@@ -689,6 +692,8 @@ int _ht_cmp_object(void* left, void* right) {
     _object_t* a = (_object_t*)left;
     _object_t* b = (_object_t*)right;
     if (a->type != b->type) return a->type < b->type ? -1 : 1;
+    // Numbers, the commonest keys, are compared by their bytes alone.
+    if (_is_number_kind(a->type)) return _cmp_raw_bytes(a, b);
     if (a->type == _KIND_USERTYPE_REF) {
         _usertype_ref_t* ua = a->data.usertype_ref;
         _usertype_ref_t* ub = b->data.usertype_ref;
