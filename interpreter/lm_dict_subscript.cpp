@@ -17,7 +17,7 @@ static _object_t* _negated_number(lm_interpreter_t* s, _object_t* token) {
         return nullptr;
     if (_is_number_kind(token->type)) return token;
     if (token->type == _KIND_VAR && token->data.variable->name[0] == '.') return nullptr;
-    return _lone_number(s, token);
+    return _lone_number_within_limits(s, token);
 }
 
 // The number key that the tokens from at up to a close bracket make, read

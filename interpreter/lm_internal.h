@@ -209,13 +209,14 @@ inline bool _is_number_kind(_data_e kind) { return kind == _KIND_INTEGER || kind
 inline bool _owns_nothing(const _object_t* obj) { return obj->type == _KIND_NIL || _is_number_kind(obj->type); }
 static_assert(sizeof(_object_t) == 96, "a token's hints take padding, never room");
 // The object a number's public value turns back into: its type and four
-// bytes, and zeros after them whatever the record held there, since a key's
-// bucket comes from all of its bytes.
+// bytes, and zeros after them to the end of its word whatever the record
+// held there, since a key's bucket comes from the whole word. Nothing reads
+// a number's data past that word.
 inline void _number_via_public(const _object_t* number, _object_t* out) {
     _data_e kind = number->type;
     int bytes;
     memcpy(&bytes, &number->data, sizeof(bytes));
-    memset(out, 0, sizeof(_object_t));
+    memset(out, 0, _COMPACT_OBJECT_BYTES);
     out->type = kind;
     memcpy(&out->data, &bytes, sizeof(bytes));
 }
