@@ -270,12 +270,12 @@ static void _index_place(_ht_slot_t* slots, uint32_t mask, uint32_t home, _ht_sl
 // Slots are placed again in the order they stand, so the new index fills
 // from its start to its end.
 static bool _index_resize(_ht_node_t* ht, uint32_t capacity) {
-    _ht_slot_t* slots = (_ht_slot_t*)lm_malloc(sizeof(_ht_slot_t) * capacity);
+    _ht_slot_t* slots = (_ht_slot_t*)lm_zalloc(sizeof(_ht_slot_t) * capacity);
     if (!slots) return false;
-    memset(slots, 0, sizeof(_ht_slot_t) * capacity);
     uint32_t mask = capacity - 1;
-    for (uint32_t i = 0; i < ht->index_capacity; ++i)
-        if (_ht_slot_t slot = ht->index[i]) _index_place(slots, mask, _slot_home(ht, slot, mask), slot);
+    const _ht_slot_t* old = ht->index;
+    for (const _ht_slot_t* end = old + ht->index_capacity; old != end; ++old)
+        if (_ht_slot_t slot = *old) _index_place(slots, mask, _slot_home(ht, slot, mask), slot);
     lm_free(ht->index);
     ht->index = slots;
     ht->index_capacity = capacity;

@@ -96,6 +96,22 @@ void* lm_malloc(size_t n) {
     return _malloc_the_long_way(n);
 }
 
+// A fresh mapping is zero already, and so is the memory calloc takes from the
+// system, which it then leaves untouched: a large table index costs no pass
+// over its bytes before its first use.
+void* lm_zalloc(size_t n) {
+    bool pooled = _pooling && !_lm_allocate_func;
+    if (n > UINT32_MAX - _HEADER_SPACE || !pooled || _pool_class_fits(n)) {
+        void* block = lm_malloc(n);
+        if (block) memset(block, 0, n);
+        return block;
+    }
+    if (n + _HEADER_SPACE >= _POOL_LARGE_BYTES)
+        if (char* block = (char*)_pool_map_large(n + _HEADER_SPACE)) return _stamped(block, n, _POOL_MAPPED);
+    char* block = (char*)calloc(1, n + _HEADER_SPACE);
+    return block ? _stamped(block, n, 0) : nullptr;
+}
+
 unsigned lm_block_size(const void* p) { return p ? _header_of(p)->size : 0; }
 
 // A block goes back where it came from, whichever allocator is installed
