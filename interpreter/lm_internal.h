@@ -107,6 +107,9 @@ int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj
 // _create_internal_object_from_public_value into one.
 _object_t* _element_of(const _object_t* made);
 _object_t* _create_element_from_public_value(lm_value_t* value);
+// The element of a number, as _element_of makes it of an object the number
+// was stored into.
+_object_t* _number_element(const struct _number_t* number);
 // Whether a value of this type may hold something counted. Each type is a
 // bit of its own, so one test of the counted kinds' bits answers; a type
 // that is no single kind finds nothing to release either.

@@ -269,6 +269,14 @@ _object_t* _element_of(const _object_t* made) {
     return element;
 }
 
+_object_t* _number_element(const _number_t* number) {
+    _object_t* element = (_object_t*)lm_malloc(_COMPACT_OBJECT_BYTES);
+    if (!element) return nullptr;
+    memset(element, 0, _COMPACT_OBJECT_BYTES);
+    _store_plain_number(number, element);
+    return element;
+}
+
 _object_t* _create_element_from_public_value(lm_value_t* value) {
     _object_t made;
     memset(&made, 0, sizeof(made));
