@@ -139,7 +139,7 @@ int _read_dict_subscript(lm_interpreter_t* s, _ls_node_t** ast, _dict_t* coll, _
         return result;
     }
     if (key.is_number) {
-        _ls_node_t* entry = _ht_find(coll->dict, &key.number);
+        _ls_node_t* entry = _find_plain_dict_key(coll, &key.number);
         _show_found(entry ? (_object_t*)entry->data : nullptr, shown);
     } else if ((result = _find_other_key(s, ast, node, coll, &key, shown)) != LM_FUNC_OK) {
         return result;
@@ -152,7 +152,7 @@ bool _numeric_dict_entry(lm_interpreter_t* s, _dict_t* coll, _ls_node_t* open, _
     _object_t key;
     bool negated = false;
     if (!_plain_number_key(s, open->next, &key, &negated)) return false;
-    _ls_node_t* entry = _ht_find(coll->dict, &key);
+    _ls_node_t* entry = _find_plain_dict_key(coll, &key);
     _object_t* found = entry ? (_object_t*)entry->data : nullptr;
     if (!found || !_is_number_kind(found->type)) return false;
     _settle_negation(s, negated);

@@ -127,21 +127,24 @@ inline void _place_public_value(lm_value_t* target, const lm_value_t* source) {
     if (_may_hold_counted(target->type)) _release_public_value(target);
     memcpy(target, source, sizeof(lm_value_t));
 }
+// A nil or a number holds nothing past the first eight bytes of its value
+// record but zeros: whatever writes one inside the interpreter clears the
+// record or copies a whole one whose unused bytes are zero, and nothing
+// reads past the bytes its type uses. Moving one is moving those bytes, and
+// clearing one is clearing them.
+inline bool _is_nil_or_number(lm_data_e type) { return (type & ~LM_TYPE_NUMBER) == 0; }
+enum { _NUMBER_VALUE_BYTES = offsetof(lm_value_t, value) + 4 };
 inline void _assign_public_value(lm_value_t* target, lm_value_t* source) {
     if (source) {
         _place_public_value(target, source);
         memset(source, 0, sizeof(lm_value_t));
+    } else if (_is_nil_or_number(target->type)) {
+        memset(target, 0, _NUMBER_VALUE_BYTES);
     } else {
         if (_may_hold_counted(target->type)) _release_public_value(target);
         memset(target, 0, sizeof(lm_value_t));
     }
 }
-// A nil or a number holds nothing past the first eight bytes of its value
-// record but zeros: whatever writes one inside the interpreter clears the
-// record or copies a whole one whose unused bytes are zero, and nothing
-// reads past the bytes its type uses. Moving one is moving those bytes.
-inline bool _is_nil_or_number(lm_data_e type) { return (type & ~LM_TYPE_NUMBER) == 0; }
-enum { _NUMBER_VALUE_BYTES = offsetof(lm_value_t, value) + 4 };
 // Moves a value out of its slot, which is left nil.
 inline void _take_public_value(lm_value_t* into, lm_value_t* from) {
     memcpy(into, from, sizeof(lm_value_t));
@@ -284,6 +287,9 @@ typedef struct _dict_slot_t {
     uint32_t fine;
 } _dict_slot_t;
 bool _find_dict_entry(_dict_t* coll, _object_t* key, _dict_slot_t* out);
+// _ht_find over a dictionary's table for a key no routine compares (no
+// instance with COMPARE).
+_ls_node_t* _find_plain_dict_key(_dict_t* coll, _object_t* key);
 // What _set_dict and _find_dict answer when a key's routine changed the
 // dictionary while it was searched; the dictionary is left as it was made.
 enum { _DICT_CHANGED = -1 };
