@@ -78,11 +78,12 @@ static void _release_contents(_object_t* obj) {
     }
 }
 
+// Nil and numbers, most of a collection's elements, hold nothing to let go.
 int _destroy_object(void* data, void* extra) {
     (void)extra;
     _object_t* obj = (_object_t*)data;
     if (!obj || _is_shared_object(obj)) return -1;
-    _release_contents(obj);
+    if (!_owns_nothing(obj)) _release_contents(obj);
     lm_free(obj);
     return -1;
 }
