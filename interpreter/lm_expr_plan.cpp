@@ -235,7 +235,8 @@ static _number_code_t* _emit_operand(_number_coder_t* c, const _plan_step_t* ste
     if (!_is_negation(step)) {
         _number_code_t* element = _emit_code(c, _NUMBER_ELEMENT, step->token);
         if (element) {
-            element->subscript = step->subscript;
+            element->negated = !step->subscript;
+            element->subscript = step->subscript ? step->subscript : _node_object(step->node->next->next->next);
             element->node = step->node;
         }
         return element;

@@ -53,9 +53,12 @@ typedef struct _number_code_t {
     uint8_t op;     // an operator: its form over numbers
     uint8_t left;   // a negation or an operator: the codes whose values it takes
     uint8_t right;
+    // An element: whether a unary minus stands before its subscript, which
+    // only a dictionary's key may have.
+    bool negated;
     _number_t literal;     // a literal: its number
     _object_t* token;      // the literal, the variable, the array (or its variable), the operator
-    _object_t* subscript;  // an element: its one plain subscript
+    _object_t* subscript;  // an element: its one plain subscript, negated or not
     _ls_node_t* node;      // an operator: where the scan stands when it fails; an element: its token
     // A variable: what its name resolved to when the plan's names were last
     // resolved together, kept by the replay.

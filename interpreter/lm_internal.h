@@ -321,9 +321,10 @@ _object_t* _stored_subscript_key(_subscript_key_t* key);
 int _read_dict_subscript(lm_interpreter_t* s, _ls_node_t** ast, _dict_t* coll, _object_t* shown);
 // The number d(k) reads when its key is a number that one plain token,
 // negated or not, makes and the value found is a number too, for a numeric
-// plan: open is the bracket after d. False, with nothing done, when the
-// evaluator has to read it.
-bool _numeric_dict_entry(lm_interpreter_t* s, _dict_t* coll, _ls_node_t* open, struct _number_t* value);
+// plan, which found that token between d's brackets. False, with nothing
+// done, when the evaluator has to read it.
+bool _numeric_dict_entry(lm_interpreter_t* s, _dict_t* coll, _object_t* key_token, bool negated,
+                         struct _number_t* value);
 _list_it_t* _create_list_it(_list_t* coll, bool locking);
 _dict_it_t* _create_dict_it(_dict_t* coll, bool locking);
 _list_it_t* _move_list_it_next(_list_it_t* it);

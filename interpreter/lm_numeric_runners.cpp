@@ -19,9 +19,9 @@ _LM_INLINE static inline bool _read_numeric_element(lm_interpreter_t* s, const _
     _object_t* c = code->token;
     _object_t* resolved = c->type == _KIND_VAR && !_is_array_var_token(c) ? _resolve_name_token(s, c) : c;
     _object_t* held = _follow_var(resolved);
-    if (held->type == _KIND_DICT) return _numeric_dict_entry(s, held->data.dict, code->node->next, element);
+    if (held->type == _KIND_DICT) return _numeric_dict_entry(s, held->data.dict, code->subscript, code->negated, element);
     // Only a dictionary's key may be negated.
-    if (held->type != _KIND_ARRAY || !code->subscript) return false;
+    if (held->type != _KIND_ARRAY || code->negated) return false;
     _array_t* arr = held->data.array;
     unsigned index = 0;
     if (!_is_number_kind(arr->type) || !_lone_index(s, arr, code->subscript, &index)) return false;
