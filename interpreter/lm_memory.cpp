@@ -71,19 +71,18 @@ static void* _stamped(char* block, size_t n, unsigned klass) {
 
 static bool _pool_class_fits(size_t n) { return n <= _POOL_CLASSES * _POOL_GRAIN - _HEADER_SPACE; }
 
-// A block too large for the pool's classes, or one the pool had no room
-// left for.
-_LM_OUT_OF_LINE static void* _malloc_the_long_way(size_t n) {
+// A block too large for the pool's classes, or one the pool could not give.
+_LM_OUT_OF_LINE static void* _malloc_outside_pool(size_t n) {
     if (n > UINT32_MAX - _HEADER_SPACE) return nullptr;
-    bool pooled = _pooling && !_lm_allocate_func;
-    if (pooled && _pool_class_fits(n)) {
-        unsigned klass = _pool_class_for(_HEADER_SPACE, n);
-        if (char* block = (char*)_pool_take_refilled(klass)) return _stamped(block, n, klass);
-    }
-    if (pooled && n + _HEADER_SPACE >= _POOL_LARGE_BYTES)
+    if (_pooling && !_lm_allocate_func && n + _HEADER_SPACE >= _POOL_LARGE_BYTES)
         if (char* block = (char*)_pool_map_large(n + _HEADER_SPACE)) return _stamped(block, n, _POOL_MAPPED);
     char* block = (char*)_raw_alloc(n + _HEADER_SPACE);
     return block ? _stamped(block, n, 0) : nullptr;
+}
+
+_LM_OUT_OF_LINE static void* _malloc_from_fresh_region(size_t n, unsigned klass) {
+    if (char* block = (char*)_pool_take_refilled(klass)) return _stamped(block, n, klass);
+    return _malloc_outside_pool(n);
 }
 
 // A host that installs its own allocator sees every block the core asks for.
@@ -92,8 +91,9 @@ void* lm_malloc(size_t n) {
     if (_pool_class_fits(n) && _pooling && !_lm_allocate_func) {
         unsigned klass = _pool_class_for(_HEADER_SPACE, n);
         if (char* block = (char*)_pool_take(klass)) return _stamped(block, n, klass);
+        return _malloc_from_fresh_region(n, klass);
     }
-    return _malloc_the_long_way(n);
+    return _malloc_outside_pool(n);
 }
 
 // A fresh mapping is zero already, and so is the memory calloc takes from the
