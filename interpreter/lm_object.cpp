@@ -589,16 +589,22 @@ static unsigned _hash_word(unsigned h, const unsigned char* bytes) {
 // zero words that end the bytes of a number (all but its first) by one power
 // worked out beforehand. A kind other than a user type has its first word
 // only (_payload_bytes): the rest counts as the zeros it is in a whole record.
+static constexpr unsigned _FIVE_TO_THE_REST = [] {
+    unsigned power = 1;
+    for (int i = 8; i < LM_USERTYPE_SIZE; ++i) power *= 5u;
+    return power;
+}();
+
+static unsigned _hash_one_word(unsigned h, const _object_t* obj) {
+    return _hash_word(h, obj->data.raw) * _FIVE_TO_THE_REST;
+}
+
 static unsigned _hash_raw_bytes(unsigned h, const _object_t* obj) {
     const unsigned char* raw = obj->data.raw;
     static_assert(LM_USERTYPE_SIZE % 8 == 0, "the value's bytes are taken a word at a time");
     const unsigned five_to_eight = 390625u;
-    constexpr unsigned five_to_the_rest = [] {
-        unsigned power = 1;
-        for (int i = 8; i < LM_USERTYPE_SIZE; ++i) power *= 5u;
-        return power;
-    }();
-    if (obj->type != _KIND_USERTYPE) return _hash_word(h, raw) * five_to_the_rest;
+    const unsigned five_to_the_rest = _FIVE_TO_THE_REST;
+    if (obj->type != _KIND_USERTYPE) return _hash_one_word(h, obj);
     uint64_t rest = 0;
     for (int i = 8; i < LM_USERTYPE_SIZE; i += 8) {
         uint64_t word;
@@ -614,12 +620,20 @@ static unsigned _hash_raw_bytes(unsigned h, const _object_t* obj) {
     return h;
 }
 
+static unsigned _hash_other_object(_ht_node_t* ht, _object_t* obj);
+
+// Numbers, the commonest keys, are hashed by their bytes, as any other kind
+// without a hash of its own is, with no frame for the others' ways.
 unsigned _ht_hash_object(_ht_node_t* ht, void* key) {
     unsigned n = ht->array_size;
     if (n <= 1) return 0;
     _object_t* obj = (_object_t*)key;
-    // Numbers, the commonest keys, are hashed by their bytes, as below.
-    if (_is_number_kind(obj->type)) return _hash_raw_bytes((unsigned)obj->type, obj) % n;
+    if (_is_number_kind(obj->type)) return _hash_one_word((unsigned)obj->type, obj) % n;
+    return _hash_other_object(ht, obj);
+}
+
+_LM_OUT_OF_LINE static unsigned _hash_other_object(_ht_node_t* ht, _object_t* obj) {
+    unsigned n = ht->array_size;
     // An instance with HASH is hashed as the integer it answers.
     unsigned answer = 0;
     if (obj->type == _KIND_CLASS && _class_hash(obj->data.instance, &answer)) {
