@@ -59,8 +59,17 @@ static void _own_value(_object_t* val) {
 }
 
 // The same into an element record of the value's kind, which the stored
-// value owns, for values a collection keeps; null on failure.
+// value owns, for values a collection keeps; null on failure. A number that
+// a numeric plan makes goes into its element as it comes.
 static int _eval_value(lm_interpreter_t* s, _ls_node_t** ast, _object_t** val) {
+    if (_has_numeric_plan(*ast)) {
+        _number_t number;
+        int result = _calc_number_value(s, ast, &number);
+        if (result != _DECLINED) {
+            *val = result == LM_FUNC_OK ? _number_element(&number) : nullptr;
+            return result;
+        }
+    }
     _object_t made;
     memset(&made, 0, sizeof(made));
     int result = _eval_into(s, ast, &made);

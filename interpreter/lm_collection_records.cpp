@@ -395,14 +395,26 @@ bool _guard_end(_guard_t* guard) {
 // Keys of other kinds are found without running any script.
 static bool _key_may_run_script(const _object_t* key) { return key->type == _KIND_CLASS; }
 
+// A dictionary's table always hashes with these, called by name so that
+// they cost no call through the table.
+static bool _dict_indexed_hash(_ht_node_t* table, _object_t* key, uint32_t* fine) {
+    return table->index && _ht_fine_hash_object(key, fine);
+}
+
+_ls_node_t* _find_plain_dict_key(_dict_t* coll, _object_t* key) {
+    uint32_t fine = 0;
+    bool indexed = _dict_indexed_hash(coll->dict, key, &fine);
+    return _ht_find_hashed(coll->dict, key, indexed ? &fine : nullptr);
+}
+
 bool _find_dict_entry(_dict_t* coll, _object_t* key, _dict_slot_t* out) {
     _ht_node_t* table = coll->dict;
     out->entry = nullptr;
     out->indexed = false;
     if (!_key_may_run_script(key)) {
-        out->index = table->hash(table, key);
+        out->index = _ht_hash_object(table, key);
         out->bucket = table->array ? table->array[out->index] : nullptr;
-        out->indexed = _ht_indexed_hash(table, key, &out->fine);
+        out->indexed = _dict_indexed_hash(table, key, &out->fine);
         out->entry = _ht_find_hashed(table, key, out->indexed ? &out->fine : nullptr);
         return true;
     }
@@ -486,7 +498,7 @@ int _set_dict(_dict_t* coll, lm_value_t* key, lm_value_t* val, _object_t* okey, 
 // for one.
 static bool _look_up_dict(_dict_t* coll, _object_t* key, _ls_node_t** entry) {
     if (!_key_may_run_script(key)) {
-        *entry = _ht_find(coll->dict, key);
+        *entry = _find_plain_dict_key(coll, key);
         return true;
     }
     _dict_slot_t slot;

@@ -247,21 +247,35 @@ static uint32_t _slot_home(_ht_node_t* ht, _ht_slot_t slot, uint32_t mask) {
     return hash & mask;
 }
 
+// A probe steps nine slots on: to the next block of eight and one slot
+// further into it. The integers of a run that differ only in their last
+// three bits fill one block (_ht_fine_hash_object); a run whose block is
+// taken moves on as a whole, each of its keys a probe further on, where
+// stepping one slot at a time would send every key past the keys of its
+// own run placed before it. The step is odd, so a probe comes to every slot
+// in turn, and keys whose hashes are spread probe as often as with a step
+// of one.
+enum : uint32_t { _PROBE_STEP = 9, _PROBE_STEP_INVERSE = 0x38E38E39u };
+static_assert((uint32_t)(_PROBE_STEP * _PROBE_STEP_INVERSE) == 1u, "a count of steps undoes a step");
+static uint32_t _probe_next(uint32_t i, uint32_t mask) { return (i + _PROBE_STEP) & mask; }
+// How many steps a probe takes from one slot to another.
+static uint32_t _probe_steps(uint32_t from, uint32_t to, uint32_t mask) { return ((to - from) * _PROBE_STEP_INVERSE) & mask; }
+
 static void _index_place(_ht_slot_t* slots, uint32_t mask, uint32_t home, _ht_slot_t slot) {
     uint32_t i = home;
-    while (slots[i]) i = (i + 1) & mask;
+    while (slots[i]) i = _probe_next(i, mask);
     slots[i] = slot;
 }
 
 // Slots are placed again in the order they stand, so the new index fills
 // from its start to its end.
 static bool _index_resize(_ht_node_t* ht, uint32_t capacity) {
-    _ht_slot_t* slots = (_ht_slot_t*)lm_malloc(sizeof(_ht_slot_t) * capacity);
+    _ht_slot_t* slots = (_ht_slot_t*)lm_zalloc(sizeof(_ht_slot_t) * capacity);
     if (!slots) return false;
-    memset(slots, 0, sizeof(_ht_slot_t) * capacity);
     uint32_t mask = capacity - 1;
-    for (uint32_t i = 0; i < ht->index_capacity; ++i)
-        if (_ht_slot_t slot = ht->index[i]) _index_place(slots, mask, _slot_home(ht, slot, mask), slot);
+    const _ht_slot_t* old = ht->index;
+    for (const _ht_slot_t* end = old + ht->index_capacity; old != end; ++old)
+        if (_ht_slot_t slot = *old) _index_place(slots, mask, _slot_home(ht, slot, mask), slot);
     lm_free(ht->index);
     ht->index = slots;
     ht->index_capacity = capacity;
@@ -300,28 +314,32 @@ static void _index_rebuild(_ht_node_t* ht) {
         for (_ls_node_t* node = _ls_front(ht->array[i]); node && ht->index; node = node->next) _index_add(ht, node, nullptr);
 }
 
+// A probe passes a slot whose hash bits differ by comparing them where the
+// slot keeps them, with the address masked off.
 static _ls_node_t* _index_find(_ht_node_t* ht, uint32_t hash, void* key) {
     uint32_t mask = ht->index_capacity - 1;
-    for (uint32_t i = hash & mask; ht->index[i]; i = (i + 1) & mask) {
+    _ht_slot_t bits = _slot_of(nullptr, hash);
+    for (uint32_t i = hash & mask; ht->index[i]; i = _probe_next(i, mask)) {
         _ht_slot_t slot = ht->index[i];
-        if (_slot_hash_bits(slot) == (hash & _SLOT_HASH_MASK) && ht->compare(_slot_entry(slot)->extra, key) == 0)
+        if ((slot & ~_SLOT_ADDRESS_MASK) == bits && ht->compare(_slot_entry(slot)->extra, key) == 0)
             return _slot_entry(slot);
     }
     return nullptr;
 }
 
 // Linear probing deletes by shifting back every later slot of the run that
-// may not stay behind the gap, so no probe ever stops early.
+// may not stay behind the gap, so no probe ever stops early: a slot stays
+// where its home lies after the gap on the way to it.
 static void _index_remove(_ht_node_t* ht, _ls_node_t* entry) {
     uint32_t hash = 0;
     if (!ht->index || !ht->fine_hash(entry->extra, &hash)) return;
     uint32_t mask = ht->index_capacity - 1;
     uint32_t gap = hash & mask;
-    while (ht->index[gap] && _slot_entry(ht->index[gap]) != entry) gap = (gap + 1) & mask;
+    while (ht->index[gap] && _slot_entry(ht->index[gap]) != entry) gap = _probe_next(gap, mask);
     if (!ht->index[gap]) return;
-    for (uint32_t next = (gap + 1) & mask; ht->index[next]; next = (next + 1) & mask) {
+    for (uint32_t next = _probe_next(gap, mask); ht->index[next]; next = _probe_next(next, mask)) {
         uint32_t home = _slot_home(ht, ht->index[next], mask);
-        bool stays = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
+        bool stays = _probe_steps(home, next, mask) < _probe_steps(gap, next, mask);
         if (stays) continue;
         ht->index[gap] = ht->index[next];
         gap = next;

@@ -17,13 +17,23 @@ static _object_t* _negated_number(lm_interpreter_t* s, _object_t* token) {
         return nullptr;
     if (_is_number_kind(token->type)) return token;
     if (token->type == _KIND_VAR && token->data.variable->name[0] == '.') return nullptr;
-    return _lone_number(s, token);
+    return _lone_number_within_limits(s, token);
 }
 
-// The number key that the tokens from at up to a close bracket make, read
-// without an evaluation where the evaluator would come to it without
-// running anything: one token that makes the whole key, or a unary minus
-// before one. False, with nothing done, when the key must be evaluated.
+// The number key one token makes, negated or not, read without an
+// evaluation where the evaluator would come to it without running
+// anything. False, with nothing done, when the key must be evaluated.
+static bool _number_key_of(lm_interpreter_t* s, _object_t* token, bool negated, _object_t* key) {
+    _object_t* value = negated ? _negated_number(s, token) : _lone_number(s, token);
+    if (!value || !_is_number_kind(value->type)) return false;
+    _object_t negation;
+    if (negated) _negate_number(value, &negation);
+    _number_via_public(negated ? &negation : value, key);
+    return true;
+}
+
+// The same for the tokens from at up to a close bracket: one token that
+// makes the whole key, or a unary minus before one.
 static bool _plain_number_key(lm_interpreter_t* s, _ls_node_t* at, _object_t* key, bool* negated) {
     _object_t* token = _node_object(at);
     *negated = _is_func(token, _core_neg);
@@ -32,12 +42,7 @@ static bool _plain_number_key(lm_interpreter_t* s, _ls_node_t* at, _object_t* ke
         token = _node_object(at);
     }
     if (!token || !_is_func(_node_object(at->next), _core_close_bracket)) return false;
-    _object_t* value = *negated ? _negated_number(s, token) : _lone_number(s, token);
-    if (!value || !_is_number_kind(value->type)) return false;
-    _object_t negation;
-    if (*negated) _negate_number(value, &negation);
-    _number_via_public(*negated ? &negation : value, key);
-    return true;
+    return _number_key_of(s, token, *negated, key);
 }
 
 // Unary minus releases the scope's intermediate value, as its handler does.
@@ -139,7 +144,7 @@ int _read_dict_subscript(lm_interpreter_t* s, _ls_node_t** ast, _dict_t* coll, _
         return result;
     }
     if (key.is_number) {
-        _ls_node_t* entry = _ht_find(coll->dict, &key.number);
+        _ls_node_t* entry = _find_plain_dict_key(coll, &key.number);
         _show_found(entry ? (_object_t*)entry->data : nullptr, shown);
     } else if ((result = _find_other_key(s, ast, node, coll, &key, shown)) != LM_FUNC_OK) {
         return result;
@@ -148,11 +153,10 @@ int _read_dict_subscript(lm_interpreter_t* s, _ls_node_t** ast, _dict_t* coll, _
     return LM_FUNC_OK;
 }
 
-bool _numeric_dict_entry(lm_interpreter_t* s, _dict_t* coll, _ls_node_t* open, _number_t* value) {
+bool _numeric_dict_entry(lm_interpreter_t* s, _dict_t* coll, _object_t* key_token, bool negated, _number_t* value) {
     _object_t key;
-    bool negated = false;
-    if (!_plain_number_key(s, open->next, &key, &negated)) return false;
-    _ls_node_t* entry = _ht_find(coll->dict, &key);
+    if (!_number_key_of(s, key_token, negated, &key)) return false;
+    _ls_node_t* entry = _find_plain_dict_key(coll, &key);
     _object_t* found = entry ? (_object_t*)entry->data : nullptr;
     if (!found || !_is_number_kind(found->type)) return false;
     _settle_negation(s, negated);

@@ -235,7 +235,8 @@ static _number_code_t* _emit_operand(_number_coder_t* c, const _plan_step_t* ste
     if (!_is_negation(step)) {
         _number_code_t* element = _emit_code(c, _NUMBER_ELEMENT, step->token);
         if (element) {
-            element->subscript = step->subscript;
+            element->negated = !step->subscript;
+            element->subscript = step->subscript ? step->subscript : _node_object(step->node->next->next->next);
             element->node = step->node;
         }
         return element;
@@ -314,13 +315,19 @@ static bool _calls_numbers(const _plan_builder_t* b) {
     return calls;
 }
 
+// The name a code reads: a variable's, or the variable's an element is
+// read from.
+static bool _reads_name(const _number_code_t* code) {
+    return code->kind == _NUMBER_VARIABLE || (code->kind == _NUMBER_ELEMENT && code->token->type == _KIND_VAR);
+}
+
 // How many names the codes read, or -1 when one of them stands for the
 // instance of a method or has dots (or, with pathless, a path mark).
 static int _count_plain_names(const _number_coder_t* c, bool pathless) {
     int names = 0;
     for (unsigned i = 0; i < c->count; ++i) {
         const _number_code_t* code = &c->codes[i];
-        if (code->kind != _NUMBER_VARIABLE) continue;
+        if (!_reads_name(code)) continue;
         const _var_t* var = code->token->data.variable;
         bool plain = pathless ? _is_plain_name(var) : !var->is_me && !var->dots;
         if (!plain) return -1;

@@ -53,12 +53,16 @@ typedef struct _number_code_t {
     uint8_t op;     // an operator: its form over numbers
     uint8_t left;   // a negation or an operator: the codes whose values it takes
     uint8_t right;
+    // An element: whether a unary minus stands before its subscript, which
+    // only a dictionary's key may have.
+    bool negated;
     _number_t literal;     // a literal: its number
     _object_t* token;      // the literal, the variable, the array (or its variable), the operator
-    _object_t* subscript;  // an element: its one plain subscript
+    _object_t* subscript;  // an element: its one plain subscript, negated or not
     _ls_node_t* node;      // an operator: where the scan stands when it fails; an element: its token
-    // A variable: what its name resolved to when the plan's names were last
-    // resolved together, kept by the replay.
+    // A variable, or an element read from a variable: what its name resolved
+    // to when the plan's names were last resolved together, kept by the
+    // replay.
     mutable _object_t* named;
 } _number_code_t;
 typedef struct _expr_plan_t {
@@ -78,7 +82,8 @@ typedef struct _expr_plan_t {
     // Such a plan of two calls and the operator over their values, as
     // f(a) + g(b), which the evaluator replays without walking its steps.
     bool joins_two_calls;
-    // Every variable code names a plain name (no path, not ME), which
+    // Every name a code reads (a variable's, or that of the variable an
+    // element is read from) is a plain name (no path, not ME), which
     // resolves alike for as long as names stands; the replay stamps names
     // when it resolves them all, and clears its generation before it
     // resolves any.

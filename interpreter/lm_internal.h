@@ -107,6 +107,9 @@ int _create_internal_object_from_public_value(lm_value_t* value, _object_t** obj
 // _create_internal_object_from_public_value into one.
 _object_t* _element_of(const _object_t* made);
 _object_t* _create_element_from_public_value(lm_value_t* value);
+// The element of a number, as _element_of makes it of an object the number
+// was stored into.
+_object_t* _number_element(const struct _number_t* number);
 // Whether a value of this type may hold something counted. Each type is a
 // bit of its own, so one test of the counted kinds' bits answers; a type
 // that is no single kind finds nothing to release either.
@@ -124,21 +127,24 @@ inline void _place_public_value(lm_value_t* target, const lm_value_t* source) {
     if (_may_hold_counted(target->type)) _release_public_value(target);
     memcpy(target, source, sizeof(lm_value_t));
 }
+// A nil or a number holds nothing past the first eight bytes of its value
+// record but zeros: whatever writes one inside the interpreter clears the
+// record or copies a whole one whose unused bytes are zero, and nothing
+// reads past the bytes its type uses. Moving one is moving those bytes, and
+// clearing one is clearing them.
+inline bool _is_nil_or_number(lm_data_e type) { return (type & ~LM_TYPE_NUMBER) == 0; }
+enum { _NUMBER_VALUE_BYTES = offsetof(lm_value_t, value) + 4 };
 inline void _assign_public_value(lm_value_t* target, lm_value_t* source) {
     if (source) {
         _place_public_value(target, source);
         memset(source, 0, sizeof(lm_value_t));
+    } else if (_is_nil_or_number(target->type)) {
+        memset(target, 0, _NUMBER_VALUE_BYTES);
     } else {
         if (_may_hold_counted(target->type)) _release_public_value(target);
         memset(target, 0, sizeof(lm_value_t));
     }
 }
-// A nil or a number holds nothing past the first eight bytes of its value
-// record but zeros: whatever writes one inside the interpreter clears the
-// record or copies a whole one whose unused bytes are zero, and nothing
-// reads past the bytes its type uses. Moving one is moving those bytes.
-inline bool _is_nil_or_number(lm_data_e type) { return (type & ~LM_TYPE_NUMBER) == 0; }
-enum { _NUMBER_VALUE_BYTES = offsetof(lm_value_t, value) + 4 };
 // Moves a value out of its slot, which is left nil.
 inline void _take_public_value(lm_value_t* into, lm_value_t* from) {
     memcpy(into, from, sizeof(lm_value_t));
@@ -209,13 +215,14 @@ inline bool _is_number_kind(_data_e kind) { return kind == _KIND_INTEGER || kind
 inline bool _owns_nothing(const _object_t* obj) { return obj->type == _KIND_NIL || _is_number_kind(obj->type); }
 static_assert(sizeof(_object_t) == 96, "a token's hints take padding, never room");
 // The object a number's public value turns back into: its type and four
-// bytes, and zeros after them whatever the record held there, since a key's
-// bucket comes from all of its bytes.
+// bytes, and zeros after them to the end of its word whatever the record
+// held there, since a key's bucket comes from the whole word. Nothing reads
+// a number's data past that word.
 inline void _number_via_public(const _object_t* number, _object_t* out) {
     _data_e kind = number->type;
     int bytes;
     memcpy(&bytes, &number->data, sizeof(bytes));
-    memset(out, 0, sizeof(_object_t));
+    memset(out, 0, _COMPACT_OBJECT_BYTES);
     out->type = kind;
     memcpy(&out->data, &bytes, sizeof(bytes));
 }
@@ -280,6 +287,9 @@ typedef struct _dict_slot_t {
     uint32_t fine;
 } _dict_slot_t;
 bool _find_dict_entry(_dict_t* coll, _object_t* key, _dict_slot_t* out);
+// _ht_find over a dictionary's table for a key no routine compares (no
+// instance with COMPARE).
+_ls_node_t* _find_plain_dict_key(_dict_t* coll, _object_t* key);
 // What _set_dict and _find_dict answer when a key's routine changed the
 // dictionary while it was searched; the dictionary is left as it was made.
 enum { _DICT_CHANGED = -1 };
@@ -311,9 +321,10 @@ _object_t* _stored_subscript_key(_subscript_key_t* key);
 int _read_dict_subscript(lm_interpreter_t* s, _ls_node_t** ast, _dict_t* coll, _object_t* shown);
 // The number d(k) reads when its key is a number that one plain token,
 // negated or not, makes and the value found is a number too, for a numeric
-// plan: open is the bracket after d. False, with nothing done, when the
-// evaluator has to read it.
-bool _numeric_dict_entry(lm_interpreter_t* s, _dict_t* coll, _ls_node_t* open, struct _number_t* value);
+// plan, which found that token between d's brackets. False, with nothing
+// done, when the evaluator has to read it.
+bool _numeric_dict_entry(lm_interpreter_t* s, _dict_t* coll, _object_t* key_token, bool negated,
+                         struct _number_t* value);
 _list_it_t* _create_list_it(_list_t* coll, bool locking);
 _dict_it_t* _create_dict_it(_dict_t* coll, bool locking);
 _list_it_t* _move_list_it_next(_list_it_t* it);

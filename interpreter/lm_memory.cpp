@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "lm_inline.h"
 #include "lm_pool.h"
 
 static lm_allocator_t _lm_allocate_func = nullptr;
@@ -59,27 +60,56 @@ static void _raw_free(void* p) {
 
 static _mem_header_t* _header_of(const void* p) { return (_mem_header_t*)((char*)p - _HEADER_SPACE); }
 
-// A host that installs its own allocator sees every block the core asks for.
-void* lm_malloc(size_t n) {
-    if (n > UINT32_MAX - _HEADER_SPACE) return nullptr;
-    bool pooled = _pooling && !_lm_allocate_func;
-    unsigned klass = pooled ? _pool_class_for(_HEADER_SPACE, n) : 0;
-    char* block = klass ? (char*)_pool_take(klass) : nullptr;
-    if (!block) {
-        klass = pooled && n + _HEADER_SPACE >= _POOL_LARGE_BYTES ? _POOL_MAPPED : 0;
-        block = klass ? (char*)_pool_map_large(n + _HEADER_SPACE) : nullptr;
-    }
-    if (!block) {
-        klass = 0;
-        block = (char*)_raw_alloc(n + _HEADER_SPACE);
-        if (!block) return nullptr;
-    }
+static void* _stamped(char* block, size_t n, unsigned klass) {
     _mem_header_t* header = (_mem_header_t*)block;
     header->size = (uint32_t)n;
     header->pool_class = (uint8_t)klass;
     _lm_allocated += (int64_t)n;
     ++_lm_allocation_count;
     return block + _HEADER_SPACE;
+}
+
+static bool _pool_class_fits(size_t n) { return n <= _POOL_CLASSES * _POOL_GRAIN - _HEADER_SPACE; }
+
+// A block too large for the pool's classes, or one the pool could not give.
+_LM_OUT_OF_LINE static void* _malloc_outside_pool(size_t n) {
+    if (n > UINT32_MAX - _HEADER_SPACE) return nullptr;
+    if (_pooling && !_lm_allocate_func && n + _HEADER_SPACE >= _POOL_LARGE_BYTES)
+        if (char* block = (char*)_pool_map_large(n + _HEADER_SPACE)) return _stamped(block, n, _POOL_MAPPED);
+    char* block = (char*)_raw_alloc(n + _HEADER_SPACE);
+    return block ? _stamped(block, n, 0) : nullptr;
+}
+
+_LM_OUT_OF_LINE static void* _malloc_from_fresh_region(size_t n, unsigned klass) {
+    if (char* block = (char*)_pool_take_refilled(klass)) return _stamped(block, n, klass);
+    return _malloc_outside_pool(n);
+}
+
+// A host that installs its own allocator sees every block the core asks for.
+// The small blocks of nearly every request take the pool's few steps alone.
+void* lm_malloc(size_t n) {
+    if (_pool_class_fits(n) && _pooling && !_lm_allocate_func) {
+        unsigned klass = _pool_class_for(_HEADER_SPACE, n);
+        if (char* block = (char*)_pool_take(klass)) return _stamped(block, n, klass);
+        return _malloc_from_fresh_region(n, klass);
+    }
+    return _malloc_outside_pool(n);
+}
+
+// A fresh mapping is zero already, and so is the memory calloc takes from the
+// system, which it then leaves untouched: a large table index costs no pass
+// over its bytes before its first use.
+void* lm_zalloc(size_t n) {
+    bool pooled = _pooling && !_lm_allocate_func;
+    if (n > UINT32_MAX - _HEADER_SPACE || !pooled || _pool_class_fits(n)) {
+        void* block = lm_malloc(n);
+        if (block) memset(block, 0, n);
+        return block;
+    }
+    if (n + _HEADER_SPACE >= _POOL_LARGE_BYTES)
+        if (char* block = (char*)_pool_map_large(n + _HEADER_SPACE)) return _stamped(block, n, _POOL_MAPPED);
+    char* block = (char*)calloc(1, n + _HEADER_SPACE);
+    return block ? _stamped(block, n, 0) : nullptr;
 }
 
 unsigned lm_block_size(const void* p) { return p ? _header_of(p)->size : 0; }

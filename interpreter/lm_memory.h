@@ -9,6 +9,8 @@ typedef void (*lm_free_func_t)(void*);
 
 int lm_set_memory_manager(lm_allocator_t allocate, lm_free_func_t release);
 void* lm_malloc(size_t n);
+// lm_malloc for a block of zeros.
+void* lm_zalloc(size_t n);
 void* lm_realloc(void* p, size_t n);
 void lm_free(void* p);
 void* lm_memdup(const void* p, unsigned n);

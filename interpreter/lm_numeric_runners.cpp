@@ -11,17 +11,29 @@
 
 // Reading the operands.
 
+// What an element's token names: its variable's table object, which a
+// stamp of the plan's names remembers (named), or the token itself, which
+// leaves nothing remembered.
+_LM_INLINE static inline _object_t* _element_container(lm_interpreter_t* s, const _number_code_t* code, bool named) {
+    _object_t* c = code->token;
+    if (c->type != _KIND_VAR || _is_array_var_token(c)) {
+        code->named = nullptr;
+        return c;
+    }
+    if (!named || !code->named) code->named = _resolve_name_token(s, c);
+    return code->named;
+}
+
 // An element of a number array read by one subscript within its first
 // dimension, or a dictionary's number read by a plain number key; false,
 // with nothing read, for anything the scan would treat otherwise or report.
 _LM_INLINE static inline bool _read_numeric_element(lm_interpreter_t* s, const _number_code_t* code,
-                                                    _number_t* element) {
-    _object_t* c = code->token;
-    _object_t* resolved = c->type == _KIND_VAR && !_is_array_var_token(c) ? _resolve_name_token(s, c) : c;
+                                                    _number_t* element, bool named) {
+    _object_t* resolved = _element_container(s, code, named);
     _object_t* held = _follow_var(resolved);
-    if (held->type == _KIND_DICT) return _numeric_dict_entry(s, held->data.dict, code->node->next, element);
+    if (held->type == _KIND_DICT) return _numeric_dict_entry(s, held->data.dict, code->subscript, code->negated, element);
     // Only a dictionary's key may be negated.
-    if (held->type != _KIND_ARRAY || !code->subscript) return false;
+    if (held->type != _KIND_ARRAY || code->negated) return false;
     _array_t* arr = held->data.array;
     unsigned index = 0;
     if (!_is_number_kind(arr->type) || !_lone_index(s, arr, code->subscript, &index)) return false;
@@ -31,9 +43,10 @@ _LM_INLINE static inline bool _read_numeric_element(lm_interpreter_t* s, const _
     return true;
 }
 
-_LM_INLINE static inline bool _numeric_element(lm_interpreter_t* s, const _number_code_t* code, _number_t* element) {
+_LM_INLINE static inline bool _numeric_element(lm_interpreter_t* s, const _number_code_t* code, _number_t* element,
+                                              bool named) {
     uint8_t gc_disabled = _nest_evaluation(s);
-    bool read = _read_numeric_element(s, code, element);
+    bool read = _read_numeric_element(s, code, element, named);
     _unnest_evaluation(s, gc_disabled);
     return read;
 }
@@ -78,7 +91,7 @@ _LM_INLINE static inline bool _number_operands(lm_interpreter_t* s, const _expr_
             break;
         }
         case _NUMBER_ELEMENT:
-            if (!_numeric_element(s, code, &values[i])) return false;
+            if (!_numeric_element(s, code, &values[i], named)) return false;
             break;
         default: _negate_number(&values[code->left], &values[i]); break;
         }
@@ -228,7 +241,7 @@ _LM_OUT_OF_LINE static int _run_element_with_literal(lm_interpreter_t* s, const 
     const _number_code_t* apply = &code[2];
     _number_t values[2], out;
     values[0] = code[0].literal;
-    if (_slot_holds_number(s->running_context) || !_numeric_element(s, &code[1], &values[1]) ||
+    if (_slot_holds_number(s->running_context) || !_numeric_element(s, &code[1], &values[1], false) ||
         !_operate_numbers((_number_op_e)apply->op, &values[apply->left], &values[apply->right], &out))
         return _run_numbers(s, plan, l, val);
     *l = plan->end;

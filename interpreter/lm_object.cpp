@@ -78,11 +78,12 @@ static void _release_contents(_object_t* obj) {
     }
 }
 
+// Nil and numbers, most of a collection's elements, hold nothing to let go.
 int _destroy_object(void* data, void* extra) {
     (void)extra;
     _object_t* obj = (_object_t*)data;
     if (!obj || _is_shared_object(obj)) return -1;
-    _release_contents(obj);
+    if (!_owns_nothing(obj)) _release_contents(obj);
     lm_free(obj);
     return -1;
 }
@@ -266,6 +267,14 @@ _object_t* _element_of(const _object_t* made) {
     if (!_is_compact_kind(made->type)) return (_object_t*)lm_memdup(made, sizeof(_object_t));
     _object_t* element = (_object_t*)lm_malloc(_COMPACT_OBJECT_BYTES);
     if (element) memcpy(element, made, _COMPACT_OBJECT_BYTES);
+    return element;
+}
+
+_object_t* _number_element(const _number_t* number) {
+    _object_t* element = (_object_t*)lm_malloc(_COMPACT_OBJECT_BYTES);
+    if (!element) return nullptr;
+    memset(element, 0, _COMPACT_OBJECT_BYTES);
+    _store_plain_number(number, element);
     return element;
 }
 
@@ -565,9 +574,14 @@ int _clone_object(lm_interpreter_t* s, _object_t* obj, _object_t* tgt, bool keep
 }
 
 // h = h * 5 + byte over all of a value's bytes, eight at a time: a word of
-// zeros only multiplies by 5^8, and most of a number's bytes are zeros.
+// zeros only multiplies by 5^8, and most of a number's bytes are zeros, so
+// a word whose upper half is zero, as a number's is, multiplies by 5^4 there.
 static unsigned _hash_word(unsigned h, const unsigned char* bytes) {
-    for (int j = 0; j < 8; ++j) h = h * 5u + bytes[j];
+    for (int j = 0; j < 4; ++j) h = h * 5u + bytes[j];
+    uint32_t upper;
+    memcpy(&upper, bytes + 4, sizeof(upper));
+    if (!upper) return h * 625u;
+    for (int j = 4; j < 8; ++j) h = h * 5u + bytes[j];
     return h;
 }
 
@@ -575,16 +589,22 @@ static unsigned _hash_word(unsigned h, const unsigned char* bytes) {
 // zero words that end the bytes of a number (all but its first) by one power
 // worked out beforehand. A kind other than a user type has its first word
 // only (_payload_bytes): the rest counts as the zeros it is in a whole record.
+static constexpr unsigned _FIVE_TO_THE_REST = [] {
+    unsigned power = 1;
+    for (int i = 8; i < LM_USERTYPE_SIZE; ++i) power *= 5u;
+    return power;
+}();
+
+static unsigned _hash_one_word(unsigned h, const _object_t* obj) {
+    return _hash_word(h, obj->data.raw) * _FIVE_TO_THE_REST;
+}
+
 static unsigned _hash_raw_bytes(unsigned h, const _object_t* obj) {
     const unsigned char* raw = obj->data.raw;
     static_assert(LM_USERTYPE_SIZE % 8 == 0, "the value's bytes are taken a word at a time");
     const unsigned five_to_eight = 390625u;
-    constexpr unsigned five_to_the_rest = [] {
-        unsigned power = 1;
-        for (int i = 8; i < LM_USERTYPE_SIZE; ++i) power *= 5u;
-        return power;
-    }();
-    if (obj->type != _KIND_USERTYPE) return _hash_word(h, raw) * five_to_the_rest;
+    const unsigned five_to_the_rest = _FIVE_TO_THE_REST;
+    if (obj->type != _KIND_USERTYPE) return _hash_one_word(h, obj);
     uint64_t rest = 0;
     for (int i = 8; i < LM_USERTYPE_SIZE; i += 8) {
         uint64_t word;
@@ -600,12 +620,20 @@ static unsigned _hash_raw_bytes(unsigned h, const _object_t* obj) {
     return h;
 }
 
+static unsigned _hash_other_object(_ht_node_t* ht, _object_t* obj);
+
+// Numbers, the commonest keys, are hashed by their bytes, as any other kind
+// without a hash of its own is, with no frame for the others' ways.
 unsigned _ht_hash_object(_ht_node_t* ht, void* key) {
     unsigned n = ht->array_size;
     if (n <= 1) return 0;
     _object_t* obj = (_object_t*)key;
-    // Numbers, the commonest keys, are hashed by their bytes, as below.
-    if (_is_number_kind(obj->type)) return _hash_raw_bytes((unsigned)obj->type, obj) % n;
+    if (_is_number_kind(obj->type)) return _hash_one_word((unsigned)obj->type, obj) % n;
+    return _hash_other_object(ht, obj);
+}
+
+_LM_OUT_OF_LINE static unsigned _hash_other_object(_ht_node_t* ht, _object_t* obj) {
+    unsigned n = ht->array_size;
     // An instance with HASH is hashed as the integer it answers.
     unsigned answer = 0;
     if (obj->type == _KIND_CLASS && _class_hash(obj->data.instance, &answer)) {
@@ -645,13 +673,13 @@ static uint32_t _spread_bits(uint32_t h) {
 // order; the runs themselves are spread.
 bool _ht_fine_hash_object(void* key, uint32_t* out) {
     _object_t* obj = (_object_t*)key;
-    uint32_t h = 2166136261u;
-    switch (obj->type) {
-    case _KIND_INTEGER: {
+    if (obj->type == _KIND_INTEGER) {
         uint32_t k = (uint32_t)obj->data.integer;
         *out = (_spread_bits((k >> 3) ^ (uint32_t)obj->type) << 3) | (k & 7u);
         return true;
     }
+    uint32_t h = 2166136261u;
+    switch (obj->type) {
     case _KIND_REAL: memcpy(&h, &obj->data.real, sizeof(h)); break;
     case _KIND_STRING:
         for (const char* p = _string_text(obj->data.string); *p; ++p) h = (h ^ (unsigned char)*p) * 16777619u;
@@ -668,8 +696,6 @@ bool _ht_fine_hash_object(void* key, uint32_t* out) {
 // Both are of one kind, so they have as many bytes.
 static int _cmp_raw_bytes(const _object_t* a, const _object_t* b) {
     int bytes = (int)_payload_bytes(a->type);
-    // Keys are mostly compared with their equals.
-    if (memcmp(a->data.raw, b->data.raw, bytes) == 0) return 0;
     if constexpr (std::endian::native == std::endian::little) {
         for (int i = bytes - 8; i >= 0; i -= 8) {
             uint64_t x, y;
@@ -689,6 +715,8 @@ int _ht_cmp_object(void* left, void* right) {
     _object_t* a = (_object_t*)left;
     _object_t* b = (_object_t*)right;
     if (a->type != b->type) return a->type < b->type ? -1 : 1;
+    // Numbers, the commonest keys, are compared by their bytes alone.
+    if (_is_number_kind(a->type)) return _cmp_raw_bytes(a, b);
     if (a->type == _KIND_USERTYPE_REF) {
         _usertype_ref_t* ua = a->data.usertype_ref;
         _usertype_ref_t* ub = b->data.usertype_ref;

@@ -37,12 +37,13 @@ static size_t _whole_regions(size_t bytes) { return (bytes + _REGION_BYTES - 1) 
 
 // The few bytes left at the end of a region, too short for the block
 // asked for, stay unused.
-bool _pool_refill(_pool_t* pool) {
+void* _pool_take_refilled(unsigned klass) {
+    _pool_t* pool = &_pool;
     char* region = _map_aligned(_REGION_BYTES, pool->unused ? _REGION_BYTES : 0);
-    if (!region) return false;
-    pool->unused = region;
+    if (!region) return nullptr;
+    pool->unused = region + (size_t)klass * _POOL_GRAIN;
     pool->unused_end = region + _REGION_BYTES;
-    return true;
+    return region;
 }
 
 // Rounded to the nearest whole region: a power-of-two table with its header

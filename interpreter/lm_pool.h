@@ -36,12 +36,9 @@ typedef struct _pool_t {
 // Zero-initialised, so a thread's pool costs nothing until it allocates.
 extern constinit thread_local _pool_t _pool;
 
-// Gives the pool a fresh region to carve blocks from; false when none could
-// be mapped.
-bool _pool_refill(_pool_t* pool);
-
-// A block of the class, aligned to the grain, or null when no region could
-// be had. lm_malloc takes one for nearly every record, so this stays inline.
+// A block of the class, aligned to the grain, from the free list or what is
+// left of the current region; null when neither has one. lm_malloc takes one
+// for nearly every record, so this stays inline and calls nothing.
 inline void* _pool_take(unsigned klass) {
     _pool_t* pool = &_pool;
     void* block = pool->free_blocks[klass];
@@ -50,11 +47,15 @@ inline void* _pool_take(unsigned klass) {
         return block;
     }
     size_t bytes = (size_t)klass * _POOL_GRAIN;
-    if ((size_t)(pool->unused_end - pool->unused) < bytes && !_pool_refill(pool)) return nullptr;
-    block = pool->unused;
-    pool->unused += bytes;
-    return block;
+    char* unused = pool->unused;
+    if ((size_t)(pool->unused_end - unused) < bytes) return nullptr;
+    pool->unused = unused + bytes;
+    return unused;
 }
+
+// The block from a fresh region, for when _pool_take found none; null when
+// no region could be mapped.
+void* _pool_take_refilled(unsigned klass);
 
 inline void _pool_give(void* block, unsigned klass) {
     _pool_t* pool = &_pool;

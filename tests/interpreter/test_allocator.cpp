@@ -130,6 +130,33 @@ void counting_free(void* p) {
     free(p);
 }
 
+// lm_zalloc hands out zeros whichever way its block comes (the pool, calloc,
+// a mapping of its own, an installed allocator), also where a block of the
+// same size was just freed full of other bytes, and counts like lm_malloc.
+TEST_F(Allocator, ZeroedBlocksAreZeroOnEveryPath) {
+    const size_t mib = (size_t)1 << 20;
+    g_host_allocations = g_host_frees = 0;
+    for (bool host : {false, true}) {
+        if (host) lm_set_memory_manager(counting_alloc, counting_free);
+        for (size_t n : {(size_t)1, (size_t)40, (size_t)264, (size_t)265, (size_t)8192, (size_t)65536, 2 * mib}) {
+            SCOPED_TRACE(testing::Message() << (host ? "host " : "pool ") << n);
+            void* dirty = lm_malloc(n);
+            memset(dirty, 0xA5, n);
+            lm_free(dirty);
+            unsigned char* p = (unsigned char*)lm_zalloc(n);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(lmm_allocated_bytes(), start_bytes + (int64_t)n);
+            EXPECT_EQ(lm_block_size(p), n);
+            size_t nonzero = 0;
+            for (size_t b = 0; b < n; ++b) nonzero += p[b] != 0;
+            EXPECT_EQ(nonzero, 0u);
+            lm_free(p);
+        }
+    }
+    EXPECT_EQ(g_host_allocations, 14);
+    EXPECT_EQ(g_host_frees, 14);
+}
+
 // A host allocator sees every block asked for while it is installed, and
 // only those: a block taken from the pool before goes back to the pool, and
 // a host block freed after the host allocator is gone still reaches free().
