@@ -422,10 +422,15 @@ _LM_INLINE inline _running_context_t* _push_scope_by_class(lm_interpreter_t* s, 
 _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode);
 // Whether what a variable remembers of its name still holds, leaving aside
 // an instance along its path: no name changed anywhere since, and the same
-// interpreter, scope and routine are looking.
-inline bool _name_cache_current(lm_interpreter_t* s, const _name_cache_t* cache) {
+// interpreter, scope and routine are looking. The _inline form is inline
+// wherever it is used, for where a call would cost as much as the check, as
+// where a plan's runner reads a name's number.
+_LM_INLINE inline bool _name_cache_current_inline(lm_interpreter_t* s, const _name_cache_t* cache) {
     return cache->generation == _name_generation_now() && cache->scope == s->running_context && cache->owner == s &&
            cache->routine == s->last_routine;
+}
+inline bool _name_cache_current(lm_interpreter_t* s, const _name_cache_t* cache) {
+    return _name_cache_current_inline(s, cache);
 }
 // The same taking the instance along a member path into account: the
 // first piece still holds the instance the path went through.
@@ -478,7 +483,7 @@ inline _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
 template <bool undotted>
 _LM_INLINE inline _object_t* _remembered_value(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
-    if (!(undotted ? _name_cache_current(s, &var->cache) : _name_remembered(s, var))) return nullptr;
+    if (!(undotted ? _name_cache_current_inline(s, &var->cache) : _name_remembered(s, var))) return nullptr;
     _object_t* found = var->cache.found;
     return found && found->type == _KIND_VAR ? _follow_var(found) : nullptr;
 }
