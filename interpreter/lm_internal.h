@@ -193,12 +193,8 @@ inline bool _try_clear_intermediate_value(_object_t* obj, _running_context_t* sc
 }
 void _clear_intermediate_value_everywhere(lm_interpreter_t* s, void* record);
 // The interpreter a fork was made from, through every level; itself if none,
-// which is asked inline: nearly every interpreter is no fork, and the walk
-// would take a register and a loop at every lambda call and held value.
-lm_interpreter_t* _root_of_fork(lm_interpreter_t* fork);
-inline lm_interpreter_t* _root_interpreter(lm_interpreter_t* s) {
-    return s && s->forked_from ? _root_of_fork(s) : s;
-}
+// read inline at every lambda call and held value.
+inline lm_interpreter_t* _root_interpreter(lm_interpreter_t* s) { return s ? s->root : s; }
 // What a variable finally holds, through variables holding variables.
 inline _object_t* _follow_var(_object_t* obj) {
     while (obj && obj->type == _KIND_VAR && obj->data.variable->data) obj = obj->data.variable->data;
@@ -1144,8 +1140,8 @@ void _gc_release_popped_above(lm_interpreter_t* s, unsigned mark);
 // Runs a statement (run) and lets go of what the collector popped meanwhile.
 template <typename Run> _LM_INLINE inline int _run_releasing_popped(lm_interpreter_t* s, Run run) {
     // Forks are made with their root, so the root stays the same across
-    // the statement; only a fork has a way to walk to it.
-    lm_interpreter_t* root = s->forked_from ? _root_interpreter(s) : s;
+    // the statement.
+    lm_interpreter_t* root = s->root;
     unsigned popped = root->gc.popped_count;
     int result = run();
     if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
