@@ -317,7 +317,8 @@ static int _branch_end(_ls_node_t** ast, _ls_node_t* program) {
 // statement step would dispatch it.
 _LM_INLINE static inline int _run_line_flow_statement(lm_interpreter_t* s, _ls_node_t** l,
                                                                   _object_t* obj) {
-    return _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* at, int result) -> int {
+    return _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* at, int result)
+                                                                  __attribute__((always_inline)) -> int {
         if (!_returned_plainly(s, at, result)) return _end_ran_statement(s, l, at, result);
         _step_after_branch_return(s, l, at);
         return LM_SUB_RETURN;
