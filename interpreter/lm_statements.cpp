@@ -694,6 +694,17 @@ _LM_OUT_OF_LINE static int _return_made_value(lm_interpreter_t* s, _ls_node_t* a
     return _push_popped(s, (void**)&at, popped);
 }
 
+// A numeric plan, the commonest a RETURN's value has ((x + 7) MOD 1000003),
+// is run here by its own runner, under the checks _calc_planned_into makes
+// before it runs one; anything else is left to _calc_planned_into.
+_LM_INLINE static inline int _calc_returned_value(lm_interpreter_t* s, _ls_node_t** at, _object_t* popped,
+                                                              _number_t* number) {
+    const _expr_plan_t* plan = _plan_at(*at);
+    if (plan && plan->number_count && !_node_object(*at)->is_const && _lone_reading_allowed(s))
+        return plan->run_into_number(s, plan, at, number);
+    return _calc_planned_into(s, at, popped, number);
+}
+
 // A ready plan's value is the value the pop would evaluate, and the value
 // is there, no line end before it; a pending argument would be taken
 // instead, and anything the plan does not settle goes the pop's way. A
@@ -704,7 +715,7 @@ _LM_INLINE static inline int _return_planned_value(lm_interpreter_t* s, _ls_node
     if (s->pending_argument) return _return_made_value(s, at, &popped, _DECLINED);
     _number_t number;
     number.type = _KIND_NIL;
-    int made = _calc_planned_into(s, &at, &popped, &number);
+    int made = _calc_returned_value(s, &at, &popped, &number);
     if (made == LM_FUNC_OK && number.type != _KIND_NIL) return _push_number(s, number.type, &number.data);
     return _return_made_value(s, at, &popped, made);
 }
