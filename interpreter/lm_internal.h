@@ -465,11 +465,16 @@ inline bool _name_remembered(lm_interpreter_t* s, const _var_t* var) {
 }
 // The object a variable token names at run time: the variable, array or
 // routine its name resolves to (as a member path when it has a path mark), else the
-// token itself. A name whose memory still holds answers here.
-inline _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
+// token itself. A name whose memory still holds answers here. The _inline
+// form is inline wherever it is used, for where a call would cost as much
+// as the answer, as where a lone number is read.
+_LM_INLINE inline _object_t* _resolve_name_token_inline(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
     if (!_name_remembered(s, var)) return _resolve_name_afresh(s, token);
     return _named_or_token(var->cache.found, token);
+}
+inline _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
+    return _resolve_name_token_inline(s, token);
 }
 // What the variable a name token names holds when the name's memory still
 // answers; null, with nothing looked up, otherwise. A name of anything but
@@ -1214,15 +1219,20 @@ _LM_INLINE inline bool _lone_reading_allowed(lm_interpreter_t* s) {
     return s->eval_depth < _MAX_EVAL_DEPTH && s->running_context->calc_depth == -1 &&
            !_native_stack_low(s);
 }
+// With resolve_inline, the name is resolved inline, for the reading that
+// binds a call's arguments.
+template <bool resolve_inline = false>
 _LM_INLINE inline _object_t* _lone_variable_number(lm_interpreter_t* s, _object_t* token) {
-    _object_t* value = _follow_var(_resolve_name_token(s, token));
+    _object_t* named = resolve_inline ? _resolve_name_token_inline(s, token) : _resolve_name_token(s, token);
+    _object_t* value = _follow_var(named);
     return _is_number_kind(value->type) ? value : nullptr;
 }
 _LM_INLINE inline bool _is_plain_var_token(_object_t* token) { return token->type == _KIND_VAR && !_is_array_var_token(token); }
 // The same where the caller knows the reading's limits hold.
+template <bool resolve_inline = false>
 _LM_INLINE inline _object_t* _lone_number_within_limits(lm_interpreter_t* s, _object_t* token) {
     if (token->is_const) return token;
-    return _is_plain_var_token(token) ? _lone_variable_number(s, token) : nullptr;
+    return _is_plain_var_token(token) ? _lone_variable_number<resolve_inline>(s, token) : nullptr;
 }
 inline _object_t* _lone_number(lm_interpreter_t* s, _object_t* token) {
     return token->is_const || _lone_reading_allowed(s) ? _lone_number_within_limits(s, token) : nullptr;

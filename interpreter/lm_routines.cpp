@@ -365,7 +365,7 @@ static int _bind_lone_arguments(lm_interpreter_t* s, _ls_node_t* site, _routine_
     _ls_node_t* token = site->next->next;
     _ls_node_t* close = token;
     for (unsigned index = 0; index < count; ++index, token = close->next) {
-        _object_t* number = _lone_number_within_limits(s, _node_object(token));
+        _object_t* number = _lone_number_within_limits<true>(s, _node_object(token));
         if (!number) {
             _drop_bound(bound);
             return _DECLINED;
