@@ -1382,7 +1382,7 @@ _LM_INLINE static inline int _calc_ready_number(lm_interpreter_t* s, _ls_node_t*
 int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) { return _calc_ready_number(s, l, val); }
 
 int _calc_number_value(lm_interpreter_t* s, _ls_node_t** l, _number_t* number) {
-    return _calc_ready_number(s, l, number);
+    return _run_ready_numeric_plan(s, l, number);
 }
 
 int _calc_number_within_limits(lm_interpreter_t* s, _ls_node_t** l, _number_t* number) {

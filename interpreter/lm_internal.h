@@ -1219,6 +1219,15 @@ _LM_INLINE inline bool _lone_reading_allowed(lm_interpreter_t* s) {
     return s->eval_depth < _MAX_EVAL_DEPTH && s->running_context->calc_depth == -1 &&
            !_native_stack_low(s);
 }
+// The number a ready numeric plan at *l makes, run by the plan's own
+// runner, inline where the caller reads it: a plan with a numeric form at a
+// node that is no constant, within the reading's limits. _DECLINED, with
+// nothing done, for any other expression, and whatever the runner declines.
+_LM_INLINE inline int _run_ready_numeric_plan(lm_interpreter_t* s, _ls_node_t** l, _number_t* number) {
+    const _expr_plan_t* plan = _plan_at(*l);
+    if (!plan || !plan->number_count || _node_object(*l)->is_const || !_lone_reading_allowed(s)) return _DECLINED;
+    return plan->run_into_number(s, plan, l, number);
+}
 // With resolve_inline, the name is resolved inline, for the reading that
 // binds a call's arguments.
 template <bool resolve_inline = false>

@@ -695,13 +695,11 @@ _LM_OUT_OF_LINE static int _return_made_value(lm_interpreter_t* s, _ls_node_t* a
 }
 
 // A numeric plan, the commonest a RETURN's value has ((x + 7) MOD 1000003),
-// is run here by its own runner, under the checks _calc_planned_into makes
-// before it runs one; anything else is left to _calc_planned_into.
+// is run here as _calc_planned_into would run it; anything else is left to
+// _calc_planned_into.
 _LM_INLINE static inline int _calc_returned_value(lm_interpreter_t* s, _ls_node_t** at, _object_t* popped,
                                                               _number_t* number) {
-    const _expr_plan_t* plan = _plan_at(*at);
-    if (plan && plan->number_count && !_node_object(*at)->is_const && _lone_reading_allowed(s))
-        return plan->run_into_number(s, plan, at, number);
+    if (_has_numeric_plan(*at)) return _run_ready_numeric_plan(s, at, number);
     return _calc_planned_into(s, at, popped, number);
 }
 
