@@ -409,6 +409,9 @@ typedef struct _gc_t {
 
 struct lm_interpreter_t {
     lm_interpreter_t* forked_from;
+    // The interpreter at the end of the forked_from chain, itself when it is
+    // no fork: a fork takes its source's, and no fork outlives its source.
+    lm_interpreter_t* root;
     _running_context_t* forked_context;
     _ls_node_t* all_forked;
     bool valid;

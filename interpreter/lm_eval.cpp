@@ -1015,7 +1015,10 @@ _LM_INLINE static inline int _apply_call_plan_operator(lm_interpreter_t* s, cons
                                                                   _call_plan_state_t* st) {
     _number_t* out = &st->values[i];
     unsigned left_step = Shape::left(step), right_step = Shape::right(step);
-    if (_operate_numbers((_number_op_e)step->number_op, &st->values[left_step], &st->values[right_step], out))
+    _number_op_e op = (_number_op_e)step->number_op;
+    const _number_t *left_value = &st->values[left_step], *right_value = &st->values[right_step];
+    if (_operate_exact_integers(op, left_value, right_value, out) ||
+        _operate_numbers(op, left_value, right_value, out))
         return LM_FUNC_OK;
     _object_t left_made, right_made;
     _object_t* left = _call_plan_operand(plan, st, left_step, &left_made);
@@ -1379,7 +1382,7 @@ _LM_INLINE static inline int _calc_ready_number(lm_interpreter_t* s, _ls_node_t*
 int _calc_number_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val) { return _calc_ready_number(s, l, val); }
 
 int _calc_number_value(lm_interpreter_t* s, _ls_node_t** l, _number_t* number) {
-    return _calc_ready_number(s, l, number);
+    return _run_ready_numeric_plan(s, l, number);
 }
 
 int _calc_number_within_limits(lm_interpreter_t* s, _ls_node_t** l, _number_t* number) {

@@ -81,6 +81,20 @@ _LM_INLINE static inline bool _operate_numbers(_number_op_e op, const _number_t*
     return _operate_by_real_views(op, a, b, out);
 }
 
+// Two exact integers under an operator whose integer form makes an exact
+// integer of them, worked in place as _operate_numbers would work them;
+// false, with nothing written, for anything else. For the operator between
+// calls' results (fib(n - 1) + fib(n - 2)), which no plan picks a form for.
+_LM_INLINE static inline bool _operate_exact_integers(_number_op_e op, const _number_t* a, const _number_t* b,
+                                                      _number_t* out) {
+    if (a->type != _KIND_INTEGER || b->type != _KIND_INTEGER || !_has_integer_result(op)) return false;
+    int left = a->data.integer, right = b->data.integer, made;
+    if (!_is_exact_integer(left) || !_is_exact_integer(right) || !_exact_integer_result(op, left, right, &made))
+        return false;
+    _set_int(out, made);
+    return true;
+}
+
 static inline void _clear_shown_number(_running_context_t* scope, const _number_t* number) {
     _object_t shown;
     _show_number(number, &shown);

@@ -199,12 +199,8 @@ inline bool _try_clear_intermediate_value(_object_t* obj, _running_context_t* sc
 }
 void _clear_intermediate_value_everywhere(lm_interpreter_t* s, void* record);
 // The interpreter a fork was made from, through every level; itself if none,
-// which is asked inline: nearly every interpreter is no fork, and the walk
-// would take a register and a loop at every lambda call and held value.
-lm_interpreter_t* _root_of_fork(lm_interpreter_t* fork);
-inline lm_interpreter_t* _root_interpreter(lm_interpreter_t* s) {
-    return s && s->forked_from ? _root_of_fork(s) : s;
-}
+// read inline at every lambda call and held value.
+inline lm_interpreter_t* _root_interpreter(lm_interpreter_t* s) { return s ? s->root : s; }
 // What a variable finally holds, through variables holding variables.
 inline _object_t* _follow_var(_object_t* obj) {
     while (obj && obj->type == _KIND_VAR && obj->data.variable->data) obj = obj->data.variable->data;
@@ -433,10 +429,15 @@ _LM_INLINE inline _running_context_t* _push_scope_by_class(lm_interpreter_t* s, 
 _object_t* _look_up_var_name(lm_interpreter_t* s, _var_t* var, int path_mode);
 // Whether what a variable remembers of its name still holds, leaving aside
 // an instance along its path: no name changed anywhere since, and the same
-// interpreter, scope and routine are looking.
-inline bool _name_cache_current(lm_interpreter_t* s, const _name_cache_t* cache) {
+// interpreter, scope and routine are looking. The _inline form is inline
+// wherever it is used, for where a call would cost as much as the check, as
+// where a plan's runner reads a name's number.
+_LM_INLINE inline bool _name_cache_current_inline(lm_interpreter_t* s, const _name_cache_t* cache) {
     return cache->generation == _name_generation_now() && cache->scope == s->running_context && cache->owner == s &&
            cache->routine == s->last_routine;
+}
+inline bool _name_cache_current(lm_interpreter_t* s, const _name_cache_t* cache) {
+    return _name_cache_current_inline(s, cache);
 }
 // The same taking the instance along a member path into account: the
 // first piece still holds the instance the path went through.
@@ -475,11 +476,16 @@ inline bool _name_remembered(lm_interpreter_t* s, const _var_t* var) {
 }
 // The object a variable token names at run time: the variable, array or
 // routine its name resolves to (as a member path when it has a path mark), else the
-// token itself. A name whose memory still holds answers here.
-inline _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
+// token itself. A name whose memory still holds answers here. The _inline
+// form is inline wherever it is used, for where a call would cost as much
+// as the answer, as where a lone number is read.
+_LM_INLINE inline _object_t* _resolve_name_token_inline(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
     if (!_name_remembered(s, var)) return _resolve_name_afresh(s, token);
     return _named_or_token(var->cache.found, token);
+}
+inline _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
+    return _resolve_name_token_inline(s, token);
 }
 // What the variable a name token names holds when the name's memory still
 // answers; null, with nothing looked up, otherwise. A name of anything but
@@ -489,7 +495,7 @@ inline _object_t* _resolve_name_token(lm_interpreter_t* s, _object_t* token) {
 template <bool undotted>
 _LM_INLINE inline _object_t* _remembered_value(lm_interpreter_t* s, _object_t* token) {
     _var_t* var = token->data.variable;
-    if (!(undotted ? _name_cache_current(s, &var->cache) : _name_remembered(s, var))) return nullptr;
+    if (!(undotted ? _name_cache_current_inline(s, &var->cache) : _name_remembered(s, var))) return nullptr;
     _object_t* found = var->cache.found;
     return found && found->type == _KIND_VAR ? _follow_var(found) : nullptr;
 }
@@ -1150,8 +1156,8 @@ void _gc_release_popped_above(lm_interpreter_t* s, unsigned mark);
 // Runs a statement (run) and lets go of what the collector popped meanwhile.
 template <typename Run> _LM_INLINE inline int _run_releasing_popped(lm_interpreter_t* s, Run run) {
     // Forks are made with their root, so the root stays the same across
-    // the statement; only a fork has a way to walk to it.
-    lm_interpreter_t* root = s->forked_from ? _root_interpreter(s) : s;
+    // the statement.
+    lm_interpreter_t* root = s->root;
     unsigned popped = root->gc.popped_count;
     int result = run();
     if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
@@ -1224,15 +1230,29 @@ _LM_INLINE inline bool _lone_reading_allowed(lm_interpreter_t* s) {
     return s->eval_depth < _MAX_EVAL_DEPTH && s->running_context->calc_depth == -1 &&
            !_native_stack_low(s);
 }
+// The number a ready numeric plan at *l makes, run by the plan's own
+// runner, inline where the caller reads it: a plan with a numeric form at a
+// node that is no constant, within the reading's limits. _DECLINED, with
+// nothing done, for any other expression, and whatever the runner declines.
+_LM_INLINE inline int _run_ready_numeric_plan(lm_interpreter_t* s, _ls_node_t** l, _number_t* number) {
+    const _expr_plan_t* plan = _plan_at(*l);
+    if (!plan || !plan->number_count || _node_object(*l)->is_const || !_lone_reading_allowed(s)) return _DECLINED;
+    return plan->run_into_number(s, plan, l, number);
+}
+// With resolve_inline, the name is resolved inline, for the reading that
+// binds a call's arguments.
+template <bool resolve_inline = false>
 _LM_INLINE inline _object_t* _lone_variable_number(lm_interpreter_t* s, _object_t* token) {
-    _object_t* value = _follow_var(_resolve_name_token(s, token));
+    _object_t* named = resolve_inline ? _resolve_name_token_inline(s, token) : _resolve_name_token(s, token);
+    _object_t* value = _follow_var(named);
     return _is_number_kind(value->type) ? value : nullptr;
 }
 _LM_INLINE inline bool _is_plain_var_token(_object_t* token) { return token->type == _KIND_VAR && !_is_array_var_token(token); }
 // The same where the caller knows the reading's limits hold.
+template <bool resolve_inline = false>
 _LM_INLINE inline _object_t* _lone_number_within_limits(lm_interpreter_t* s, _object_t* token) {
     if (token->is_const) return token;
-    return _is_plain_var_token(token) ? _lone_variable_number(s, token) : nullptr;
+    return _is_plain_var_token(token) ? _lone_variable_number<resolve_inline>(s, token) : nullptr;
 }
 inline _object_t* _lone_number(lm_interpreter_t* s, _object_t* token) {
     return token->is_const || _lone_reading_allowed(s) ? _lone_number_within_limits(s, token) : nullptr;

@@ -190,6 +190,7 @@ int lm_open(lm_interpreter_t** s) {
     if (!s) return LM_FUNC_ERR;
     lm_interpreter_t* in = (lm_interpreter_t*)lm_malloc(sizeof(lm_interpreter_t));
     memset(in, 0, sizeof(lm_interpreter_t));
+    in->root = in;
     in->valid = true;
     in->reserved_funcs = _ht_create(_HT_BUCKETS, _ht_cmp_string, _ht_hash_string, _ls_free_extra);
     in->registered_funcs = _ht_create(_HT_BUCKETS, _ht_cmp_string, _ht_hash_string, _ls_free_extra);
@@ -349,11 +350,6 @@ int lm_fork(lm_interpreter_t** out, lm_interpreter_t* src, bool track) {
     }
     *out = fork;
     return LM_FUNC_OK;
-}
-
-lm_interpreter_t* _root_of_fork(lm_interpreter_t* fork) {
-    while (fork->forked_from) fork = fork->forked_from;
-    return fork;
 }
 
 static int _cmp_pointer(void* node, void* info) { return ((_ls_node_t*)node)->data == info ? 0 : 1; }

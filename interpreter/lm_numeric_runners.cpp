@@ -207,7 +207,9 @@ _LM_INLINE static inline int _finish_numbers(lm_interpreter_t* s, const _expr_pl
 //     -> _run_binary_integers   one operator over two integers
 //     -> _run_binary_numbers    one operator over two numbers
 //   _run_element_with_literal   a(i) = 0, v(k) * 2: one element, one literal
-//   _run_integers_remembered    (s + i * 3) MOD 7 over remembered names
+//   _run_variable_through_literals  (x + 7) MOD 1000003: one variable, the
+//                               rest literals
+//   -> _run_integers_remembered (s + i * 3) MOD 7 over remembered names
 //     -> _run_integers_looked_up  the same, its names looked up
 //   -> _run_numbers             any numeric form over any numbers
 //   -> _DECLINED                an operand is no number: the general scan
@@ -491,6 +493,31 @@ _LM_OUT_OF_LINE static int _run_integers_remembered(lm_interpreter_t* s, const _
     return _run_integers_by<true>(s, plan, l, val);
 }
 
+// An integer form over one variable, its last operand, and literals that all
+// stand in the block, each exact ((x + 7) MOD 1000003, 3 * i + 1): the
+// variable's integer, read as _run_binary_integers reads it, goes through
+// the operators over exact integers while each makes one, as
+// _run_integers_by would take them, without reading operands in a loop.
+// Whatever this way does not take goes to _run_integers_remembered, which
+// starts afresh.
+template <typename Out>
+_LM_OUT_OF_LINE static int _run_variable_through_literals(lm_interpreter_t* s, const _expr_plan_t* plan,
+                                                          _ls_node_t** l, Out* val) {
+    unsigned variable = plan->block_literals;
+    int values[_NUMBER_CODES];
+    memcpy(values, plan->integer_literals, sizeof(plan->integer_literals));
+    if (!_remembered_variable_integer(s, plan->number_code[variable].token, &values[variable]) ||
+        !_is_exact_integer(values[variable]) || _slot_holds_number(s->running_context) ||
+        !_takes_number_as_it_is(val))
+        return _run_integers_remembered(s, plan, l, val);
+    if (_apply_exact_integers(plan, values) != plan->number_codes_end) return _run_integers_remembered(s, plan, l, val);
+    *l = plan->end;
+    _number_t result;
+    _set_int(&result, values[plan->number_count - 1]);
+    _deliver_number(&result, val);
+    return LM_FUNC_OK;
+}
+
 // The fused assignment.
 
 // The plan's names read as integers for a remembered assignment: each
@@ -630,6 +657,14 @@ static bool _is_element_with_literal(const _expr_plan_t* plan) {
     return plan->number_count == 3 && code[0].kind == _NUMBER_LITERAL && code[1].kind == _NUMBER_ELEMENT;
 }
 
+// The integer form of exact literals, all in the block, and one variable
+// after them, its name undotted.
+static bool _is_variable_through_literals(const _expr_plan_t* plan) {
+    unsigned variable = plan->block_literals;
+    return plan->integer_form && plan->exact_literals && plan->undotted && variable + 1 == plan->number_operands &&
+           plan->number_code[variable].kind == _NUMBER_VARIABLE;
+}
+
 template <typename Out>
 static _numeric_run_t<Out> _numeric_run_for(const _expr_plan_t* plan, _binary_shape_e shape) {
     _number_op_e op = plan->binary ? (_number_op_e)plan->number_code[2].op : _NUMBER_OP_NONE;
@@ -638,6 +673,7 @@ static _numeric_run_t<Out> _numeric_run_for(const _expr_plan_t* plan, _binary_sh
     if (with_literal && _operates_with_literal(op)) return _literal_run_for<Out>(op, shape == _VARIABLE_LEFT);
     if (plan->binary) return _run_binary_integers<Out>;
     if (_is_element_with_literal(plan)) return _run_element_with_literal<Out>;
+    if (_is_variable_through_literals(plan)) return _run_variable_through_literals<Out>;
     return plan->integer_form ? _run_integers_remembered<Out> : _run_numbers<Out>;
 }
 

@@ -365,7 +365,7 @@ static int _bind_lone_arguments(lm_interpreter_t* s, _ls_node_t* site, _routine_
     _ls_node_t* token = site->next->next;
     _ls_node_t* close = token;
     for (unsigned index = 0; index < count; ++index, token = close->next) {
-        _object_t* number = _lone_number_within_limits(s, _node_object(token));
+        _object_t* number = _lone_number_within_limits<true>(s, _node_object(token));
         if (!number) {
             _drop_bound(bound);
             return _DECLINED;
@@ -596,26 +596,30 @@ _LM_INLINE static inline void _renew_kept_scope(_running_context_t* scope) {
 // reference scope it was kept with, which stands for the same scope with the
 // same table as when it was last entered (a reference scope's ref and table
 // are set only as it is made), so neither is built again nor compared.
-_LM_INLINE static inline _running_context_t* _enter_recursive_scope(lm_interpreter_t* s, _routine_t* r,
-                                                                               _param_frame_t** frame_out) {
-    _param_frame_t* frame = _take_spare_frame(r);
-    *frame_out = frame;
-    _running_context_t* scope;
-    if (frame) {
-        scope = frame->scope;
-        _renew_kept_scope(scope);
-        _remember_parameter_copies(s, r, scope, frame);
-        _enter_scope_as(s, scope, false, false);
-        return scope;
-    }
-    scope = _new_reference_scope(s, r->scope);
+// Without a kept frame, the scope and its frame are built afresh, out of
+// line: a recursion keeps a frame for each depth it reached.
+_LM_OUT_OF_LINE static _running_context_t* _enter_new_recursive_scope(lm_interpreter_t* s, _routine_t* r,
+                                                                      _param_frame_t** frame_out) {
+    _running_context_t* scope = _new_reference_scope(s, r->scope);
     if (r->parameters && r->parameters->next) {
-        frame = _new_parameter_frame(r);
+        _param_frame_t* frame = _new_parameter_frame(r);
         scope->var_dict = frame->table;
         *frame_out = frame;
         _remember_parameter_copies(s, r, scope, frame);
     }
     _enter_scope(s, scope);
+    return scope;
+}
+
+_LM_INLINE static inline _running_context_t* _enter_recursive_scope(lm_interpreter_t* s, _routine_t* r,
+                                                                               _param_frame_t** frame_out) {
+    _param_frame_t* frame = _take_spare_frame(r);
+    *frame_out = frame;
+    if (!frame) return _enter_new_recursive_scope(s, r, frame_out);
+    _running_context_t* scope = frame->scope;
+    _renew_kept_scope(scope);
+    _remember_parameter_copies(s, r, scope, frame);
+    _enter_scope_as(s, scope, false, false);
     return scope;
 }
 

@@ -317,7 +317,8 @@ static int _branch_end(_ls_node_t** ast, _ls_node_t* program) {
 // statement step would dispatch it.
 _LM_INLINE static inline int _run_line_flow_statement(lm_interpreter_t* s, _ls_node_t** l,
                                                                   _object_t* obj) {
-    return _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* at, int result) -> int {
+    return _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* at, int result)
+                                                                  __attribute__((always_inline)) -> int {
         if (!_returned_plainly(s, at, result)) return _end_ran_statement(s, l, at, result);
         _step_after_branch_return(s, l, at);
         return LM_SUB_RETURN;
@@ -693,6 +694,15 @@ _LM_OUT_OF_LINE static int _return_made_value(lm_interpreter_t* s, _ls_node_t* a
     return _push_popped(s, (void**)&at, popped);
 }
 
+// A numeric plan, the commonest a RETURN's value has ((x + 7) MOD 1000003),
+// is run here as _calc_planned_into would run it; anything else is left to
+// _calc_planned_into.
+_LM_INLINE static inline int _calc_returned_value(lm_interpreter_t* s, _ls_node_t** at, _object_t* popped,
+                                                              _number_t* number) {
+    if (_has_numeric_plan(*at)) return _run_ready_numeric_plan(s, at, number);
+    return _calc_planned_into(s, at, popped, number);
+}
+
 // A ready plan's value is the value the pop would evaluate, and the value
 // is there, no line end before it; a pending argument would be taken
 // instead, and anything the plan does not settle goes the pop's way. A
@@ -703,7 +713,7 @@ _LM_INLINE static inline int _return_planned_value(lm_interpreter_t* s, _ls_node
     if (s->pending_argument) return _return_made_value(s, at, &popped, _DECLINED);
     _number_t number;
     number.type = _KIND_NIL;
-    int made = _calc_planned_into(s, &at, &popped, &number);
+    int made = _calc_returned_value(s, &at, &popped, &number);
     if (made == LM_FUNC_OK && number.type != _KIND_NIL) return _push_number(s, number.type, &number.data);
     return _return_made_value(s, at, &popped, made);
 }

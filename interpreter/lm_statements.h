@@ -38,7 +38,7 @@ static inline bool _number_bits_set(const _number_t* number) { return _first_wor
 // which owns nothing; _DECLINED leaves it to the general way.
 _LM_INLINE static inline int _judge_by_plan(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
     _number_t number;
-    int made = _calc_number_value(s, ast, &number);
+    int made = _run_ready_numeric_plan(s, ast, &number);
     if (made == LM_FUNC_OK) *truth = _number_bits_set(&number);
     return made;
 }

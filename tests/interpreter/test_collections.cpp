@@ -69,6 +69,9 @@ protected:
     int64_t start = 0;
 
     void SetUp() override {
+        // A record lm_open makes is its own root; the records here report
+        // their errors to it.
+        s.root = &s;
         start = lmm_allocated_bytes();
         errors_reported = 0;
         last_reported = LM_SUCCESS;

@@ -260,3 +260,19 @@ TEST_F(Collector, LettingGoOfAHoldKeepsTheCandidatesAsUnrefDoes) {
 }
 
 }  // namespace
+
+// Every fork, however deep, keeps its records on the collector of the
+// interpreter the chain of forks starts at, and a joined fork leaves the
+// forks made before it on that collector too.
+TEST_F(Collector, ForksOfForksCollectOnTheFirstInterpreter) {
+    lm_interpreter_t *child = nullptr, *grandchild = nullptr, *sibling = nullptr;
+    ASSERT_EQ(lm_fork(&child, s, true), 0);
+    ASSERT_EQ(lm_fork(&grandchild, child, false), 0);
+    ASSERT_EQ(lm_fork(&sibling, s, false), 0);
+    for (lm_interpreter_t* fork : {child, grandchild, sibling}) EXPECT_EQ(_root_interpreter(fork), s);
+    EXPECT_EQ(lm_join(&grandchild), 0);
+    EXPECT_EQ(_root_interpreter(child), s);
+    EXPECT_EQ(lm_join(&sibling), 0);
+    EXPECT_EQ(lm_join(&child), 0);
+    EXPECT_EQ(_root_interpreter(s), s);
+}

@@ -39,6 +39,12 @@ ENDDEF
 PRINT sum(2, 3), " ", sum(1.5, 2), " ", sum(2147483647, 1), " ", sum(16777217, 1);
 PRINT diff(10, 3), " ", prod(3, 0.5), " ", quot(7, 2), " ", quot(8, 2), " ", rest(7, 3);
 PRINT less(1, 2), " ", less(2.5, 2), " ", same(3, 3), " ", same(16777217, 16777216);
+' signs, and results at and past the range a real holds exactly
+DEF times(a, b)
+  RETURN one(a) * one(b)
+ENDDEF
+PRINT sum(-16777216, -1), " ", sum(16777215, 1), " ", diff(-16777215, 1), " ", times(4096, 4096), " ", times(4097, 4095);
+PRINT rest(-7, 3), " ", rest(7, -3), " ", quot(-9, 3), " ", quot(-7, 2), " ", less(-16777216, 16777216);
 PRINT sum("a", "b");
 PRINT one(4) + one(5), " ", txt(1) + txt(2);
 PRINT nothing(1) + one(1), " ", one(1) + nothing(1);
