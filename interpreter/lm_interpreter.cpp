@@ -365,8 +365,11 @@ int lm_join(lm_interpreter_t** s) {
     _names_changed();
     _dispose_scope_chain(fork);
     _destroy_deferred_lists(fork);
-    lm_interpreter_t* root = _root_interpreter(fork);
-    if (root->all_forked) _ls_try_remove(root->all_forked, fork, _cmp_pointer, nullptr);
+    // A tracked fork is on the list of the interpreter it was forked from,
+    // which is the root's only for a first-generation fork.
+    lm_interpreter_t* src = fork->forked_from;
+    if (src->all_forked) _ls_try_remove(src->all_forked, fork, _cmp_pointer, nullptr);
+    if (fork->all_forked) _ls_destroy(fork->all_forked);
     _release_spare_records(fork);
     lm_free(fork);
     *s = nullptr;

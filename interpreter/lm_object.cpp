@@ -346,14 +346,22 @@ static void _clear_chain_values(_running_context_t* scope, void* record) {
             memset(&scope->intermediate_value, 0, sizeof(lm_value_t));
 }
 
+// Forks of forks are tracked on their own source's list.
+static void _clear_fork_values(lm_interpreter_t* s, void* record) {
+    if (!s->all_forked) return;
+    for (_ls_node_t* node = s->all_forked->next; node; node = node->next) {
+        lm_interpreter_t* fork = (lm_interpreter_t*)node->data;
+        _clear_chain_values(fork->running_context, record);
+        _clear_fork_values(fork, record);
+    }
+}
+
 // No scope may keep a pointer to a record that is about to be freed.
 void _clear_intermediate_value_everywhere(lm_interpreter_t* s, void* record) {
     lm_interpreter_t* root = _root_interpreter(s);
     if (root->running_context && _value_refers_to(&root->running_context->intermediate_value, record))
         memset(&root->running_context->intermediate_value, 0, sizeof(lm_value_t));
-    if (!root->all_forked) return;
-    for (_ls_node_t* node = root->all_forked->next; node; node = node->next)
-        _clear_chain_values(((lm_interpreter_t*)node->data)->running_context, record);
+    _clear_fork_values(root, record);
 }
 
 // Records whose last holder went while another record was being freed. A

@@ -276,3 +276,17 @@ TEST_F(Collector, ForksOfForksCollectOnTheFirstInterpreter) {
     EXPECT_EQ(lm_join(&child), 0);
     EXPECT_EQ(_root_interpreter(s), s);
 }
+
+// A tracked fork of a fork is on its source's list: joined, it must leave
+// that list, or the next collection walks a freed interpreter (which the
+// sanitizer reports), and its source's own list goes when the source is
+// joined (or the leak check reports it).
+TEST_F(Collector, AJoinedForkOfAForkLeavesItsSourcesList) {
+    lm_interpreter_t *child = nullptr, *grandchild = nullptr;
+    ASSERT_EQ(lm_fork(&child, s, true), 0);
+    ASSERT_EQ(lm_fork(&grandchild, child, true), 0);
+    EXPECT_EQ(lm_join(&grandchild), 0);
+    lm_gc(s, nullptr);
+    EXPECT_EQ(lm_join(&child), 0);
+    lm_gc(s, nullptr);
+}
