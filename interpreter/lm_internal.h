@@ -1213,8 +1213,11 @@ _LM_INLINE inline bool _lone_reading_allowed(lm_interpreter_t* s) {
     return s->eval_depth < _MAX_EVAL_DEPTH && s->running_context->calc_depth == -1 &&
            !_native_stack_low(s);
 }
+// A name whose memory answers with a variable, as a loop's counter nearly
+// always does, is read right here without the call of a look-up.
 _LM_INLINE inline _object_t* _lone_variable_number(lm_interpreter_t* s, _object_t* token) {
-    _object_t* value = _follow_var(_resolve_name_token(s, token));
+    _object_t* value = _remembered_value<false>(s, token);
+    if (!value) value = _follow_var(_resolve_name_token(s, token));
     return _is_number_kind(value->type) ? value : nullptr;
 }
 _LM_INLINE inline bool _is_plain_var_token(_object_t* token) { return token->type == _KIND_VAR && !_is_array_var_token(token); }
