@@ -563,6 +563,41 @@ static int _read_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _lone_bounds_
     return result;
 }
 
+// The integer object a lone bound's token stands for with nothing looked
+// up: a constant integer, or the integer its own variable holds under the
+// names the bound remembers; null for anything else, which the general
+// reading reads.
+_LM_INLINE static inline _object_t* _lone_bound_integer(lm_interpreter_t* s, const _lone_bound_t* bound) {
+    _object_t* held = nullptr;
+    if (!bound->named) held = bound->token->is_const ? bound->token : nullptr;
+    else if (bound->own_var && _lone_bound_found(s, bound)) held = bound->found_var->data;
+    return held && held->type == _KIND_INTEGER ? held : nullptr;
+}
+
+// Whether a pass whose variable (value) and lone bounds are all integers,
+// the commonest loop of all, has gone past its end, told with no other kind
+// of number in view; false, with nothing read, for any other pass, which the
+// general reading and test tell. The cursor and the step bound are left as
+// the general reading leaves them.
+_LM_INLINE static inline bool _told_by_integers(lm_interpreter_t* s, _ls_node_t** ast, const _lone_bounds_t* lone,
+                                                _for_bounds_t* bounds, const _object_t* value, bool by_one,
+                                                bool* finished) {
+    if (value->type != _KIND_INTEGER || !lone->end.token) return false;
+    _object_t* end = _lone_bound_integer(s, &lone->end);
+    if (!end) return false;
+    int step = 1;
+    if (!by_one) {
+        _object_t* step_bound = lone->step.token ? _lone_bound_integer(s, &lone->step) : nullptr;
+        if (!step_bound) return false;
+        _hold_number(bounds->step, step_bound);
+        step = step_bound->data.integer;
+    }
+    *ast = by_one ? lone->after_end : lone->after_step;
+    int at = value->data.integer;
+    *finished = step > 0 ? at > end->data.integer : step < 0 && at < end->data.integer;
+    return true;
+}
+
 // What a loop steps: the variable the loop's name names in the running
 // activation, as the body's statements find it (a recursive activation's
 // own parameter, a lambda's parameter), not the one the text was read with.
@@ -602,11 +637,14 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     for (;;) {
         ast = to_node;
         if ((result = _step_loop(s, var_node)) != LM_FUNC_OK) break;
-        _object_t* end = nullptr;
-        result = _read_for_bounds(s, &ast, &lone, &bounds, &end);
-        if (result != LM_FUNC_OK) break;
-        _object_t* value = _follow_var(var->data);
-        if (_for_finished(value, end, bounds.step, by_one)) {
+        bool finished;
+        if (!_told_by_integers(s, &ast, &lone, &bounds, _follow_var(var->data), by_one, &finished)) {
+            _object_t* end = nullptr;
+            result = _read_for_bounds(s, &ast, &lone, &bounds, &end);
+            if (result != LM_FUNC_OK) break;
+            finished = _for_finished(_follow_var(var->data), end, bounds.step, by_one);
+        }
+        if (finished) {
             result = _skip_for_body(s, &ast, ast);
             break;
         }
