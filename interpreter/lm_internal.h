@@ -235,8 +235,10 @@ int _set_array_elem(lm_interpreter_t* s, _data_e kind, void* cells, unsigned ind
                     _data_e value_kind);
 // Stores a number into a cell of a number array: a real cell takes it as a
 // real, an integer cell as an integer, so that reading one back gives what
-// was stored instead of a float's bit pattern.
-inline void _set_number_cell(_data_e kind, void* cells, unsigned index, const _raw_u* payload, _data_e value_kind) {
+// was stored instead of a float's bit pattern. Always inline: a loop's
+// element store makes one on every pass.
+_LM_INLINE inline void _set_number_cell(_data_e kind, void* cells, unsigned index, const _raw_u* payload,
+                                        _data_e value_kind) {
     if (kind == _KIND_REAL)
         ((float*)cells)[index] = value_kind == _KIND_REAL ? payload->real : _int_to_real(payload->integer);
     else
