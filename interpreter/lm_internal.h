@@ -1248,12 +1248,15 @@ inline _object_t* _lone_number_at(lm_interpreter_t* s, _ls_node_t* at) {
 // both tokens are numbers where they stand, the subscript an integer within
 // the first dimension and the array one of numbers, leaving the cursor after
 // the value as the general store does; false, with nothing read or stored,
-// for anything that store treats otherwise or reports.
+// for anything that store treats otherwise or reports. A caller that found
+// the reading's limits fine for every run (depths_known) leaves them out.
+template <bool depths_known = false>
 _LM_INLINE inline bool _store_lone_element(lm_interpreter_t* s, _ls_node_t** l) {
     _ls_node_t* subscript_at = (*l)->next->next;
     _ls_node_t* value_at = subscript_at->next->next->next;
     _array_t* arr = _node_object(*l)->data.array;
-    if (!arr->raw || arr->dimension_count < 1 || !_is_number_kind(arr->type) || !_lone_reading_allowed(s)) return false;
+    if (!arr->raw || arr->dimension_count < 1 || !_is_number_kind(arr->type)) return false;
+    if (!depths_known && !_lone_reading_allowed(s)) return false;
     _object_t* subscript = _lone_number_within_limits(s, _node_object(subscript_at));
     if (!subscript || subscript->type != _KIND_INTEGER || subscript->data.integer < 0 ||
         subscript->data.integer >= arr->dimensions[0])

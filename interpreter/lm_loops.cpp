@@ -40,7 +40,7 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
 // floor keeps is far wider than the frames between the head and the run. An
 // array's element taking a lone number (a(i) = v) has its line end in
 // element_head_end, asked about last, and is stored in the pass's own frame
-// too.
+// too, where the same answer stands for the limits its reading keeps.
 enum { _FUSE_WATCH_PASSES = 4 };
 
 struct _loop_body_t;
@@ -183,7 +183,8 @@ _LM_INLINE static inline int _run_first_fused(lm_interpreter_t* s, _ls_node_t** 
 _LM_INLINE static inline int _run_first_lone_element(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
                                                      bool* reached_next) {
     _ls_node_t* at = *ast;
-    if (!_store_lone_element(s, &at)) return _run_first_element(s, ast, body);
+    bool stored = body->fused_at_depths ? _store_lone_element<true>(s, &at) : _store_lone_element(s, &at);
+    if (!stored) return _run_first_element(s, ast, body);
     return _end_first_statement(s, ast, at, body, LM_FUNC_OK, reached_next);
 }
 
