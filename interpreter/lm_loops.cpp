@@ -488,10 +488,16 @@ _LM_INLINE static inline _lone_bounds_t _find_lone_bounds(lm_interpreter_t* s, _
     return lone;
 }
 
+// Whether the stamp, scope and routine a bound's name was found under are
+// those of now.
+_LM_INLINE static inline bool _lone_bound_current(lm_interpreter_t* s, const _lone_bound_t* bound) {
+    return bound->stamp == _name_generation_now() && bound->scope == s->running_context &&
+           bound->routine == s->last_routine;
+}
+
 // Whether what a bound's name named on the last pass is what it names now.
 _LM_INLINE static inline bool _lone_bound_found(lm_interpreter_t* s, const _lone_bound_t* bound) {
-    return bound->found && bound->stamp == _name_generation_now() && bound->scope == s->running_context &&
-           bound->routine == s->last_routine;
+    return bound->found && _lone_bound_current(s, bound);
 }
 
 // What a bound's name names now, looked up, and remembered when a plain
@@ -571,7 +577,8 @@ static int _read_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _lone_bounds_
 _LM_INLINE static inline _object_t* _lone_bound_integer(lm_interpreter_t* s, const _lone_bound_t* bound) {
     _object_t* held = nullptr;
     if (!bound->named) held = bound->token->is_const ? bound->token : nullptr;
-    else if (bound->own_var && _lone_bound_found(s, bound)) held = bound->found_var->data;
+    // Only a name found once names its own variable.
+    else if (bound->own_var && _lone_bound_current(s, bound)) held = bound->found_var->data;
     return held && held->type == _KIND_INTEGER ? held : nullptr;
 }
 
