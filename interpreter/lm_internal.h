@@ -238,8 +238,10 @@ int _set_array_elem(lm_interpreter_t* s, _data_e kind, void* cells, unsigned ind
                     _data_e value_kind);
 // Stores a number into a cell of a number array: a real cell takes it as a
 // real, an integer cell as an integer, so that reading one back gives what
-// was stored instead of a float's bit pattern.
-inline void _set_number_cell(_data_e kind, void* cells, unsigned index, const _raw_u* payload, _data_e value_kind) {
+// was stored instead of a float's bit pattern. Always inline: a loop's
+// element store makes one on every pass.
+_LM_INLINE inline void _set_number_cell(_data_e kind, void* cells, unsigned index, const _raw_u* payload,
+                                        _data_e value_kind) {
     if (kind == _KIND_REAL)
         ((float*)cells)[index] = value_kind == _KIND_REAL ? payload->real : _int_to_real(payload->integer);
     else
@@ -1239,12 +1241,15 @@ _LM_INLINE inline int _run_ready_numeric_plan(lm_interpreter_t* s, _ls_node_t** 
     if (!plan || !plan->number_count || _node_object(*l)->is_const || !_lone_reading_allowed(s)) return _DECLINED;
     return plan->run_into_number(s, plan, l, number);
 }
-// With resolve_inline, the name is resolved inline, for the reading that
-// binds a call's arguments.
+// A name whose memory answers with a variable, as a loop's counter nearly
+// always does, is read right here without the call of a look-up. With
+// resolve_inline, any other name is resolved inline too, for the reading
+// that binds a call's arguments.
 template <bool resolve_inline = false>
 _LM_INLINE inline _object_t* _lone_variable_number(lm_interpreter_t* s, _object_t* token) {
-    _object_t* named = resolve_inline ? _resolve_name_token_inline(s, token) : _resolve_name_token(s, token);
-    _object_t* value = _follow_var(named);
+    _object_t* value = _remembered_value<false>(s, token);
+    if (!value)
+        value = _follow_var(resolve_inline ? _resolve_name_token_inline(s, token) : _resolve_name_token(s, token));
     return _is_number_kind(value->type) ? value : nullptr;
 }
 _LM_INLINE inline bool _is_plain_var_token(_object_t* token) { return token->type == _KIND_VAR && !_is_array_var_token(token); }
@@ -1274,12 +1279,15 @@ inline _object_t* _lone_number_at(lm_interpreter_t* s, _ls_node_t* at) {
 // both tokens are numbers where they stand, the subscript an integer within
 // the first dimension and the array one of numbers, leaving the cursor after
 // the value as the general store does; false, with nothing read or stored,
-// for anything that store treats otherwise or reports.
+// for anything that store treats otherwise or reports. A caller that found
+// the reading's limits fine for every run (depths_known) leaves them out.
+template <bool depths_known = false>
 _LM_INLINE inline bool _store_lone_element(lm_interpreter_t* s, _ls_node_t** l) {
     _ls_node_t* subscript_at = (*l)->next->next;
     _ls_node_t* value_at = subscript_at->next->next->next;
     _array_t* arr = _node_object(*l)->data.array;
-    if (!arr->raw || arr->dimension_count < 1 || !_is_number_kind(arr->type) || !_lone_reading_allowed(s)) return false;
+    if (!arr->raw || arr->dimension_count < 1 || !_is_number_kind(arr->type)) return false;
+    if (!depths_known && !_lone_reading_allowed(s)) return false;
     _object_t* subscript = _lone_number_within_limits(s, _node_object(subscript_at));
     if (!subscript || subscript->type != _KIND_INTEGER || subscript->data.integer < 0 ||
         subscript->data.integer >= arr->dimensions[0])

@@ -40,7 +40,7 @@ static int _leave_loop(lm_interpreter_t* s, _ls_node_t** ast, lm_func_t open_fn,
 // floor keeps is far wider than the frames between the head and the run. An
 // array's element taking a lone number (a(i) = v) has its line end in
 // element_head_end, asked about last, and is stored in the pass's own frame
-// too.
+// too, where the same answer stands for the limits its reading keeps.
 enum { _FUSE_WATCH_PASSES = 4 };
 
 struct _loop_body_t;
@@ -183,7 +183,8 @@ _LM_INLINE static inline int _run_first_fused(lm_interpreter_t* s, _ls_node_t** 
 _LM_INLINE static inline int _run_first_lone_element(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
                                                      bool* reached_next) {
     _ls_node_t* at = *ast;
-    if (!_store_lone_element(s, &at)) return _run_first_element(s, ast, body);
+    bool stored = body->fused_at_depths ? _store_lone_element<true>(s, &at) : _store_lone_element(s, &at);
+    if (!stored) return _run_first_element(s, ast, body);
     return _end_first_statement(s, ast, at, body, LM_FUNC_OK, reached_next);
 }
 
@@ -487,10 +488,16 @@ _LM_INLINE static inline _lone_bounds_t _find_lone_bounds(lm_interpreter_t* s, _
     return lone;
 }
 
+// Whether the stamp, scope and routine a bound's name was found under are
+// those of now.
+_LM_INLINE static inline bool _lone_bound_current(lm_interpreter_t* s, const _lone_bound_t* bound) {
+    return bound->stamp == _name_generation_now() && bound->scope == s->running_context &&
+           bound->routine == s->last_routine;
+}
+
 // Whether what a bound's name named on the last pass is what it names now.
 _LM_INLINE static inline bool _lone_bound_found(lm_interpreter_t* s, const _lone_bound_t* bound) {
-    return bound->found && bound->stamp == _name_generation_now() && bound->scope == s->running_context &&
-           bound->routine == s->last_routine;
+    return bound->found && _lone_bound_current(s, bound);
 }
 
 // What a bound's name names now, looked up, and remembered when a plain
@@ -563,6 +570,42 @@ static int _read_for_bounds(lm_interpreter_t* s, _ls_node_t** ast, _lone_bounds_
     return result;
 }
 
+// The integer object a lone bound's token stands for with nothing looked
+// up: a constant integer, or the integer its own variable holds under the
+// names the bound remembers; null for anything else, which the general
+// reading reads.
+_LM_INLINE static inline _object_t* _lone_bound_integer(lm_interpreter_t* s, const _lone_bound_t* bound) {
+    _object_t* held = nullptr;
+    if (!bound->named) held = bound->token->is_const ? bound->token : nullptr;
+    // Only a name found once names its own variable.
+    else if (bound->own_var && _lone_bound_current(s, bound)) held = bound->found_var->data;
+    return held && held->type == _KIND_INTEGER ? held : nullptr;
+}
+
+// Whether a pass whose variable (value) and lone bounds are all integers,
+// the commonest loop of all, has gone past its end, told with no other kind
+// of number in view; false, with nothing read, for any other pass, which the
+// general reading and test tell. The cursor and the step bound are left as
+// the general reading leaves them.
+_LM_INLINE static inline bool _told_by_integers(lm_interpreter_t* s, _ls_node_t** ast, const _lone_bounds_t* lone,
+                                                _for_bounds_t* bounds, const _object_t* value, bool by_one,
+                                                bool* finished) {
+    if (value->type != _KIND_INTEGER || !lone->end.token) return false;
+    _object_t* end = _lone_bound_integer(s, &lone->end);
+    if (!end) return false;
+    int step = 1;
+    if (!by_one) {
+        _object_t* step_bound = lone->step.token ? _lone_bound_integer(s, &lone->step) : nullptr;
+        if (!step_bound) return false;
+        _hold_number(bounds->step, step_bound);
+        step = step_bound->data.integer;
+    }
+    *ast = by_one ? lone->after_end : lone->after_step;
+    int at = value->data.integer;
+    *finished = step > 0 ? at > end->data.integer : step < 0 && at < end->data.integer;
+    return true;
+}
+
 // What a loop steps: the variable the loop's name names in the running
 // activation, as the body's statements find it (a recursive activation's
 // own parameter, a lambda's parameter), not the one the text was read with.
@@ -602,11 +645,14 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     for (;;) {
         ast = to_node;
         if ((result = _step_loop(s, var_node)) != LM_FUNC_OK) break;
-        _object_t* end = nullptr;
-        result = _read_for_bounds(s, &ast, &lone, &bounds, &end);
-        if (result != LM_FUNC_OK) break;
-        _object_t* value = _follow_var(var->data);
-        if (_for_finished(value, end, bounds.step, by_one)) {
+        bool finished;
+        if (!_told_by_integers(s, &ast, &lone, &bounds, _follow_var(var->data), by_one, &finished)) {
+            _object_t* end = nullptr;
+            result = _read_for_bounds(s, &ast, &lone, &bounds, &end);
+            if (result != LM_FUNC_OK) break;
+            finished = _for_finished(_follow_var(var->data), end, bounds.step, by_one);
+        }
+        if (finished) {
             result = _skip_for_body(s, &ast, ast);
             break;
         }
