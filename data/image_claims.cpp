@@ -206,9 +206,17 @@ unsigned jpeg_next_marker(Cursor& c, bool inScan) {
     return 0;
 }
 
+// Where a JPEG's segments begin, past its start marker, or 0 for no JPEG:
+// the decoder takes any run of 0xFF before the marker as padding.
+std::size_t jpeg_segments_start(const Cursor& c) {
+    std::size_t at = 0;
+    while (c.byte(at) == 0xFF) ++at;
+    return at > 0 && c.byte(at) == 0xD8 ? at + 1 : 0;
+}
+
 // Walks the segments the decoder reads, checking each Huffman table.
 bool jpeg_holds(Cursor c) {
-    c.at = 2;
+    c.at = jpeg_segments_start(c);
     bool inScan = false;
     for (unsigned marker = jpeg_next_marker(c, inScan); marker != 0 && marker != 0xD9;
          marker = jpeg_next_marker(c, inScan)) {
@@ -227,7 +235,7 @@ bool jpeg_holds(Cursor c) {
 bool image_bytes_hold_pixels(const unsigned char* data, std::size_t size) {
     if (!data) return true;
     Cursor c{data, size};
-    if (starts_with(c, "\xFF\xD8")) return jpeg_holds(c);
+    if (jpeg_segments_start(c)) return jpeg_holds(c);
     if (starts_with(c, "BM")) return bmp_holds(c);
     if (starts_with(c, "8BPS")) return psd_holds(c);
     if (starts_with(c, "P5") || starts_with(c, "P6")) return pnm_holds(c);

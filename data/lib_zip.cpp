@@ -144,7 +144,7 @@ int transfer_task(lm_interpreter_t* s, void** l, ScriptZip* zip, const CommonRef
     UnpackedBytes unpacked;
     return task_form_push(
         s, l,
-        [held, s, entry, unpacked](Task* task) -> long {
+        [held, entry, unpacked](Task* task) -> long {
             *unpacked.task = task;
             ZipUse use(held->busy);
             *unpacked.reading = held->openForReading();

@@ -12,6 +12,7 @@
 
 #include "bytes.h"
 #include "image.h"
+#include "image_claims.h"
 
 namespace {
 
@@ -332,6 +333,28 @@ TEST(ImageFormats, PlainPicturesMustHoldTheirPixels) {
                                                               nullptr, nullptr, nullptr, 4);
         EXPECT_EQ(c.loads, pixels != nullptr) << c.what;
         image_destroy_ptr(pixels);
+    }
+}
+
+// A JPEG whose Huffman table lists more than 256 codes is refused before
+// the decoder writes past its tables, also when 0xFF bytes pad its start
+// marker, which the decoder passes over.
+TEST(ImageFormats, AJpegHuffmanTableOfTooManyCodesIsRefused) {
+    const std::vector<unsigned char> table = {0xFF, 0xC4, 0x00, 0x13, 0x00, 0xFF, 0x02};
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> start;
+        bool holds;
+    } cases[] = {
+        {"start marker", {0xFF, 0xD8}, false},
+        {"padded start marker", {0xFF, 0xFF, 0xFF, 0xD8}, false},
+        {"no start marker", {0xFF, 0xFF, 0xD7}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> data = c.start;
+        data.insert(data.end(), table.begin(), table.end());
+        data.resize(data.size() + 16, 0);
+        EXPECT_EQ(c.holds, image_bytes_hold_pixels(data.data(), data.size())) << c.what;
     }
 }
 
