@@ -123,6 +123,7 @@ static bool same_record(Record a, Record b) {
     __builtin_clear_padding(&b);
     return std::memcmp(&a, &b, sizeof(Record)) == 0;
 #else
+    (void)a, (void)b;
     return false;
 #endif
 }
