@@ -1407,9 +1407,11 @@ int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _num
 }
 
 int _assign_lone_call(lm_interpreter_t* s, _ls_node_t** l, _object_t* token, _object_t* target) {
-    // The caller found a plan of calls here, with no numeric form.
-    const _expr_plan_t* plan = _ready_plan(s, *l);
-    if (!plan || !_is_lone_call_plan(plan)) return _assign_evaluated(s, l, token, target);
+    // The caller found a plan of calls here, with no numeric form: whether
+    // it is ready is what _ready_plan adds to that.
+    const _expr_plan_t* plan = _plan_at(*l);
+    if (!_is_lone_call_plan(plan) || _node_object(*l)->is_const || !_within_reading_limits(s))
+        return _assign_evaluated(s, l, token, target);
     // Nil owns nothing to dispose of if the call fails.
     _object_t held;
     held.type = _KIND_NIL;
