@@ -279,6 +279,10 @@ typedef union _raw_u {
     unsigned char raw[LM_USERTYPE_SIZE];
 } _raw_u;
 
+// What a statement's variable token was remembered for (_object_t's
+// fused_hint).
+enum { _FUSED_NONE = 0, _FUSED_NUMBER = 1, _FUSED_CALL = 2 };
+
 typedef struct _object_t {
     _data_e type;
     uint8_t is_ref;
@@ -289,8 +293,9 @@ typedef struct _object_t {
     // On a RETURN's token: what the value after it is, once learnt.
     uint8_t return_shape;
     // On a variable's token that starts a statement: set once the statement
-    // was remembered as an assignment to run as a whole, a hint that
-    // _fused_plan_at decides (a byte that was padding).
+    // was remembered as an assignment to run as a whole, of a plan's number
+    // or of one call's, a hint that the plan's fused token decides (a byte
+    // that was padding).
     uint8_t fused_hint;
     // On a THEN's token: how many nodes on from the one after it the line
     // ends, once a false condition's scan found no ELSE on the way; 0 while

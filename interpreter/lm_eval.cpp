@@ -1110,16 +1110,11 @@ static const _call_plan_state_t _no_values_made = {};
 // A plan of one call by name (s = advance(s)), the commonest of all: the
 // call's number goes to made, or to val, as the replay below would deliver
 // it, without the values it keeps between steps.
-_LM_INLINE static inline int _run_lone_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l,
-                                                             _object_t* val, _number_t* made) {
+_LM_INLINE static inline int _run_lone_call_of(_eval_t* ev, const _expr_plan_t* plan, _routine_t* routine,
+                                               _ls_node_t** l, _object_t* val, _number_t* made) {
     lm_interpreter_t* s = ev->s;
     const _plan_step_t* step = &plan->steps[0];
     _ls_node_t* start = *l;
-    _routine_t* routine = _named_routine(s, step->token);
-    if (!routine) {
-        _clear_unless_delivered(val, made);
-        return _replay_plan_from(ev, plan, &_no_values_made, 0, start, l, val);
-    }
     _ls_node_t* at = step->node;
     int result = _eval_routine_call(s, &at, routine);
     if (result != LM_FUNC_OK) {
@@ -1134,6 +1129,14 @@ _LM_INLINE static inline int _run_lone_call_plan(_eval_t* ev, const _expr_plan_t
     *l = plan->end;
     _deliver_call_plan_number(&number, val, made);
     return LM_FUNC_OK;
+}
+
+_LM_INLINE static inline int _run_lone_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l,
+                                                             _object_t* val, _number_t* made) {
+    _routine_t* routine = _named_routine(ev->s, plan->steps[0].token);
+    if (routine) return _run_lone_call_of(ev, plan, routine, l, val, made);
+    _clear_unless_delivered(val, made);
+    return _replay_plan_from(ev, plan, &_no_values_made, 0, *l, l, val);
 }
 
 // Calls, number literals and arithmetic replayed over plain numbers while
@@ -1406,17 +1409,16 @@ int _calc_planned_into(lm_interpreter_t* s, _ls_node_t** l, _object_t* val, _num
     return _run_numeric_form(s, plan, l, number);
 }
 
-int _assign_lone_call(lm_interpreter_t* s, _ls_node_t** l, _object_t* token, _object_t* target) {
-    // The caller found a plan of calls here, with no numeric form: whether
-    // it is ready is what _ready_plan adds to that.
-    const _expr_plan_t* plan = _plan_at(*l);
-    if (!_is_lone_call_plan(plan) || _node_object(*l)->is_const || !_within_reading_limits(s))
-        return _assign_evaluated(s, l, token, target);
+// The value a lone call's plan comes to, by run(held, number) as
+// _evaluate_call_plan_by runs it, stored into target, the variable token
+// names.
+template <typename Run>
+_LM_INLINE static inline int _assign_lone_call_by(Run run, _object_t* token, _object_t* target) {
     // Nil owns nothing to dispose of if the call fails.
     _object_t held;
     held.type = _KIND_NIL;
     _number_t number = {};
-    if (int result = _evaluate_call_plan_by<_run_lone_call_plan>(s, plan, l, &held, &number)) {
+    if (int result = run(&held, &number)) {
         _dispose_object(&held);
         return result;
     }
@@ -1432,6 +1434,49 @@ int _assign_lone_call(lm_interpreter_t* s, _ls_node_t** l, _object_t* token, _ob
     }
     _store_assigned_value(token, target, &held);
     return LM_FUNC_OK;
+}
+
+// Whether a lone call's assignment that went the general way may be
+// remembered: it is not, or its stamp no longer holds.
+static bool _call_fusion_due(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t* token) {
+    return plan->fused_call_token != token || !_name_cache_current(s, &plan->names);
+}
+
+int _assign_lone_call(lm_interpreter_t* s, _ls_node_t** l, _object_t* token, _object_t* target) {
+    // The caller found a plan of calls here, with no numeric form: whether
+    // it is ready is what _ready_plan adds to that.
+    const _expr_plan_t* plan = _plan_at(*l);
+    if (!_is_lone_call_plan(plan) || _node_object(*l)->is_const || !_within_reading_limits(s))
+        return _assign_evaluated(s, l, token, target);
+    uint64_t started_at = _name_generation_now();
+    auto run = [s, plan, l](_object_t* held, _number_t* number) {
+        return _evaluate_call_plan_by<_run_lone_call_plan>(s, plan, l, held, number);
+    };
+    int result = _assign_lone_call_by(run, token, target);
+    if (result == LM_FUNC_OK && _call_fusion_due(s, plan, token))
+        _fuse_call_assignment(s, plan, token, target, started_at);
+    return result;
+}
+
+// Under the stamp the statement's names resolve as they did when it was
+// remembered: its variable is no TRUE or FALSE and has no dots, and the "="
+// and the plan stand where they stood. What may change between runs is
+// asked as the general way asks it.
+int _assign_fused_call(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* plan) {
+    _ls_node_t* at = (*l)->next->next;
+    if (!_name_cache_current(s, &plan->names) || _node_object(at)->is_const || !_within_reading_limits(s))
+        return _DECLINED;
+    _object_t* value = _follow_var(plan->fused_callee);
+    if (_is_array_var_token(plan->steps[0].token) || value->type != _KIND_ROUTINE) return _DECLINED;
+    _routine_t* routine = value->data.routine;
+    auto run = [s, plan, routine, &at](_object_t* held, _number_t* number) {
+        auto call = [routine, number](_eval_t* ev, const _expr_plan_t* p, _ls_node_t** c, _object_t* v)
+                        __attribute__((always_inline)) { return _run_lone_call_of(ev, p, routine, c, v, number); };
+        return _evaluate_nested_by<true>(s, call, plan, &at, held);
+    };
+    int result = _assign_lone_call_by(run, plan->fused_call_token, plan->fused_call_target);
+    *l = at;
+    return result;
 }
 
 int _calc_expression(lm_interpreter_t* s, _ls_node_t** l, _object_t** val) {

@@ -432,6 +432,9 @@ static _expr_plan_t* _finish_plan(_plan_builder_t* b, _ls_node_t* end) {
     plan->fused_token = nullptr;
     plan->fused_target = nullptr;
     plan->fuse_seen_at = 0;
+    plan->fused_call_token = nullptr;
+    plan->fused_call_target = nullptr;
+    plan->fused_callee = nullptr;
     memset(plan->integer_literals, 0, sizeof(plan->integer_literals));
     for (unsigned i = 0; plan->integer_form && i < plan->block_literals; ++i)
         plan->integer_literals[i] = plan->literals[i].data.integer;

@@ -111,6 +111,13 @@ typedef struct _expr_plan_t {
     mutable _object_t* fused_token;
     mutable _object_t* fused_target;
     mutable uint64_t fuse_seen_at;  // the names' generation at the last general run
+    // A plan of one call by name (s = f(s)) that a statement assigns to a
+    // plain variable: the statement's token, the variable it named and the
+    // variable holding what the call names, both found under the stamp
+    // names holds; cleared by every new stamp.
+    mutable _object_t* fused_call_token;
+    mutable _object_t* fused_call_target;
+    mutable _object_t* fused_callee;
     // A binary plan: its variables' tokens, the left one first (null for a
     // literal), and its integer literal if it has one.
     _object_t* binary_operands[2];

@@ -717,7 +717,7 @@ inline void _store_plain_number(const _number_t* number, _object_t* val) {
 // _fuse_assignment after a general run of it: the plan after its "=" when
 // that run was the token's, else null.
 inline const _expr_plan_t* _fused_plan_at(_ls_node_t* at, _object_t* token) {
-    if (!token->fused_hint) return nullptr;
+    if (token->fused_hint != _FUSED_NUMBER) return nullptr;
     const _expr_plan_t* plan = _assigned_plan_at(at);
     return plan && plan->fused_token == token ? plan : nullptr;
 }
@@ -736,6 +736,16 @@ bool _assign_fused_number_at_depths(lm_interpreter_t* s, _ls_node_t** l, const _
 // change on every run, nothing would hold long enough to pay.
 void _fuse_assignment(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t* token, _object_t* target,
                       uint64_t started_at);
+// The same after the general assignment of a plan of one call by name
+// stored the call's number: the target and the name called, when both are
+// plain names of their own variables found under one stamp.
+void _fuse_call_assignment(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t* token, _object_t* target,
+                           uint64_t started_at);
+// Runs such a remembered assignment with *l at its variable's token, as
+// the general assignment would run it, while the stamp holds, the reading's
+// limits hold and the variable called holds a routine; _DECLINED, with
+// nothing done, otherwise.
+int _assign_fused_call(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* plan);
 // The token tests every statement and the evaluator make, inline since
 // they run for nearly every token.
 inline bool _is_func(_object_t* obj, lm_func_t fn) {

@@ -147,7 +147,7 @@ static _first_runner_t _known_first_runner(_ls_node_t* first_at) {
 // found the same names.
 static int _run_first_watched(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
     _object_t* first = _node_object(*ast);
-    const _expr_plan_t* plan = first->fused_hint ? _assigned_plan_at(*ast) : nullptr;
+    const _expr_plan_t* plan = first->fused_hint == _FUSED_NUMBER ? _assigned_plan_at(*ast) : nullptr;
     if (plan) {
         body->fused_token = first;
         body->fused_plan = plan;

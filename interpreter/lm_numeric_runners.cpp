@@ -67,6 +67,7 @@ static void _stamp_plan_names(lm_interpreter_t* s, const _expr_plan_t* plan, uin
     names->scope = s->running_context;
     names->routine = s->last_routine;
     plan->fused_token = nullptr;
+    plan->fused_call_token = nullptr;
 }
 
 // Reads a numeric plan's operands, elements and negations into their codes'
@@ -584,25 +585,46 @@ static bool _is_bool_variable(const _var_t* var) {
 // checked to be what its own name names under the same stamp; a name of
 // another variable (a local standing for a global token) is left to the
 // general path, which checks the token's own value too.
-void _fuse_assignment(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t* token, _object_t* target,
-                      uint64_t started_at) {
+static bool _fusable_target(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t* token, _object_t* target,
+                            uint64_t started_at) {
     uint64_t resolving_at = _name_generation_now();
     bool steady = plan->fuse_seen_at == started_at && resolving_at == started_at;
     plan->fuse_seen_at = resolving_at;
     _var_t* var = token->data.variable;
-    if (!steady || !_is_plain_name(var) || _is_bool_variable(var)) return;
-    if (_own_variable(s, token) != target) return;
+    if (!steady || !_is_plain_name(var) || _is_bool_variable(var)) return false;
+    return _own_variable(s, token) == target;
+}
+
+void _fuse_assignment(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t* token, _object_t* target,
+                      uint64_t started_at) {
+    if (!_fusable_target(s, plan, token, target, started_at)) return;
     const _number_code_t* code = plan->number_code + plan->block_literals;
     for (; code != plan->first_number_apply; ++code) {
         _object_t* named = _own_variable(s, code->token);
         if (!named) return;
         code->named = named;
     }
-    if (_name_generation_now() != resolving_at) return;
-    _stamp_plan_names(s, plan, resolving_at);
+    if (_name_generation_now() != started_at) return;
+    _stamp_plan_names(s, plan, started_at);
     plan->fused_token = token;
     plan->fused_target = target;
-    token->fused_hint = 1;
+    token->fused_hint = _FUSED_NUMBER;
+}
+
+// The same for a plan of one call by name: what the call names is a plain
+// name's own variable, read afresh on every run for the routine it holds.
+void _fuse_call_assignment(lm_interpreter_t* s, const _expr_plan_t* plan, _object_t* token, _object_t* target,
+                           uint64_t started_at) {
+    if (!_fusable_target(s, plan, token, target, started_at)) return;
+    _object_t* called = plan->steps[0].token;
+    if (!_is_plain_name(called->data.variable)) return;
+    _object_t* callee = _own_variable(s, called);
+    if (!callee || _name_generation_now() != started_at) return;
+    _stamp_plan_names(s, plan, started_at);
+    plan->fused_call_token = token;
+    plan->fused_call_target = target;
+    plan->fused_callee = callee;
+    token->fused_hint = _FUSED_CALL;
 }
 
 // The choice of runners.

@@ -63,11 +63,17 @@ _LM_INLINE static inline int _eval_condition(lm_interpreter_t* s, _ls_node_t** a
 
 // Statements a loop body runs as the dispatcher does.
 
-// A statement remembered as a plain variable taking a plan's integer runs
-// as a whole while what it found holds.
-_LM_INLINE static inline bool _ran_fused_assignment(lm_interpreter_t* s, _ls_node_t** l, _object_t* token) {
+// A statement remembered as a plain variable taking a plan's integer, or
+// one call's result, runs as a whole while what it found holds; _DECLINED
+// otherwise.
+_LM_INLINE static inline int _run_fused_assignment(lm_interpreter_t* s, _ls_node_t** l, _object_t* token) {
+    if (token->fused_hint == _FUSED_NONE) return _DECLINED;
+    if (token->fused_hint == _FUSED_CALL) {
+        const _expr_plan_t* plan = _assigned_plan_at(*l);
+        return plan && plan->fused_call_token == token ? _assign_fused_call(s, l, plan) : _DECLINED;
+    }
     const _expr_plan_t* fused = _fused_plan_at(*l, token);
-    return fused && _assign_fused_number(s, l, fused);
+    return fused && _assign_fused_number(s, l, fused) ? (int)LM_FUNC_OK : (int)_DECLINED;
 }
 
 _LM_INLINE static inline bool _opens_bracket_after(_ls_node_t* at) {
@@ -77,8 +83,8 @@ _LM_INLINE static inline bool _opens_bracket_after(_ls_node_t* at) {
 // A variable's statement with no bracket after the name: an assignment to
 // the variable itself.
 _LM_INLINE static inline int _plain_variable_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
-    if (_ran_fused_assignment(s, l, obj)) return LM_FUNC_OK;
-    return _assign_plain_variable(s, l);
+    int fused = _run_fused_assignment(s, l, obj);
+    return fused != _DECLINED ? fused : _assign_plain_variable(s, l);
 }
 
 // Loops and blocks.
