@@ -1037,7 +1037,7 @@ static _routine_t* _named_routine(lm_interpreter_t* s, _object_t* token) {
 // A call's number result taken out of the scope's slot, as the scan takes
 // it; false, with nothing taken, for anything else or under an operand
 // limit.
-static bool _take_number_result(lm_interpreter_t* s, _number_t* number) {
+_LM_INLINE static inline bool _take_number_result(lm_interpreter_t* s, _number_t* number) {
     _running_context_t* scope = s->running_context;
     if (!_slot_holds_number(scope) || scope->calc_depth != -1) return false;
     lm_value_t* slot = &scope->intermediate_value;
