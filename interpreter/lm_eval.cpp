@@ -1460,15 +1460,17 @@ int _assign_lone_call(lm_interpreter_t* s, _ls_node_t** l, _object_t* token, _ob
 
 // Under the stamp the statement's names resolve as they did when it was
 // remembered: its variable is no TRUE or FALSE and has no dots, and the "="
-// and the plan stand where they stood. What may change between runs is
-// asked as the general way asks it.
+// and the plan stand where they stood. The name called is a variable's
+// token, which the evaluator never marks constant, of the very variable
+// remembered, so what that holds is what the token's own variable holds: an
+// array there is no routine either. What may change between runs is asked
+// as the general way asks it.
 int _assign_fused_call(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* plan) {
-    _ls_node_t* at = (*l)->next->next;
-    if (!_name_cache_current(s, &plan->names) || _node_object(at)->is_const || !_within_reading_limits(s))
-        return _DECLINED;
+    if (!_name_cache_current(s, &plan->names) || !_within_reading_limits(s)) return _DECLINED;
     _object_t* value = _follow_var(plan->fused_callee);
-    if (_is_array_var_token(plan->steps[0].token) || value->type != _KIND_ROUTINE) return _DECLINED;
+    if (value->type != _KIND_ROUTINE) return _DECLINED;
     _routine_t* routine = value->data.routine;
+    _ls_node_t* at = (*l)->next->next;
     auto run = [s, plan, routine, &at](_object_t* held, _number_t* number) {
         auto call = [routine, number](_eval_t* ev, const _expr_plan_t* p, _ls_node_t** c, _object_t* v)
                         __attribute__((always_inline)) { return _run_lone_call_of(ev, p, routine, c, v, number); };
