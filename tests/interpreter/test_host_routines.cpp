@@ -412,6 +412,45 @@ TEST_F(HostRoutines, SteppedHandlerSeesAFusedLoopBodyAsAnyStatement) {
     lm_debug_set_stepped_handler(s, nullptr);
 }
 
+// A loop's statement assigning one call's result, which comes to run as a
+// remembered assignment after its first passes, steps as it did then: at
+// the lambda's body statement between the loop's steps, with the variable
+// taking the result after the body's last step; ended at any step, the run
+// has made exactly the assignments before it.
+TEST_F(HostRoutines, SteppedHandlerSeesARememberedCallAssignmentAsAnyStatement) {
+    const char* program = "f = LAMBDA (x) (\n"
+                          "  RETURN x * 2 + 1\n"
+                          ")\n"
+                          "s = 0\n"
+                          "FOR i = 1 TO 5\n"
+                          "  s = f(s)\n"
+                          "NEXT\n"
+                          "PRINT s;\n";
+    steps.clear();
+    steps_with_s.clear();
+    step_answer = 0;
+    ASSERT_EQ(lm_debug_set_stepped_handler(s, record_step_and_s), 0);
+    ASSERT_EQ(load_and_run(program), 0);
+    EXPECT_EQ(printed, "31\n");
+    EXPECT_EQ(steps_with_s,
+              "4:1=0 5:3=0 5:5=0 6:3=0 2:8=0 6:10=0 7:4=1 5:5=1 6:3=1 2:8=1 6:10=1 7:4=3 5:5=3 6:3=3 2:8=3 "
+              "6:10=3 7:4=7 5:5=7 6:3=7 2:8=7 6:10=7 7:4=15 5:5=15 6:3=15 2:8=15 6:10=15 7:4=31 5:5=31 8:5=31 "
+              "8:8=31 ");
+    // The step right after the RETURN gives the RETURN's own answer, so the
+    // run goes on from there.
+    std::string stopped = stopped_at_each_step(
+        program,
+        [this] {
+            lm_value_t v;
+            EXPECT_EQ(lm_debug_get(s, "S", &v), 0);
+            return std::to_string(run_answer) + ":" + std::to_string(v.value.integer);
+        },
+        LM_FUNC_BYE, true);
+    EXPECT_EQ(stopped, "4:0 4:0 4:0 4:0 4:0 0:31 4:1 4:1 4:1 4:1 0:31 4:3 4:3 4:3 4:3 0:31 4:7 4:7 4:7 4:7 0:31 "
+                       "4:15 4:15 4:15 4:15 0:31 4:31 4:31 4:31 4:31 ");
+    lm_debug_set_stepped_handler(s, nullptr);
+}
+
 // A routine's body steps after each of its statements, wherever the keyword
 // that starts one leads: a one-line IF that returns from the routine or falls
 // through to the next line, a block IF, a loop, a RETURN into the middle of
