@@ -1107,9 +1107,9 @@ static void _clear_unless_delivered(_object_t* val, const _number_t* made) {
 // Before the first step there is nothing to move.
 static const _call_plan_state_t _no_values_made = {};
 
-// A plan of one call by name (s = advance(s)), the commonest of all: the
-// call's number goes to made, or to val, as the replay below would deliver
-// it, without the values it keeps between steps.
+// A plan of one call by name (s = advance(s)), the commonest of all, of the
+// routine its name holds: the call's number goes to made, or to val, as the
+// replay below would deliver it, without the values it keeps between steps.
 _LM_INLINE static inline int _run_lone_call_of(_eval_t* ev, const _expr_plan_t* plan, _routine_t* routine,
                                                _ls_node_t** l, _object_t* val, _number_t* made) {
     lm_interpreter_t* s = ev->s;
@@ -1131,6 +1131,8 @@ _LM_INLINE static inline int _run_lone_call_of(_eval_t* ev, const _expr_plan_t* 
     return LM_FUNC_OK;
 }
 
+// The routine is found by the call's name; a name that holds none leaves the
+// plan to the replay.
 _LM_INLINE static inline int _run_lone_call_plan(_eval_t* ev, const _expr_plan_t* plan, _ls_node_t** l,
                                                              _object_t* val, _number_t* made) {
     _routine_t* routine = _named_routine(ev->s, plan->steps[0].token);

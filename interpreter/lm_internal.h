@@ -697,7 +697,8 @@ void _store_assigned_value(_object_t* token, _object_t* target, _object_t* val);
 // by name (s = f(s)) runs in this frame, the call's number going straight
 // into the variable when the variable owns nothing once the call is over,
 // as storing the evaluated value would leave it; anything else is
-// evaluated and stored as any value is.
+// evaluated and stored as any value is. A run that stored the call's value
+// may remember the statement (_fuse_call_assignment).
 int _assign_lone_call(lm_interpreter_t* s, _ls_node_t** l, _object_t* token, _object_t* target);
 // A number stored into an object that owns nothing, as an evaluation that
 // comes to it leaves its value: cleared but for the number. Nothing reads a
