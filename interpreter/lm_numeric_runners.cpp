@@ -231,6 +231,33 @@ _LM_OUT_OF_LINE static int _run_numbers(lm_interpreter_t* s, const _expr_plan_t*
     return _finish_numbers(s, plan, plan->first_number_apply, values, l, val);
 }
 
+// An element of a number array named by its own token, read by a subscript
+// whose token's memory answers with a variable, as a loop's counter's does:
+// the read _numeric_element makes of it, with nothing nested, since nothing
+// is looked up. False, with nothing read, for any other element, which
+// _numeric_element reads; *read tells whether this reading settled it, and
+// then whether the element was read: an index that is no integer within
+// the first dimension is declined there too.
+_LM_INLINE static inline bool _remembered_element(lm_interpreter_t* s, const _number_code_t* code,
+                                                  _number_t* element, bool* read) {
+    _object_t* container = code->token;
+    if (container->type != _KIND_ARRAY || code->negated) return false;
+    _array_t* arr = container->data.array;
+    // The reading nests one evaluation deeper than the plan's own.
+    if (!arr->raw || arr->dimension_count < 1 || !_is_number_kind(arr->type) ||
+        s->eval_depth + 1 >= _MAX_EVAL_DEPTH || s->running_context->calc_depth != -1 || _native_stack_low(s))
+        return false;
+    _object_t* value = _remembered_plain_number(s, code->subscript);
+    if (!value) return false;
+    int index = value->data.integer;
+    *read = value->type == _KIND_INTEGER && index >= 0 && index < arr->dimensions[0];
+    if (!*read) return true;
+    element->type = arr->type;
+    if (arr->type == _KIND_INTEGER) element->data.integer = ((int*)arr->raw)[index];
+    else element->data.real = ((float*)arr->raw)[index];
+    return true;
+}
+
 // One operator over an element and a literal, the literal's code first as
 // the plan puts literals: the element read as _run_numbers reads it, the
 // operator worked over the two numbers. While the scope's slot shows a
@@ -243,7 +270,10 @@ _LM_OUT_OF_LINE static int _run_element_with_literal(lm_interpreter_t* s, const 
     const _number_code_t* apply = &code[2];
     _number_t values[2], out;
     values[0] = code[0].literal;
-    if (_slot_holds_number(s->running_context) || !_numeric_element(s, &code[1], &values[1], false) ||
+    if (_slot_holds_number(s->running_context)) return _run_numbers(s, plan, l, val);
+    bool read = false;
+    if (!_remembered_element(s, &code[1], &values[1], &read)) read = _numeric_element(s, &code[1], &values[1], false);
+    if (!read ||
         !_operate_numbers((_number_op_e)apply->op, &values[apply->left], &values[apply->right], &out))
         return _run_numbers(s, plan, l, val);
     *l = plan->end;
