@@ -142,6 +142,18 @@ _LM_OUT_OF_LINE bool _operate_by_real_views(_number_op_e op, const _number_t* a,
     return _real_operation(op, _real_of(a), _real_of(b), out) || _mixed_operation(op, a, b, out);
 }
 
+// _operate_numbers with a comparison of numbers that are not both integers
+// told inline, as the real views' way tells it, for a runner whose element
+// is most often a number array's real.
+_LM_INLINE static inline bool _operate_comparing_inline(_number_op_e op, const _number_t* a, const _number_t* b,
+                                                        _number_t* out) {
+    if (a->type == _KIND_INTEGER && b->type == _KIND_INTEGER) return _operate_numbers(op, a, b, out);
+    unsigned compared = (unsigned)op - _NUMBER_OP_EQ;
+    if (compared > _CMP_GE) return _operate_by_real_views(op, a, b, out);
+    _set_int(out, _holds((_cmp_e)compared, _real_of(a), _real_of(b)));
+    return true;
+}
+
 // Applies the plan's operators in order from the code on, each into its
 // code's value; *made counts the codes whose values are made. An operator
 // that fails leaves the cursor where the scan would.
@@ -273,8 +285,7 @@ _LM_OUT_OF_LINE static int _run_element_with_literal(lm_interpreter_t* s, const 
     if (_slot_holds_number(s->running_context)) return _run_numbers(s, plan, l, val);
     bool read = false;
     if (!_remembered_element(s, &code[1], &values[1], &read)) read = _numeric_element(s, &code[1], &values[1], false);
-    if (!read ||
-        !_operate_numbers((_number_op_e)apply->op, &values[apply->left], &values[apply->right], &out))
+    if (!read || !_operate_comparing_inline((_number_op_e)apply->op, &values[apply->left], &values[apply->right], &out))
         return _run_numbers(s, plan, l, val);
     *l = plan->end;
     _deliver_number(&out, val);

@@ -27,6 +27,16 @@ FOR pass = 1 TO 2
   seen(later) = 5
 NEXT
 PRINT seen(0), " ", seen(4);
+' every comparison of a real cell with a literal, on either side
+DIM r(3)
+r(0) = 2.5
+r(1) = 3
+r(2) = -0.5
+FOR k = 0 TO 2
+  PRINT r(k) = 3, " ", r(k) <> 3, " ", r(k) < 3, " ", r(k) > 3, " ", r(k) <= 2.5, " ", r(k) >= -0.5, " ", 3 > r(k);
+  IF r(k) < 0 THEN PRINT "below ", k;
+  IF 2.5 = r(k) THEN PRINT "equal ", k;
+NEXT
 failing = ""
 DEF catch(m)
   PRINT failing, ": ", m;
