@@ -133,11 +133,18 @@ static int _run_first_flow(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* 
     return _run_first_known<true>(s, ast, body, [&](_ls_node_t** at) { return keyword(s, (void**)at); });
 }
 
+// An IF, the commonest of them, called by name rather than through its
+// token.
+static int _run_first_if(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    return _run_first_known<true>(s, ast, body, [&](_ls_node_t** at) { return _core_if(s, (void**)at); });
+}
+
 // How the statement after the head runs once the watch is over: by its
 // kind, as the statement step dispatches the commonest ones.
 static _first_runner_t _known_first_runner(_ls_node_t* first_at) {
     _object_t* first = _node_object(first_at);
     if (first->type == _KIND_VAR) return _opens_bracket_after(first_at) ? _run_first_as_statement : _run_first_assigned;
+    if (_is_func(first, _core_if)) return _run_first_if;
     if (_is_flow_keyword(first)) return _run_first_flow;
     if (first->type == _KIND_ARRAY) return _run_first_element;
     return _run_first_as_statement;
