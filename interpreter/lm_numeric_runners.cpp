@@ -243,21 +243,23 @@ _LM_OUT_OF_LINE static int _run_numbers(lm_interpreter_t* s, const _expr_plan_t*
     return _finish_numbers(s, plan, plan->first_number_apply, values, l, val);
 }
 
-// An element of a number array named by its own token, read by a subscript
+// An element of a number array named by its own token, not negated
+// (array_token, which the plan's tokens tell for good), read by a subscript
 // whose token's memory answers with a variable, as a loop's counter's does:
 // the read _numeric_element makes of it, with nothing nested, since nothing
 // is looked up. False, with nothing read, for any other element, which
 // _numeric_element reads; *read tells whether this reading settled it, and
 // then whether the element was read: an index that is no integer within
 // the first dimension is declined there too.
-_LM_INLINE static inline bool _remembered_element(lm_interpreter_t* s, const _number_code_t* code,
-                                                  _number_t* element, bool* read) {
+template <bool array_token>
+_LM_INLINE static inline bool _remembered_element(lm_interpreter_t* s, const _number_code_t* code, _number_t* element,
+                                                  bool* read) {
     _object_t* container = code->token;
-    if (container->type != _KIND_ARRAY || code->negated) return false;
+    if (!array_token) return false;
     _array_t* arr = container->data.array;
     // The reading nests one evaluation deeper than the plan's own.
-    if (!arr->raw || arr->dimension_count < 1 || !_is_number_kind(arr->type) ||
-        s->eval_depth + 1 >= _MAX_EVAL_DEPTH || s->running_context->calc_depth != -1 || _native_stack_low(s))
+    if (!arr->raw || arr->dimension_count < 1 || !_is_number_kind(arr->type) || s->eval_depth + 1 >= _MAX_EVAL_DEPTH ||
+        s->running_context->calc_depth != -1 || _native_stack_low(s))
         return false;
     _object_t* value = _remembered_plain_number(s, code->subscript);
     if (!value) return false;
@@ -275,7 +277,7 @@ _LM_INLINE static inline bool _remembered_element(lm_interpreter_t* s, const _nu
 // operator worked over the two numbers. While the scope's slot shows a
 // number, which the made values would have to be taken out of, and for
 // anything else, _run_numbers starts afresh: reading changed nothing.
-template <typename Out>
+template <typename Out, bool array_token>
 _LM_OUT_OF_LINE static int _run_element_with_literal(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                      Out* val) {
     const _number_code_t* code = plan->number_code;
@@ -284,7 +286,8 @@ _LM_OUT_OF_LINE static int _run_element_with_literal(lm_interpreter_t* s, const 
     values[0] = code[0].literal;
     if (_slot_holds_number(s->running_context)) return _run_numbers(s, plan, l, val);
     bool read = false;
-    if (!_remembered_element(s, &code[1], &values[1], &read)) read = _numeric_element(s, &code[1], &values[1], false);
+    if (!_remembered_element<array_token>(s, &code[1], &values[1], &read))
+        read = _numeric_element(s, &code[1], &values[1], false);
     if (!read || !_operate_comparing_inline((_number_op_e)apply->op, &values[apply->left], &values[apply->right], &out))
         return _run_numbers(s, plan, l, val);
     *l = plan->end;
@@ -713,7 +716,11 @@ static _numeric_run_t<Out> _numeric_run_for(const _expr_plan_t* plan, _binary_sh
     bool with_literal = shape == _VARIABLE_LEFT || shape == _VARIABLE_RIGHT;
     if (with_literal && _operates_with_literal(op)) return _literal_run_for<Out>(op, shape == _VARIABLE_LEFT);
     if (plan->binary) return _run_binary_integers<Out>;
-    if (_is_element_with_literal(plan)) return _run_element_with_literal<Out>;
+    if (_is_element_with_literal(plan)) {
+        const _number_code_t* element = &plan->number_code[1];
+        bool array_token = element->token->type == _KIND_ARRAY && !element->negated;
+        return array_token ? _run_element_with_literal<Out, true> : _run_element_with_literal<Out, false>;
+    }
     if (_is_variable_through_literals(plan)) return _run_variable_through_literals<Out>;
     return plan->integer_form ? _run_integers_remembered<Out> : _run_numbers<Out>;
 }
