@@ -1270,6 +1270,20 @@ _LM_INLINE inline _object_t* _lone_number_within_limits(lm_interpreter_t* s, _ob
     if (token->is_const) return token;
     return _is_plain_var_token(token) ? _lone_variable_number<resolve_inline>(s, token) : nullptr;
 }
+// The number _lone_number_within_limits finds for a plain variable's token
+// whose own memory answers with a variable (no ME, no path through an
+// instance), read with nothing called, as a loop's counter is where it
+// stands for a subscript; null, with nothing looked up, for any other
+// token, which the general reading reads.
+_LM_INLINE inline _object_t* _remembered_plain_number(lm_interpreter_t* s, _object_t* token) {
+    if (token->type != _KIND_VAR || token->is_const) return nullptr;
+    _var_t* var = token->data.variable;
+    if (var->is_me || var->cache.via || !_name_cache_current_inline(s, &var->cache)) return nullptr;
+    _object_t* found = var->cache.found;
+    if (!found || found->type != _KIND_VAR || _is_array_var_token(token)) return nullptr;
+    _object_t* value = _follow_var(found);
+    return _is_number_kind(value->type) ? value : nullptr;
+}
 inline _object_t* _lone_number(lm_interpreter_t* s, _object_t* token) {
     return token->is_const || _lone_reading_allowed(s) ? _lone_number_within_limits(s, token) : nullptr;
 }
@@ -1299,7 +1313,9 @@ _LM_INLINE inline bool _store_lone_element(lm_interpreter_t* s, _ls_node_t** l) 
     _array_t* arr = _node_object(*l)->data.array;
     if (!arr->raw || arr->dimension_count < 1 || !_is_number_kind(arr->type)) return false;
     if (!depths_known && !_lone_reading_allowed(s)) return false;
-    _object_t* subscript = _lone_number_within_limits(s, _node_object(subscript_at));
+    _object_t* subscript_token = _node_object(subscript_at);
+    _object_t* subscript = _remembered_plain_number(s, subscript_token);
+    if (!subscript) subscript = _lone_number_within_limits(s, subscript_token);
     if (!subscript || subscript->type != _KIND_INTEGER || subscript->data.integer < 0 ||
         subscript->data.integer >= arr->dimensions[0])
         return false;

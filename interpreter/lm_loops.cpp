@@ -133,11 +133,39 @@ static int _run_first_flow(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* 
     return _run_first_known<true>(s, ast, body, [&](_ls_node_t** at) { return keyword(s, (void**)at); });
 }
 
+// An IF known to open a block, judged by its ready plan, goes on from its
+// THEN as the IF would; a false condition whose branch the IF's scan found
+// to end at the ENDIF is left there with nothing called. Any other IF runs
+// as any, and so does one whose plan declined, which changed nothing.
+_LM_INLINE static inline int _run_body_if(lm_interpreter_t* s, _ls_node_t** at) {
+    if (_node_object(*at)->if_shape != _IF_SHAPE_BLOCK) return _core_if(s, (void**)at);
+    _ls_node_t* ast = (*at)->next;
+    bool truth = false;
+    int result = _judge_by_plan(s, &ast, &truth);
+    if (result == _DECLINED) return _core_if(s, (void**)at);
+    if (result == LM_FUNC_OK) {
+        ast = ast->next;
+        _object_t* opening = _node_object(ast);
+        _ls_node_t* end = !truth && _is_eol(opening) ? opening->data.branch_end : nullptr;
+        if (end && _is_node_func(end, _core_endif)) ast = end;
+        else result = _if_block(s, &ast, *at, truth);
+    }
+    *at = ast;
+    return result;
+}
+
+// An IF, the commonest of them, called by name rather than through its
+// token.
+static int _run_first_if(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body) {
+    return _run_first_known<true>(s, ast, body, [&](_ls_node_t** at) { return _run_body_if(s, at); });
+}
+
 // How the statement after the head runs once the watch is over: by its
 // kind, as the statement step dispatches the commonest ones.
 static _first_runner_t _known_first_runner(_ls_node_t* first_at) {
     _object_t* first = _node_object(first_at);
     if (first->type == _KIND_VAR) return _opens_bracket_after(first_at) ? _run_first_as_statement : _run_first_assigned;
+    if (_is_func(first, _core_if)) return _run_first_if;
     if (_is_flow_keyword(first)) return _run_first_flow;
     if (first->type == _KIND_ARRAY) return _run_first_element;
     return _run_first_as_statement;

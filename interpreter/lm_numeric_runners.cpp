@@ -143,6 +143,18 @@ _LM_OUT_OF_LINE bool _operate_by_real_views(_number_op_e op, const _number_t* a,
     return _real_operation(op, _real_of(a), _real_of(b), out) || _mixed_operation(op, a, b, out);
 }
 
+// _operate_numbers with a comparison of numbers that are not both integers
+// told inline, as the real views' way tells it, for a runner whose element
+// is most often a number array's real.
+_LM_INLINE static inline bool _operate_comparing_inline(_number_op_e op, const _number_t* a, const _number_t* b,
+                                                        _number_t* out) {
+    if (a->type == _KIND_INTEGER && b->type == _KIND_INTEGER) return _operate_numbers(op, a, b, out);
+    unsigned compared = (unsigned)op - _NUMBER_OP_EQ;
+    if (compared > _CMP_GE) return _operate_by_real_views(op, a, b, out);
+    _set_int(out, _holds((_cmp_e)compared, _real_of(a), _real_of(b)));
+    return true;
+}
+
 // Applies the plan's operators in order from the code on, each into its
 // code's value; *made counts the codes whose values are made. An operator
 // that fails leaves the cursor where the scan would.
@@ -232,20 +244,52 @@ _LM_OUT_OF_LINE static int _run_numbers(lm_interpreter_t* s, const _expr_plan_t*
     return _finish_numbers(s, plan, plan->first_number_apply, values, l, val);
 }
 
+// An element of a number array named by its own token, not negated
+// (array_token, which the plan's tokens tell for good), read by a subscript
+// whose token's memory answers with a variable, as a loop's counter's does:
+// the read _numeric_element makes of it, with nothing nested, since nothing
+// is looked up. False, with nothing read, for any other element, which
+// _numeric_element reads; *read tells whether this reading settled it, and
+// then whether the element was read: an index that is no integer within
+// the first dimension is declined there too.
+template <bool array_token>
+_LM_INLINE static inline bool _remembered_element(lm_interpreter_t* s, const _number_code_t* code, _number_t* element,
+                                                  bool* read) {
+    _object_t* container = code->token;
+    if (!array_token) return false;
+    _array_t* arr = container->data.array;
+    // The reading nests one evaluation deeper than the plan's own.
+    if (!arr->raw || arr->dimension_count < 1 || !_is_number_kind(arr->type) || s->eval_depth + 1 >= _MAX_EVAL_DEPTH ||
+        s->running_context->calc_depth != -1 || _native_stack_low(s))
+        return false;
+    _object_t* value = _remembered_plain_number(s, code->subscript);
+    if (!value) return false;
+    int index = value->data.integer;
+    *read = value->type == _KIND_INTEGER && index >= 0 && index < arr->dimensions[0];
+    if (!*read) return true;
+    element->type = arr->type;
+    if (arr->type == _KIND_INTEGER) element->data.integer = ((int*)arr->raw)[index];
+    else element->data.real = ((float*)arr->raw)[index];
+    return true;
+}
+
 // One operator over an element and a literal, the literal's code first as
 // the plan puts literals: the element read as _run_numbers reads it, the
 // operator worked over the two numbers. While the scope's slot shows a
 // number, which the made values would have to be taken out of, and for
 // anything else, _run_numbers starts afresh: reading changed nothing.
-template <typename Out>
+template <typename Out, bool array_token>
 _LM_OUT_OF_LINE static int _run_element_with_literal(lm_interpreter_t* s, const _expr_plan_t* plan, _ls_node_t** l,
                                                      Out* val) {
     const _number_code_t* code = plan->number_code;
     const _number_code_t* apply = &code[2];
     _number_t values[2], out;
     values[0] = code[0].literal;
-    if (_slot_holds_number(s->running_context) || !_numeric_element(s, &code[1], &values[1], false) ||
-        !_operate_numbers((_number_op_e)apply->op, &values[apply->left], &values[apply->right], &out))
+    if (_slot_holds_number(s->running_context)) return _run_numbers(s, plan, l, val);
+    bool read = false;
+    if (!_remembered_element<array_token>(s, &code[1], &values[1], &read))
+        read = _numeric_element(s, &code[1], &values[1], false);
+    if (!read || !_operate_comparing_inline((_number_op_e)apply->op, &values[apply->left], &values[apply->right], &out))
         return _run_numbers(s, plan, l, val);
     *l = plan->end;
     _deliver_number(&out, val);
@@ -694,7 +738,11 @@ static _numeric_run_t<Out> _numeric_run_for(const _expr_plan_t* plan, _binary_sh
     bool with_literal = shape == _VARIABLE_LEFT || shape == _VARIABLE_RIGHT;
     if (with_literal && _operates_with_literal(op)) return _literal_run_for<Out>(op, shape == _VARIABLE_LEFT);
     if (plan->binary) return _run_binary_integers<Out>;
-    if (_is_element_with_literal(plan)) return _run_element_with_literal<Out>;
+    if (_is_element_with_literal(plan)) {
+        const _number_code_t* element = &plan->number_code[1];
+        bool array_token = element->token->type == _KIND_ARRAY && !element->negated;
+        return array_token ? _run_element_with_literal<Out, true> : _run_element_with_literal<Out, false>;
+    }
     if (_is_variable_through_literals(plan)) return _run_variable_through_literals<Out>;
     return plan->integer_form ? _run_integers_remembered<Out> : _run_numbers<Out>;
 }

@@ -532,7 +532,7 @@ static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth, bool 
     return _run_one_line(s, ast, false);
 }
 
-static int _if_block(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* head, bool truth) {
+int _if_block(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* head, bool truth) {
     for (;;) {
         if (truth) return _run_block(s, ast, head);
         int result = _false_branch(s, ast);
@@ -548,10 +548,6 @@ static int _if_block(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* head, bo
         if (result != LM_FUNC_OK) return result;
     }
 }
-
-// A one-line branch's first statement may start with a keyword of the
-// flow (FLOW_FIRST), which leaves out the ELSE or ENDIF that end it.
-enum { _IF_SHAPE_UNKNOWN, _IF_SHAPE_ONE_LINE, _IF_SHAPE_FLOW_FIRST, _IF_SHAPE_BLOCK };
 
 static uint8_t _if_shape_after_then(_ls_node_t* at) {
     if (!at || _is_eol(_node_object(at))) return _IF_SHAPE_BLOCK;

@@ -61,6 +61,15 @@ _LM_INLINE static inline int _eval_condition(lm_interpreter_t* s, _ls_node_t** a
     return _judge_in_full(s, ast, truth);
 }
 
+// What follows an IF's THEN, kept on its token: a one-line branch, whose
+// first statement may start with a keyword of the flow (FLOW_FIRST), which
+// leaves out the ELSE or ENDIF that end it, or a block.
+enum { _IF_SHAPE_UNKNOWN, _IF_SHAPE_ONE_LINE, _IF_SHAPE_FLOW_FIRST, _IF_SHAPE_BLOCK };
+
+// A block IF from the line end after its THEN, its condition judged: the
+// branch the truth picks runs, and the cursor is left past the ENDIF.
+int _if_block(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* head, bool truth);
+
 // Statements a loop body runs as the dispatcher does.
 
 // A statement remembered as a plain variable taking a plan's integer, or
