@@ -33,3 +33,8 @@ DEF fib(n)
   RETURN fib(n - 1) + fib(n - 2)
 ENDDEF
 PRINT fib(15), " ", fib(2.5);
+DEF mix(n, t)
+  IF n = 0 THEN RETURN t
+  RETURN mix(n - 1, n) + mix(n - 1, 1)
+ENDDEF
+PRINT mix(3, "s"), " ", mix(3, 5);
