@@ -977,14 +977,10 @@ void _append_var_args(_routine_t* routine);
 // counted payload passes to the value.
 bool _shift_var_arg(_ls_node_t* list, lm_value_t* out);
 int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
-// The same for a recursive call from the activation whose scope is on top,
-// of a routine that allows it (_calls_in_place): it runs in place. The
-// test stands where the call is made, so that each call keeps one native
-// frame of either kind.
+// The same for a routine's own token in a plan of calls, where a recursive
+// call from the activation whose scope is on top runs in place when the
+// routine allows it.
 int _eval_call_in_place(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
-inline bool _calls_in_place(lm_interpreter_t* s, const _routine_t* r) {
-    return r->in_place == _IN_PLACE_YES && s->running_context == r->scope;
-}
 int _eval_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* routine);
 
 // lm_native_routines.cpp: host-registered routines and host calls.

@@ -1275,14 +1275,6 @@ _LM_OUT_OF_LINE static int _call_lambda_from_text(lm_interpreter_t* s, _ls_node_
     return result;
 }
 
-// A call meant to run in place whose caller's values are no longer plain:
-// out of line, so that the copy for calls in place keeps a native frame no
-// larger than its own steps need.
-_LM_OUT_OF_LINE static int _invoke_in_general(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
-                                              _ls_node_t* return_point) {
-    return _invoke(s, r, bound, return_point, nullptr);
-}
-
 // Arguments come from the text at *l: after the routine's token between
 // brackets, or, inline, as the rest of a built-in's argument list. On return
 // *l is the node after them and the result is the current scope's value.
@@ -1304,9 +1296,8 @@ _LM_INLINE static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l
     // The arguments are read by now, which may have left the caller's
     // values anything.
     _ls_node_t* return_point = ast ? ast : r->entry;
-    if (!in_place) result = _invoke(s, r, &bound, return_point, nullptr);
-    else if (_caller_holds_plain(r)) result = _invoke_in_place(s, r, &bound, return_point);
-    else result = _invoke_in_general(s, r, &bound, return_point);
+    if (in_place && _caller_holds_plain(r)) result = _invoke_in_place(s, r, &bound, return_point);
+    else result = _invoke(s, r, &bound, return_point, nullptr);
     *l = ast;
     return result;
 }
@@ -1360,8 +1351,15 @@ _LM_INLINE static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t*
 // A call that may run in place has a copy of the call of its own, so that
 // every other call's copy keeps its registers and native frame as they
 // were.
-_LM_OUT_OF_LINE int _eval_call_in_place(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+_LM_OUT_OF_LINE static int _eval_in_place_copy(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     return _guarded_text_call<true>(s, l, r, true);
+}
+
+// Either copy is reached in tail position from a function with no frame of
+// its own, so a recursion's native stack per depth is one copy's frame.
+_LM_OUT_OF_LINE int _eval_call_in_place(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    if (r->in_place != _IN_PLACE_YES || s->running_context != r->scope) return _eval_routine_call(s, l, r);
+    return _eval_in_place_copy(s, l, r);
 }
 
 _LM_OUT_OF_LINE int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
