@@ -248,6 +248,9 @@ typedef struct _routine_t {
     // The name generation at which the routine's own scope was last seen to
     // hold its parameters and nothing else (0 for never).
     uint64_t bare_scope_generation;
+    // Whether a recursive call from the routine's own activation runs in
+    // that activation's scope (_learn_in_place, as DEF records the body).
+    uint8_t in_place;
 } _routine_t;
 
 typedef struct _import_info_t {

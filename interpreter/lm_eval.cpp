@@ -1172,7 +1172,7 @@ _LM_INLINE static inline int _run_call_plan(_eval_t* ev, const _expr_plan_t* pla
         _routine_t* routine = by_name ? _named_routine(s, token) : _resolve_method(s, token->data.routine);
         if (by_name && !routine) return _replay_plan_from(ev, plan, &st, i, start, l, val);
         _ls_node_t* at = step->node;
-        int result = _eval_routine_call(s, &at, routine);
+        int result = by_name ? _eval_routine_call(s, &at, routine) : _eval_call_in_place(s, &at, routine);
         if (result != LM_FUNC_OK) {
             *l = at;
             result = _calc_failed(s, result, token);

@@ -974,6 +974,12 @@ void _destroy_routine(_routine_t* routine);
 // methods.
 // The kept parameter frames of a recursive routine's activations.
 void _destroy_spare_frames(_routine_t* r);
+// lm_routine_in_place.cpp: whether a routine's recursive calls may run in
+// the scope of the activation that makes them, worked out once from its
+// body's tokens, which the lexer fixed for good: DEF learns it as it
+// records the body's start.
+enum { _IN_PLACE_YES = 1, _IN_PLACE_NO = 2, _IN_PLACE_PARAMETERS = 3 };
+void _learn_in_place(lm_interpreter_t* s, _routine_t* r);
 bool _is_var_args(void* param);
 // The parameter list grows by a name, or ends with "...", only through these.
 void _add_parameter(_routine_t* routine, _var_t* param);
@@ -982,6 +988,10 @@ void _append_var_args(_routine_t* routine);
 // counted payload passes to the value.
 bool _shift_var_arg(_ls_node_t* list, lm_value_t* out);
 int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
+// The same for a routine's own token in a plan of calls, where a recursive
+// call from the activation whose scope is on top runs in place when the
+// routine allows it.
+int _eval_call_in_place(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
 int _eval_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned ca, _routine_t* routine);
 
 // lm_native_routines.cpp: host-registered routines and host calls.
@@ -1039,7 +1049,7 @@ void _walk_lambda_scopes(_routine_t* lambda, _lambda_scope_visit_t visit, void* 
 // coroutine is inside it, whose chain the scope's link belongs to) is
 // refused; inline, since every lambda call asks and a capturing one is
 // answered at once.
-inline bool _lambda_call_refused(lm_interpreter_t* s, _routine_t* lambda) {
+_LM_INLINE inline bool _lambda_call_refused(lm_interpreter_t* s, _routine_t* lambda) {
     return !lambda->outer_scope && _scope_entered(s, lambda->scope);
 }
 // For the collector: frees every object of a garbage scope's table,

@@ -68,6 +68,7 @@ static void _give_body(_routine_t* r, lm_routine_func_t f) {
     r->native = f;
     r->type = f ? _ROUTINE_NATIVE : _ROUTINE_SCRIPT;
     r->entry = nullptr;
+    r->in_place = 0;
 }
 
 static _object_t* _new_routine_object(lm_interpreter_t* s, const char* name, lm_routine_func_t f) {

@@ -75,6 +75,7 @@ int _core_def(lm_interpreter_t* s, void** l) {
         }
         if (!at) return _handle_error_at_node(s, LM_CLOSE_BRACKET_EXPECTED, ast, LM_FUNC_ERR);
         r->entry = at->next;
+        _learn_in_place(s, r);
     }
     int result = _skip_to(s, &at, _core_enddef, _KIND_FUNC);
     if (result != LM_FUNC_OK) return result;

@@ -6,8 +6,8 @@
 //
 // Sections: parameter lists and the variadic tail; bound arguments and the general collection;
 // call shapes; recursive activations' parameter frames; binding and
-// resetting parameters; running the body; the invocation; calls from the
-// text; calls from natives and the host. The statements CALL, DEF, ENDDEF
+// resetting parameters; running the body; the invocation; calls in place;
+// calls from the text; calls from natives and the host. The statements CALL, DEF, ENDDEF
 // and "..." are in lm_routine_statements.cpp.
 #include <cstring>
 
@@ -326,8 +326,8 @@ static void _learn_call_shape(lm_interpreter_t* s, _ls_node_t* site) {
 // leaves it, with the same bracket closed there. A plan never asks whether
 // it stands in brackets, so the bracket is opened only for that closing.
 // The plan runs without the reading's limits, as lone arguments are read.
-static int _bind_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
-                                  _ls_node_t** after) {
+_LM_INLINE static inline int _bind_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r,
+                                                    _bound_args_t* bound, _ls_node_t** after) {
     if (r->named_parameters != 1 || r->variadic || s->pending_argument) return _DECLINED;
     _reserve_values(bound, 1);
     _object_t* arg = &bound->values[0];
@@ -355,8 +355,8 @@ static int _bind_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _routin
 // without the lone reading's limits: the call was let in just before, with
 // the native stack above the call's floor, which stands above the reading's,
 // and the evaluation's depths set afresh for the call.
-static int _bind_lone_arguments(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
-                                _ls_node_t** after) {
+_LM_INLINE static inline int _bind_lone_arguments(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r,
+                                                  _bound_args_t* bound, _ls_node_t** after) {
     unsigned shape = _node_object(site)->call_shape;
     unsigned count = r->named_parameters;
     if (shape != count + _SHAPE_LONE || r->variadic || s->pending_argument) return _DECLINED;
@@ -379,9 +379,10 @@ static int _bind_lone_arguments(lm_interpreter_t* s, _ls_node_t* site, _routine_
 }
 
 // The site's shape binds its arguments, or says _DECLINED with
-// nothing bound for the general collection to read the site afresh.
-static int _bind_by_shape(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
-                          _ls_node_t** after) {
+// nothing bound for the general collection to read the site afresh. Inline
+// in each copy of the call, where the arguments stay in registers.
+_LM_INLINE static inline int _bind_by_shape(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r, _bound_args_t* bound,
+                                            _ls_node_t** after) {
     if (_node_object(site)->call_shape == _SHAPE_PLANNED_ONE) return _bind_planned_argument(s, site, r, bound, after);
     return _bind_lone_arguments(s, site, r, bound, after);
 }
@@ -997,6 +998,41 @@ _LM_INLINE static inline void _pop_scopes_above(lm_interpreter_t* s, _running_co
 
 // The invocation.
 
+// What every activation changes of the interpreter's state and gives back
+// at its end: the routine running, the variadic tail, the call trace and
+// the return point.
+typedef struct _call_saves_t {
+    _routine_t* routine;
+    _ls_node_t* args;
+} _call_saves_t;
+
+_LM_INLINE static inline _call_saves_t _begin_activation(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
+                                                         _ls_node_t* return_point) {
+    _call_saves_t saved = {s->last_routine, s->var_args};
+    if (saved.args) _gc_hold_var_args(s, saved.args);
+    s->last_routine = r;
+    s->var_args = bound->extra;
+    _ps_push(&s->call_trace, r->name);
+    _ps_push(&s->sub_stack, return_point);
+    return saved;
+}
+
+// An early end leaves the return point pending: it and whatever the body
+// left above it come off at once, as popping them one by one would.
+_LM_INLINE static inline void _drop_return_points(lm_interpreter_t* s, unsigned depth) {
+    if (s->sub_stack.count >= depth) s->sub_stack.count = depth ? depth - 1 : 0;
+    // Nothing in the body took a return point pushed before the call's own.
+    _LM_CHECK(s->sub_stack.count + 1 == depth);
+}
+
+_LM_INLINE static inline void _end_activation(lm_interpreter_t* s, _call_saves_t saved) {
+    _ps_pop_above(&s->call_trace, 0);
+    _free_var_args(s->var_args);
+    s->var_args = saved.args;
+    if (saved.args) _gc_release_var_args(s, saved.args);
+    s->last_routine = saved.routine;
+}
+
 // The call proper, once the arguments are bound: the routine's scopes are
 // entered (a method's instance under its own scope, a lambda's captured
 // scopes under its own), the body runs, lambdas made in it capture what they
@@ -1012,14 +1048,8 @@ template <bool lambda>
 _LM_INLINE static inline int _invoke_as(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
                                                     _ls_node_t* return_point, lm_value_t* out) {
     if (out) memset(out, 0, sizeof(lm_value_t));
-    _routine_t* saved_routine = s->last_routine;
-    _ls_node_t* saved_args = s->var_args;
-    if (saved_args) _gc_hold_var_args(s, saved_args);
     _class_t* saved_class = s->current_class;
-    s->last_routine = r;
-    s->var_args = bound->extra;
-    _ps_push(&s->call_trace, r->name);
-    _ps_push(&s->sub_stack, return_point);
+    _call_saves_t saved = _begin_activation(s, r, bound, return_point);
     unsigned depth = s->sub_stack.count;
     _running_context_t* instance_scope = nullptr;
     if (r->instance && r->instance != s->current_class) {
@@ -1054,11 +1084,7 @@ _LM_INLINE static inline int _invoke_as(lm_interpreter_t* s, _routine_t* r, _bou
     _bind_parameters(frame, r, bound);
     if (bound->values != bound->inline_values) lm_free(bound->values);
     int result = _run_body<lambda>(s, r, return_point);
-    // An early end leaves the return point pending: it and whatever the
-    // body left above it come off at once, as popping them one by one would.
-    if (s->sub_stack.count >= depth) s->sub_stack.count = depth ? depth - 1 : 0;
-    // Nothing in the body took a return point pushed before the call's own.
-    _LM_CHECK(s->sub_stack.count + 1 == depth);
+    _drop_return_points(s, depth);
     if (scope->referred_lambdas) _capture_for_lambdas(s, scope, r->instance);
     if (frame && _name_generation_now() != entered) _look_up_owners(frame);
     bool blank = _reset_parameters(s, frame, r);
@@ -1089,12 +1115,88 @@ _LM_INLINE static inline int _invoke_as(lm_interpreter_t* s, _routine_t* r, _bou
     }
     s->current_class = saved_class;
     _hand_over_result(s, result, out, result_slot);
-    _ps_pop_above(&s->call_trace, 0);
-    _free_var_args(s->var_args);
-    s->var_args = saved_args;
-    if (saved_args) _gc_release_var_args(s, saved_args);
-    s->last_routine = saved_routine;
+    _end_activation(s, saved);
     if constexpr (lambda) _gc_release_running_lambda(s, r);
+    return result;
+}
+
+// Calls in place.
+
+// What the caller's activation holds in the scope the call runs in: its
+// parameters, each nil or a number, and the scope's value, nil or a number,
+// which the call's result replaces.
+typedef struct _caller_values_t {
+    _number_t parameters[_IN_PLACE_PARAMETERS];
+    unsigned char slot[_NUMBER_VALUE_BYTES];
+} _caller_values_t;
+
+_LM_INLINE static inline _number_t _plain_number_of(const _object_t* obj) {
+    _number_t number;
+    number.type = obj->type;
+    memcpy(&number.data, &obj->data, sizeof(number.data));
+    return number;
+}
+
+// Whether the caller's values are all nil or numbers, which are kept aside
+// by copying and given back by storing.
+_LM_INLINE static inline bool _caller_holds_plain(_routine_t* r) {
+    if (!_is_nil_or_number(r->scope->intermediate_value.type)) return false;
+    for (_ls_node_t* p = r->parameters->next; p; p = p->next)
+        if (!_owns_nothing(((_var_t*)p->data)->data)) return false;
+    return true;
+}
+
+// Each parameter's caller value goes aside, and the parameter takes its
+// argument, nil for one not given.
+_LM_INLINE static inline void _bind_in_place(_routine_t* r, _bound_args_t* bound, _caller_values_t* caller) {
+    unsigned index = 0;
+    for (_ls_node_t* p = r->parameters->next; p; p = p->next, ++index) {
+        _object_t* held = ((_var_t*)p->data)->data;
+        caller->parameters[index] = _plain_number_of(held);
+        _clear_plain_object(held);
+        if (index < bound->count) _move_argument(&bound->values[index], held);
+    }
+    if (bound->values != bound->inline_values) lm_free(bound->values);
+}
+
+// Each parameter lets go of what the body left in it, as a call's own
+// copies would, and holds the caller's value again.
+_LM_INLINE static inline void _unbind_in_place(lm_interpreter_t* s, _routine_t* r, const _caller_values_t* caller) {
+    unsigned index = 0;
+    for (_ls_node_t* p = r->parameters->next; p; p = p->next, ++index) {
+        _var_t* var = (_var_t*)p->data;
+        _reset_parameter(s, var);
+        _store_plain_number(&caller->parameters[index], var->data);
+    }
+}
+
+// A recursive call from the activation whose scope is on top, of a routine
+// that runs in place (_learn_in_place): the call runs its body in that same
+// scope, the caller's values kept aside meanwhile. Nothing in such a body
+// makes a name in the scope or lets anything keep it, so every name means
+// what it would from a scope of the call's own, and every name's memory
+// holds across the call. The result replaces the caller's value in the
+// scope's slot, as handing it over would; a failed call's is dropped and
+// the caller's value stays.
+_LM_INLINE static inline int _invoke_in_place(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
+                                              _ls_node_t* return_point) {
+    _running_context_t* scope = r->scope;
+    lm_value_t* slot = &scope->intermediate_value;
+    _caller_values_t caller;
+    memcpy(caller.slot, slot, _NUMBER_VALUE_BYTES);
+    memset(slot, 0, _NUMBER_VALUE_BYTES);
+    _call_saves_t saved = _begin_activation(s, r, bound, return_point);
+    unsigned depth = s->sub_stack.count;
+    _bind_in_place(r, bound, &caller);
+    int result = _run_body<false>(s, r, return_point);
+    _drop_return_points(s, depth);
+    _pop_scopes_above(s, scope);
+    _unbind_in_place(s, r, &caller);
+    if (result != LM_FUNC_OK) {
+        _assign_public_value_purge(slot, true);
+        memcpy(slot, caller.slot, _NUMBER_VALUE_BYTES);
+    }
+    _end_activation(s, saved);
     return result;
 }
 
@@ -1176,8 +1278,9 @@ _LM_OUT_OF_LINE static int _call_lambda_from_text(lm_interpreter_t* s, _ls_node_
 // Arguments come from the text at *l: after the routine's token between
 // brackets, or, inline, as the rest of a built-in's argument list. On return
 // *l is the node after them and the result is the current scope's value.
-_LM_INLINE static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
-                                                        bool bracketed) {
+// A call in place is of a script routine, from the text between brackets.
+template <bool in_place>
+_LM_INLINE static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
     _ls_node_t* ast = *l;
     _bound_args_t bound;
     _start_bound(&bound);
@@ -1190,7 +1293,11 @@ _LM_INLINE static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l
         *l = ast;
         return result;
     }
-    result = _invoke(s, r, &bound, ast ? ast : r->entry, nullptr);
+    // The arguments are read by now, which may have left the caller's
+    // values anything.
+    _ls_node_t* return_point = ast ? ast : r->entry;
+    if (in_place && _caller_holds_plain(r)) result = _invoke_in_place(s, r, &bound, return_point);
+    else result = _invoke(s, r, &bound, return_point, nullptr);
     *l = ast;
     return result;
 }
@@ -1221,8 +1328,8 @@ _LM_INLINE static inline void _release_instance(_class_t* instance) {
 
 // The body's expressions nest afresh: the depth of routine calls bounds the
 // native stack across calls.
-_LM_INLINE static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
-                                                           bool bracketed) {
+template <bool in_place = false>
+_LM_INLINE static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
     _ls_node_t* at = *l;
     int entered = _enter_text_call(s, at, r);
     if (entered != LM_FUNC_OK) return entered;
@@ -1233,7 +1340,7 @@ _LM_INLINE static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t*
     s->eval_depth = 0;
     _class_t* instance = _hold_instance(r);
     int result = r->type == _ROUTINE_NATIVE ? _call_native_routine(s, l, nullptr, 0, r)
-                                            : _call_from_text(s, l, r, bracketed);
+                                            : _call_from_text<in_place>(s, l, r, bracketed);
     s->eval_depth = eval_depth;
     caller->calc_depth = calc_depth;
     result = _leave_call(s, at, r, result);
@@ -1241,8 +1348,20 @@ _LM_INLINE static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t*
     return result;
 }
 
-// *l is the routine's token; on return it is the token right after the
-// call's close bracket, whichever way the body returned.
+// A call that may run in place has a copy of the call of its own, so that
+// every other call's copy keeps its registers and native frame as they
+// were.
+_LM_OUT_OF_LINE static int _eval_in_place_copy(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    return _guarded_text_call<true>(s, l, r, true);
+}
+
+// Either copy is reached in tail position from a function with no frame of
+// its own, so a recursion's native stack per depth is one copy's frame.
+_LM_OUT_OF_LINE int _eval_call_in_place(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    if (r->in_place != _IN_PLACE_YES || s->running_context != r->scope) return _eval_routine_call(s, l, r);
+    return _eval_in_place_copy(s, l, r);
+}
+
 _LM_OUT_OF_LINE int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     return _guarded_text_call(s, l, r, true);
 }

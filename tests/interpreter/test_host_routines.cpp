@@ -559,6 +559,54 @@ TEST_F(HostRoutines, SteppedHandlerMovingItsCursorLeavesTheRunAsItWas) {
     lm_debug_set_stepped_handler(s, nullptr);
 }
 
+// Each step's row and, on the rows of the routine's body, what N reads by
+// name there; once, at the RETURN of an activation where N is 2, N is
+// written by name.
+std::string parameter_reads;
+bool parameter_written = false;
+
+int read_parameter_at_step(lm_interpreter_t* s, void**, const char*, int, unsigned short row, unsigned short) {
+    parameter_reads += std::to_string(row);
+    if (row != 2 && row != 3) {
+        parameter_reads += " ";
+        return LM_FUNC_OK;
+    }
+    lm_value_t n = nil();
+    EXPECT_EQ(lm_debug_get(s, "N", &n), 0);
+    parameter_reads += "=" + std::to_string(n.value.integer) + " ";
+    if (row == 3 && n.value.integer == 2 && !parameter_written) {
+        parameter_written = true;
+        return lm_debug_set(s, "N", integer(4));
+    }
+    return LM_FUNC_OK;
+}
+
+// Every activation of a recursion shows its own parameter by name at each
+// of its steps, and a parameter written by name there is that
+// activation's alone, in plain mode as with every shortcut.
+TEST_F(HostRoutines, SteppedHandlerReadsAndWritesEachActivationsParameter) {
+    const char* program = "DEF fib(n)\n"
+                          "  IF n < 2 THEN RETURN n\n"
+                          "  RETURN fib(n - 1) + fib(n - 2)\n"
+                          "ENDDEF\n"
+                          "PRINT fib(3);\n";
+    std::string shown[2];
+    for (bool plain : {false, true}) {
+        EXPECT_EQ(lm_reset(&s, false), 0);
+        EXPECT_EQ(lm_set_plain(s, plain), 0);
+        printed.clear();
+        parameter_reads.clear();
+        parameter_written = false;
+        EXPECT_EQ(lm_debug_set_stepped_handler(s, read_parameter_at_step), 0);
+        EXPECT_EQ(load_and_run(program), 0);
+        shown[plain] = printed + "|" + parameter_reads;
+    }
+    EXPECT_EQ(shown[0], shown[1]);
+    EXPECT_EQ(shown[0], "4\n|5 2=3 3=3 2=2 3=2 2=3 3=3 2=2 3=2 2=1 3=1 3=1 2=0 3=0 3=0 3=2 2=1 3=1 3=1 3=3 2=2 3=2 2=1 "
+                        "3=1 3=1 2=0 3=0 3=0 3=2 3=4 2=1 3=1 3=1 5 5 ");
+    lm_debug_set_stepped_handler(s, nullptr);
+}
+
 int host_watch(lm_interpreter_t* s, void** l) {
     if (int e = lm_attempt_open_bracket(s, l)) return e;
     if (int e = lm_attempt_close_bracket(s, l)) return e;
