@@ -125,9 +125,16 @@ static int _member_statement(lm_interpreter_t* s, _ls_node_t** l, _class_t* inst
     return _assign_member(s, l, member);
 }
 
-static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+// What a call statement's call answered, a failure that did not say why
+// told at the call's token.
+_LM_INLINE static inline int _statement_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     _object_t* token = _node_object(*l);
-    int result = _unexplained_failure(s, _eval_routine_statement(s, l, r), token);
+    return _unexplained_failure(s, _eval_routine_statement(s, l, r), token);
+}
+
+// The rest of a call statement whose call answered result: a member of the
+// instance it gave, or its result let go.
+_LM_OUT_OF_LINE static int _after_statement_call(lm_interpreter_t* s, _ls_node_t** l, int result) {
     _class_t* instance = result == LM_FUNC_OK ? _accessed_result(s, *l) : nullptr;
     if (!instance) {
         _mark_dangling_intermediate_value(s, s->running_context);
@@ -142,6 +149,21 @@ static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
     return result;
 }
 
+static int _routine_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    return _after_statement_call(s, l, _statement_call(s, l, r));
+}
+
+// A call statement as the dispatch starts it, inline there: nearly every
+// call answers with nil or a number, which no member follows and whose
+// clearing releases nothing, so only another answer takes a call more.
+_LM_INLINE static inline int _call_statement(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    int result = _statement_call(s, l, r);
+    lm_value_t* left = &s->running_context->intermediate_value;
+    if (result != LM_FUNC_OK || !_is_nil_or_number(left->type)) return _after_statement_call(s, l, result);
+    memset(left, 0, _NUMBER_VALUE_BYTES);
+    return result;
+}
+
 // A statement that starts with a variable: an assignment, to it or to one
 // of its elements, or a call of the routine it holds.
 _LM_INLINE static inline int _variable_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
@@ -149,7 +171,7 @@ _LM_INLINE static inline int _variable_statement(lm_interpreter_t* s, _ls_node_t
     // The name is resolved once, for the call or the element alike.
     _object_t* named = _resolve_name_token(s, obj);
     _object_t* value = _follow_var(named);
-    if (value->type == _KIND_ROUTINE) return _routine_statement(s, l, value->data.routine);
+    if (value->type == _KIND_ROUTINE) return _call_statement(s, l, value->data.routine);
     return _assign_indexed(s, l, named);
 }
 
@@ -180,7 +202,7 @@ static int _dispatch(lm_interpreter_t* s, _ls_node_t** l) {
             _mark_dangling_intermediate_value(s, s->running_context);
             return _unexplained_failure(s, result, obj);
         }
-        case _KIND_ROUTINE: return _routine_statement(s, l, _resolve_method(s, obj->data.routine));
+        case _KIND_ROUTINE: return _call_statement(s, l, _resolve_method(s, obj->data.routine));
         case _KIND_IMPORT_BEGIN:
         case _KIND_IMPORT_END: s->source_file = obj->data.import_info->source_file; return LM_FUNC_OK;
         default: return LM_FUNC_OK;
