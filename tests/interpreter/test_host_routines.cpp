@@ -98,6 +98,8 @@ protected:
     // The row and column of every step a full run of program takes, with
     // the recorder answering every step with 0.
     std::string traced_run(const char* program);
+    // The same run's steps, each with the value S has there.
+    std::string traced_run_with_s(const char* program);
     int run_answer = 0;
 };
 
@@ -377,6 +379,15 @@ int record_step_and_s(lm_interpreter_t* s, void** l, const char* file, int pos, 
     return record_step(s, l, file, pos, row, col);
 }
 
+std::string HostRoutines::traced_run_with_s(const char* program) {
+    steps.clear();
+    steps_with_s.clear();
+    step_answer = 0;
+    EXPECT_EQ(lm_debug_set_stepped_handler(s, record_step_and_s), 0);
+    EXPECT_EQ(load_and_run(program), 0);
+    return steps_with_s;
+}
+
 // A loop's statement that comes to run as a fused assignment, after its
 // first passes ran it as any statement, steps as it did then: at the
 // keyword, at the head's line end and at the body's, with the assignment
@@ -391,13 +402,9 @@ TEST_F(HostRoutines, SteppedHandlerSeesAFusedLoopBodyAsAnyStatement) {
                           "  s = s * 2 + x\n"
                           "NEXT\n"
                           "PRINT s;\n";
-    steps.clear();
-    steps_with_s.clear();
-    step_answer = 0;
-    ASSERT_EQ(lm_debug_set_stepped_handler(s, record_step_and_s), 0);
-    ASSERT_EQ(load_and_run(program), 0);
+    std::string trace = traced_run_with_s(program);
     EXPECT_EQ(printed, "1464\n");
-    EXPECT_EQ(steps_with_s,
+    EXPECT_EQ(trace,
               "2:3=0 2:5=0 3:3=0 4:4=1 2:5=1 3:3=1 4:4=3 2:5=3 3:3=3 4:4=6 2:5=6 3:3=6 4:4=10 2:5=10 3:3=10 "
               "4:4=15 2:5=15 3:3=15 4:4=21 2:5=21 5:3=21 5:5=21 6:3=21 7:4=43 5:5=43 6:3=43 7:4=88 5:5=88 "
               "6:3=88 7:4=179 5:5=179 6:3=179 7:4=362 5:5=362 6:3=362 7:4=729 5:5=729 6:3=729 7:4=1464 "
@@ -426,13 +433,9 @@ TEST_F(HostRoutines, SteppedHandlerSeesARememberedCallAssignmentAsAnyStatement) 
                           "  s = f(s)\n"
                           "NEXT\n"
                           "PRINT s;\n";
-    steps.clear();
-    steps_with_s.clear();
-    step_answer = 0;
-    ASSERT_EQ(lm_debug_set_stepped_handler(s, record_step_and_s), 0);
-    ASSERT_EQ(load_and_run(program), 0);
+    std::string trace = traced_run_with_s(program);
     EXPECT_EQ(printed, "31\n");
-    EXPECT_EQ(steps_with_s,
+    EXPECT_EQ(trace,
               "4:1=0 5:3=0 5:5=0 6:3=0 2:8=0 6:10=0 7:4=1 5:5=1 6:3=1 2:8=1 6:10=1 7:4=3 5:5=3 6:3=3 2:8=3 "
               "6:10=3 7:4=7 5:5=7 6:3=7 2:8=7 6:10=7 7:4=15 5:5=15 6:3=15 2:8=15 6:10=15 7:4=31 5:5=31 8:5=31 "
               "8:8=31 ");
