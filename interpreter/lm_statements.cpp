@@ -716,10 +716,12 @@ _LM_INLINE static inline int _return_planned_value(lm_interpreter_t* s, _ls_node
 
 // Whether a RETURN seen for the first time has a value, there and no block
 // keyword, whose shape its keyword then keeps; out of line, as it runs once.
-// In plain mode every value is taken as an expression, which the pop
-// evaluates.
+// A value starts on the RETURN's own line: a routine called from inside a
+// native's brackets (TYPE(f(0))) runs in their argument scope, across
+// whose line ends a value would otherwise be looked for. In plain mode
+// every value is taken as an expression, which the pop evaluates.
 _LM_OUT_OF_LINE static bool _learn_return_shape(lm_interpreter_t* s, _object_t* keyword, _ls_node_t* at) {
-    if (!_has_arg(s, at) || _at_block_keyword(at)) return false;
+    if (_is_eol(_node_object(at)) || !_has_arg(s, at) || _at_block_keyword(at)) return false;
     keyword->return_shape = s->plain ? (uint8_t)_RETURN_SHAPE_EXPRESSION : _return_shape_of(at);
     return true;
 }
