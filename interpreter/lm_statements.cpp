@@ -738,10 +738,12 @@ _LM_INLINE static inline int _return_planned_value(lm_interpreter_t* s, _ls_node
 
 // Whether a RETURN seen for the first time has a value, there and no block
 // keyword, whose shape its keyword then keeps; out of line, as it runs once.
-// In plain mode every value is taken as an expression, which the pop
-// evaluates.
+// A value starts on the RETURN's own line: a routine called from inside a
+// native's brackets (TYPE(f(0))) runs in their argument scope, across
+// whose line ends a value would otherwise be looked for. In plain mode
+// every value is taken as an expression, which the pop evaluates.
 _LM_OUT_OF_LINE static bool _learn_return_shape(lm_interpreter_t* s, _object_t* keyword, _ls_node_t* at) {
-    if (!_has_arg(s, at) || _at_block_keyword(at)) return false;
+    if (_is_eol(_node_object(at)) || !_has_arg(s, at) || _at_block_keyword(at)) return false;
     keyword->return_shape = s->plain ? (uint8_t)_RETURN_SHAPE_EXPRESSION : _return_shape_of(at);
     return true;
 }
@@ -782,10 +784,12 @@ _LM_OUT_OF_LINE static int _return_in_full(lm_interpreter_t* s, void** l) {
     return _return_to_caller(s, l, ast, _return_value(s, ast));
 }
 
-// A routine's RETURN at ast whose value was learnt to be more than one
-// operand.
-_LM_OUT_OF_LINE static int _return_expression(lm_interpreter_t* s, void** l, _ls_node_t* ast) {
-    return _return_to_caller(s, l, ast, _return_planned_value(s, ast->next));
+// A routine's RETURN at the cursor whose value was learnt to be more than
+// one operand; the cursor is read again past the value, so that the frame
+// keeps one register less across the value's making.
+_LM_OUT_OF_LINE static int _return_expression(lm_interpreter_t* s, void** l) {
+    int valued = _return_planned_value(s, ((_ls_node_t*)*l)->next);
+    return _return_to_caller(s, l, (_ls_node_t*)*l, valued);
 }
 
 // The number a RETURN's one operand gives as _pop_operand_number gives it,
@@ -820,7 +824,7 @@ int _core_return(lm_interpreter_t* s, void** l) {
     _ls_node_t* ast = (_ls_node_t*)*l;
     if (!s->last_routine || !s->running_context->prev) return _return_in_full(s, l);
     uint8_t shape = ((_object_t*)ast->data)->return_shape;
-    if (shape == _RETURN_SHAPE_EXPRESSION) return _return_expression(s, l, ast);
+    if (shape == _RETURN_SHAPE_EXPRESSION) return _return_expression(s, l);
     _object_t* number = shape == _RETURN_SHAPE_OPERAND ? _quick_returned_number(s, ast) : nullptr;
     if (!number) return _return_in_full(s, l);
     _put_number_in_slot(&s->running_context->intermediate_value, number->type, &number->data);
