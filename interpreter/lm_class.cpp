@@ -572,3 +572,19 @@ int lm_set_class_userdata(lm_interpreter_t* s, void** l, void* data) {
     s->current_class->userdata = data;
     return LM_FUNC_OK;
 }
+
+// Two classes are related when one is, or derives from, the other, or one
+// was made from the other.
+static bool _classes_related(_class_t* a, _class_t* b) {
+    return _is_a_class_of(a, b) || _is_a_class_of(b, a) || a->created_from == b || b->created_from == a;
+}
+
+// A base's method reaches the instance's own override and works on the
+// instance.
+_routine_t* _resolve_bound_method(lm_interpreter_t* s, _routine_t* r) {
+    _ls_node_t* hit = (s->current_class && _classes_related(s->current_class, r->instance))
+                          ? _search_identifier_in_scope_chain(s, nullptr, r->name, 0, nullptr, nullptr)
+                          : _search_identifier_in_class(s, r->instance, r->name, nullptr, nullptr);
+    _object_t* found = hit ? _follow_var((_object_t*)hit->data) : nullptr;
+    return found && found->type == _KIND_ROUTINE ? found->data.routine : r;
+}

@@ -1453,22 +1453,6 @@ int _eval_routine(lm_interpreter_t* s, _ls_node_t** l, lm_value_t* va, unsigned 
     return _eval_routine_values(s, r, va, ca, nullptr);
 }
 
-// Two classes are related when one is, or derives from, the other, or one
-// was made from the other.
-static bool _classes_related(_class_t* a, _class_t* b) {
-    return _is_a_class_of(a, b) || _is_a_class_of(b, a) || a->created_from == b || b->created_from == a;
-}
-
-// A base's method reaches the instance's own override and works on the
-// instance.
-_routine_t* _resolve_bound_method(lm_interpreter_t* s, _routine_t* r) {
-    _ls_node_t* hit = (s->current_class && _classes_related(s->current_class, r->instance))
-                          ? _search_identifier_in_scope_chain(s, nullptr, r->name, 0, nullptr, nullptr)
-                          : _search_identifier_in_class(s, r->instance, r->name, nullptr, nullptr);
-    _object_t* found = hit ? _follow_var((_object_t*)hit->data) : nullptr;
-    return found && found->type == _KIND_ROUTINE ? found->data.routine : r;
-}
-
 // A parameterless routine whose last statement is a call of itself starts
 // its body again in place: no scope, no return point, no native stack.
 static bool _is_tail_call(lm_interpreter_t* s, _ls_node_t* at, _routine_t* r) {
