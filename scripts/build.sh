@@ -45,7 +45,7 @@ case "${1:-}" in
         cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "${profile[@]}" \
             -DORVANE_LTO="${ORVANE_LTO:-ON}"
         # ORVANE_TARGETS names the only targets to build (test.sh needs just
-        # lmrun from this tree; the sanitizer tree builds everything).
+        # lmrun from this tree; the sanitizer tree builds everything but the benchmarks).
         targets=()
         for target in ${ORVANE_TARGETS:-}; do targets+=(--target "$target"); done
         cmake --build "$root/build" -j"$jobs" "${targets[@]}"

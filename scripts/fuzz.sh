@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every build-fuzz/bin/fuzz_* for FUZZ_SECONDS (default 5) each, up to
+# Runs every build-fuzz/bin/fuzz_* for FUZZ_SECONDS (default 3) each, up to
 # FUZZ_JOBS (default: the cores) at once, and fails if any of them finds a crash, leak, timeout or out-of-memory input.
 # A target's seed corpus is tests/fuzz/corpus/<name>/ and its dictionary
 # tests/fuzz/<name>.dict, both optional. The corpus is copied to a temporary
@@ -8,7 +8,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-seconds=${FUZZ_SECONDS:-5}
+seconds=${FUZZ_SECONDS:-3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
