@@ -1137,21 +1137,30 @@ _LM_INLINE static inline _number_t _plain_number_of(const _object_t* obj) {
     return number;
 }
 
+// The variables of the count parameters of a routine that runs in place,
+// in the order of its list, which never changes once it is defined.
+template <unsigned count>
+_LM_INLINE static inline void _in_place_vars(const _routine_t* r, _var_t** vars) {
+    _ls_node_t* p = r->parameters->next;
+    for (unsigned index = 0; index < count; ++index, p = p->next) vars[index] = (_var_t*)p->data;
+}
+
 // Whether the caller's values are all nil or numbers, which are kept aside
 // by copying and given back by storing.
-_LM_INLINE static inline bool _caller_holds_plain(_routine_t* r) {
+template <unsigned count>
+_LM_INLINE static inline bool _caller_holds_plain(const _routine_t* r, _var_t* const* vars) {
     if (!_is_nil_or_number(r->scope->intermediate_value.type)) return false;
-    for (_ls_node_t* p = r->parameters->next; p; p = p->next)
-        if (!_owns_nothing(((_var_t*)p->data)->data)) return false;
+    for (unsigned index = 0; index < count; ++index)
+        if (!_owns_nothing(vars[index]->data)) return false;
     return true;
 }
 
 // Each parameter's caller value goes aside, and the parameter takes its
 // argument, nil for one not given.
-_LM_INLINE static inline void _bind_in_place(_routine_t* r, _bound_args_t* bound, _caller_values_t* caller) {
-    unsigned index = 0;
-    for (_ls_node_t* p = r->parameters->next; p; p = p->next, ++index) {
-        _object_t* held = ((_var_t*)p->data)->data;
+template <unsigned count>
+_LM_INLINE static inline void _bind_in_place(_var_t* const* vars, _bound_args_t* bound, _caller_values_t* caller) {
+    for (unsigned index = 0; index < count; ++index) {
+        _object_t* held = vars[index]->data;
         caller->parameters[index] = _plain_number_of(held);
         _clear_plain_object(held);
         if (index < bound->count) _move_argument(&bound->values[index], held);
@@ -1161,25 +1170,26 @@ _LM_INLINE static inline void _bind_in_place(_routine_t* r, _bound_args_t* bound
 
 // Each parameter lets go of what the body left in it, as a call's own
 // copies would, and holds the caller's value again.
-_LM_INLINE static inline void _unbind_in_place(lm_interpreter_t* s, _routine_t* r, const _caller_values_t* caller) {
-    unsigned index = 0;
-    for (_ls_node_t* p = r->parameters->next; p; p = p->next, ++index) {
-        _var_t* var = (_var_t*)p->data;
-        _reset_parameter(s, var);
-        _store_plain_number(&caller->parameters[index], var->data);
+template <unsigned count>
+_LM_INLINE static inline void _unbind_in_place(lm_interpreter_t* s, _var_t* const* vars,
+                                               const _caller_values_t* caller) {
+    for (unsigned index = 0; index < count; ++index) {
+        _reset_parameter(s, vars[index]);
+        _store_plain_number(&caller->parameters[index], vars[index]->data);
     }
 }
 
 // A recursive call from the activation whose scope is on top, of a routine
-// that runs in place (_learn_in_place): the call runs its body in that same
-// scope, the caller's values kept aside meanwhile. Nothing in such a body
-// makes a name in the scope or lets anything keep it, so every name means
-// what it would from a scope of the call's own, and every name's memory
-// holds across the call. The result replaces the caller's value in the
-// scope's slot, as handing it over would; a failed call's is dropped and
-// the caller's value stays.
-_LM_INLINE static inline int _invoke_in_place(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
-                                              _ls_node_t* return_point) {
+// that runs in place (_learn_in_place) with count parameters: the call runs
+// its body in that same scope, the caller's values kept aside meanwhile.
+// Nothing in such a body makes a name in the scope or lets anything keep
+// it, so every name means what it would from a scope of the call's own,
+// and every name's memory holds across the call. The result replaces the
+// caller's value in the scope's slot, as handing it over would; a failed
+// call's is dropped and the caller's value stays.
+template <unsigned count>
+_LM_INLINE static inline int _invoke_in_place(lm_interpreter_t* s, _routine_t* r, _var_t* const* vars,
+                                              _bound_args_t* bound, _ls_node_t* return_point) {
     _running_context_t* scope = r->scope;
     lm_value_t* slot = &scope->intermediate_value;
     _caller_values_t caller;
@@ -1187,11 +1197,11 @@ _LM_INLINE static inline int _invoke_in_place(lm_interpreter_t* s, _routine_t* r
     memset(slot, 0, _NUMBER_VALUE_BYTES);
     _call_saves_t saved = _begin_activation(s, r, bound, return_point);
     unsigned depth = s->sub_stack.count;
-    _bind_in_place(r, bound, &caller);
+    _bind_in_place<count>(vars, bound, &caller);
     int result = _run_body<false>(s, r, return_point);
     _drop_return_points(s, depth);
     _pop_scopes_above(s, scope);
-    _unbind_in_place(s, r, &caller);
+    _unbind_in_place<count>(s, vars, &caller);
     if (result != LM_FUNC_OK) {
         _assign_public_value_purge(slot, true);
         memcpy(slot, caller.slot, _NUMBER_VALUE_BYTES);
@@ -1278,8 +1288,6 @@ _LM_OUT_OF_LINE static int _call_lambda_from_text(lm_interpreter_t* s, _ls_node_
 // Arguments come from the text at *l: after the routine's token between
 // brackets, or, inline, as the rest of a built-in's argument list. On return
 // *l is the node after them and the result is the current scope's value.
-// A call in place is of a script routine, from the text between brackets.
-template <bool in_place>
 _LM_INLINE static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
     _ls_node_t* ast = *l;
     _bound_args_t bound;
@@ -1296,8 +1304,7 @@ _LM_INLINE static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l
     // The arguments are read by now, which may have left the caller's
     // values anything.
     _ls_node_t* return_point = ast ? ast : r->entry;
-    if (in_place && _caller_holds_plain(r)) result = _invoke_in_place(s, r, &bound, return_point);
-    else result = _invoke(s, r, &bound, return_point, nullptr);
+    result = _invoke(s, r, &bound, return_point, nullptr);
     *l = ast;
     return result;
 }
@@ -1328,7 +1335,6 @@ _LM_INLINE static inline void _release_instance(_class_t* instance) {
 
 // The body's expressions nest afresh: the depth of routine calls bounds the
 // native stack across calls.
-template <bool in_place = false>
 _LM_INLINE static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
     _ls_node_t* at = *l;
     int entered = _enter_text_call(s, at, r);
@@ -1340,7 +1346,7 @@ _LM_INLINE static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t*
     s->eval_depth = 0;
     _class_t* instance = _hold_instance(r);
     int result = r->type == _ROUTINE_NATIVE ? _call_native_routine(s, l, nullptr, 0, r)
-                                            : _call_from_text<in_place>(s, l, r, bracketed);
+                                            : _call_from_text(s, l, r, bracketed);
     s->eval_depth = eval_depth;
     caller->calc_depth = calc_depth;
     result = _leave_call(s, at, r, result);
@@ -1348,18 +1354,71 @@ _LM_INLINE static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t*
     return result;
 }
 
-// A call that may run in place has a copy of the call of its own, so that
-// every other call's copy keeps its registers and native frame as they
-// were.
+// A call that runs in place when its caller's values are plain, anything
+// else the general way, out of line, so that the copy keeps its registers
+// and its native frame for the call in place.
+_LM_OUT_OF_LINE static int _invoke_script(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
+                                          _ls_node_t* return_point) {
+    return _invoke_as<false>(s, r, bound, return_point, nullptr);
+}
+
+// The arguments come from the text between the brackets after the
+// routine's token, as for any call of a script routine.
+template <unsigned count>
+_LM_INLINE static inline int _call_in_place_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    _ls_node_t* ast = *l;
+    _bound_args_t bound;
+    _start_bound(&bound);
+    int result = _bind_by_shape(s, ast, r, &bound, &ast);
+    if (result == _DECLINED) result = _collect_from_text(s, &ast, r, true, &bound);
+    if (result != LM_FUNC_OK) {
+        *l = ast;
+        return result;
+    }
+    // The arguments are read by now, which may have left the caller's
+    // values anything.
+    _ls_node_t* return_point = ast ? ast : r->entry;
+    _var_t* vars[count ? count : 1];
+    _in_place_vars<count>(r, vars);
+    if (_caller_holds_plain<count>(r, vars)) result = _invoke_in_place<count>(s, r, vars, &bound, return_point);
+    else result = _invoke_script(s, r, &bound, return_point);
+    *l = ast;
+    return result;
+}
+
+// A call that may run in place has a copy of the call of its own for each
+// count of parameters, so that every other call's copy keeps its registers
+// and native frame as they were. Its routine is a script routine of no
+// instance, as it was defined, so only the checks that may answer
+// otherwise from call to call are made.
+template <unsigned count>
 _LM_OUT_OF_LINE static int _eval_in_place_copy(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
-    return _guarded_text_call<true>(s, l, r, true);
+    _ls_node_t* at = *l;
+    if (!r->entry) return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
+    if (_call_stack_low(s)) return lmp_on_call_stack_overflow(s, (void**)&at);
+    int entered = lmp_hear_prev_call(s, (void**)&at, r, s->call_trace.count);
+    if (entered != LM_FUNC_OK) return entered;
+    _running_context_t* caller = s->running_context;
+    int calc_depth = caller->calc_depth;
+    caller->calc_depth = -1;
+    int eval_depth = s->eval_depth;
+    s->eval_depth = 0;
+    int result = _call_in_place_from_text<count>(s, l, r);
+    s->eval_depth = eval_depth;
+    caller->calc_depth = calc_depth;
+    return _leave_call(s, at, r, result);
 }
 
 // Either copy is reached in tail position from a function with no frame of
 // its own, so a recursion's native stack per depth is one copy's frame.
 _LM_OUT_OF_LINE int _eval_call_in_place(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     if (r->in_place != _IN_PLACE_YES || s->running_context != r->scope) return _eval_routine_call(s, l, r);
-    return _eval_in_place_copy(s, l, r);
+    switch (r->named_parameters) {
+    case 0: return _eval_in_place_copy<0>(s, l, r);
+    case 1: return _eval_in_place_copy<1>(s, l, r);
+    case 2: return _eval_in_place_copy<2>(s, l, r);
+    default: return _eval_in_place_copy<_IN_PLACE_PARAMETERS>(s, l, r);
+    }
 }
 
 _LM_OUT_OF_LINE int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
