@@ -885,17 +885,11 @@ _LM_INLINE static inline int _body_result(lm_interpreter_t* s, int result, _ls_n
     return result == LM_SUB_RETURN ? LM_FUNC_OK : _body_stopped(s, result, before);
 }
 
-// A body's statement at the cursor that starts with a keyword of the flow
-// (IF, RETURN, a loop), what a routine's statements nearly always start
-// with: it runs from the call's own frame, as the statement step would
-// dispatch it, and a line end that closes it is stepped over here.
-_LM_INLINE static inline int _run_body_flow_statement(lm_interpreter_t* s, _ls_node_t** l,
-                                                                  _object_t* obj) {
-    _ls_node_t* at;
-    int result = _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* ran_to, int ran) {
-        at = ran_to;
-        return ran;
-    });
+// The end of a body's statement that starts with a keyword of the flow,
+// run as far as at: a RETURN's step, or a line end that closes it, is
+// stepped over here.
+_LM_INLINE static inline int _end_body_flow_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* at,
+                                                      int result) {
     if (_returned_plainly(s, at, result)) {
         // The body's cursor is not read after a RETURN.
         _step_after_body_return(s, l, at);
@@ -903,6 +897,58 @@ _LM_INLINE static inline int _run_body_flow_statement(lm_interpreter_t* s, _ls_n
     }
     if (!_closed_by_line_end(s, at, result)) return _end_ran_statement(s, l, at, result);
     return _step_past_line_end(s, l, at);
+}
+
+// A body's statement at the cursor that starts with a keyword of the flow
+// (IF, RETURN, a loop), what a routine's statements nearly always start
+// with: it runs from the call's own frame, as the statement step would
+// dispatch it.
+_LM_INLINE static inline int _run_body_flow_statement(lm_interpreter_t* s, _ls_node_t** l,
+                                                                  _object_t* obj) {
+    _ls_node_t* at;
+    int result = _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* ran_to, int ran) {
+        at = ran_to;
+        return ran;
+    });
+    return _end_body_flow_statement(s, l, at, result);
+}
+
+// The false branch of such an IF goes on at its line's end, which its THEN
+// keeps how far it lies once a scan found no ELSE before it; anything else
+// is the IF's own way.
+_LM_INLINE static inline int _skip_in_place_branch(lm_interpreter_t* s, _ls_node_t** at) {
+    unsigned rest = _node_object((*at)->prev)->line_rest;
+    if (!rest) return _if_one_line_flow_first(s, at, false);
+    _ls_node_t* end = *at;
+    while (rest--) end = end->next;
+    *at = end;
+    return LM_FUNC_OK;
+}
+
+// An IF of a body that runs in place whose condition a plan judged before
+// and whose one-line branch starts with a keyword of the flow (IF n < 2
+// THEN RETURN n), the commonest statement of such a body: it runs here as
+// _core_if would run it for the body's step, without the call of the IF
+// and its look at what follows the THEN. A condition the plan does not
+// settle, with nothing done, goes the IF's own way.
+_LM_INLINE static inline int _run_in_place_if(lm_interpreter_t* s, _ls_node_t** l, _object_t* keyword) {
+    lm_interpreter_t* root = s->root;
+    unsigned popped = root->gc.popped_count;
+    _ls_node_t* at = (*l)->next;
+    bool truth = false;
+    int result = _judge_by_plan(s, &at, &truth);
+    if (result == _DECLINED) return _run_body_flow_statement(s, l, keyword);
+    if (result == LM_FUNC_OK) {
+        // The plan ends at the THEN.
+        at = at->next;
+        result = truth ? _if_one_line_flow_first(s, &at, true) : _skip_in_place_branch(s, &at);
+    }
+    if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
+    return _end_body_flow_statement(s, l, at, result);
+}
+
+_LM_INLINE static inline bool _is_in_place_if(const _object_t* obj) {
+    return obj->data.func->pointer == _core_if && obj->if_shape == _IF_SHAPE_FLOW_FIRST;
 }
 
 // Any other statement of a body: a line end on its own, as the one after
@@ -935,7 +981,7 @@ _LM_OUT_OF_LINE [[gnu::cold]] static int _lambda_body_left(lm_interpreter_t* s, 
 // whether they end the body. Whether the routine is a lambda is known at
 // compile time, so a script routine's statements ask nothing about a
 // lambda's end.
-template <bool lambda>
+template <bool lambda, bool in_place = false>
 _LM_INLINE static inline int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
     _ls_node_t* ast = r->entry;
     _ls_node_t* before = return_point;
@@ -951,7 +997,8 @@ _LM_INLINE static inline int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_n
         _object_t* obj = (_object_t*)ast->data;
         int result;
         if (_is_flow_keyword(obj)) {
-            result = _run_body_flow_statement(s, &ast, obj);
+            result = in_place && _is_in_place_if(obj) ? _run_in_place_if(s, &ast, obj)
+                                                      : _run_body_flow_statement(s, &ast, obj);
         } else if (_ends_at_line_end(s, ast)) {
             _end_at_line_end(s);
             return LM_FUNC_OK;
@@ -1198,7 +1245,7 @@ _LM_INLINE static inline int _invoke_in_place(lm_interpreter_t* s, _routine_t* r
     _call_saves_t saved = _begin_activation(s, r, bound, return_point);
     unsigned depth = s->sub_stack.count;
     _bind_in_place<count>(vars, bound, &caller);
-    int result = _run_body<false>(s, r, return_point);
+    int result = _run_body<false, true>(s, r, return_point);
     _drop_return_points(s, depth);
     _pop_scopes_above(s, scope);
     _unbind_in_place<count>(s, vars, &caller);
