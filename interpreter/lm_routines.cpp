@@ -318,32 +318,47 @@ static void _learn_call_shape(lm_interpreter_t* s, _ls_node_t* site) {
     obj->call_shape = s->plain ? (uint8_t)_SHAPE_OTHER : _read_call_shape(site);
 }
 
-// A site of one argument that a numeric plan makes up to the close bracket
-// binds the plan's number to a routine of one parameter, as the general
-// collection would; _DECLINED, with nothing done, for a plan
-// that makes no number, which the general collection evaluates afresh. A
-// failing plan leaves the cursor where the general collection's failure
-// leaves it, with the same bracket closed there. A plan never asks whether
-// it stands in brackets, so the bracket is opened only for that closing.
-// The plan runs without the reading's limits, as lone arguments are read.
-_LM_INLINE static inline int _bind_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r,
-                                                    _bound_args_t* bound, _ls_node_t** after) {
-    if (r->named_parameters != 1 || r->variadic || s->pending_argument) return _DECLINED;
-    _reserve_values(bound, 1);
-    _object_t* arg = &bound->values[0];
+// The number that a numeric plan makes of a site's one argument, up to the
+// close bracket; _DECLINED, with nothing done, for a plan that makes no
+// number, which the general collection evaluates afresh. A failing plan
+// leaves the cursor where the general collection's failure leaves it, with
+// the same bracket closed there. A plan never asks whether it stands in
+// brackets, so the bracket is opened only for that closing. The plan runs
+// without the reading's limits, as lone arguments are read.
+_LM_INLINE static inline int _calc_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _number_t* number,
+                                                    _ls_node_t** after) {
     _ls_node_t* at = site->next->next;
-    int result = _calc_bound_number<_calc_number_within_limits>(s, &at, arg);
+    int result = _calc_number_within_limits(s, &at, number);
     if (result == _DECLINED) return result;
     if (result != LM_FUNC_OK) {
         _ps_push(&s->arg_scopes, (void*)(intptr_t)1);
         _close_call_bracket(s, &at);
         *after = at;
-        _drop_bound(bound);
         return result;
     }
-    bound->count = 1;
     // The plan ends at the close bracket.
     *after = at->next;
+    return LM_FUNC_OK;
+}
+
+_LM_INLINE static inline void _bind_planned_number(_bound_args_t* bound, const _number_t* number) {
+    _reserve_values(bound, 1);
+    _object_t* arg = &bound->values[0];
+    arg->type = number->type;
+    arg->is_ref = 0;
+    memcpy(&arg->data, &number->data, 4);
+    bound->count = 1;
+}
+
+// Such a site binds the plan's number to a routine of one parameter, as the
+// general collection would; nothing is bound when the plan makes none.
+_LM_INLINE static inline int _bind_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r,
+                                                    _bound_args_t* bound, _ls_node_t** after) {
+    if (r->named_parameters != 1 || r->variadic || s->pending_argument) return _DECLINED;
+    _number_t number;
+    int result = _calc_planned_argument(s, site, &number, after);
+    if (result != LM_FUNC_OK) return result;
+    _bind_planned_number(bound, &number);
     return LM_FUNC_OK;
 }
 
@@ -1053,12 +1068,12 @@ typedef struct _call_saves_t {
     _ls_node_t* args;
 } _call_saves_t;
 
-_LM_INLINE static inline _call_saves_t _begin_activation(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
+_LM_INLINE static inline _call_saves_t _begin_activation(lm_interpreter_t* s, _routine_t* r, _ls_node_t* extra,
                                                          _ls_node_t* return_point) {
     _call_saves_t saved = {s->last_routine, s->var_args};
     if (saved.args) _gc_hold_var_args(s, saved.args);
     s->last_routine = r;
-    s->var_args = bound->extra;
+    s->var_args = extra;
     _ps_push(&s->call_trace, r->name);
     _ps_push(&s->sub_stack, return_point);
     return saved;
@@ -1096,7 +1111,7 @@ _LM_INLINE static inline int _invoke_as(lm_interpreter_t* s, _routine_t* r, _bou
                                                     _ls_node_t* return_point, lm_value_t* out) {
     if (out) memset(out, 0, sizeof(lm_value_t));
     _class_t* saved_class = s->current_class;
-    _call_saves_t saved = _begin_activation(s, r, bound, return_point);
+    _call_saves_t saved = _begin_activation(s, r, bound->extra, return_point);
     unsigned depth = s->sub_stack.count;
     _running_context_t* instance_scope = nullptr;
     if (r->instance && r->instance != s->current_class) {
@@ -1234,17 +1249,18 @@ _LM_INLINE static inline void _unbind_in_place(lm_interpreter_t* s, _var_t* cons
 // and every name's memory holds across the call. The result replaces the
 // caller's value in the scope's slot, as handing it over would; a failed
 // call's is dropped and the caller's value stays.
-template <unsigned count>
+// The arguments are bound by bind, which keeps the caller's values aside.
+template <unsigned count, typename Bind>
 _LM_INLINE static inline int _invoke_in_place(lm_interpreter_t* s, _routine_t* r, _var_t* const* vars,
-                                              _bound_args_t* bound, _ls_node_t* return_point) {
+                                              _ls_node_t* extra, _ls_node_t* return_point, Bind bind) {
     _running_context_t* scope = r->scope;
     lm_value_t* slot = &scope->intermediate_value;
     _caller_values_t caller;
     memcpy(caller.slot, slot, _NUMBER_VALUE_BYTES);
     memset(slot, 0, _NUMBER_VALUE_BYTES);
-    _call_saves_t saved = _begin_activation(s, r, bound, return_point);
+    _call_saves_t saved = _begin_activation(s, r, extra, return_point);
     unsigned depth = s->sub_stack.count;
-    _bind_in_place<count>(vars, bound, &caller);
+    bind(&caller);
     int result = _run_body<false, true>(s, r, return_point);
     _drop_return_points(s, depth);
     _pop_scopes_above(s, scope);
@@ -1409,11 +1425,40 @@ _LM_OUT_OF_LINE static int _invoke_script(lm_interpreter_t* s, _routine_t* r, _b
     return _invoke_as<false>(s, r, bound, return_point, nullptr);
 }
 
+// The one argument a plan made (made) binds straight from its number.
+_LM_INLINE static inline int _call_in_place_with_number(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
+                                                        _ls_node_t* ast, int made, const _number_t* number) {
+    *l = ast;
+    if (made != LM_FUNC_OK) return made;
+    _ls_node_t* return_point = ast ? ast : r->entry;
+    _var_t* var;
+    _in_place_vars<1>(r, &var);
+    if (_caller_holds_plain<1>(r, &var)) {
+        return _invoke_in_place<1>(s, r, &var, nullptr, return_point, [&](_caller_values_t* caller) {
+            caller->parameters[0] = _plain_number_of(var->data);
+            _store_plain_number(number, var->data);
+        });
+    }
+    _bound_args_t bound;
+    _start_bound(&bound);
+    _bind_planned_number(&bound, number);
+    return _invoke_script(s, r, &bound, return_point);
+}
+
 // The arguments come from the text between the brackets after the
-// routine's token, as for any call of a script routine.
+// routine's token, as for any call of a script routine; one that a plan
+// makes for a routine of one parameter, the commonest, is bound as a
+// number.
 template <unsigned count>
 _LM_INLINE static inline int _call_in_place_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     _ls_node_t* ast = *l;
+    if constexpr (count == 1) {
+        if (_node_object(ast)->call_shape == _SHAPE_PLANNED_ONE && !s->pending_argument) {
+            _number_t number;
+            int made = _calc_planned_argument(s, ast, &number, &ast);
+            if (made != _DECLINED) return _call_in_place_with_number(s, l, r, ast, made, &number);
+        }
+    }
     _bound_args_t bound;
     _start_bound(&bound);
     int result = _bind_by_shape(s, ast, r, &bound, &ast);
@@ -1427,8 +1472,13 @@ _LM_INLINE static inline int _call_in_place_from_text(lm_interpreter_t* s, _ls_n
     _ls_node_t* return_point = ast ? ast : r->entry;
     _var_t* vars[count ? count : 1];
     _in_place_vars<count>(r, vars);
-    if (_caller_holds_plain<count>(r, vars)) result = _invoke_in_place<count>(s, r, vars, &bound, return_point);
-    else result = _invoke_script(s, r, &bound, return_point);
+    if (_caller_holds_plain<count>(r, vars)) {
+        result = _invoke_in_place<count>(s, r, vars, bound.extra, return_point, [&](_caller_values_t* caller) {
+            _bind_in_place<count>(vars, &bound, caller);
+        });
+    } else {
+        result = _invoke_script(s, r, &bound, return_point);
+    }
     *l = ast;
     return result;
 }
