@@ -1435,8 +1435,10 @@ _LM_INLINE static inline int _call_in_place_with_number(lm_interpreter_t* s, _ls
     _in_place_vars<1>(r, &var);
     if (_caller_holds_plain<1>(r, &var)) {
         return _invoke_in_place<1>(s, r, &var, nullptr, return_point, [&](_caller_values_t* caller) {
-            caller->parameters[0] = _plain_number_of(var->data);
-            _store_plain_number(number, var->data);
+            _object_t* held = var->data;
+            caller->parameters[0] = _plain_number_of(held);
+            _clear_plain_object(held);
+            _store_plain_number(number, held);
         });
     }
     _bound_args_t bound;
