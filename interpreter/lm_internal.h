@@ -1262,6 +1262,35 @@ _LM_INLINE inline int _run_ready_numeric_plan(lm_interpreter_t* s, _ls_node_t** 
     if (!plan || !plan->number_count || _node_object(*l)->is_const || !_lone_reading_allowed(s)) return _DECLINED;
     return plan->run_into_number(s, plan, l, number);
 }
+// Whether the first word of the data has a bit set: for a number, that it
+// is not zero (a negative zero holds too).
+inline bool _first_word_set(const void* data) {
+    uint32_t bits;
+    memcpy(&bits, data, sizeof(bits));
+    return bits != 0;
+}
+
+inline bool _number_bits_set(const _number_t* number) { return _first_word_set(&number->data); }
+
+// A condition with a numeric plan is judged from the number the plan makes,
+// which owns nothing; _DECLINED leaves it to the general way.
+_LM_INLINE inline int _judge_by_plan(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
+    _number_t number;
+    int made = _run_ready_numeric_plan(s, ast, &number);
+    if (made == LM_FUNC_OK) *truth = _number_bits_set(&number);
+    return made;
+}
+
+// What follows an IF's THEN, kept on its token: a one-line branch, whose
+// first statement may start with a keyword of the flow (FLOW_FIRST), which
+// leaves out the ELSE or ENDIF that end it, or a block.
+enum { _IF_SHAPE_UNKNOWN, _IF_SHAPE_ONE_LINE, _IF_SHAPE_FLOW_FIRST, _IF_SHAPE_BLOCK };
+
+// A one-line IF whose branch starts with a keyword of the flow, from past
+// its THEN, its condition judged: the branch runs when the truth says so,
+// else an ELSE's when there is one, and the cursor is left where the IF
+// leaves it.
+int _if_one_line_flow_first(lm_interpreter_t* s, _ls_node_t** ast, bool truth);
 // A name whose memory answers with a variable, as a loop's counter nearly
 // always does, is read right here without the call of a look-up. With
 // resolve_inline, any other name is resolved inline too, for the reading

@@ -318,32 +318,47 @@ static void _learn_call_shape(lm_interpreter_t* s, _ls_node_t* site) {
     obj->call_shape = s->plain ? (uint8_t)_SHAPE_OTHER : _read_call_shape(site);
 }
 
-// A site of one argument that a numeric plan makes up to the close bracket
-// binds the plan's number to a routine of one parameter, as the general
-// collection would; _DECLINED, with nothing done, for a plan
-// that makes no number, which the general collection evaluates afresh. A
-// failing plan leaves the cursor where the general collection's failure
-// leaves it, with the same bracket closed there. A plan never asks whether
-// it stands in brackets, so the bracket is opened only for that closing.
-// The plan runs without the reading's limits, as lone arguments are read.
-_LM_INLINE static inline int _bind_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r,
-                                                    _bound_args_t* bound, _ls_node_t** after) {
-    if (r->named_parameters != 1 || r->variadic || s->pending_argument) return _DECLINED;
-    _reserve_values(bound, 1);
-    _object_t* arg = &bound->values[0];
+// The number that a numeric plan makes of a site's one argument, up to the
+// close bracket; _DECLINED, with nothing done, for a plan that makes no
+// number, which the general collection evaluates afresh. A failing plan
+// leaves the cursor where the general collection's failure leaves it, with
+// the same bracket closed there. A plan never asks whether it stands in
+// brackets, so the bracket is opened only for that closing. The plan runs
+// without the reading's limits, as lone arguments are read.
+_LM_INLINE static inline int _calc_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _number_t* number,
+                                                    _ls_node_t** after) {
     _ls_node_t* at = site->next->next;
-    int result = _calc_bound_number<_calc_number_within_limits>(s, &at, arg);
+    int result = _calc_number_within_limits(s, &at, number);
     if (result == _DECLINED) return result;
     if (result != LM_FUNC_OK) {
         _ps_push(&s->arg_scopes, (void*)(intptr_t)1);
         _close_call_bracket(s, &at);
         *after = at;
-        _drop_bound(bound);
         return result;
     }
-    bound->count = 1;
     // The plan ends at the close bracket.
     *after = at->next;
+    return LM_FUNC_OK;
+}
+
+_LM_INLINE static inline void _bind_planned_number(_bound_args_t* bound, const _number_t* number) {
+    _reserve_values(bound, 1);
+    _object_t* arg = &bound->values[0];
+    arg->type = number->type;
+    arg->is_ref = 0;
+    memcpy(&arg->data, &number->data, 4);
+    bound->count = 1;
+}
+
+// Such a site binds the plan's number to a routine of one parameter, as the
+// general collection would; nothing is bound when the plan makes none.
+_LM_INLINE static inline int _bind_planned_argument(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r,
+                                                    _bound_args_t* bound, _ls_node_t** after) {
+    if (r->named_parameters != 1 || r->variadic || s->pending_argument) return _DECLINED;
+    _number_t number;
+    int result = _calc_planned_argument(s, site, &number, after);
+    if (result != LM_FUNC_OK) return result;
+    _bind_planned_number(bound, &number);
     return LM_FUNC_OK;
 }
 
@@ -885,17 +900,11 @@ _LM_INLINE static inline int _body_result(lm_interpreter_t* s, int result, _ls_n
     return result == LM_SUB_RETURN ? LM_FUNC_OK : _body_stopped(s, result, before);
 }
 
-// A body's statement at the cursor that starts with a keyword of the flow
-// (IF, RETURN, a loop), what a routine's statements nearly always start
-// with: it runs from the call's own frame, as the statement step would
-// dispatch it, and a line end that closes it is stepped over here.
-_LM_INLINE static inline int _run_body_flow_statement(lm_interpreter_t* s, _ls_node_t** l,
-                                                                  _object_t* obj) {
-    _ls_node_t* at;
-    int result = _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* ran_to, int ran) {
-        at = ran_to;
-        return ran;
-    });
+// The end of a body's statement that starts with a keyword of the flow,
+// run as far as at: a RETURN's step, or a line end that closes it, is
+// stepped over here.
+_LM_INLINE static inline int _end_body_flow_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* at,
+                                                      int result) {
     if (_returned_plainly(s, at, result)) {
         // The body's cursor is not read after a RETURN.
         _step_after_body_return(s, l, at);
@@ -903,6 +912,58 @@ _LM_INLINE static inline int _run_body_flow_statement(lm_interpreter_t* s, _ls_n
     }
     if (!_closed_by_line_end(s, at, result)) return _end_ran_statement(s, l, at, result);
     return _step_past_line_end(s, l, at);
+}
+
+// A body's statement at the cursor that starts with a keyword of the flow
+// (IF, RETURN, a loop), what a routine's statements nearly always start
+// with: it runs from the call's own frame, as the statement step would
+// dispatch it.
+_LM_INLINE static inline int _run_body_flow_statement(lm_interpreter_t* s, _ls_node_t** l,
+                                                                  _object_t* obj) {
+    _ls_node_t* at;
+    int result = _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* ran_to, int ran) {
+        at = ran_to;
+        return ran;
+    });
+    return _end_body_flow_statement(s, l, at, result);
+}
+
+// The false branch of such an IF goes on at its line's end, which its THEN
+// keeps how far it lies once a scan found no ELSE before it; anything else
+// is the IF's own way.
+_LM_INLINE static inline int _skip_in_place_branch(lm_interpreter_t* s, _ls_node_t** at) {
+    unsigned rest = _node_object((*at)->prev)->line_rest;
+    if (!rest) return _if_one_line_flow_first(s, at, false);
+    _ls_node_t* end = *at;
+    while (rest--) end = end->next;
+    *at = end;
+    return LM_FUNC_OK;
+}
+
+// An IF of a body that runs in place whose condition a plan judged before
+// and whose one-line branch starts with a keyword of the flow (IF n < 2
+// THEN RETURN n), the commonest statement of such a body: it runs here as
+// _core_if would run it for the body's step, without the call of the IF
+// and its look at what follows the THEN. A condition the plan does not
+// settle, with nothing done, goes the IF's own way.
+_LM_INLINE static inline int _run_in_place_if(lm_interpreter_t* s, _ls_node_t** l, _object_t* keyword) {
+    lm_interpreter_t* root = s->root;
+    unsigned popped = root->gc.popped_count;
+    _ls_node_t* at = (*l)->next;
+    bool truth = false;
+    int result = _judge_by_plan(s, &at, &truth);
+    if (result == _DECLINED) return _run_body_flow_statement(s, l, keyword);
+    if (result == LM_FUNC_OK) {
+        // The plan ends at the THEN.
+        at = at->next;
+        result = truth ? _if_one_line_flow_first(s, &at, true) : _skip_in_place_branch(s, &at);
+    }
+    if (root->gc.popped_count > popped) _gc_release_popped_above(s, popped);
+    return _end_body_flow_statement(s, l, at, result);
+}
+
+_LM_INLINE static inline bool _is_in_place_if(const _object_t* obj) {
+    return obj->data.func->pointer == _core_if && obj->if_shape == _IF_SHAPE_FLOW_FIRST;
 }
 
 // Any other statement of a body: a line end on its own, as the one after
@@ -935,7 +996,7 @@ _LM_OUT_OF_LINE [[gnu::cold]] static int _lambda_body_left(lm_interpreter_t* s, 
 // whether they end the body. Whether the routine is a lambda is known at
 // compile time, so a script routine's statements ask nothing about a
 // lambda's end.
-template <bool lambda>
+template <bool lambda, bool in_place = false>
 _LM_INLINE static inline int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
     _ls_node_t* ast = r->entry;
     _ls_node_t* before = return_point;
@@ -951,7 +1012,8 @@ _LM_INLINE static inline int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_n
         _object_t* obj = (_object_t*)ast->data;
         int result;
         if (_is_flow_keyword(obj)) {
-            result = _run_body_flow_statement(s, &ast, obj);
+            result = in_place && _is_in_place_if(obj) ? _run_in_place_if(s, &ast, obj)
+                                                      : _run_body_flow_statement(s, &ast, obj);
         } else if (_ends_at_line_end(s, ast)) {
             _end_at_line_end(s);
             return LM_FUNC_OK;
@@ -1006,12 +1068,12 @@ typedef struct _call_saves_t {
     _ls_node_t* args;
 } _call_saves_t;
 
-_LM_INLINE static inline _call_saves_t _begin_activation(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
+_LM_INLINE static inline _call_saves_t _begin_activation(lm_interpreter_t* s, _routine_t* r, _ls_node_t* extra,
                                                          _ls_node_t* return_point) {
     _call_saves_t saved = {s->last_routine, s->var_args};
     if (saved.args) _gc_hold_var_args(s, saved.args);
     s->last_routine = r;
-    s->var_args = bound->extra;
+    s->var_args = extra;
     _ps_push(&s->call_trace, r->name);
     _ps_push(&s->sub_stack, return_point);
     return saved;
@@ -1049,7 +1111,7 @@ _LM_INLINE static inline int _invoke_as(lm_interpreter_t* s, _routine_t* r, _bou
                                                     _ls_node_t* return_point, lm_value_t* out) {
     if (out) memset(out, 0, sizeof(lm_value_t));
     _class_t* saved_class = s->current_class;
-    _call_saves_t saved = _begin_activation(s, r, bound, return_point);
+    _call_saves_t saved = _begin_activation(s, r, bound->extra, return_point);
     unsigned depth = s->sub_stack.count;
     _running_context_t* instance_scope = nullptr;
     if (r->instance && r->instance != s->current_class) {
@@ -1137,21 +1199,30 @@ _LM_INLINE static inline _number_t _plain_number_of(const _object_t* obj) {
     return number;
 }
 
+// The variables of the count parameters of a routine that runs in place,
+// in the order of its list, which never changes once it is defined.
+template <unsigned count>
+_LM_INLINE static inline void _in_place_vars(const _routine_t* r, _var_t** vars) {
+    _ls_node_t* p = r->parameters->next;
+    for (unsigned index = 0; index < count; ++index, p = p->next) vars[index] = (_var_t*)p->data;
+}
+
 // Whether the caller's values are all nil or numbers, which are kept aside
 // by copying and given back by storing.
-_LM_INLINE static inline bool _caller_holds_plain(_routine_t* r) {
+template <unsigned count>
+_LM_INLINE static inline bool _caller_holds_plain(const _routine_t* r, _var_t* const* vars) {
     if (!_is_nil_or_number(r->scope->intermediate_value.type)) return false;
-    for (_ls_node_t* p = r->parameters->next; p; p = p->next)
-        if (!_owns_nothing(((_var_t*)p->data)->data)) return false;
+    for (unsigned index = 0; index < count; ++index)
+        if (!_owns_nothing(vars[index]->data)) return false;
     return true;
 }
 
 // Each parameter's caller value goes aside, and the parameter takes its
 // argument, nil for one not given.
-_LM_INLINE static inline void _bind_in_place(_routine_t* r, _bound_args_t* bound, _caller_values_t* caller) {
-    unsigned index = 0;
-    for (_ls_node_t* p = r->parameters->next; p; p = p->next, ++index) {
-        _object_t* held = ((_var_t*)p->data)->data;
+template <unsigned count>
+_LM_INLINE static inline void _bind_in_place(_var_t* const* vars, _bound_args_t* bound, _caller_values_t* caller) {
+    for (unsigned index = 0; index < count; ++index) {
+        _object_t* held = vars[index]->data;
         caller->parameters[index] = _plain_number_of(held);
         _clear_plain_object(held);
         if (index < bound->count) _move_argument(&bound->values[index], held);
@@ -1161,37 +1232,39 @@ _LM_INLINE static inline void _bind_in_place(_routine_t* r, _bound_args_t* bound
 
 // Each parameter lets go of what the body left in it, as a call's own
 // copies would, and holds the caller's value again.
-_LM_INLINE static inline void _unbind_in_place(lm_interpreter_t* s, _routine_t* r, const _caller_values_t* caller) {
-    unsigned index = 0;
-    for (_ls_node_t* p = r->parameters->next; p; p = p->next, ++index) {
-        _var_t* var = (_var_t*)p->data;
-        _reset_parameter(s, var);
-        _store_plain_number(&caller->parameters[index], var->data);
+template <unsigned count>
+_LM_INLINE static inline void _unbind_in_place(lm_interpreter_t* s, _var_t* const* vars,
+                                               const _caller_values_t* caller) {
+    for (unsigned index = 0; index < count; ++index) {
+        _reset_parameter(s, vars[index]);
+        _store_plain_number(&caller->parameters[index], vars[index]->data);
     }
 }
 
 // A recursive call from the activation whose scope is on top, of a routine
-// that runs in place (_learn_in_place): the call runs its body in that same
-// scope, the caller's values kept aside meanwhile. Nothing in such a body
-// makes a name in the scope or lets anything keep it, so every name means
-// what it would from a scope of the call's own, and every name's memory
-// holds across the call. The result replaces the caller's value in the
-// scope's slot, as handing it over would; a failed call's is dropped and
-// the caller's value stays.
-_LM_INLINE static inline int _invoke_in_place(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
-                                              _ls_node_t* return_point) {
+// that runs in place (_learn_in_place) with count parameters: the call runs
+// its body in that same scope, the caller's values kept aside meanwhile.
+// Nothing in such a body makes a name in the scope or lets anything keep
+// it, so every name means what it would from a scope of the call's own,
+// and every name's memory holds across the call. The result replaces the
+// caller's value in the scope's slot, as handing it over would; a failed
+// call's is dropped and the caller's value stays.
+// The arguments are bound by bind, which keeps the caller's values aside.
+template <unsigned count, typename Bind>
+_LM_INLINE static inline int _invoke_in_place(lm_interpreter_t* s, _routine_t* r, _var_t* const* vars,
+                                              _ls_node_t* extra, _ls_node_t* return_point, Bind bind) {
     _running_context_t* scope = r->scope;
     lm_value_t* slot = &scope->intermediate_value;
     _caller_values_t caller;
     memcpy(caller.slot, slot, _NUMBER_VALUE_BYTES);
     memset(slot, 0, _NUMBER_VALUE_BYTES);
-    _call_saves_t saved = _begin_activation(s, r, bound, return_point);
+    _call_saves_t saved = _begin_activation(s, r, extra, return_point);
     unsigned depth = s->sub_stack.count;
-    _bind_in_place(r, bound, &caller);
-    int result = _run_body<false>(s, r, return_point);
+    bind(&caller);
+    int result = _run_body<false, true>(s, r, return_point);
     _drop_return_points(s, depth);
     _pop_scopes_above(s, scope);
-    _unbind_in_place(s, r, &caller);
+    _unbind_in_place<count>(s, vars, &caller);
     if (result != LM_FUNC_OK) {
         _assign_public_value_purge(slot, true);
         memcpy(slot, caller.slot, _NUMBER_VALUE_BYTES);
@@ -1278,8 +1351,6 @@ _LM_OUT_OF_LINE static int _call_lambda_from_text(lm_interpreter_t* s, _ls_node_
 // Arguments come from the text at *l: after the routine's token between
 // brackets, or, inline, as the rest of a built-in's argument list. On return
 // *l is the node after them and the result is the current scope's value.
-// A call in place is of a script routine, from the text between brackets.
-template <bool in_place>
 _LM_INLINE static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
     _ls_node_t* ast = *l;
     _bound_args_t bound;
@@ -1296,8 +1367,7 @@ _LM_INLINE static inline int _call_from_text(lm_interpreter_t* s, _ls_node_t** l
     // The arguments are read by now, which may have left the caller's
     // values anything.
     _ls_node_t* return_point = ast ? ast : r->entry;
-    if (in_place && _caller_holds_plain(r)) result = _invoke_in_place(s, r, &bound, return_point);
-    else result = _invoke(s, r, &bound, return_point, nullptr);
+    result = _invoke(s, r, &bound, return_point, nullptr);
     *l = ast;
     return result;
 }
@@ -1328,7 +1398,6 @@ _LM_INLINE static inline void _release_instance(_class_t* instance) {
 
 // The body's expressions nest afresh: the depth of routine calls bounds the
 // native stack across calls.
-template <bool in_place = false>
 _LM_INLINE static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
     _ls_node_t* at = *l;
     int entered = _enter_text_call(s, at, r);
@@ -1340,7 +1409,7 @@ _LM_INLINE static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t*
     s->eval_depth = 0;
     _class_t* instance = _hold_instance(r);
     int result = r->type == _ROUTINE_NATIVE ? _call_native_routine(s, l, nullptr, 0, r)
-                                            : _call_from_text<in_place>(s, l, r, bracketed);
+                                            : _call_from_text(s, l, r, bracketed);
     s->eval_depth = eval_depth;
     caller->calc_depth = calc_depth;
     result = _leave_call(s, at, r, result);
@@ -1348,18 +1417,107 @@ _LM_INLINE static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t*
     return result;
 }
 
-// A call that may run in place has a copy of the call of its own, so that
-// every other call's copy keeps its registers and native frame as they
-// were.
+// A call that runs in place when its caller's values are plain, anything
+// else the general way, out of line, so that the copy keeps its registers
+// and its native frame for the call in place.
+_LM_OUT_OF_LINE static int _invoke_script(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
+                                          _ls_node_t* return_point) {
+    return _invoke_as<false>(s, r, bound, return_point, nullptr);
+}
+
+// The one argument a plan made (made) binds straight from its number.
+_LM_INLINE static inline int _call_in_place_with_number(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
+                                                        _ls_node_t* ast, int made, const _number_t* number) {
+    *l = ast;
+    if (made != LM_FUNC_OK) return made;
+    _ls_node_t* return_point = ast ? ast : r->entry;
+    _var_t* var;
+    _in_place_vars<1>(r, &var);
+    if (_caller_holds_plain<1>(r, &var)) {
+        return _invoke_in_place<1>(s, r, &var, nullptr, return_point, [&](_caller_values_t* caller) {
+            _object_t* held = var->data;
+            caller->parameters[0] = _plain_number_of(held);
+            _clear_plain_object(held);
+            _store_plain_number(number, held);
+        });
+    }
+    _bound_args_t bound;
+    _start_bound(&bound);
+    _bind_planned_number(&bound, number);
+    return _invoke_script(s, r, &bound, return_point);
+}
+
+// The arguments come from the text between the brackets after the
+// routine's token, as for any call of a script routine; one that a plan
+// makes for a routine of one parameter, the commonest, is bound as a
+// number.
+template <unsigned count>
+_LM_INLINE static inline int _call_in_place_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    _ls_node_t* ast = *l;
+    if constexpr (count == 1) {
+        if (_node_object(ast)->call_shape == _SHAPE_PLANNED_ONE && !s->pending_argument) {
+            _number_t number;
+            int made = _calc_planned_argument(s, ast, &number, &ast);
+            if (made != _DECLINED) return _call_in_place_with_number(s, l, r, ast, made, &number);
+        }
+    }
+    _bound_args_t bound;
+    _start_bound(&bound);
+    int result = _bind_by_shape(s, ast, r, &bound, &ast);
+    if (result == _DECLINED) result = _collect_from_text(s, &ast, r, true, &bound);
+    if (result != LM_FUNC_OK) {
+        *l = ast;
+        return result;
+    }
+    // The arguments are read by now, which may have left the caller's
+    // values anything.
+    _ls_node_t* return_point = ast ? ast : r->entry;
+    _var_t* vars[count ? count : 1];
+    _in_place_vars<count>(r, vars);
+    if (_caller_holds_plain<count>(r, vars)) {
+        result = _invoke_in_place<count>(s, r, vars, bound.extra, return_point, [&](_caller_values_t* caller) {
+            _bind_in_place<count>(vars, &bound, caller);
+        });
+    } else {
+        result = _invoke_script(s, r, &bound, return_point);
+    }
+    *l = ast;
+    return result;
+}
+
+// A call that may run in place has a copy of the call of its own for each
+// count of parameters, so that every other call's copy keeps its registers
+// and native frame as they were. Its routine is a script routine of no
+// instance, as it was defined, so only the checks that may answer
+// otherwise from call to call are made.
+template <unsigned count>
 _LM_OUT_OF_LINE static int _eval_in_place_copy(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
-    return _guarded_text_call<true>(s, l, r, true);
+    _ls_node_t* at = *l;
+    if (!r->entry) return _handle_error_at_node(s, LM_INVALID_ROUTINE, at, LM_FUNC_ERR);
+    if (_call_stack_low(s)) return lmp_on_call_stack_overflow(s, (void**)&at);
+    int entered = lmp_hear_prev_call(s, (void**)&at, r, s->call_trace.count);
+    if (entered != LM_FUNC_OK) return entered;
+    _running_context_t* caller = s->running_context;
+    int calc_depth = caller->calc_depth;
+    caller->calc_depth = -1;
+    int eval_depth = s->eval_depth;
+    s->eval_depth = 0;
+    int result = _call_in_place_from_text<count>(s, l, r);
+    s->eval_depth = eval_depth;
+    caller->calc_depth = calc_depth;
+    return _leave_call(s, at, r, result);
 }
 
 // Either copy is reached in tail position from a function with no frame of
 // its own, so a recursion's native stack per depth is one copy's frame.
 _LM_OUT_OF_LINE int _eval_call_in_place(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     if (r->in_place != _IN_PLACE_YES || s->running_context != r->scope) return _eval_routine_call(s, l, r);
-    return _eval_in_place_copy(s, l, r);
+    switch (r->named_parameters) {
+    case 0: return _eval_in_place_copy<0>(s, l, r);
+    case 1: return _eval_in_place_copy<1>(s, l, r);
+    case 2: return _eval_in_place_copy<2>(s, l, r);
+    default: return _eval_in_place_copy<_IN_PLACE_PARAMETERS>(s, l, r);
+    }
 }
 
 _LM_OUT_OF_LINE int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {

@@ -554,6 +554,30 @@ static int _if_one_line(lm_interpreter_t* s, _ls_node_t** ast, bool truth, bool 
     return _run_one_line(s, ast, false);
 }
 
+// A taken branch that is a RETURN, with no jump that may leave the line
+// made, as _run_one_line runs it: a RETURN never answers LM_FUNC_OK, so
+// nothing after it on the line runs.
+static int _run_return_branch(lm_interpreter_t* s, _ls_node_t** ast) {
+    _ls_node_t* at = *ast;
+    int result = _run_flow_statement(s, &at, _core_return, [&](_ls_node_t* ran_to, int ran)
+                                                               __attribute__((always_inline)) -> int {
+        if (!_returned_plainly(s, ran_to, ran)) return _end_ran_statement(s, &at, ran_to, ran);
+        _step_after_branch_return(s, &at, ran_to);
+        return LM_SUB_RETURN;
+    });
+    _LM_CHECK(result != LM_FUNC_OK);
+    if (result == LM_SUB_RETURN && at) at = at->prev;
+    *ast = at;
+    if (s->skip_line_marker && s->sub_stack.count == s->skip_line_depth) s->skip_line_marker = nullptr;
+    return result;
+}
+
+int _if_one_line_flow_first(lm_interpreter_t* s, _ls_node_t** ast, bool truth) {
+    if (truth && (s->jump_kinds & _JUMP_STRUCTURED) && _is_node_func(*ast, _core_return))
+        return _run_return_branch(s, ast);
+    return _if_one_line(s, ast, truth, true);
+}
+
 int _if_block(lm_interpreter_t* s, _ls_node_t** ast, _ls_node_t* head, bool truth) {
     for (;;) {
         if (truth) return _run_block(s, ast, head);

@@ -24,25 +24,6 @@ static inline _ls_node_t* _to_statement_end(_ls_node_t* ast) {
 
 // Conditions.
 
-// Whether the first word of the data has a bit set: for a number, that it
-// is not zero (a negative zero holds too).
-static inline bool _first_word_set(const void* data) {
-    uint32_t bits;
-    memcpy(&bits, data, sizeof(bits));
-    return bits != 0;
-}
-
-static inline bool _number_bits_set(const _number_t* number) { return _first_word_set(&number->data); }
-
-// A condition with a numeric plan is judged from the number the plan makes,
-// which owns nothing; _DECLINED leaves it to the general way.
-_LM_INLINE static inline int _judge_by_plan(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
-    _number_t number;
-    int made = _run_ready_numeric_plan(s, ast, &number);
-    if (made == LM_FUNC_OK) *truth = _number_bits_set(&number);
-    return made;
-}
-
 _LM_INLINE static inline int _judge_in_full(lm_interpreter_t* s, _ls_node_t** ast, bool* truth) {
     _object_t held;
     memset(&held, 0, sizeof(held));
@@ -60,11 +41,6 @@ _LM_INLINE static inline int _eval_condition(lm_interpreter_t* s, _ls_node_t** a
     if (made != _DECLINED) return made;
     return _judge_in_full(s, ast, truth);
 }
-
-// What follows an IF's THEN, kept on its token: a one-line branch, whose
-// first statement may start with a keyword of the flow (FLOW_FIRST), which
-// leaves out the ELSE or ENDIF that end it, or a block.
-enum { _IF_SHAPE_UNKNOWN, _IF_SHAPE_ONE_LINE, _IF_SHAPE_FLOW_FIRST, _IF_SHAPE_BLOCK };
 
 // A block IF from the line end after its THEN, its condition judged: the
 // branch the truth picks runs, and the cursor is left past the ENDIF.
