@@ -274,12 +274,13 @@ static _ls_node_t* _for_head(_ls_node_t* pass_start) {
 // back) steps over it and runs the statement after it as the statement step
 // would. A lambda's closing bracket met in the pass, which would return as a
 // RETURN, fails the call instead: the loop is still open at the body's end.
+template <typename Start>
 _LM_INLINE static inline int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var,
-                                                  _loop_body_t* body) {
+                                                  _loop_body_t* body, Start start) {
     _ls_node_t* ast = *l;
     unsigned depth = s->sub_stack.count;
     bool reached_next = false;
-    int result = _start_pass(s, &ast, body, &reached_next);
+    int result = start(&ast, &reached_next);
     if (reached_next && result == LM_FUNC_OK) {
         *l = ast;
         return LM_FUNC_OK;
@@ -634,6 +635,62 @@ _LM_INLINE static inline bool _told_by_integers(lm_interpreter_t* s, _ls_node_t*
     return true;
 }
 
+// The names a loop's lone bounds are read under now, looked at once for
+// both bounds.
+typedef struct _names_now_t {
+    uint64_t stamp;
+    _running_context_t* scope;
+    _routine_t* routine;
+} _names_now_t;
+
+_LM_INLINE static inline _object_t* _lone_bound_integer_under(const _lone_bound_t* bound, const _names_now_t* now) {
+    _object_t* held = nullptr;
+    if (!bound->named) held = bound->token->is_const ? bound->token : nullptr;
+    else if (bound->own_var && bound->stamp == now->stamp && bound->scope == now->scope &&
+             bound->routine == now->routine)
+        held = bound->found_var->data;
+    return held && held->type == _KIND_INTEGER ? held : nullptr;
+}
+
+// _told_by_integers for a loop that keeps the pass's step in *step itself
+// rather than in the step bound, which the loop's own step then takes.
+_LM_INLINE static inline bool _told_by_integers_kept(lm_interpreter_t* s, _ls_node_t** ast,
+                                                     const _lone_bounds_t* lone, const _object_t* value, bool by_one,
+                                                     int* step, bool* finished) {
+    if (value->type != _KIND_INTEGER) return false;
+    _names_now_t now = {_name_generation_now(), s->running_context, s->last_routine};
+    _object_t* end = _lone_bound_integer_under(&lone->end, &now);
+    if (!end) return false;
+    *step = 1;
+    if (!by_one) {
+        _object_t* step_bound = lone->step.token ? _lone_bound_integer_under(&lone->step, &now) : nullptr;
+        if (!step_bound) return false;
+        *step = step_bound->data.integer;
+    }
+    *ast = by_one ? lone->after_end : lone->after_step;
+    int at = value->data.integer;
+    *finished = *step > 0 ? at > end->data.integer : *step < 0 && at < end->data.integer;
+    return true;
+}
+
+// var = var + step for a step kept as an integer: the sum of two integers
+// within range as it stands, anything else as the step bound holding it
+// would step.
+_LM_INLINE static inline void _step_loop_var_by(_object_t* value, _object_t* step_bound, int step) {
+    if (value && value->type == _KIND_INTEGER) {
+        int64_t sum = (int64_t)value->data.integer + step;
+        if (sum >= INT32_MIN && sum <= INT32_MAX) {
+            value->data.integer = (int)sum;
+            return;
+        }
+    }
+    _object_t held;
+    held.type = _KIND_INTEGER;
+    held.data.integer = step;
+    _hold_number(step_bound, &held);
+    _step_loop_var(value, step_bound, false);
+}
+
 // What a loop steps: the variable the loop's name names in the running
 // activation, as the body's statements find it (a recursive activation's
 // own parameter, a lambda's parameter), not the one the text was read with.
@@ -644,6 +701,100 @@ static _var_t* _loop_variable(lm_interpreter_t* s, _object_t* token) {
     if (token->data.variable->dots) return token->data.variable;
     _object_t* found = _look_up_var_name(s, token->data.variable, 1);
     return found && found->type == _KIND_VAR ? found->data.variable : token->data.variable;
+}
+
+// A loop whose body is one lone element store, "a(i) = v", on the line
+// after its head, with the NEXT on the line after it, as a sieve's inner
+// loop is. The watch would come to run such a body as a lone element store
+// from its tokens alone, so the loop runs it so from its first pass: the
+// array and the two tokens (store), and where the NEXT stands, are known
+// from the head. Each pass still asks all the store asks of them.
+typedef struct _element_loop_t {
+    _array_t* arr;
+    _object_t* subscript_token;
+    _object_t* value_token;
+    _ls_node_t* store_end;
+} _element_loop_t;
+
+// Whether the body is such a store, which then is taken as the watch's
+// end would take it; the body's reading limits must hold for all its
+// passes.
+_LM_INLINE static inline bool _find_element_loop(_loop_body_t* body, _element_loop_t* store) {
+    _ls_node_t* head_end = body->head_end;
+    if (!head_end || !body->fused_at_depths) return false;
+    _ls_node_t* first = head_end->next;
+    if (_node_object(first)->type != _KIND_ARRAY || !_is_lone_element_store(first)) return false;
+    _ls_node_t* subscript_at = first->next->next;
+    _ls_node_t* value_at = subscript_at->next->next->next;
+    _ls_node_t* store_end = value_at->next;
+    if (!_is_eol(_node_object(store_end)) || !_is_node_func(store_end->next, _core_next)) return false;
+    *store = {_node_object(first)->data.array, _node_object(subscript_at), _node_object(value_at), store_end};
+    body->element_head_end = head_end;
+    body->head_end = nullptr;
+    body->run_first = _run_first_element;
+    _keep_loop_next(body, store_end->next);
+    return true;
+}
+
+// A pass of such a loop, as _start_pass would start it once the watch is
+// over.
+_LM_INLINE static inline int _start_element_pass(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
+                                                 const _element_loop_t* store, bool* reached_next) {
+    if (*ast != body->element_head_end || s->schedule_suspend) return LM_FUNC_OK;
+    int result = _step_over_known_line_end(s, ast);
+    if (result != LM_FUNC_OK) return result;
+    if (!_store_number_element<true>(s, store->arr, store->subscript_token, store->value_token))
+        return _run_first_element(s, ast, body);
+    return _end_first_statement(s, ast, store->store_end, body, LM_FUNC_OK, reached_next);
+}
+
+// The passes of a counted loop, from its first test to its end; a loop of
+// a lone element store (store) starts its passes its own way.
+_LM_INLINE static inline int _run_element_loop(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node,
+                                                 _var_t* named, _var_t* var, _lone_bounds_t* lone,
+                                                 _for_bounds_t* bounds, bool by_one, _loop_body_t* body,
+                                                 const _element_loop_t* store) {
+    _ls_node_t* to_node = *l;
+    _ls_node_t* ast;
+    int result;
+    for (;;) {
+        ast = to_node;
+        if ((result = _step_loop(s, var_node)) != LM_FUNC_OK) break;
+        bool finished;
+        // The step a pass told by integers keeps (kept), which no bound holds.
+        int step = 1;
+        bool kept = _told_by_integers_kept(s, &ast, lone, _follow_var(var->data), by_one, &step, &finished);
+        if (!kept) {
+            _object_t* end = nullptr;
+            result = _read_for_bounds(s, &ast, lone, bounds, &end);
+            if (result != LM_FUNC_OK) break;
+            finished = _for_finished(_follow_var(var->data), end, bounds->step, by_one);
+        }
+        if (finished) {
+            result = _skip_for_body(s, &ast, ast);
+            break;
+        }
+        if (!ast) break;
+        result = _common_keep_looping(s, &ast, named, body, [&](_ls_node_t** at, bool* reached_next) {
+            return _start_element_pass(s, at, body, store, reached_next);
+        });
+        if (result == LM_LOOP_BREAK) {
+            result = LM_FUNC_OK;
+            break;
+        }
+        if (result != LM_FUNC_OK) break;
+        if (kept) _step_loop_var_by(_follow_var(var->data), bounds->step, step);
+        else _step_loop_var(_follow_var(var->data), bounds->step, by_one);
+    }
+    *l = ast;
+    return result;
+}
+
+_LM_OUT_OF_LINE static int _run_element_passes(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node,
+                                               _var_t* named, _var_t* var, _lone_bounds_t lone,
+                                               _for_bounds_t bounds, bool by_one, _loop_body_t body,
+                                               _element_loop_t store) {
+    return _run_element_loop(s, l, var_node, named, var, &lone, &bounds, by_one, &body, &store);
 }
 
 static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node) {
@@ -670,6 +821,16 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     bool by_one = lone.after_end && !lone.step_at;
     if (by_one) _step_by_one(bounds.step);
     _loop_body_t body = _find_loop_body(s, lone.step_at ? lone.after_step : lone.after_end);
+    _element_loop_t store;
+    // The loop's own records stay in its frame alone, so that no call can
+    // be taken to change them behind the general loop's back.
+    if (lone.end.token && _find_element_loop(&body, &store)) {
+        *l = to_node;
+        result = _run_element_passes(s, l, var_node, named, var, lone, bounds, by_one, body, store);
+        _dispose_object(bounds.end);
+        _dispose_object(bounds.step);
+        return result;
+    }
     for (;;) {
         ast = to_node;
         if ((result = _step_loop(s, var_node)) != LM_FUNC_OK) break;
@@ -685,7 +846,9 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
             break;
         }
         if (!ast) break;
-        result = _common_keep_looping(s, &ast, named, &body);
+        result = _common_keep_looping(s, &ast, named, &body, [&](_ls_node_t** at, bool* reached_next) {
+            return _start_pass(s, at, &body, reached_next);
+        });
         if (result == LM_LOOP_BREAK) {
             result = LM_FUNC_OK;
             break;
@@ -850,7 +1013,9 @@ static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node
             break;
         }
         ast = body;
-        result = _common_keep_looping(s, &ast, named, &known);
+        result = _common_keep_looping(s, &ast, named, &known, [&](_ls_node_t** at, bool* reached_next) {
+            return _start_pass(s, at, &known, reached_next);
+        });
         if (result == LM_LOOP_BREAK) {
             result = LM_FUNC_OK;
             break;
