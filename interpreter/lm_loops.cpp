@@ -736,24 +736,58 @@ _LM_INLINE static inline bool _find_element_loop(_loop_body_t* body, _element_lo
     return true;
 }
 
+// The integer a subscript comes to when its name's memory answers with the
+// loop's own variable (counter) holding an integer, as the counter nearly
+// always does: what _remembered_plain_number finds, with nothing more to
+// follow; null, with nothing read, for anything else.
+_LM_INLINE static inline _object_t* _counter_subscript(lm_interpreter_t* s, _object_t* token, _var_t* counter) {
+    if (token->type != _KIND_VAR || token->is_const) return nullptr;
+    _var_t* var = token->data.variable;
+    if (var->is_me || var->cache.via || !_name_cache_current_inline(s, &var->cache)) return nullptr;
+    _object_t* found = var->cache.found;
+    if (!found || found->type != _KIND_VAR || found->data.variable != counter || _is_array_var_token(token))
+        return nullptr;
+    _object_t* value = counter->data;
+    return value && value->type == _KIND_INTEGER ? value : nullptr;
+}
+
+// The store of a pass: one that subscripts by the counter stores as the
+// general store would, read from the counter; any other goes the general
+// store's way.
+_LM_INLINE static inline bool _store_loop_element(lm_interpreter_t* s, const _element_loop_t* store,
+                                                  _var_t* counter) {
+    _array_t* arr = store->arr;
+    _object_t* subscript = _counter_subscript(s, store->subscript_token, counter);
+    if (!subscript || !arr->raw || arr->dimension_count < 1 || !_is_number_kind(arr->type) ||
+        subscript->data.integer < 0 || subscript->data.integer >= arr->dimensions[0])
+        return _store_number_element<true>(s, arr, store->subscript_token, store->value_token);
+    _object_t* value = _lone_number_within_limits(s, store->value_token);
+    if (!value) return false;
+    _set_number_cell(arr->type, arr->raw, (unsigned)subscript->data.integer, &value->data, value->type);
+    return true;
+}
+
 // A pass of such a loop, as _start_pass would start it once the watch is
-// over.
+// over: the store's line end is the one before the NEXT.
 _LM_INLINE static inline int _start_element_pass(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
-                                                 const _element_loop_t* store, bool* reached_next) {
+                                                 const _element_loop_t* store, _var_t* counter,
+                                                 bool* reached_next) {
     if (*ast != body->element_head_end || s->schedule_suspend) return LM_FUNC_OK;
     int result = _step_over_known_line_end(s, ast);
     if (result != LM_FUNC_OK) return result;
-    if (!_store_number_element<true>(s, store->arr, store->subscript_token, store->value_token))
-        return _run_first_element(s, ast, body);
-    return _end_first_statement(s, ast, store->store_end, body, LM_FUNC_OK, reached_next);
+    if (!_store_loop_element(s, store, counter)) return _run_first_element(s, ast, body);
+    if (s->schedule_suspend) return _end_ran_statement(s, ast, store->store_end, LM_FUNC_OK);
+    *ast = store->store_end;
+    *reached_next = true;
+    return _step_over_known_line_end(s, ast);
 }
 
-// The passes of a counted loop, from its first test to its end; a loop of
-// a lone element store (store) starts its passes its own way.
-_LM_INLINE static inline int _run_element_loop(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node,
-                                                 _var_t* named, _var_t* var, _lone_bounds_t* lone,
-                                                 _for_bounds_t* bounds, bool by_one, _loop_body_t* body,
-                                                 const _element_loop_t* store) {
+// The passes of a counted loop of a body known from its head, from its
+// first test to its end, each started by start.
+template <typename Start>
+_LM_INLINE static inline int _run_known_loop(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node,
+                                             _var_t* named, _var_t* var, _lone_bounds_t* lone,
+                                             _for_bounds_t* bounds, bool by_one, _loop_body_t* body, Start start) {
     _ls_node_t* to_node = *l;
     _ls_node_t* ast;
     int result;
@@ -775,9 +809,7 @@ _LM_INLINE static inline int _run_element_loop(lm_interpreter_t* s, _ls_node_t**
             break;
         }
         if (!ast) break;
-        result = _common_keep_looping(s, &ast, named, body, [&](_ls_node_t** at, bool* reached_next) {
-            return _start_element_pass(s, at, body, store, reached_next);
-        });
+        result = _common_keep_looping(s, &ast, named, body, start);
         if (result == LM_LOOP_BREAK) {
             result = LM_FUNC_OK;
             break;
@@ -794,7 +826,33 @@ _LM_OUT_OF_LINE static int _run_element_passes(lm_interpreter_t* s, _ls_node_t**
                                                _var_t* named, _var_t* var, _lone_bounds_t lone,
                                                _for_bounds_t bounds, bool by_one, _loop_body_t body,
                                                _element_loop_t store) {
-    return _run_element_loop(s, l, var_node, named, var, &lone, &bounds, by_one, &body, &store);
+    return _run_known_loop(s, l, var_node, named, var, &lone, &bounds, by_one, &body,
+                           [&](_ls_node_t** at, bool* reached_next) {
+                               return _start_element_pass(s, at, &body, &store, var, reached_next);
+                           });
+}
+
+// A body whose first statement is an IF, which the watch would come to
+// run as _run_first_if runs it: so from the first pass, called in the
+// loop's own frame.
+_LM_INLINE static inline bool _find_if_loop(_loop_body_t* body) {
+    if (!body->head_end || !_is_func(_node_object(body->head_end->next), _core_if)) return false;
+    body->run_first = _run_first_if;
+    return true;
+}
+
+_LM_OUT_OF_LINE static int _run_if_passes(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node, _var_t* named,
+                                          _var_t* var, _lone_bounds_t lone, _for_bounds_t bounds, bool by_one,
+                                          _loop_body_t body) {
+    return _run_known_loop(s, l, var_node, named, var, &lone, &bounds, by_one, &body,
+                           [&](_ls_node_t** at, bool*) -> int {
+                               if (*at != body.head_end || s->schedule_suspend) return LM_FUNC_OK;
+                               int result = _step_over_known_line_end(s, at);
+                               if (result != LM_FUNC_OK) return result;
+                               return _run_first_known<true>(s, at, &body, [&](_ls_node_t** first) {
+                                   return _run_body_if(s, first);
+                               });
+                           });
 }
 
 static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node) {
@@ -827,6 +885,13 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     if (lone.end.token && _find_element_loop(&body, &store)) {
         *l = to_node;
         result = _run_element_passes(s, l, var_node, named, var, lone, bounds, by_one, body, store);
+        _dispose_object(bounds.end);
+        _dispose_object(bounds.step);
+        return result;
+    }
+    if (lone.end.token && _find_if_loop(&body)) {
+        *l = to_node;
+        result = _run_if_passes(s, l, var_node, named, var, lone, bounds, by_one, body);
         _dispose_object(bounds.end);
         _dispose_object(bounds.step);
         return result;
