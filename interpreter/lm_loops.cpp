@@ -716,24 +716,27 @@ typedef struct _element_loop_t {
     _ls_node_t* store_end;
 } _element_loop_t;
 
-// Whether the body is such a store, which then is taken as the watch's
-// end would take it; the body's reading limits must hold for all its
-// passes.
-_LM_INLINE static inline bool _find_element_loop(_loop_body_t* body, _element_loop_t* store) {
+// The line end after the store, when the body is such a store whose
+// reading limits hold for all its passes; null otherwise.
+_LM_INLINE static inline _ls_node_t* _element_store_end(const _loop_body_t* body) {
     _ls_node_t* head_end = body->head_end;
-    if (!head_end || !body->fused_at_depths) return false;
+    if (!head_end || !body->fused_at_depths) return nullptr;
     _ls_node_t* first = head_end->next;
-    if (_node_object(first)->type != _KIND_ARRAY || !_is_lone_element_store(first)) return false;
+    if (_node_object(first)->type != _KIND_ARRAY || !_is_lone_element_store(first)) return nullptr;
+    _ls_node_t* store_end = first->next->next->next->next->next->next;
+    if (!_is_eol(_node_object(store_end)) || !_is_node_func(store_end->next, _core_next)) return nullptr;
+    return store_end;
+}
+
+// Takes the body as the watch's end would take such a store.
+static _element_loop_t _take_element_loop(_loop_body_t* body, _ls_node_t* store_end) {
+    _ls_node_t* first = body->head_end->next;
     _ls_node_t* subscript_at = first->next->next;
-    _ls_node_t* value_at = subscript_at->next->next->next;
-    _ls_node_t* store_end = value_at->next;
-    if (!_is_eol(_node_object(store_end)) || !_is_node_func(store_end->next, _core_next)) return false;
-    *store = {_node_object(first)->data.array, _node_object(subscript_at), _node_object(value_at), store_end};
-    body->element_head_end = head_end;
+    body->element_head_end = body->head_end;
     body->head_end = nullptr;
     body->run_first = _run_first_element;
     _keep_loop_next(body, store_end->next);
-    return true;
+    return {_node_object(first)->data.array, _node_object(subscript_at), _node_object(store_end->prev), store_end};
 }
 
 // The integer a subscript comes to when its name's memory answers with the
@@ -822,37 +825,54 @@ _LM_INLINE static inline int _run_known_loop(lm_interpreter_t* s, _ls_node_t** l
     return result;
 }
 
-_LM_OUT_OF_LINE static int _run_element_passes(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node,
-                                               _var_t* named, _var_t* var, _lone_bounds_t lone,
-                                               _for_bounds_t bounds, bool by_one, _loop_body_t body,
-                                               _element_loop_t store) {
-    return _run_known_loop(s, l, var_node, named, var, &lone, &bounds, by_one, &body,
+static int _run_element_passes(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node, _var_t* named,
+                               _var_t* var, _lone_bounds_t* lone, _for_bounds_t* bounds, bool by_one,
+                               _loop_body_t* body, _ls_node_t* store_end) {
+    _element_loop_t store = _take_element_loop(body, store_end);
+    return _run_known_loop(s, l, var_node, named, var, lone, bounds, by_one, body,
                            [&](_ls_node_t** at, bool* reached_next) {
-                               return _start_element_pass(s, at, &body, &store, var, reached_next);
+                               return _start_element_pass(s, at, body, &store, var, reached_next);
                            });
 }
 
 // A body whose first statement is an IF, which the watch would come to
 // run as _run_first_if runs it: so from the first pass, called in the
 // loop's own frame.
-_LM_INLINE static inline bool _find_if_loop(_loop_body_t* body) {
-    if (!body->head_end || !_is_func(_node_object(body->head_end->next), _core_if)) return false;
-    body->run_first = _run_first_if;
-    return true;
+_LM_INLINE static inline bool _is_if_loop(const _loop_body_t* body) {
+    return body->head_end && _is_func(_node_object(body->head_end->next), _core_if);
 }
 
-_LM_OUT_OF_LINE static int _run_if_passes(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node, _var_t* named,
-                                          _var_t* var, _lone_bounds_t lone, _for_bounds_t bounds, bool by_one,
-                                          _loop_body_t body) {
-    return _run_known_loop(s, l, var_node, named, var, &lone, &bounds, by_one, &body,
+static int _run_if_passes(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node, _var_t* named, _var_t* var,
+                          _lone_bounds_t* lone, _for_bounds_t* bounds, bool by_one, _loop_body_t* body) {
+    body->run_first = _run_first_if;
+    return _run_known_loop(s, l, var_node, named, var, lone, bounds, by_one, body,
                            [&](_ls_node_t** at, bool*) -> int {
-                               if (*at != body.head_end || s->schedule_suspend) return LM_FUNC_OK;
+                               if (*at != body->head_end || s->schedule_suspend) return LM_FUNC_OK;
                                int result = _step_over_known_line_end(s, at);
                                if (result != LM_FUNC_OK) return result;
-                               return _run_first_known<true>(s, at, &body, [&](_ls_node_t** first) {
+                               return _run_first_known<true>(s, at, body, [&](_ls_node_t** first) {
                                    return _run_body_if(s, first);
                                });
                            });
+}
+
+// Whether the head knows the loop's body, as one element store or a first
+// IF.
+_LM_INLINE static inline bool _body_known(const _lone_bounds_t* lone, const _loop_body_t* body) {
+    return lone->end.token && (_element_store_end(body) || _is_if_loop(body));
+}
+
+// The passes of a loop whose body the head knows, in a frame of their own
+// that finds the loop's records again, the same as nothing changed since:
+// the general loop's frame keeps no copy of them for this call, and no call
+// can be taken to change its own behind its back.
+_LM_OUT_OF_LINE static int _run_known_body(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node,
+                                           _var_t* named, _var_t* var, _for_bounds_t bounds, bool by_one) {
+    _lone_bounds_t lone = _find_lone_bounds(s, *l);
+    _loop_body_t body = _find_loop_body(s, lone.step_at ? lone.after_step : lone.after_end);
+    if (_ls_node_t* store_end = _element_store_end(&body))
+        return _run_element_passes(s, l, var_node, named, var, &lone, &bounds, by_one, &body, store_end);
+    return _run_if_passes(s, l, var_node, named, var, &lone, &bounds, by_one, &body);
 }
 
 static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node) {
@@ -879,19 +899,9 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     bool by_one = lone.after_end && !lone.step_at;
     if (by_one) _step_by_one(bounds.step);
     _loop_body_t body = _find_loop_body(s, lone.step_at ? lone.after_step : lone.after_end);
-    _element_loop_t store;
-    // The loop's own records stay in its frame alone, so that no call can
-    // be taken to change them behind the general loop's back.
-    if (lone.end.token && _find_element_loop(&body, &store)) {
+    if (_body_known(&lone, &body)) {
         *l = to_node;
-        result = _run_element_passes(s, l, var_node, named, var, lone, bounds, by_one, body, store);
-        _dispose_object(bounds.end);
-        _dispose_object(bounds.step);
-        return result;
-    }
-    if (lone.end.token && _find_if_loop(&body)) {
-        *l = to_node;
-        result = _run_if_passes(s, l, var_node, named, var, lone, bounds, by_one, body);
+        result = _run_known_body(s, l, var_node, named, var, bounds, by_one);
         _dispose_object(bounds.end);
         _dispose_object(bounds.step);
         return result;
