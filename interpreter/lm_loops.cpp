@@ -865,11 +865,15 @@ _LM_INLINE static inline bool _body_known(const _lone_bounds_t* lone, const _loo
 // The passes of a loop whose body the head knows, in a frame of their own
 // that finds the loop's records again, the same as nothing changed since:
 // the general loop's frame keeps no copy of them for this call, and no call
-// can be taken to change its own behind its back.
+// can be taken to change its own behind its back. Only the native stack is
+// deeper here, so the head's answer about the body's limits
+// (fused_at_depths) is kept, and with it the head's choice of the body.
 _LM_OUT_OF_LINE static int _run_known_body(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node,
-                                           _var_t* named, _var_t* var, _for_bounds_t bounds, bool by_one) {
+                                           _var_t* named, _var_t* var, _for_bounds_t bounds, bool by_one,
+                                           bool fused_at_depths) {
     _lone_bounds_t lone = _find_lone_bounds(s, *l);
     _loop_body_t body = _find_loop_body(s, lone.step_at ? lone.after_step : lone.after_end);
+    body.fused_at_depths = fused_at_depths;
     if (_ls_node_t* store_end = _element_store_end(&body))
         return _run_element_passes(s, l, var_node, named, var, &lone, &bounds, by_one, &body, store_end);
     return _run_if_passes(s, l, var_node, named, var, &lone, &bounds, by_one, &body);
@@ -901,7 +905,7 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     _loop_body_t body = _find_loop_body(s, lone.step_at ? lone.after_step : lone.after_end);
     if (_body_known(&lone, &body)) {
         *l = to_node;
-        result = _run_known_body(s, l, var_node, named, var, bounds, by_one);
+        result = _run_known_body(s, l, var_node, named, var, bounds, by_one, body.fused_at_depths);
         _dispose_object(bounds.end);
         _dispose_object(bounds.step);
         return result;
