@@ -1345,22 +1345,29 @@ inline _object_t* _lone_number_at(lm_interpreter_t* s, _ls_node_t* at) {
 // the value as the general store does; false, with nothing read or stored,
 // for anything that store treats otherwise or reports. A caller that found
 // the reading's limits fine for every run (depths_known) leaves them out.
+// The store itself, given the array and the two tokens.
 template <bool depths_known = false>
-_LM_INLINE inline bool _store_lone_element(lm_interpreter_t* s, _ls_node_t** l) {
-    _ls_node_t* subscript_at = (*l)->next->next;
-    _ls_node_t* value_at = subscript_at->next->next->next;
-    _array_t* arr = _node_object(*l)->data.array;
+_LM_INLINE inline bool _store_number_element(lm_interpreter_t* s, _array_t* arr, _object_t* subscript_token,
+                                             _object_t* value_token) {
     if (!arr->raw || arr->dimension_count < 1 || !_is_number_kind(arr->type)) return false;
     if (!depths_known && !_lone_reading_allowed(s)) return false;
-    _object_t* subscript_token = _node_object(subscript_at);
     _object_t* subscript = _remembered_plain_number(s, subscript_token);
     if (!subscript) subscript = _lone_number_within_limits(s, subscript_token);
     if (!subscript || subscript->type != _KIND_INTEGER || subscript->data.integer < 0 ||
         subscript->data.integer >= arr->dimensions[0])
         return false;
-    _object_t* value = _lone_number_within_limits(s, _node_object(value_at));
+    _object_t* value = _lone_number_within_limits(s, value_token);
     if (!value) return false;
     _set_number_cell(arr->type, arr->raw, (unsigned)subscript->data.integer, &value->data, value->type);
+    return true;
+}
+template <bool depths_known = false>
+_LM_INLINE inline bool _store_lone_element(lm_interpreter_t* s, _ls_node_t** l) {
+    _ls_node_t* subscript_at = (*l)->next->next;
+    _ls_node_t* value_at = subscript_at->next->next->next;
+    if (!_store_number_element<depths_known>(s, _node_object(*l)->data.array, _node_object(subscript_at),
+                                             _node_object(value_at)))
+        return false;
     *l = value_at->next;
     return true;
 }

@@ -274,12 +274,13 @@ static _ls_node_t* _for_head(_ls_node_t* pass_start) {
 // back) steps over it and runs the statement after it as the statement step
 // would. A lambda's closing bracket met in the pass, which would return as a
 // RETURN, fails the call instead: the loop is still open at the body's end.
+template <typename Start>
 _LM_INLINE static inline int _common_keep_looping(lm_interpreter_t* s, _ls_node_t** l, _var_t* var,
-                                                  _loop_body_t* body) {
+                                                  _loop_body_t* body, Start start) {
     _ls_node_t* ast = *l;
     unsigned depth = s->sub_stack.count;
     bool reached_next = false;
-    int result = _start_pass(s, &ast, body, &reached_next);
+    int result = start(&ast, &reached_next);
     if (reached_next && result == LM_FUNC_OK) {
         *l = ast;
         return LM_FUNC_OK;
@@ -634,6 +635,62 @@ _LM_INLINE static inline bool _told_by_integers(lm_interpreter_t* s, _ls_node_t*
     return true;
 }
 
+// The names a loop's lone bounds are read under now, looked at once for
+// both bounds.
+typedef struct _names_now_t {
+    uint64_t stamp;
+    _running_context_t* scope;
+    _routine_t* routine;
+} _names_now_t;
+
+_LM_INLINE static inline _object_t* _lone_bound_integer_under(const _lone_bound_t* bound, const _names_now_t* now) {
+    _object_t* held = nullptr;
+    if (!bound->named) held = bound->token->is_const ? bound->token : nullptr;
+    else if (bound->own_var && bound->stamp == now->stamp && bound->scope == now->scope &&
+             bound->routine == now->routine)
+        held = bound->found_var->data;
+    return held && held->type == _KIND_INTEGER ? held : nullptr;
+}
+
+// _told_by_integers for a loop that keeps the pass's step in *step itself
+// rather than in the step bound, which the loop's own step then takes.
+_LM_INLINE static inline bool _told_by_integers_kept(lm_interpreter_t* s, _ls_node_t** ast,
+                                                     const _lone_bounds_t* lone, const _object_t* value, bool by_one,
+                                                     int* step, bool* finished) {
+    if (value->type != _KIND_INTEGER) return false;
+    _names_now_t now = {_name_generation_now(), s->running_context, s->last_routine};
+    _object_t* end = _lone_bound_integer_under(&lone->end, &now);
+    if (!end) return false;
+    *step = 1;
+    if (!by_one) {
+        _object_t* step_bound = lone->step.token ? _lone_bound_integer_under(&lone->step, &now) : nullptr;
+        if (!step_bound) return false;
+        *step = step_bound->data.integer;
+    }
+    *ast = by_one ? lone->after_end : lone->after_step;
+    int at = value->data.integer;
+    *finished = *step > 0 ? at > end->data.integer : *step < 0 && at < end->data.integer;
+    return true;
+}
+
+// var = var + step for a step kept as an integer: the sum of two integers
+// within range as it stands, anything else as the step bound holding it
+// would step.
+_LM_INLINE static inline void _step_loop_var_by(_object_t* value, _object_t* step_bound, int step) {
+    if (value && value->type == _KIND_INTEGER) {
+        int64_t sum = (int64_t)value->data.integer + step;
+        if (sum >= INT32_MIN && sum <= INT32_MAX) {
+            value->data.integer = (int)sum;
+            return;
+        }
+    }
+    _object_t held;
+    held.type = _KIND_INTEGER;
+    held.data.integer = step;
+    _hold_number(step_bound, &held);
+    _step_loop_var(value, step_bound, false);
+}
+
 // What a loop steps: the variable the loop's name names in the running
 // activation, as the body's statements find it (a recursive activation's
 // own parameter, a lambda's parameter), not the one the text was read with.
@@ -644,6 +701,182 @@ static _var_t* _loop_variable(lm_interpreter_t* s, _object_t* token) {
     if (token->data.variable->dots) return token->data.variable;
     _object_t* found = _look_up_var_name(s, token->data.variable, 1);
     return found && found->type == _KIND_VAR ? found->data.variable : token->data.variable;
+}
+
+// A loop whose body is one lone element store, "a(i) = v", on the line
+// after its head, with the NEXT on the line after it, as a sieve's inner
+// loop is. The watch would come to run such a body as a lone element store
+// from its tokens alone, so the loop runs it so from its first pass: the
+// array and the two tokens (store), and where the NEXT stands, are known
+// from the head. Each pass still asks all the store asks of them.
+typedef struct _element_loop_t {
+    _array_t* arr;
+    _object_t* subscript_token;
+    _object_t* value_token;
+    _ls_node_t* store_end;
+} _element_loop_t;
+
+// The line end after the store, when the body is such a store whose
+// reading limits hold for all its passes; null otherwise.
+_LM_INLINE static inline _ls_node_t* _element_store_end(const _loop_body_t* body) {
+    _ls_node_t* head_end = body->head_end;
+    if (!head_end || !body->fused_at_depths) return nullptr;
+    _ls_node_t* first = head_end->next;
+    if (_node_object(first)->type != _KIND_ARRAY || !_is_lone_element_store(first)) return nullptr;
+    _ls_node_t* store_end = first->next->next->next->next->next->next;
+    if (!_is_eol(_node_object(store_end)) || !_is_node_func(store_end->next, _core_next)) return nullptr;
+    return store_end;
+}
+
+// Takes the body as the watch's end would take such a store.
+static _element_loop_t _take_element_loop(_loop_body_t* body, _ls_node_t* store_end) {
+    _ls_node_t* first = body->head_end->next;
+    _ls_node_t* subscript_at = first->next->next;
+    body->element_head_end = body->head_end;
+    body->head_end = nullptr;
+    body->run_first = _run_first_element;
+    _keep_loop_next(body, store_end->next);
+    return {_node_object(first)->data.array, _node_object(subscript_at), _node_object(store_end->prev), store_end};
+}
+
+// The integer a subscript comes to when its name's memory answers with the
+// loop's own variable (counter) holding an integer, as the counter nearly
+// always does: what _remembered_plain_number finds, with nothing more to
+// follow; null, with nothing read, for anything else.
+_LM_INLINE static inline _object_t* _counter_subscript(lm_interpreter_t* s, _object_t* token, _var_t* counter) {
+    if (token->type != _KIND_VAR || token->is_const) return nullptr;
+    _var_t* var = token->data.variable;
+    if (var->is_me || var->cache.via || !_name_cache_current_inline(s, &var->cache)) return nullptr;
+    _object_t* found = var->cache.found;
+    if (!found || found->type != _KIND_VAR || found->data.variable != counter || _is_array_var_token(token))
+        return nullptr;
+    _object_t* value = counter->data;
+    return value && value->type == _KIND_INTEGER ? value : nullptr;
+}
+
+// The store of a pass: one that subscripts by the counter stores as the
+// general store would, read from the counter; any other goes the general
+// store's way.
+_LM_INLINE static inline bool _store_loop_element(lm_interpreter_t* s, const _element_loop_t* store,
+                                                  _var_t* counter) {
+    _array_t* arr = store->arr;
+    _object_t* subscript = _counter_subscript(s, store->subscript_token, counter);
+    if (!subscript || !arr->raw || arr->dimension_count < 1 || !_is_number_kind(arr->type) ||
+        subscript->data.integer < 0 || subscript->data.integer >= arr->dimensions[0])
+        return _store_number_element<true>(s, arr, store->subscript_token, store->value_token);
+    _object_t* value = _lone_number_within_limits(s, store->value_token);
+    if (!value) return false;
+    _set_number_cell(arr->type, arr->raw, (unsigned)subscript->data.integer, &value->data, value->type);
+    return true;
+}
+
+// A pass of such a loop, as _start_pass would start it once the watch is
+// over: the store's line end is the one before the NEXT.
+_LM_INLINE static inline int _start_element_pass(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* body,
+                                                 const _element_loop_t* store, _var_t* counter,
+                                                 bool* reached_next) {
+    if (*ast != body->element_head_end || s->schedule_suspend) return LM_FUNC_OK;
+    int result = _step_over_known_line_end(s, ast);
+    if (result != LM_FUNC_OK) return result;
+    if (!_store_loop_element(s, store, counter)) return _run_first_element(s, ast, body);
+    if (s->schedule_suspend) return _end_ran_statement(s, ast, store->store_end, LM_FUNC_OK);
+    *ast = store->store_end;
+    *reached_next = true;
+    return _step_over_known_line_end(s, ast);
+}
+
+// The passes of a counted loop of a body known from its head, from its
+// first test to its end, each started by start.
+template <typename Start>
+_LM_INLINE static inline int _run_known_loop(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node,
+                                             _var_t* named, _var_t* var, _lone_bounds_t* lone,
+                                             _for_bounds_t* bounds, bool by_one, _loop_body_t* body, Start start) {
+    _ls_node_t* to_node = *l;
+    _ls_node_t* ast;
+    int result;
+    for (;;) {
+        ast = to_node;
+        if ((result = _step_loop(s, var_node)) != LM_FUNC_OK) break;
+        bool finished;
+        // The step a pass told by integers keeps (kept), which no bound holds.
+        int step = 1;
+        bool kept = _told_by_integers_kept(s, &ast, lone, _follow_var(var->data), by_one, &step, &finished);
+        if (!kept) {
+            _object_t* end = nullptr;
+            result = _read_for_bounds(s, &ast, lone, bounds, &end);
+            if (result != LM_FUNC_OK) break;
+            finished = _for_finished(_follow_var(var->data), end, bounds->step, by_one);
+        }
+        if (finished) {
+            result = _skip_for_body(s, &ast, ast);
+            break;
+        }
+        if (!ast) break;
+        result = _common_keep_looping(s, &ast, named, body, start);
+        if (result == LM_LOOP_BREAK) {
+            result = LM_FUNC_OK;
+            break;
+        }
+        if (result != LM_FUNC_OK) break;
+        if (kept) _step_loop_var_by(_follow_var(var->data), bounds->step, step);
+        else _step_loop_var(_follow_var(var->data), bounds->step, by_one);
+    }
+    *l = ast;
+    return result;
+}
+
+static int _run_element_passes(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node, _var_t* named,
+                               _var_t* var, _lone_bounds_t* lone, _for_bounds_t* bounds, bool by_one,
+                               _loop_body_t* body, _ls_node_t* store_end) {
+    _element_loop_t store = _take_element_loop(body, store_end);
+    return _run_known_loop(s, l, var_node, named, var, lone, bounds, by_one, body,
+                           [&](_ls_node_t** at, bool* reached_next) {
+                               return _start_element_pass(s, at, body, &store, var, reached_next);
+                           });
+}
+
+// A body whose first statement is an IF, which the watch would come to
+// run as _run_first_if runs it: so from the first pass, called in the
+// loop's own frame.
+_LM_INLINE static inline bool _is_if_loop(const _loop_body_t* body) {
+    return body->head_end && _is_func(_node_object(body->head_end->next), _core_if);
+}
+
+static int _run_if_passes(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node, _var_t* named, _var_t* var,
+                          _lone_bounds_t* lone, _for_bounds_t* bounds, bool by_one, _loop_body_t* body) {
+    body->run_first = _run_first_if;
+    return _run_known_loop(s, l, var_node, named, var, lone, bounds, by_one, body,
+                           [&](_ls_node_t** at, bool*) -> int {
+                               if (*at != body->head_end || s->schedule_suspend) return LM_FUNC_OK;
+                               int result = _step_over_known_line_end(s, at);
+                               if (result != LM_FUNC_OK) return result;
+                               return _run_first_known<true>(s, at, body, [&](_ls_node_t** first) {
+                                   return _run_body_if(s, first);
+                               });
+                           });
+}
+
+// Whether the head knows the loop's body, as one element store or a first
+// IF.
+_LM_INLINE static inline bool _body_known(const _lone_bounds_t* lone, const _loop_body_t* body) {
+    return lone->end.token && (_element_store_end(body) || _is_if_loop(body));
+}
+
+// The passes of a loop whose body the head knows, in a frame of their own
+// that finds the loop's records again, the same as nothing changed since:
+// the general loop's frame keeps no copy of them for this call, and no call
+// can be taken to change its own behind its back. Only the native stack is
+// deeper here, so the head's answer about the body's limits
+// (fused_at_depths) is kept, and with it the head's choice of the body.
+_LM_OUT_OF_LINE static int _run_known_body(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node,
+                                           _var_t* named, _var_t* var, _for_bounds_t bounds, bool by_one,
+                                           bool fused_at_depths) {
+    _lone_bounds_t lone = _find_lone_bounds(s, *l);
+    _loop_body_t body = _find_loop_body(s, lone.step_at ? lone.after_step : lone.after_end);
+    body.fused_at_depths = fused_at_depths;
+    if (_ls_node_t* store_end = _element_store_end(&body))
+        return _run_element_passes(s, l, var_node, named, var, &lone, &bounds, by_one, &body, store_end);
+    return _run_if_passes(s, l, var_node, named, var, &lone, &bounds, by_one, &body);
 }
 
 static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node) {
@@ -670,6 +903,13 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
     bool by_one = lone.after_end && !lone.step_at;
     if (by_one) _step_by_one(bounds.step);
     _loop_body_t body = _find_loop_body(s, lone.step_at ? lone.after_step : lone.after_end);
+    if (_body_known(&lone, &body)) {
+        *l = to_node;
+        result = _run_known_body(s, l, var_node, named, var, bounds, by_one, body.fused_at_depths);
+        _dispose_object(bounds.end);
+        _dispose_object(bounds.step);
+        return result;
+    }
     for (;;) {
         ast = to_node;
         if ((result = _step_loop(s, var_node)) != LM_FUNC_OK) break;
@@ -685,7 +925,9 @@ static int _counted_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_nod
             break;
         }
         if (!ast) break;
-        result = _common_keep_looping(s, &ast, named, &body);
+        result = _common_keep_looping(s, &ast, named, &body, [&](_ls_node_t** at, bool* reached_next) {
+            return _start_pass(s, at, &body, reached_next);
+        });
         if (result == LM_LOOP_BREAK) {
             result = LM_FUNC_OK;
             break;
@@ -850,7 +1092,9 @@ static int _ranged_for(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node
             break;
         }
         ast = body;
-        result = _common_keep_looping(s, &ast, named, &known);
+        result = _common_keep_looping(s, &ast, named, &known, [&](_ls_node_t** at, bool* reached_next) {
+            return _start_pass(s, at, &known, reached_next);
+        });
         if (result == LM_LOOP_BREAK) {
             result = LM_FUNC_OK;
             break;

@@ -2,6 +2,7 @@
 // by the host, scripted routines called by the host (recursion, errors,
 // results that outlive the call or must not), and the debugging view of a
 // run: stepping, the call trace and variables by name.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -607,6 +608,81 @@ TEST_F(HostRoutines, SteppedHandlerReadsAndWritesEachActivationsParameter) {
     EXPECT_EQ(shown[0], shown[1]);
     EXPECT_EQ(shown[0], "4\n|5 2=3 3=3 2=2 3=2 2=3 3=3 2=2 3=2 2=1 3=1 3=1 2=0 3=0 3=0 3=2 2=1 3=1 3=1 3=3 2=2 3=2 2=1 "
                         "3=1 3=1 2=0 3=0 3=0 3=2 3=4 2=1 3=1 3=1 5 5 ");
+    lm_debug_set_stepped_handler(s, nullptr);
+}
+
+// A write by name that a stepped handler makes once, at the nth step on a
+// row, into a loop whose body is one element store or starts with an IF;
+// the trace it records gives each step's row and column.
+struct LoopWrite {
+    unsigned short row;
+    int nth;
+    const char* name;
+    lm_value_t value;
+    int answer;
+};
+LoopWrite loop_write;
+int loop_write_seen = 0;
+std::string loop_trace;
+
+int write_in_loop_at_step(lm_interpreter_t* s, void**, const char*, int, unsigned short row, unsigned short col) {
+    loop_trace += std::to_string(row) + ":" + std::to_string(col) + " ";
+    if (row != loop_write.row || ++loop_write_seen != loop_write.nth) return LM_FUNC_OK;
+    // An array's name takes no number: the refusal is traced as well.
+    if (loop_write.name) loop_trace += "set=" + std::to_string(lm_debug_set(s, loop_write.name, loop_write.value)) + " ";
+    return loop_write.answer;
+}
+
+// The handler's writes into a counter (an integer ahead, a real, a text, a
+// number past the end), an array name rebound to a number and an answer
+// that ends the run, each at the step before the store or the IF that
+// reads the counter or at the loop's own step: every shortcut steps and
+// prints as plain mode does.
+TEST_F(HostRoutines, SteppedHandlerWritesIntoLoopsOfOneStoreOrAnIf) {
+    const char* program = "DIM a(12)\n"
+                          "FOR j = 1 TO 9 STEP 2\n"
+                          "  a(j) = 1\n"
+                          "NEXT\n"
+                          "FOR i = 0 TO 10\n"
+                          "  IF a(i) = 0 THEN\n"
+                          "    PRINT i;\n"
+                          "  ENDIF\n"
+                          "NEXT\n";
+    const LoopWrite writes[] = {
+        {0, 0, nullptr, nil(), LM_FUNC_OK},        {3, 2, "J", integer(4), LM_FUNC_OK},
+        {3, 2, "J", real(2.5f), LM_FUNC_OK},       {3, 2, "J", text((char*)"x"), LM_FUNC_OK},
+        {2, 3, "J", integer(100), LM_FUNC_OK},     {2, 3, "J", real(6.0f), LM_FUNC_OK},
+        {3, 2, "J", integer(-1), LM_FUNC_OK},      {3, 2, "A", integer(0), LM_FUNC_OK},
+        {6, 4, "I", real(7.5f), LM_FUNC_OK},       {6, 4, "I", integer(12), LM_FUNC_OK},
+        {5, 2, "I", integer(9), LM_FUNC_OK},       {3, 3, nullptr, nil(), LM_FUNC_BYE},
+        {4, 2, nullptr, nil(), LM_FUNC_BYE},       {8, 2, nullptr, nil(), LM_FUNC_BYE},
+    };
+    for (const LoopWrite& write : writes) {
+        std::string shown[2];
+        for (bool plain : {false, true}) {
+            EXPECT_EQ(lm_reset(&s, false), 0);
+            EXPECT_EQ(lm_set_plain(s, plain), 0);
+            printed.clear();
+            clear_captures();
+            loop_trace.clear();
+            loop_write = write;
+            loop_write_seen = 0;
+            EXPECT_EQ(lm_debug_set_stepped_handler(s, write_in_loop_at_step), 0);
+            int answer = load_and_run(program);
+            shown[plain] = std::to_string(answer) + "|" + printed + "|" + loop_trace;
+            for (const Report& r : reports) shown[plain] += "|" + std::to_string(r.code) + "@" + std::to_string(r.row);
+        }
+        EXPECT_EQ(shown[0], shown[1]) << write.row << " " << write.nth << " " << (write.name ? write.name : "");
+        if (!write.row) {
+            EXPECT_EQ(printed, "0\n2\n4\n6\n8\n10\n");
+        }
+        bool four = write.name && !strcmp(write.name, "J") && write.value.type == LM_TYPE_INTEGER &&
+                    write.value.value.integer == 4;
+        if (four) {
+            EXPECT_EQ(printed, "0\n2\n3\n5\n7\n9\n10\n") << "a(1), then a(4), a(6) and a(8)";
+        }
+    }
+    EXPECT_EQ(lm_set_plain(s, false), 0);
     lm_debug_set_stepped_handler(s, nullptr);
 }
 
