@@ -988,6 +988,9 @@ void _append_var_args(_routine_t* routine);
 // counted payload passes to the value.
 bool _shift_var_arg(_ls_node_t* list, lm_value_t* out);
 int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
+// The same for the routine a remembered call assignment calls, which a lean
+// lambda's call may answer.
+int _eval_remembered_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
 // The same for a routine's own token in a plan of calls, where a recursive
 // call from the activation whose scope is on top runs in place when the
 // routine allows it.
