@@ -1555,7 +1555,8 @@ _LM_INLINE static inline bool _lean_lambda_call_fits(lm_interpreter_t* s, _ls_no
 _LM_INLINE static inline int _invoke_lean_lambda(lm_interpreter_t* s, _routine_t* r, _object_t* argument,
                                                  _ls_node_t* return_point) {
     _running_context_t* scope = r->scope;
-    _object_t* held = ((_var_t*)r->parameters->next->data)->data;
+    _var_t* parameter = (_var_t*)r->parameters->next->data;
+    _object_t* held = parameter->data;
     _gc_hold_running_lambda(s, r);
     _class_t* saved_class = s->current_class;
     _routine_t* saved_routine = s->last_routine;
@@ -1569,7 +1570,7 @@ _LM_INLINE static inline int _invoke_lean_lambda(lm_interpreter_t* s, _routine_t
     int result = _run_body<true>(s, r, return_point);
     _drop_return_points(s, depth);
     if (scope->referred_lambdas) _capture_for_lambdas(s, scope, nullptr);
-    _reset_parameters(s, nullptr, r);
+    _reset_parameter(s, parameter);
     _pop_scopes_above(s, scope);
     _pop_scope(s, !_holds_only_parameters(r, scope));
     s->current_class = saved_class;
