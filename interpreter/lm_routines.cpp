@@ -1548,6 +1548,15 @@ _LM_INLINE static inline bool _lean_lambda_call_fits(lm_interpreter_t* s, _ls_no
     return !_call_stack_low(s);
 }
 
+// A plain object's compact bytes cleared in halves: one clear of them all
+// comes out in the lean call's frame as a string store, which costs a step
+// per four bytes.
+_LM_INLINE static inline void _clear_plain_halves(_object_t* obj) {
+    constexpr size_t half = _COMPACT_OBJECT_BYTES / 2;
+    memset(obj, 0, half);
+    memset((char*)obj + half, 0, _COMPACT_OBJECT_BYTES - half);
+}
+
 // The lean call proper, its argument a number read at the site: the steps
 // _guarded_text_call and _invoke_as<true> take for such a call, and only
 // those, in the same order; the body runs as any lambda's does, so the host
@@ -1565,12 +1574,14 @@ _LM_INLINE static inline int _invoke_lean_lambda(lm_interpreter_t* s, _routine_t
     _ps_push(&s->sub_stack, return_point);
     unsigned depth = s->sub_stack.count;
     _enter_own_scope(s, scope);
-    _clear_plain_object(held);
+    _clear_plain_halves(held);
     _bind_number(held, argument);
     int result = _run_body<true>(s, r, return_point);
     _drop_return_points(s, depth);
     if (scope->referred_lambdas) _capture_for_lambdas(s, scope, nullptr);
-    _reset_parameter(s, parameter);
+    // The body may have left the parameter anything.
+    if (_holds_plain(parameter)) _clear_plain_halves(parameter->data);
+    else _reset_parameter(s, parameter);
     _pop_scopes_above(s, scope);
     _pop_scope(s, !_holds_only_parameters(r, scope));
     s->current_class = saved_class;
