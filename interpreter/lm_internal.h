@@ -920,6 +920,12 @@ int _core_exit(lm_interpreter_t* s, void** l);
 int _core_goto(lm_interpreter_t* s, void** l);
 int _core_gosub(lm_interpreter_t* s, void** l);
 int _core_return(lm_interpreter_t* s, void** l);
+// What a RETURN's keyword learns of the value after it (return_shape): none
+// yet, an expression, or one operand.
+enum { _RETURN_SHAPE_UNKNOWN, _RETURN_SHAPE_EXPRESSION, _RETURN_SHAPE_OPERAND };
+// The way _core_return takes inside a routine's activation for a RETURN of
+// an expression.
+int _return_expression(lm_interpreter_t* s, void** l);
 int _core_call(lm_interpreter_t* s, void** l);
 int _core_def(lm_interpreter_t* s, void** l);
 int _core_enddef(lm_interpreter_t* s, void** l);

@@ -918,14 +918,17 @@ _LM_INLINE static inline int _end_body_flow_statement(lm_interpreter_t* s, _ls_n
 // (IF, RETURN, a loop), what a routine's statements nearly always start
 // with: it runs from the call's own frame, as the statement step would
 // dispatch it.
-_LM_INLINE static inline int _run_body_flow_statement(lm_interpreter_t* s, _ls_node_t** l,
-                                                                  _object_t* obj) {
+_LM_INLINE static inline int _run_body_flow_statement_by(lm_interpreter_t* s, _ls_node_t** l, lm_func_t keyword) {
     _ls_node_t* at;
-    int result = _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* ran_to, int ran) {
+    int result = _run_flow_statement(s, l, keyword, [&](_ls_node_t* ran_to, int ran) {
         at = ran_to;
         return ran;
     });
     return _end_body_flow_statement(s, l, at, result);
+}
+
+_LM_INLINE static inline int _run_body_flow_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
+    return _run_body_flow_statement_by(s, l, obj->data.func->pointer);
 }
 
 // The false branch of such an IF goes on at its line's end, which its THEN
@@ -1548,6 +1551,27 @@ _LM_INLINE static inline bool _lean_lambda_call_fits(lm_interpreter_t* s, _ls_no
     return !_call_stack_low(s);
 }
 
+// A lambda's body that is a line end and a RETURN of an expression, as a
+// lambda of one expression nearly always is, runs as the body's loop would
+// run it: the RETURN is a keyword of the flow, which answers anything but
+// going on, so the loop would end after it. In the lambda's own activation
+// the RETURN goes _return_expression's way.
+_LM_INLINE static inline bool _is_lean_body(lm_interpreter_t* s, _ls_node_t* entry) {
+    if (!_is_token_line_end(entry) || s->schedule_suspend || !entry->next) return false;
+    _object_t* keyword = _node_object(entry->next);
+    return _is_func(keyword, _core_return) && keyword->return_shape == _RETURN_SHAPE_EXPRESSION;
+}
+
+_LM_INLINE static inline int _run_lean_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
+    _ls_node_t* entry = r->entry;
+    if (!_is_lean_body(s, entry)) return _run_body<true>(s, r, return_point);
+    _ls_node_t* ast = entry;
+    int result = _step_past_line_end(s, &ast, entry);
+    if (result != LM_FUNC_OK) return _body_result(s, result, entry);
+    _ls_node_t* before = ast;
+    return _body_result(s, _run_body_flow_statement_by(s, &ast, _return_expression), before);
+}
+
 // A plain object's compact bytes cleared in halves: one clear of them all
 // comes out in the lean call's frame as a string store, which costs a step
 // per four bytes.
@@ -1576,7 +1600,7 @@ _LM_INLINE static inline int _invoke_lean_lambda(lm_interpreter_t* s, _routine_t
     _enter_own_scope(s, scope);
     _clear_plain_halves(held);
     _bind_number(held, argument);
-    int result = _run_body<true>(s, r, return_point);
+    int result = _run_lean_body(s, r, return_point);
     _drop_return_points(s, depth);
     if (scope->referred_lambdas) _capture_for_lambdas(s, scope, nullptr);
     // The body may have left the parameter anything.
