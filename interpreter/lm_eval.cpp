@@ -1110,13 +1110,14 @@ static const _call_plan_state_t _no_values_made = {};
 // A plan of one call by name (s = advance(s)), the commonest of all, of the
 // routine its name holds: the call's number goes to made, or to val, as the
 // replay below would deliver it, without the values it keeps between steps.
+template <bool remembered = false>
 _LM_INLINE static inline int _run_lone_call_of(_eval_t* ev, const _expr_plan_t* plan, _routine_t* routine,
                                                _ls_node_t** l, _object_t* val, _number_t* made) {
     lm_interpreter_t* s = ev->s;
     const _plan_step_t* step = &plan->steps[0];
     _ls_node_t* start = *l;
     _ls_node_t* at = step->node;
-    int result = _eval_routine_call(s, &at, routine);
+    int result = remembered ? _eval_remembered_call(s, &at, routine) : _eval_routine_call(s, &at, routine);
     if (result != LM_FUNC_OK) {
         *l = at;
         return _calc_failed(s, result, step->token);
@@ -1475,7 +1476,7 @@ int _assign_fused_call(lm_interpreter_t* s, _ls_node_t** l, const _expr_plan_t* 
     _ls_node_t* at = (*l)->next->next;
     auto run = [s, plan, routine, &at](_object_t* held, _number_t* number) {
         auto call = [routine, number](_eval_t* ev, const _expr_plan_t* p, _ls_node_t** c, _object_t* v)
-                        __attribute__((always_inline)) { return _run_lone_call_of(ev, p, routine, c, v, number); };
+                        __attribute__((always_inline)) { return _run_lone_call_of<true>(ev, p, routine, c, v, number); };
         return _evaluate_nested_by<true>(s, call, plan, &at, held);
     };
     int result = _assign_lone_call_by(run, plan->fused_call_token, plan->fused_call_target);

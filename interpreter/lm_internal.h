@@ -920,6 +920,12 @@ int _core_exit(lm_interpreter_t* s, void** l);
 int _core_goto(lm_interpreter_t* s, void** l);
 int _core_gosub(lm_interpreter_t* s, void** l);
 int _core_return(lm_interpreter_t* s, void** l);
+// What a RETURN's keyword learns of the value after it (return_shape): none
+// yet, an expression, or one operand.
+enum { _RETURN_SHAPE_UNKNOWN, _RETURN_SHAPE_EXPRESSION, _RETURN_SHAPE_OPERAND };
+// The way _core_return takes inside a routine's activation for a RETURN of
+// an expression.
+int _return_expression(lm_interpreter_t* s, void** l);
 int _core_call(lm_interpreter_t* s, void** l);
 int _core_def(lm_interpreter_t* s, void** l);
 int _core_enddef(lm_interpreter_t* s, void** l);
@@ -988,6 +994,9 @@ void _append_var_args(_routine_t* routine);
 // counted payload passes to the value.
 bool _shift_var_arg(_ls_node_t* list, lm_value_t* out);
 int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
+// The same for the routine a remembered call assignment calls, which a lean
+// lambda's call may answer.
+int _eval_remembered_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* routine);
 // The same for a routine's own token in a plan of calls, where a recursive
 // call from the activation whose scope is on top runs in place when the
 // routine allows it.

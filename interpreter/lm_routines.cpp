@@ -918,14 +918,17 @@ _LM_INLINE static inline int _end_body_flow_statement(lm_interpreter_t* s, _ls_n
 // (IF, RETURN, a loop), what a routine's statements nearly always start
 // with: it runs from the call's own frame, as the statement step would
 // dispatch it.
-_LM_INLINE static inline int _run_body_flow_statement(lm_interpreter_t* s, _ls_node_t** l,
-                                                                  _object_t* obj) {
+_LM_INLINE static inline int _run_body_flow_statement_by(lm_interpreter_t* s, _ls_node_t** l, lm_func_t keyword) {
     _ls_node_t* at;
-    int result = _run_flow_statement(s, l, obj->data.func->pointer, [&](_ls_node_t* ran_to, int ran) {
+    int result = _run_flow_statement(s, l, keyword, [&](_ls_node_t* ran_to, int ran) {
         at = ran_to;
         return ran;
     });
     return _end_body_flow_statement(s, l, at, result);
+}
+
+_LM_INLINE static inline int _run_body_flow_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
+    return _run_body_flow_statement_by(s, l, obj->data.func->pointer);
 }
 
 // The false branch of such an IF goes on at its line's end, which its THEN
@@ -1522,6 +1525,122 @@ _LM_OUT_OF_LINE int _eval_call_in_place(lm_interpreter_t* s, _ls_node_t** l, _ro
 
 _LM_OUT_OF_LINE int _eval_routine_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
     return _guarded_text_call(s, l, r, true);
+}
+
+// A lean call.
+
+// Whether a call of lambda r at site may take the lean way: r captured
+// nothing and stands in no class, its own scope is off every chain (so the
+// call is not refused) and holds nothing but what a call leaves blank, it
+// takes one parameter that holds nil or a number, and the site gives it one
+// lone token; nothing is pending, no call handler listens and neither the
+// depth limit nor the native stack refuses the call. So the hooks before the
+// call, the instance's hold, the captured chain, the variadic tail and the
+// general binding all have nothing to do. Asked before anything changes.
+_LM_INLINE static inline bool _lean_lambda_call_fits(lm_interpreter_t* s, _ls_node_t* site, _routine_t* r) {
+    _running_context_t* scope = r->scope;
+    if (r->type != _ROUTINE_LAMBDA || r->outer_scope || r->instance || !r->entry) return false;
+    if (scope->prev || scope->reached_unlinked || scope->meta == _SCOPE_REF || scope->referred_lambdas) return false;
+    if (r->named_parameters != 1 || r->variadic || s->pending_argument || s->var_args) return false;
+    if (_node_object(site)->call_shape != 1 + _SHAPE_LONE) return false;
+    if (!_owns_nothing(((_var_t*)r->parameters->next->data)->data)) return false;
+    const _wrapper_watch_t* watch = s->wrapper_watch;
+    if (!watch || watch->sole_call_handler || watch->several_call_handlers) return false;
+    unsigned threshold = watch->call_stack_threshold;
+    if (threshold && (unsigned long long)s->call_trace.count + 1 > threshold) return false;
+    return !_call_stack_low(s);
+}
+
+// A lambda's body that is a line end and a RETURN of an expression, as a
+// lambda of one expression nearly always is, runs as the body's loop would
+// run it: the RETURN is a keyword of the flow, which answers anything but
+// going on, so the loop would end after it. In the lambda's own activation
+// the RETURN goes _return_expression's way.
+_LM_INLINE static inline bool _is_lean_body(lm_interpreter_t* s, _ls_node_t* entry) {
+    if (!_is_token_line_end(entry) || s->schedule_suspend || !entry->next) return false;
+    _object_t* keyword = _node_object(entry->next);
+    return _is_func(keyword, _core_return) && keyword->return_shape == _RETURN_SHAPE_EXPRESSION;
+}
+
+_LM_INLINE static inline int _run_lean_body(lm_interpreter_t* s, _routine_t* r, _ls_node_t* return_point) {
+    _ls_node_t* entry = r->entry;
+    if (!_is_lean_body(s, entry)) return _run_body<true>(s, r, return_point);
+    _ls_node_t* ast = entry;
+    int result = _step_past_line_end(s, &ast, entry);
+    if (result != LM_FUNC_OK) return _body_result(s, result, entry);
+    _ls_node_t* before = ast;
+    return _body_result(s, _run_body_flow_statement_by(s, &ast, _return_expression), before);
+}
+
+// A plain object's compact bytes cleared in halves: one clear of them all
+// comes out in the lean call's frame as a string store, which costs a step
+// per four bytes.
+_LM_INLINE static inline void _clear_plain_halves(_object_t* obj) {
+    constexpr size_t half = _COMPACT_OBJECT_BYTES / 2;
+    memset(obj, 0, half);
+    memset((char*)obj + half, 0, _COMPACT_OBJECT_BYTES - half);
+}
+
+// The lean call proper, its argument a number read at the site: the steps
+// _guarded_text_call and _invoke_as<true> take for such a call, and only
+// those, in the same order; the body runs as any lambda's does, so the host
+// steps, the RETURN and whatever the body meets go as they would.
+_LM_INLINE static inline int _invoke_lean_lambda(lm_interpreter_t* s, _routine_t* r, _object_t* argument,
+                                                 _ls_node_t* return_point) {
+    _running_context_t* scope = r->scope;
+    _var_t* parameter = (_var_t*)r->parameters->next->data;
+    _object_t* held = parameter->data;
+    _gc_hold_running_lambda(s, r);
+    _class_t* saved_class = s->current_class;
+    _routine_t* saved_routine = s->last_routine;
+    s->last_routine = r;
+    _ps_push(&s->call_trace, r->name);
+    _ps_push(&s->sub_stack, return_point);
+    unsigned depth = s->sub_stack.count;
+    _enter_own_scope(s, scope);
+    _clear_plain_halves(held);
+    _bind_number(held, argument);
+    int result = _run_lean_body(s, r, return_point);
+    _drop_return_points(s, depth);
+    if (scope->referred_lambdas) _capture_for_lambdas(s, scope, nullptr);
+    // The body may have left the parameter anything.
+    if (_holds_plain(parameter)) _clear_plain_halves(parameter->data);
+    else _reset_parameter(s, parameter);
+    _pop_scopes_above(s, scope);
+    _pop_scope(s, !_holds_only_parameters(r, scope));
+    s->current_class = saved_class;
+    _hand_over_result(s, result, nullptr, &scope->intermediate_value);
+    _ps_pop_above(&s->call_trace, 0);
+    _free_var_args(s->var_args);
+    s->var_args = nullptr;
+    s->last_routine = saved_routine;
+    _gc_release_running_lambda(s, r);
+    return result;
+}
+
+// A remembered call assignment's call of the routine its variable holds:
+// a lambda that fits goes the lean way, anything else the general one.
+_LM_OUT_OF_LINE int _eval_remembered_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {
+    _ls_node_t* site = *l;
+    if (!_lean_lambda_call_fits(s, site, r)) return _eval_routine_call(s, l, r);
+    _running_context_t* caller = s->running_context;
+    int calc_depth = caller->calc_depth;
+    int eval_depth = s->eval_depth;
+    caller->calc_depth = -1;
+    s->eval_depth = 0;
+    _ls_node_t* token = site->next->next;
+    _object_t* argument = _lone_number_within_limits<true>(s, _node_object(token));
+    if (!argument) {
+        s->eval_depth = eval_depth;
+        caller->calc_depth = calc_depth;
+        return _eval_routine_call(s, l, r);
+    }
+    _ls_node_t* after = token->next->next;
+    int result = _invoke_lean_lambda(s, r, argument, after ? after : r->entry);
+    *l = after;
+    s->eval_depth = eval_depth;
+    caller->calc_depth = calc_depth;
+    return _leave_call(s, site, r, result);
 }
 
 int _eval_routine_inline(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r) {

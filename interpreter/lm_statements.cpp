@@ -401,8 +401,6 @@ _LM_INLINE static inline int _run_one_line(lm_interpreter_t* s, _ls_node_t** l, 
     return result;
 }
 
-enum { _RETURN_SHAPE_UNKNOWN, _RETURN_SHAPE_EXPRESSION, _RETURN_SHAPE_OPERAND };
-
 static bool _at_block_keyword(_ls_node_t* ast) {
     return _is_node_func(ast, _core_elseif) || _is_node_func(ast, _core_else) || _is_node_func(ast, _core_endif);
 }
@@ -811,7 +809,7 @@ _LM_OUT_OF_LINE static int _return_in_full(lm_interpreter_t* s, void** l) {
 // A routine's RETURN at the cursor whose value was learnt to be more than
 // one operand; the cursor is read again past the value, so that the frame
 // keeps one register less across the value's making.
-_LM_OUT_OF_LINE static int _return_expression(lm_interpreter_t* s, void** l) {
+_LM_OUT_OF_LINE int _return_expression(lm_interpreter_t* s, void** l) {
     int valued = _return_planned_value(s, ((_ls_node_t*)*l)->next);
     return _return_to_caller(s, l, (_ls_node_t*)*l, valued);
 }

@@ -686,6 +686,59 @@ TEST_F(HostRoutines, SteppedHandlerWritesIntoLoopsOfOneStoreOrAnIf) {
     lm_debug_set_stepped_handler(s, nullptr);
 }
 
+// Each step's row and, at a lambda's RETURN, what X reads by name there and
+// the innermost call the trace names; at the fourth such step X is written
+// by name.
+std::string lambda_reads;
+int lambda_returns = 0;
+
+int read_lambda_parameter_at_step(lm_interpreter_t* s, void** l, const char*, int, unsigned short row,
+                                  unsigned short) {
+    lambda_reads += std::to_string(row);
+    if (row != 2) {
+        lambda_reads += " ";
+        return LM_FUNC_OK;
+    }
+    lm_value_t x = nil();
+    EXPECT_EQ(lm_debug_get(s, "X", &x), 0);
+    char* names[1] = {nullptr};
+    lm_debug_get_stack_trace(s, l, names, 1);
+    // A lambda's name on the trace tells its record's address after its kind.
+    std::string innermost = names[0] ? names[0] : "-";
+    lambda_reads += "=" + std::to_string(x.value.integer) + innermost.substr(0, innermost.find('_')) + " ";
+    return ++lambda_returns == 4 ? lm_debug_set(s, "X", integer(10)) : LM_FUNC_OK;
+}
+
+// A lambda called by a remembered call assignment shows its parameter by
+// name, and its call on the trace, at the step before its RETURN, and a
+// parameter written there is what the RETURN reads, in plain mode as with
+// every shortcut.
+TEST_F(HostRoutines, SteppedHandlerReadsAndWritesARememberedLambdaCallsParameter) {
+    const char* program = "f = LAMBDA (x) (\n"
+                          "  RETURN x * 2 + 1\n"
+                          ")\n"
+                          "s = 0\n"
+                          "FOR i = 1 TO 5\n"
+                          "  s = f(s)\n"
+                          "NEXT\n"
+                          "PRINT s;\n";
+    std::string shown[2];
+    for (bool plain : {false, true}) {
+        EXPECT_EQ(lm_reset(&s, false), 0);
+        EXPECT_EQ(lm_set_plain(s, plain), 0);
+        printed.clear();
+        lambda_reads.clear();
+        lambda_returns = 0;
+        EXPECT_EQ(lm_debug_set_stepped_handler(s, read_lambda_parameter_at_step), 0);
+        EXPECT_EQ(load_and_run(program), 0);
+        shown[plain] = printed + "|" + lambda_reads;
+    }
+    EXPECT_EQ(shown[0], shown[1]);
+    EXPECT_EQ(shown[0], "43\n|4 5 5 6 2=0LAMBDA 6 7 5 6 2=1LAMBDA 6 7 5 6 2=3LAMBDA 6 7 5 6 2=7LAMBDA 6 7 5 6 "
+                        "2=21LAMBDA 6 7 5 8 8 ");
+    lm_debug_set_stepped_handler(s, nullptr);
+}
+
 int host_watch(lm_interpreter_t* s, void** l) {
     if (int e = lm_attempt_open_bracket(s, l)) return e;
     if (int e = lm_attempt_close_bracket(s, l)) return e;
