@@ -5,20 +5,20 @@
 // through the same path, with their own way of entering scopes.
 //
 // Sections: parameter lists and the variadic tail; bound arguments and the general collection;
-// call shapes; recursive activations' parameter frames; binding and
-// resetting parameters; running the body; the invocation; calls in place;
-// calls from the text; calls from natives and the host. The statements CALL, DEF, ENDDEF
+// call shapes; running the body; the invocation; calls in place; calls from
+// the text; calls from natives and the host. Recursive activations'
+// parameter frames and the binding and resetting of parameters are in
+// lm_parameter_frame.h and lm_parameter_frame.cpp. The statements CALL, DEF, ENDDEF
 // and "..." are in lm_routine_statements.cpp.
 #include <cstring>
 
 #include "lm_internal.h"
+#include "lm_parameter_frame.h"
 #include "lmp_call_watch.h"
 
 // Marks the variadic tail of a parameter list; it is never looked up.
 static char _var_args_name[] = "...";
 static _var_t _VAR_ARGS = {_var_args_name, nullptr, 0, 0, 0, {}};
-
-typedef struct _param_frame_t _param_frame_t;
 
 // Parameter lists and their variadic tail.
 
@@ -56,20 +56,6 @@ bool _shift_var_arg(_ls_node_t* list, lm_value_t* out) {
     return true;
 }
 
-// Arguments are evaluated in the caller's scopes before the routine's scope
-// is entered, each into the form its parameter holds it in, as the public
-// value gives it: a string is the parameter's own copy, a counted payload
-// brings one holder, a routine that is no lambda is only shown. The values
-// of a short parameter list stay in the record itself.
-enum { _INLINE_ARGS = 3 };
-
-typedef struct _bound_args_t {
-    _object_t* values;
-    unsigned count;
-    _ls_node_t* extra;
-    _object_t inline_values[_INLINE_ARGS];
-} _bound_args_t;
-
 // Bound arguments and the general collection.
 
 // Only the first count values are ever read, so neither the record nor its
@@ -85,30 +71,10 @@ static void _reserve_values(_bound_args_t* bound, unsigned named) {
     if (named > _INLINE_ARGS) bound->values = (_object_t*)lm_malloc(sizeof(_object_t) * named);
 }
 
-
 static void _value_as_argument(lm_value_t* value, _object_t* arg) {
     arg->type = _KIND_NIL;
     _public_value_to_internal_object(value, arg);
     arg->is_ref = arg->type == _KIND_ROUTINE && arg->data.routine->type != _ROUTINE_LAMBDA;
-}
-
-// Moves an argument into a cleared object; nothing reads the argument
-// after. A number's value is its first four bytes, and nothing reads the
-// rest of an argument that holds one.
-static void _move_argument(_object_t* arg, _object_t* into) {
-    // Read once: the writes may alias the argument for all the compiler knows.
-    _data_e kind = arg->type;
-    into->type = kind;
-    into->is_ref = arg->is_ref;
-    if (_is_number_kind(kind)) memcpy(&into->data, &arg->data, 4);
-    else memcpy(&into->data, &arg->data, sizeof(into->data));
-}
-
-// A taken argument is nil, which leaves nothing to drop.
-static void _drop_argument(_object_t* arg) {
-    if (arg->type == _KIND_NIL) return;
-    _dispose_object(arg);
-    arg->type = _KIND_NIL;
 }
 
 static void _drop_bound(_bound_args_t* bound) {
@@ -177,8 +143,8 @@ _LM_INLINE static inline int _pop_plan_number(lm_interpreter_t* s, _ls_node_t** 
 
 // Any other argument: a number is bound as it was evaluated; anything else
 // takes the public value's way, as a native routine would pop it.
-_LM_INLINE static inline int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg,
-                                                      bool* from_outer, bool* got) {
+_LM_INLINE static inline int _pop_argument(lm_interpreter_t* s, _ls_node_t** ast, _object_t* arg, bool* from_outer,
+                                           bool* got) {
     *from_outer = _at_var_args_token(*ast);
     *got = true;
     // "..." hands on the caller's own extra arguments; without any it is an
@@ -402,456 +368,6 @@ _LM_INLINE static inline int _bind_by_shape(lm_interpreter_t* s, _ls_node_t* sit
     return _bind_lone_arguments(s, site, r, bound, after);
 }
 
-// What a parameter's name remembered for the caller when the activation took
-// its memory over: the caller's scope, null when the memory held nothing
-// for the caller, and what the name named there.
-typedef struct _caller_memory_t {
-    _running_context_t* scope;
-    _object_t* found;
-} _caller_memory_t;
-
-// One parameter of a recursive activation: the holder of its copy in the
-// frame's table (a name listed twice has one copy), its name in the
-// routine's list, which never changes once the routine is defined, and what
-// the name remembered for the caller.
-typedef struct _param_slot_t {
-    _object_t* owner;
-    _var_t* param;
-    _caller_memory_t caller;
-} _param_slot_t;
-
-// A recursive activation's own parameters: its table of parameter copies
-// and, right after the frame, a slot for each parameter in the order of the
-// parameter list. The holders are the table's own as long as no name table
-// has changed since they were last looked up. A kept frame keeps the
-// reference scope it held its table for, off the chain; the scope is read
-// only while the frame is kept, so a frame handed out keeps it as well
-// until it is kept again or freed.
-typedef struct _param_frame_t {
-    _ht_node_t* table;
-    unsigned count;
-    _running_context_t* scope;
-    // The generation the names were remembered at as the activation began.
-    uint64_t remembered_at;
-    // While kept: the frame kept before this one.
-    _param_frame_t* next_spare;
-} _param_frame_t;
-
-// The slots stand at a fixed distance from the frame, so reaching them loads
-// nothing.
-static inline _param_slot_t* _frame_slots(_param_frame_t* frame) { return (_param_slot_t*)(frame + 1); }
-
-// Recursive activations' parameter frames.
-
-// Runs step on each index below count in order while it answers true; the
-// answer is the index it stopped at. One parameter, the commonest list, is
-// stepped over without a loop. The step is a function named at compile time
-// and given what it needs by value, so no local of the call's has its
-// address taken, which would keep it in the call's native frame.
-template <auto step, typename... Context>
-_LM_INLINE static inline unsigned _step_while(unsigned count, Context... context) {
-    if (count == 1) return step(0u, context...) ? 1 : 0;
-    unsigned index = 0;
-    while (index < count && step(index, context...)) ++index;
-    return index;
-}
-
-static _param_frame_t* _new_parameter_frame(_routine_t* r) {
-    unsigned count = r->named_parameters;
-    _param_frame_t* frame = (_param_frame_t*)lm_malloc(sizeof(_param_frame_t) + sizeof(_param_slot_t) * count);
-    frame->count = count;
-    frame->scope = nullptr;
-    frame->table = _ht_create(_HT_BUCKETS, _ht_cmp_string, _ht_hash_string, nullptr);
-    _param_slot_t* slot = _frame_slots(frame);
-    for (_ls_node_t* p = r->parameters->next; slot != _frame_slots(frame) + count; p = p->next, ++slot) {
-        _var_t* param = (_var_t*)p->data;
-        _ls_node_t* hit = _ht_find(frame->table, param->name);
-        _object_t* owner = hit ? (_object_t*)hit->data : nullptr;
-        if (!owner) {
-            _create_var(&owner, param->name, 0);
-            _ht_set_or_insert(frame->table, param->name, owner);
-        }
-        slot->owner = owner;
-        slot->param = param;
-    }
-    return frame;
-}
-
-static void _look_up_owners(_param_frame_t* frame) {
-    for (_param_slot_t* slot = _frame_slots(frame); slot != _frame_slots(frame) + frame->count; ++slot) {
-        _ls_node_t* hit = _ht_find(frame->table, slot->param->name);
-        slot->owner = hit ? (_object_t*)hit->data : nullptr;
-    }
-}
-
-static void _destroy_parameter_frame(_param_frame_t* frame) {
-    if (frame->scope) {
-        frame->scope->var_dict = nullptr;
-        _destroy_scope(frame->scope);
-    }
-    _ht_foreach(frame->table, _destroy_object);
-    _ht_destroy(frame->table);
-    lm_free(frame);
-}
-
-// The frame kept last, which the next recursive activation takes, so that
-// each depth of a recursion gets back the frame it had; null with none kept.
-_LM_INLINE static inline _param_frame_t* _take_spare_frame(_routine_t* r) {
-    _param_frame_t* frame = r->spare_frames;
-    if (frame) {
-        r->spare_frames = frame->next_spare;
-        --r->spare_frame_count;
-    }
-    return frame;
-}
-
-_LM_INLINE static inline void _keep_spare_frame(_routine_t* r, _param_frame_t* frame) {
-    frame->next_spare = r->spare_frames;
-    r->spare_frames = frame;
-    ++r->spare_frame_count;
-}
-
-void _destroy_spare_frames(_routine_t* r) {
-    while (_param_frame_t* frame = _take_spare_frame(r)) _destroy_parameter_frame(frame);
-}
-
-// A lambda's reference scope gets a table of parameter copies of its own;
-// only a script routine keeps spare ones.
-static inline _param_frame_t* _give_own_parameters(_running_context_t* scope, _routine_t* r) {
-    if (scope->meta != _SCOPE_REF || !r->parameters || !r->parameters->next) return nullptr;
-    _param_frame_t* frame = _new_parameter_frame(r);
-    scope->var_dict = frame->table;
-    return frame;
-}
-
-// The scope a lambda's call runs in and the parameter copies given to it.
-struct _linked_chain_t {
-    _running_context_t* scope;
-    _param_frame_t* frame;
-};
-
-// A capturing lambda's chain: only there can its own scope be a reference
-// scope, which takes the parameter copies. Out of line, since most lambdas
-// capture nothing; the two come back in registers, so that the call's frame
-// keeps neither in memory.
-_LM_OUT_OF_LINE static _linked_chain_t _link_captured_chain(lm_interpreter_t* s, _routine_t* r, unsigned* links) {
-    _running_context_t* scope = _link_captured_scope_chain(s, r, links);
-    _param_frame_t* frame = _give_own_parameters(scope, r);
-    if (frame) _names_changed();
-    return {scope, frame};
-}
-
-// Seen from the scope a frame's table is in, each parameter's name names
-// the copy in the table, unless the routine is a method, whose instance
-// comes first. The body's names remember that at once: each activation
-// looks them up from a scope of its own, which their memory of the
-// caller's does not answer for. Entering the scope or binding may change
-// names; their memory then no longer holds, as for any change.
-// What each name remembered for the caller in this routine, at this
-// generation, is kept for the activation's end.
-_LM_INLINE static inline bool _remember_parameter_copy(unsigned index, _param_slot_t* slots,
-                                                                   lm_interpreter_t* s, _routine_t* r,
-                                                                   _running_context_t* scope, uint64_t now) {
-    _param_slot_t* slot = &slots[index];
-    _var_t* param = slot->param;
-    _name_cache_t* cache = &param->cache;
-    bool named = slot->owner && !param->dots;
-    if (named && cache->generation == now && cache->owner == s && cache->routine == r) {
-        // Remembered for the caller in this routine now: only what the
-        // name names and from where differs.
-        slot->caller.scope = cache->scope;
-        slot->caller.found = cache->found;
-        cache->scope = scope;
-        cache->found = slot->owner;
-        return true;
-    }
-    slot->caller.scope = nullptr;
-    if (named) _remember_plain_name(param, s, now, scope, r, slot->owner);
-    return true;
-}
-
-_LM_INLINE static inline void _remember_parameter_copies(lm_interpreter_t* s, _routine_t* r,
-                                                                     _running_context_t* scope, _param_frame_t* frame) {
-    if (r->instance) return;
-    uint64_t now = _name_generation_now();
-    frame->remembered_at = now;
-    _step_while<_remember_parameter_copy>(frame->count, _frame_slots(frame), s, r, scope, now);
-}
-
-// The caller, a recursive activation of the same routine nearly always, reads
-// its parameters again right after the call (n - 2 after fib(n - 1)): each
-// name gets back what it remembered for the caller, which holds as long as no
-// name table has changed since, as any memory does.
-_LM_INLINE static inline bool _give_back_memory_of(unsigned index, const _param_slot_t* slots,
-                                                               lm_interpreter_t* s, _routine_t* r, uint64_t at) {
-    const _param_slot_t* slot = &slots[index];
-    if (_running_context_t* scope = slot->caller.scope)
-        _remember_plain_name(slot->param, s, at, scope, r, slot->caller.found);
-    return true;
-}
-
-_LM_INLINE static inline void _give_back_caller_memory(lm_interpreter_t* s, _routine_t* r,
-                                                                   _param_frame_t* frame) {
-    if (r->instance) return;
-    // Read once: the memory written may alias the frame for all the compiler knows.
-    uint64_t at = frame->remembered_at;
-    _step_while<_give_back_memory_of>(frame->count, (const _param_slot_t*)_frame_slots(frame), s, r, at);
-}
-
-// A kept reference scope was kept with no lambda referring to it, and its
-// value was handed over after, which leaves it nil; its link to the chain
-// is set as it is entered. What the body may have left is renewed.
-_LM_INLINE static inline void _renew_kept_scope(_running_context_t* scope) {
-    scope->next_loop_var = nullptr;
-    scope->calc_depth = -1;
-}
-
-// A recursive call of a routine enters a reference scope standing for the
-// routine's own, with a table of parameter copies when it has parameters. A
-// kept frame, which only a routine with parameters has, comes with the
-// reference scope it was kept with, which stands for the same scope with the
-// same table as when it was last entered (a reference scope's ref and table
-// are set only as it is made), so neither is built again nor compared.
-// Without a kept frame, the scope and its frame are built afresh, out of
-// line: a recursion keeps a frame for each depth it reached.
-_LM_OUT_OF_LINE static _running_context_t* _enter_new_recursive_scope(lm_interpreter_t* s, _routine_t* r,
-                                                                      _param_frame_t** frame_out) {
-    _running_context_t* scope = _new_reference_scope(s, r->scope);
-    if (r->parameters && r->parameters->next) {
-        _param_frame_t* frame = _new_parameter_frame(r);
-        scope->var_dict = frame->table;
-        *frame_out = frame;
-        _remember_parameter_copies(s, r, scope, frame);
-    }
-    _enter_scope(s, scope);
-    return scope;
-}
-
-_LM_INLINE static inline _running_context_t* _enter_recursive_scope(lm_interpreter_t* s, _routine_t* r,
-                                                                               _param_frame_t** frame_out) {
-    _param_frame_t* frame = _take_spare_frame(r);
-    *frame_out = frame;
-    if (!frame) return _enter_new_recursive_scope(s, r, frame_out);
-    _running_context_t* scope = frame->scope;
-    _renew_kept_scope(scope);
-    _remember_parameter_copies(s, r, scope, frame);
-    _enter_scope_as(s, scope, false, false);
-    return scope;
-}
-
-// Binding and resetting parameters.
-
-// Nil and numbers, nearly all a parameter ever holds, are never shared, so
-// clearing is all they need, and only up to the end of their word: nothing
-// reads their data past it. Inline in the call, since a call costs as much
-// as the few wide writes.
-_LM_INLINE static inline void _clear_plain_object(_object_t* obj) { memset(obj, 0, _COMPACT_OBJECT_BYTES); }
-
-// The variable that holds the parameter at index, p being its node: a
-// recursive activation has its own copies.
-static _var_t* _parameter_var(_param_frame_t* frame, _ls_node_t* p, unsigned index) {
-    if (!frame) return (_var_t*)p->data;
-    _object_t* owner = _frame_slots(frame)[index].owner;
-    return owner ? owner->data.variable : nullptr;
-}
-
-// A frame's copies are cleared objects whenever the frame is handed out: it
-// was just made, or kept only once every copy was nil again, and nothing
-// reaches a kept frame. Binding starts at the parameter at index from.
-_LM_OUT_OF_LINE static void _bind_each_parameter(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound,
-                                                   unsigned from) {
-    unsigned count = bound->count;
-    if (frame) {
-        for (unsigned index = from; index < count; ++index) {
-            _var_t* var = _parameter_var(frame, nullptr, index);
-            if (var) _move_argument(&bound->values[index], var->data);
-            else _drop_argument(&bound->values[index]);
-        }
-        return;
-    }
-    _ls_node_t* p = r->parameters->next;
-    for (unsigned index = 0; index < from; ++index) p = p->next;
-    for (unsigned index = from; index < count; ++index, p = p->next) {
-        _object_t* held = ((_var_t*)p->data)->data;
-        if (held->type == _KIND_STRING && held->is_ref) held->data.string = nullptr;
-        if (_owns_nothing(held)) _clear_plain_object(held);
-        else _dispose_object(held);
-        _move_argument(&bound->values[index], held);
-    }
-}
-
-// The argument at index goes to its copy when the copy is there.
-_LM_INLINE static inline bool _bind_to_copy(unsigned index, _param_frame_t* frame, _bound_args_t* bound) {
-    _var_t* var = _parameter_var(frame, nullptr, index);
-    if (var) _move_argument(&bound->values[index], var->data);
-    return var != nullptr;
-}
-
-// Binds the parameters while each one's holder is there and holds nil or a
-// number, as it nearly always does, in loops without a call, which take
-// none of the registers the call around them keeps its values in; the
-// first that needs more, and those after it, take the general way.
-_LM_INLINE static inline void _bind_parameters(_param_frame_t* frame, _routine_t* r, _bound_args_t* bound) {
-    unsigned count = bound->count;
-    unsigned index = 0;
-    if (frame) {
-        index = _step_while<_bind_to_copy>(count, frame, bound);
-    } else if (count) {
-        _ls_node_t* p = r->parameters->next;
-        for (; index < count; ++index, p = p->next) {
-            _object_t* held = ((_var_t*)p->data)->data;
-            if (!_owns_nothing(held)) break;
-            _clear_plain_object(held);
-            _move_argument(&bound->values[index], held);
-        }
-    }
-    if (index < count) _bind_each_parameter(frame, r, bound, index);
-}
-
-// After the body the parameters go back to nil; an owned string is only
-// freed when the statement ends, since the result may still point into it.
-// The answer is whether the parameter's variable holds nil now, as a
-// recursive activation's kept copies must. What owns something is let go
-// of out of line, so that the loops over the parameters keep their values
-// in registers.
-_LM_OUT_OF_LINE static bool _reset_owning_parameter(lm_interpreter_t* s, _object_t* obj) {
-    if (obj->type == _KIND_STRING) {
-        if (!obj->is_ref && obj->data.string) _mark_edge_destroy_string(s->temporary_objects, obj->data.string);
-        obj->data.string = nullptr;
-        obj->is_ref = 0;
-    }
-    return _dispose_object(obj);
-}
-
-_LM_INLINE static inline bool _reset_parameter(lm_interpreter_t* s, _var_t* var) {
-    if (!var || !var->data) return false;
-    _object_t* obj = var->data;
-    if (!_owns_nothing(obj)) return _reset_owning_parameter(s, obj);
-    _clear_plain_object(obj);
-    return true;
-}
-
-// Whether every parameter holds nil again. A recursive activation's copies
-// are reached through its frame, the routine's own variables through the
-// parameter list.
-_LM_OUT_OF_LINE static bool _reset_each_parameter(lm_interpreter_t* s, _param_frame_t* frame, _routine_t* r) {
-    bool blank = true;
-    unsigned count = r->named_parameters;
-    if (frame) {
-        for (unsigned index = 0; index < count; ++index)
-            blank = _reset_parameter(s, _parameter_var(frame, nullptr, index)) && blank;
-        return blank;
-    }
-    _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
-    for (unsigned index = 0; index < count; ++index, p = p->next)
-        blank = _reset_parameter(s, (_var_t*)p->data) && blank;
-    return blank;
-}
-
-static inline bool _holds_plain(_var_t* var) { return var && var->data && _owns_nothing(var->data); }
-
-// The copy at index is cleared when it holds nil or a number.
-_LM_INLINE static inline bool _clear_plain_copy(unsigned index, _param_frame_t* frame) {
-    _var_t* var = _parameter_var(frame, nullptr, index);
-    bool plain = _holds_plain(var);
-    if (plain) _clear_plain_object(var->data);
-    return plain;
-}
-
-// Clears the parameters while each holds nil or a number, as they nearly
-// always do; the answer is whether all did. With no call in the loops, the
-// loops take none of the registers that the call around them keeps its
-// values in.
-_LM_INLINE static inline bool _clear_plain_parameters(_param_frame_t* frame, _routine_t* r) {
-    unsigned count = r->named_parameters;
-    if (frame) return _step_while<_clear_plain_copy>(count, frame) == count;
-    _ls_node_t* p = r->parameters ? r->parameters->next : nullptr;
-    for (unsigned index = 0; index < count; ++index, p = p->next) {
-        _var_t* var = (_var_t*)p->data;
-        if (!_holds_plain(var)) return false;
-        _clear_plain_object(var->data);
-    }
-    return true;
-}
-
-// A parameter cleared already is cleared again, which changes nothing, when
-// a later one takes the general way.
-_LM_INLINE static inline bool _reset_parameters(lm_interpreter_t* s, _param_frame_t* frame,
-                                                            _routine_t* r) {
-    return _clear_plain_parameters(frame, r) || _reset_each_parameter(s, frame, r);
-}
-
-// Whether a recursive activation's table holds exactly one empty copy of
-// each parameter and nothing else, as a fresh table would.
-static bool _holds_only_blank_parameters(_ht_node_t* table, _routine_t* r) {
-    unsigned distinct = 0;
-    for (_ls_node_t* p = r->parameters->next; p && !_is_var_args(p->data); p = p->next) {
-        _var_t* param = (_var_t*)p->data;
-        _ls_node_t* hit = _ht_find(table, param->name);
-        _object_t* owner = hit ? (_object_t*)hit->data : nullptr;
-        if (!owner || owner->type != _KIND_VAR || !owner->data.variable->data ||
-            owner->data.variable->data->type != _KIND_NIL)
-            return false;
-        bool repeated = false;
-        for (_ls_node_t* q = r->parameters->next; q != p; q = q->next)
-            repeated = repeated || strcmp(((_var_t*)q->data)->name, param->name) == 0;
-        if (!repeated) ++distinct;
-    }
-    return _ht_count(table) == distinct;
-}
-
-// Whether a routine's own scope holds its parameter variables and nothing
-// else. The answer is kept for as long as no name table changes; the
-// routine's own scope keeps its table and the routine its parameter list
-// from their making on, so a kept answer needs neither asked again.
-_LM_INLINE static inline bool _holds_only_parameters(_routine_t* r, _running_context_t* scope) {
-    if (scope != r->scope || scope->referred_lambdas) return false;
-    uint64_t now = _name_generation_now();
-    if (r->bare_scope_generation == now) return true;
-    if (!scope->var_dict || !r->parameters) return false;
-    unsigned distinct = 0;
-    for (_ls_node_t* p = r->parameters->next; p && !_is_var_args(p->data); p = p->next) {
-        _var_t* param = (_var_t*)p->data;
-        _ls_node_t* hit = _ht_find(scope->var_dict, param->name);
-        _object_t* owner = hit ? (_object_t*)hit->data : nullptr;
-        if (!owner || owner->type != _KIND_VAR || owner->data.variable != param) return false;
-        bool repeated = false;
-        for (_ls_node_t* q = r->parameters->next; q != p; q = q->next) repeated = repeated || q->data == param;
-        if (!repeated) ++distinct;
-    }
-    if (_ht_count(scope->var_dict) != distinct) return false;
-    r->bare_scope_generation = now;
-    return true;
-}
-
-// Keeps the parameter frame of a recursive activation that ends, with its
-// reference scope, so the next one builds neither again; the answer is
-// whether it did. Untouched is whether no name table has changed since the
-// activation began; then the table still holds the frame's copies and
-// nothing else, and blank tells whether the copies are all nil again, as
-// resetting them found. Only a script routine keeps spare frames, which the
-// call's copy for script routines knows without reading the routine's kind.
-template <bool lambda>
-_LM_INLINE static inline bool _keep_parameter_frame(_routine_t* r, _running_context_t* scope,
-                                                                _param_frame_t* frame, bool untouched, bool blank) {
-    bool keep = !lambda && !r->is_cloned && r->spare_frame_count < _MAX_SPARE_RECORDS &&
-                scope->var_dict == frame->table && !scope->referred_lambdas;
-    if (keep && untouched) {
-        keep = blank;
-    } else if (keep) {
-        keep = _holds_only_blank_parameters(frame->table, r);
-        if (keep) _look_up_owners(frame);
-    }
-    if (keep) {
-        frame->scope = scope;
-        _keep_spare_frame(r, frame);
-        return true;
-    }
-    // The table stays with the scope, which frees it.
-    lm_free(frame);
-    return false;
-}
-
 // Running the body.
 
 // A kept reference scope leaves the chain as it is, table and all.
@@ -903,8 +419,7 @@ _LM_INLINE static inline int _body_result(lm_interpreter_t* s, int result, _ls_n
 // The end of a body's statement that starts with a keyword of the flow,
 // run as far as at: a RETURN's step, or a line end that closes it, is
 // stepped over here.
-_LM_INLINE static inline int _end_body_flow_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* at,
-                                                      int result) {
+_LM_INLINE static inline int _end_body_flow_statement(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* at, int result) {
     if (_returned_plainly(s, at, result)) {
         // The body's cursor is not read after a RETURN.
         _step_after_body_return(s, l, at);
@@ -972,8 +487,7 @@ _LM_INLINE static inline bool _is_in_place_if(const _object_t* obj) {
 // Any other statement of a body: a line end on its own, as the one after
 // the routine's head always is, is stepped over here; any other statement
 // or ending is the statement step's own, out of line.
-_LM_INLINE static inline int _run_body_other_statement(lm_interpreter_t* s, _ls_node_t** l,
-                                                                   _object_t* obj) {
+_LM_INLINE static inline int _run_body_other_statement(lm_interpreter_t* s, _ls_node_t** l, _object_t* obj) {
     if (obj->type != _KIND_EOL || s->schedule_suspend) return _run_statement(s, l, false, obj->type == _KIND_EOL);
     return _step_past_line_end(s, l, *l);
 }
@@ -1033,8 +547,7 @@ _LM_INLINE static inline int _run_body(lm_interpreter_t* s, _routine_t* r, _ls_n
 
 // A call's result goes to out, or to the caller's scope value when out is
 // null, and its slot is left nil; a failed call's result is dropped.
-_LM_INLINE static inline void _hand_over_result(lm_interpreter_t* s, int result, lm_value_t* out,
-                                                            lm_value_t* slot) {
+_LM_INLINE static inline void _hand_over_result(lm_interpreter_t* s, int result, lm_value_t* out, lm_value_t* slot) {
     if (result != LM_FUNC_OK) {
         _assign_public_value_purge(slot, true);
         return;
@@ -1111,7 +624,7 @@ _LM_INLINE static inline void _end_activation(lm_interpreter_t* s, _call_saves_t
 // itself the compiler would make some steps calls again, each adding a frame.
 template <bool lambda>
 _LM_INLINE static inline int _invoke_as(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
-                                                    _ls_node_t* return_point, lm_value_t* out) {
+                                        _ls_node_t* return_point, lm_value_t* out) {
     if (out) memset(out, 0, sizeof(lm_value_t));
     _class_t* saved_class = s->current_class;
     _call_saves_t saved = _begin_activation(s, r, bound->extra, return_point);
@@ -1276,8 +789,8 @@ _LM_INLINE static inline int _invoke_in_place(lm_interpreter_t* s, _routine_t* r
     return result;
 }
 
-_LM_INLINE static inline int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound,
-                                                 _ls_node_t* return_point, lm_value_t* out) {
+_LM_INLINE static inline int _invoke(lm_interpreter_t* s, _routine_t* r, _bound_args_t* bound, _ls_node_t* return_point,
+                                     lm_value_t* out) {
     if (r->type == _ROUTINE_LAMBDA) return _invoke_as<true>(s, r, bound, return_point, out);
     return _invoke_as<false>(s, r, bound, return_point, out);
 }
@@ -1340,8 +853,8 @@ static int _collect_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r
 // variable that held it (g(other()) where other sets g = 0). Arguments its
 // site's shape binds are numbers that nothing but reading made, which can
 // let go of nothing.
-_LM_OUT_OF_LINE static int _call_lambda_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r,
-                                                    bool bracketed, _bound_args_t* bound) {
+_LM_OUT_OF_LINE static int _call_lambda_from_text(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed,
+                                                  _bound_args_t* bound) {
     _gc_hold_running_lambda(s, r);
     _ls_node_t* ast = *l;
     int result = _collect_from_text(s, &ast, r, bracketed, bound);
@@ -1391,12 +904,14 @@ _LM_OUT_OF_LINE [[gnu::cold]] static void _release_instance_of(_class_t* instanc
 // gone once its call is over.
 _LM_INLINE static inline _class_t* _hold_instance(const _routine_t* r) {
     _class_t* instance = r->instance;
-    if (instance) [[unlikely]] _hold_instance_of(instance);
+    if (instance) [[unlikely]]
+        _hold_instance_of(instance);
     return instance;
 }
 
 _LM_INLINE static inline void _release_instance(_class_t* instance) {
-    if (instance) [[unlikely]] _release_instance_of(instance);
+    if (instance) [[unlikely]]
+        _release_instance_of(instance);
 }
 
 // The body's expressions nest afresh: the depth of routine calls bounds the
@@ -1411,8 +926,8 @@ _LM_INLINE static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t*
     int eval_depth = s->eval_depth;
     s->eval_depth = 0;
     _class_t* instance = _hold_instance(r);
-    int result = r->type == _ROUTINE_NATIVE ? _call_native_routine(s, l, nullptr, 0, r)
-                                            : _call_from_text(s, l, r, bracketed);
+    int result =
+        r->type == _ROUTINE_NATIVE ? _call_native_routine(s, l, nullptr, 0, r) : _call_from_text(s, l, r, bracketed);
     s->eval_depth = eval_depth;
     caller->calc_depth = calc_depth;
     result = _leave_call(s, at, r, result);
@@ -1689,8 +1204,7 @@ static void _bind_values(_routine_t* r, const lm_value_t* args, unsigned argc, _
 }
 
 // The result goes to ret, or to the current scope's value when ret is null.
-int _eval_routine_values(lm_interpreter_t* s, _routine_t* r, const lm_value_t* args, unsigned argc,
-                         lm_value_t* ret) {
+int _eval_routine_values(lm_interpreter_t* s, _routine_t* r, const lm_value_t* args, unsigned argc, lm_value_t* ret) {
     if (ret) memset(ret, 0, sizeof(lm_value_t));
     _ls_node_t* at = r ? r->entry : nullptr;
     int entered = _enter_call(s, at, r);
