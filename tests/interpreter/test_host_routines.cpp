@@ -2,6 +2,7 @@
 // by the host, scripted routines called by the host (recursion, errors,
 // results that outlive the call or must not), and the debugging view of a
 // run: stepping, the call trace and variables by name.
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -101,6 +102,23 @@ protected:
     std::string traced_run(const char* program);
     // The same run's steps, each with the value S has there.
     std::string traced_run_with_s(const char* program);
+    // What show makes of a run of program under handler, first with every
+    // shortcut, then in plain mode; fresh clears what the handler records
+    // before each run, and show is given the run's answer.
+    template <typename Fresh, typename Show>
+    std::array<std::string, 2> shown_in_both_modes(const char* program, lm_debug_stepped_handler_t handler,
+                                                   Fresh fresh, Show show) {
+        std::array<std::string, 2> shown;
+        for (bool plain : {false, true}) {
+            EXPECT_EQ(lm_reset(&s, false), 0);
+            EXPECT_EQ(lm_set_plain(s, plain), 0);
+            clear_captures();
+            fresh();
+            EXPECT_EQ(lm_debug_set_stepped_handler(s, handler), 0);
+            shown[plain] = show(load_and_run(program));
+        }
+        return shown;
+    }
     int run_answer = 0;
 };
 
@@ -420,20 +438,23 @@ TEST_F(HostRoutines, SteppedHandlerSeesAFusedLoopBodyAsAnyStatement) {
     lm_debug_set_stepped_handler(s, nullptr);
 }
 
+// A lambda whose result a loop assigns to the variable it was given.
+const char* const REMEMBERED_LAMBDA_CALLS = "f = LAMBDA (x) (\n"
+                                            "  RETURN x * 2 + 1\n"
+                                            ")\n"
+                                            "s = 0\n"
+                                            "FOR i = 1 TO 5\n"
+                                            "  s = f(s)\n"
+                                            "NEXT\n"
+                                            "PRINT s;\n";
+
 // A loop's statement assigning one call's result, which comes to run as a
 // remembered assignment after its first passes, steps as it did then: at
 // the lambda's body statement between the loop's steps, with the variable
 // taking the result after the body's last step; ended at any step, the run
 // has made exactly the assignments before it.
 TEST_F(HostRoutines, SteppedHandlerSeesARememberedCallAssignmentAsAnyStatement) {
-    const char* program = "f = LAMBDA (x) (\n"
-                          "  RETURN x * 2 + 1\n"
-                          ")\n"
-                          "s = 0\n"
-                          "FOR i = 1 TO 5\n"
-                          "  s = f(s)\n"
-                          "NEXT\n"
-                          "PRINT s;\n";
+    const char* program = REMEMBERED_LAMBDA_CALLS;
     std::string trace = traced_run_with_s(program);
     EXPECT_EQ(printed, "31\n");
     EXPECT_EQ(trace,
@@ -594,17 +615,16 @@ TEST_F(HostRoutines, SteppedHandlerReadsAndWritesEachActivationsParameter) {
                           "  RETURN fib(n - 1) + fib(n - 2)\n"
                           "ENDDEF\n"
                           "PRINT fib(3);\n";
-    std::string shown[2];
-    for (bool plain : {false, true}) {
-        EXPECT_EQ(lm_reset(&s, false), 0);
-        EXPECT_EQ(lm_set_plain(s, plain), 0);
-        printed.clear();
-        parameter_reads.clear();
-        parameter_written = false;
-        EXPECT_EQ(lm_debug_set_stepped_handler(s, read_parameter_at_step), 0);
-        EXPECT_EQ(load_and_run(program), 0);
-        shown[plain] = printed + "|" + parameter_reads;
-    }
+    auto shown = shown_in_both_modes(
+        program, read_parameter_at_step,
+        [] {
+            parameter_reads.clear();
+            parameter_written = false;
+        },
+        [](int answer) {
+            EXPECT_EQ(answer, 0);
+            return printed + "|" + parameter_reads;
+        });
     EXPECT_EQ(shown[0], shown[1]);
     EXPECT_EQ(shown[0], "4\n|5 2=3 3=3 2=2 3=2 2=3 3=3 2=2 3=2 2=1 3=1 3=1 2=0 3=0 3=0 3=2 2=1 3=1 3=1 3=3 2=2 3=2 2=1 "
                         "3=1 3=1 2=0 3=0 3=0 3=2 3=4 2=1 3=1 3=1 5 5 ");
@@ -658,20 +678,18 @@ TEST_F(HostRoutines, SteppedHandlerWritesIntoLoopsOfOneStoreOrAnIf) {
         {4, 2, nullptr, nil(), LM_FUNC_BYE},       {8, 2, nullptr, nil(), LM_FUNC_BYE},
     };
     for (const LoopWrite& write : writes) {
-        std::string shown[2];
-        for (bool plain : {false, true}) {
-            EXPECT_EQ(lm_reset(&s, false), 0);
-            EXPECT_EQ(lm_set_plain(s, plain), 0);
-            printed.clear();
-            clear_captures();
-            loop_trace.clear();
-            loop_write = write;
-            loop_write_seen = 0;
-            EXPECT_EQ(lm_debug_set_stepped_handler(s, write_in_loop_at_step), 0);
-            int answer = load_and_run(program);
-            shown[plain] = std::to_string(answer) + "|" + printed + "|" + loop_trace;
-            for (const Report& r : reports) shown[plain] += "|" + std::to_string(r.code) + "@" + std::to_string(r.row);
-        }
+        auto shown = shown_in_both_modes(
+            program, write_in_loop_at_step,
+            [&write] {
+                loop_trace.clear();
+                loop_write = write;
+                loop_write_seen = 0;
+            },
+            [](int answer) {
+                std::string run = std::to_string(answer) + "|" + printed + "|" + loop_trace;
+                for (const Report& r : reports) run += "|" + std::to_string(r.code) + "@" + std::to_string(r.row);
+                return run;
+            });
         EXPECT_EQ(shown[0], shown[1]) << write.row << " " << write.nth << " " << (write.name ? write.name : "");
         if (!write.row) {
             EXPECT_EQ(printed, "0\n2\n4\n6\n8\n10\n");
@@ -714,25 +732,17 @@ int read_lambda_parameter_at_step(lm_interpreter_t* s, void** l, const char*, in
 // parameter written there is what the RETURN reads, in plain mode as with
 // every shortcut.
 TEST_F(HostRoutines, SteppedHandlerReadsAndWritesARememberedLambdaCallsParameter) {
-    const char* program = "f = LAMBDA (x) (\n"
-                          "  RETURN x * 2 + 1\n"
-                          ")\n"
-                          "s = 0\n"
-                          "FOR i = 1 TO 5\n"
-                          "  s = f(s)\n"
-                          "NEXT\n"
-                          "PRINT s;\n";
-    std::string shown[2];
-    for (bool plain : {false, true}) {
-        EXPECT_EQ(lm_reset(&s, false), 0);
-        EXPECT_EQ(lm_set_plain(s, plain), 0);
-        printed.clear();
-        lambda_reads.clear();
-        lambda_returns = 0;
-        EXPECT_EQ(lm_debug_set_stepped_handler(s, read_lambda_parameter_at_step), 0);
-        EXPECT_EQ(load_and_run(program), 0);
-        shown[plain] = printed + "|" + lambda_reads;
-    }
+    const char* program = REMEMBERED_LAMBDA_CALLS;
+    auto shown = shown_in_both_modes(
+        program, read_lambda_parameter_at_step,
+        [] {
+            lambda_reads.clear();
+            lambda_returns = 0;
+        },
+        [](int answer) {
+            EXPECT_EQ(answer, 0);
+            return printed + "|" + lambda_reads;
+        });
     EXPECT_EQ(shown[0], shown[1]);
     EXPECT_EQ(shown[0], "43\n|4 5 5 6 2=0LAMBDA 6 7 5 6 2=1LAMBDA 6 7 5 6 2=3LAMBDA 6 7 5 6 2=7LAMBDA 6 7 5 6 "
                         "2=21LAMBDA 6 7 5 8 8 ");
