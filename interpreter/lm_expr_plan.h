@@ -153,6 +153,11 @@ void _choose_numeric_runs(_expr_plan_t* plan);
 inline const _expr_plan_t* _plan_at(const _ls_node_t* start) {
     return start ? (const _expr_plan_t*)start->extra : nullptr;
 }
+// The numeric form a(i) OP literal, or literal OP a(i).
+inline bool _is_element_with_literal(const _expr_plan_t* plan) {
+    const _number_code_t* code = plan->number_code;
+    return plan->number_count == 3 && code[0].kind == _NUMBER_LITERAL && code[1].kind == _NUMBER_ELEMENT;
+}
 // Planned with a numeric form: the quick test before _calc_number_into, so
 // that other expressions pay nothing more for it.
 inline bool _has_numeric_plan(const _ls_node_t* start) {

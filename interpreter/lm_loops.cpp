@@ -6,6 +6,7 @@
 // NEXT, EXIT, WHILE and DO.
 #include <cstring>
 
+#include "lm_eval_numbers.h"
 #include "lm_statements.h"
 
 // The loop body and its watch.
@@ -137,12 +138,9 @@ static int _run_first_flow(lm_interpreter_t* s, _ls_node_t** ast, _loop_body_t* 
 // THEN as the IF would; a false condition whose branch the IF's scan found
 // to end at the ENDIF is left there with nothing called. Any other IF runs
 // as any, and so does one whose plan declined, which changed nothing.
-_LM_INLINE static inline int _run_body_if(lm_interpreter_t* s, _ls_node_t** at) {
-    if (_node_object(*at)->if_shape != _IF_SHAPE_BLOCK) return _core_if(s, (void**)at);
-    _ls_node_t* ast = (*at)->next;
-    bool truth = false;
-    int result = _judge_by_plan(s, &ast, &truth);
-    if (result == _DECLINED) return _core_if(s, (void**)at);
+// A block IF's condition judged (result), the cursor (ast) on its last node.
+_LM_INLINE static inline int _go_on_from_condition(lm_interpreter_t* s, _ls_node_t** at, _ls_node_t* ast, int result,
+                                                   bool truth) {
     if (result == LM_FUNC_OK) {
         ast = ast->next;
         _object_t* opening = _node_object(ast);
@@ -152,6 +150,15 @@ _LM_INLINE static inline int _run_body_if(lm_interpreter_t* s, _ls_node_t** at) 
     }
     *at = ast;
     return result;
+}
+
+_LM_INLINE static inline int _run_body_if(lm_interpreter_t* s, _ls_node_t** at) {
+    if (_node_object(*at)->if_shape != _IF_SHAPE_BLOCK) return _core_if(s, (void**)at);
+    _ls_node_t* ast = (*at)->next;
+    bool truth = false;
+    int result = _judge_by_plan(s, &ast, &truth);
+    if (result == _DECLINED) return _core_if(s, (void**)at);
+    return _go_on_from_condition(s, at, ast, result, truth);
 }
 
 // An IF, the commonest of them, called by name rather than through its
@@ -842,16 +849,91 @@ _LM_INLINE static inline bool _is_if_loop(const _loop_body_t* body) {
     return body->head_end && _is_func(_node_object(body->head_end->next), _core_if);
 }
 
+// A first IF's condition that compares the element of an array at the
+// loop's own counter with an integer literal, as its plan has it: its
+// subscript's name found to name the counter, which holds while no name is
+// bound anew (generation). Found again once the plan is made (settled) and
+// after any binding; a null plan leaves the condition to its plan's runner.
+typedef struct _counter_element_t {
+    _ls_node_t* condition;
+    const _expr_plan_t* plan;
+    uint64_t generation;
+    bool settled;
+} _counter_element_t;
+
+static bool _is_counter_element(lm_interpreter_t* s, const _expr_plan_t* plan, _var_t* var) {
+    if (!plan || !_is_element_with_literal(plan)) return false;
+    const _number_code_t* code = plan->number_code;
+    unsigned compared = (unsigned)code[2].op - _NUMBER_OP_EQ;
+    if (code[0].literal.type != _KIND_INTEGER || compared > _CMP_GE) return false;
+    if (code[1].token->type != _KIND_ARRAY || code[1].negated) return false;
+    return _remembered_plain_number(s, code[1].subscript) == _follow_var(var->data);
+}
+
+static void _find_counter_element(lm_interpreter_t* s, _counter_element_t* judge, _var_t* var) {
+    const _expr_plan_t* plan = _plan_at(judge->condition);
+    judge->generation = _name_generation_now();
+    judge->settled = plan != nullptr;
+    judge->plan = _is_counter_element(s, plan, var) ? plan : nullptr;
+}
+
+// An integer literal compared by op with a real array's element, on the
+// left or the right, by the real views as the plan's runner compares them.
+_LM_INLINE static inline bool _compares_with_literal(_number_op_e op, bool literal_left, int literal, const _array_t* arr,
+                                                     int index) {
+    float element = ((const float*)arr->raw)[index], real = _int_to_real(literal);
+    _cmp_e compared = (_cmp_e)((unsigned)op - _NUMBER_OP_EQ);
+    return literal_left ? _holds(compared, real, element) : _holds(compared, element, real);
+}
+
+// The truth of the condition judge found, read straight from the array at
+// the counter; false, with nothing read, for whatever its plan's runner
+// tells otherwise: another generation's names, a counter that is no
+// integer within the first dimension, an array of integers a host made, the
+// reading's limits, a number the scope's slot shows.
+_LM_INLINE static inline bool _judge_counter_element(lm_interpreter_t* s, _counter_element_t* judge, _var_t* var,
+                                                     bool* truth) {
+    if (!judge->settled || judge->generation != _name_generation_now()) _find_counter_element(s, judge, var);
+    const _expr_plan_t* plan = judge->plan;
+    if (!plan) return false;
+    const _number_code_t* code = plan->number_code;
+    _array_t* arr = code[1].token->data.array;
+    _object_t* counter = _follow_var(var->data);
+    int index = counter->data.integer;
+    if (counter->type != _KIND_INTEGER || arr->type != _KIND_REAL || !arr->raw || arr->dimension_count < 1 ||
+        index < 0 || index >= arr->dimensions[0])
+        return false;
+    _running_context_t* scope = s->running_context;
+    if (s->eval_depth + 1 >= _MAX_EVAL_DEPTH || scope->calc_depth != -1 || _native_stack_low(s) ||
+        _slot_holds_number(scope))
+        return false;
+    const _number_code_t* apply = &code[2];
+    *truth = _compares_with_literal((_number_op_e)apply->op, apply->left == 0, code[0].literal.data.integer, arr,
+                                    index);
+    return true;
+}
+
+// A first IF whose condition judge reads goes on from its THEN as
+// _run_body_if would; any other runs as _run_body_if runs it.
+_LM_INLINE static inline int _run_counter_judged_if(lm_interpreter_t* s, _ls_node_t** at, _counter_element_t* judge,
+                                                    _var_t* var) {
+    bool truth = false;
+    if (_node_object(*at)->if_shape != _IF_SHAPE_BLOCK || !_judge_counter_element(s, judge, var, &truth))
+        return _run_body_if(s, at);
+    return _go_on_from_condition(s, at, judge->plan->end, LM_FUNC_OK, truth);
+}
+
 static int _run_if_passes(lm_interpreter_t* s, _ls_node_t** l, _ls_node_t* var_node, _var_t* named, _var_t* var,
                           _lone_bounds_t* lone, _for_bounds_t* bounds, bool by_one, _loop_body_t* body) {
     body->run_first = _run_first_if;
+    _counter_element_t judge = {body->head_end->next->next, nullptr, 0, false};
     return _run_known_loop(s, l, var_node, named, var, lone, bounds, by_one, body,
                            [&](_ls_node_t** at, bool*) -> int {
                                if (*at != body->head_end || s->schedule_suspend) return LM_FUNC_OK;
                                int result = _step_over_known_line_end(s, at);
                                if (result != LM_FUNC_OK) return result;
                                return _run_first_known<true>(s, at, body, [&](_ls_node_t** first) {
-                                   return _run_body_if(s, first);
+                                   return _run_counter_judged_if(s, first, &judge, var);
                                });
                            });
 }

@@ -717,12 +717,6 @@ static _binary_shape_e _binary_shape(const _number_code_t* left, const _number_c
     return _OTHER_BINARY;
 }
 
-// The numeric form a(i) OP literal, or literal OP a(i).
-static bool _is_element_with_literal(const _expr_plan_t* plan) {
-    const _number_code_t* code = plan->number_code;
-    return plan->number_count == 3 && code[0].kind == _NUMBER_LITERAL && code[1].kind == _NUMBER_ELEMENT;
-}
-
 // The integer form of exact literals, all in the block, and one variable
 // after them, its name undotted.
 static bool _is_variable_through_literals(const _expr_plan_t* plan) {
