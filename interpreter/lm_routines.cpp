@@ -914,37 +914,22 @@ _LM_INLINE static inline void _release_instance(_class_t* instance) {
         _release_instance_of(instance);
 }
 
-// A call's body nests its expressions afresh: the depth of routine calls,
-// not of expressions, bounds the native stack across calls. The caller's
-// nesting comes back as the call ends.
-struct _expression_nesting_t {
-    int calc_depth;
-    int eval_depth;
-};
-
-_LM_INLINE static inline _expression_nesting_t _nest_afresh(lm_interpreter_t* s, _running_context_t* caller) {
-    _expression_nesting_t saved = {caller->calc_depth, s->eval_depth};
-    caller->calc_depth = -1;
-    s->eval_depth = 0;
-    return saved;
-}
-
-_LM_INLINE static inline void _nest_as_before(lm_interpreter_t* s, _running_context_t* caller,
-                                              _expression_nesting_t saved) {
-    s->eval_depth = saved.eval_depth;
-    caller->calc_depth = saved.calc_depth;
-}
-
+// The body's expressions nest afresh: the depth of routine calls bounds the
+// native stack across calls.
 _LM_INLINE static inline int _guarded_text_call(lm_interpreter_t* s, _ls_node_t** l, _routine_t* r, bool bracketed) {
     _ls_node_t* at = *l;
     int entered = _enter_text_call(s, at, r);
     if (entered != LM_FUNC_OK) return entered;
     _running_context_t* caller = s->running_context;
-    _expression_nesting_t nesting = _nest_afresh(s, caller);
+    int calc_depth = caller->calc_depth;
+    caller->calc_depth = -1;
+    int eval_depth = s->eval_depth;
+    s->eval_depth = 0;
     _class_t* instance = _hold_instance(r);
     int result =
         r->type == _ROUTINE_NATIVE ? _call_native_routine(s, l, nullptr, 0, r) : _call_from_text(s, l, r, bracketed);
-    _nest_as_before(s, caller, nesting);
+    s->eval_depth = eval_depth;
+    caller->calc_depth = calc_depth;
     result = _leave_call(s, at, r, result);
     _release_instance(instance);
     return result;
@@ -1031,9 +1016,13 @@ _LM_OUT_OF_LINE static int _eval_in_place_copy(lm_interpreter_t* s, _ls_node_t**
     int entered = lmp_hear_prev_call(s, (void**)&at, r, s->call_trace.count);
     if (entered != LM_FUNC_OK) return entered;
     _running_context_t* caller = s->running_context;
-    _expression_nesting_t nesting = _nest_afresh(s, caller);
+    int calc_depth = caller->calc_depth;
+    caller->calc_depth = -1;
+    int eval_depth = s->eval_depth;
+    s->eval_depth = 0;
     int result = _call_in_place_from_text<count>(s, l, r);
-    _nest_as_before(s, caller, nesting);
+    s->eval_depth = eval_depth;
+    caller->calc_depth = calc_depth;
     return _leave_call(s, at, r, result);
 }
 
@@ -1150,17 +1139,22 @@ _LM_OUT_OF_LINE int _eval_remembered_call(lm_interpreter_t* s, _ls_node_t** l, _
     _ls_node_t* site = *l;
     if (!_lean_lambda_call_fits(s, site, r)) return _eval_routine_call(s, l, r);
     _running_context_t* caller = s->running_context;
-    _expression_nesting_t nesting = _nest_afresh(s, caller);
+    int calc_depth = caller->calc_depth;
+    int eval_depth = s->eval_depth;
+    caller->calc_depth = -1;
+    s->eval_depth = 0;
     _ls_node_t* token = site->next->next;
     _object_t* argument = _lone_number_within_limits<true>(s, _node_object(token));
     if (!argument) {
-        _nest_as_before(s, caller, nesting);
+        s->eval_depth = eval_depth;
+        caller->calc_depth = calc_depth;
         return _eval_routine_call(s, l, r);
     }
     _ls_node_t* after = token->next->next;
     int result = _invoke_lean_lambda(s, r, argument, after ? after : r->entry);
     *l = after;
-    _nest_as_before(s, caller, nesting);
+    s->eval_depth = eval_depth;
+    caller->calc_depth = calc_depth;
     return _leave_call(s, site, r, result);
 }
 
@@ -1215,7 +1209,10 @@ int _eval_routine_values(lm_interpreter_t* s, _routine_t* r, const lm_value_t* a
     _ls_node_t* at = r ? r->entry : nullptr;
     int entered = _enter_call(s, at, r);
     if (entered != LM_FUNC_OK) return entered;
-    _expression_nesting_t nesting = _nest_afresh(s, s->running_context);
+    int calc_depth = s->running_context->calc_depth;
+    s->running_context->calc_depth = -1;
+    int eval_depth = s->eval_depth;
+    s->eval_depth = 0;
     _class_t* instance = _hold_instance(r);
     int result;
     if (r->type == _ROUTINE_NATIVE) {
@@ -1230,7 +1227,8 @@ int _eval_routine_values(lm_interpreter_t* s, _routine_t* r, const lm_value_t* a
         // to; the program list itself stands for one, as ENDDEF needs a point.
         result = _invoke(s, r, &bound, r->entry ? r->entry : s->program, ret);
     }
-    _nest_as_before(s, s->running_context, nesting);
+    s->eval_depth = eval_depth;
+    s->running_context->calc_depth = calc_depth;
     result = _leave_call(s, at, r, result);
     _release_instance(instance);
     return result;
